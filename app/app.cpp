@@ -1,0 +1,118 @@
+#include "app/app.h"
+
+#include "app/keytable.h"
+#include "font/install.h"
+#include "gui/gui.h"
+#include "typeset/measure.h"
+#include "typeset/render.h"
+
+namespace app {
+
+namespace {
+
+constexpr int windowWidth = 1350;
+constexpr int windowHeight = 730;
+constexpr int noPosition = -65535;
+constexpr std::uint32_t windowFlags = 0xCB0001; // caption, menu, min/max boxes, centred
+constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
+constexpr int wordFontPoints = 9;
+
+void insertKeyCharacter(char16_t unit)
+{
+    text::appendText(glyphText(), text::glyphChar(unit));
+    refreshDisplay();
+}
+
+} // namespace
+
+text::GlyphText& glyphText()
+{
+    static text::GlyphText line;
+    return line;
+}
+
+bool startUp(int& argc, char** argv)
+{
+    gui::start(argc, argv);
+    typeset::resetMetrics();
+    font::installGlyphFont();
+    gui::makeFont(static_cast<int>(FontSlot::words), u"Arial", wordFontPoints, 0);
+    glyphText().clear();
+    if (!gui::makeWindow(mainWindowId, noPosition, noPosition, windowWidth, windowHeight, u"Velomarin", windowFlags))
+        return false;
+    gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
+    gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsSmall)));
+    buildKeyboard();
+    return true;
+}
+
+void buildKeyboard()
+{
+    const gui::FontHandle glyphFont = gui::fontHandle(static_cast<int>(FontSlot::glyphsSmall));
+    // Glyph keys: the two blocks, then each row of ten below them, each group given its
+    // font once its keys exist.
+    const int groupEnds[] = {120, 130, 140, 150};
+    int id = 0;
+    for (const int end : groupEnds) {
+        const int first = id;
+        for (; id < end; ++id) {
+            const KeyPlace p = glyphKeyPlace(id);
+            gui::addButton(id, p.x, p.y, p.width, p.height, text::glyphChar(glyphKeys[id].unit));
+        }
+        for (int k = first; k < end; ++k)
+            gui::setControlFont(k, glyphFont);
+    }
+    const gui::FontHandle wordFont = gui::fontHandle(static_cast<int>(FontSlot::words));
+    for (int i = 0; i < glyphKeyCount; ++i) {
+        const KeyPlace p = wordKeyPlace(i);
+        const std::string_view word = glyphKeys[i].word;
+        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height, std::u16string(word.begin(), word.end()));
+    }
+    for (int i = 0; i < glyphKeyCount; ++i)
+        gui::setControlFont(firstWordKeyId + i, wordFont);
+    for (const ActionKey& key : actionKeys)
+        gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, key.caption);
+}
+
+void refreshDisplay()
+{
+    gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
+    gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsLarge)));
+}
+
+void dispatch(int gadgetId)
+{
+    if (const auto unit = unitOfKey(gadgetId)) {
+        insertKeyCharacter(*unit);
+        return;
+    }
+    switch (gadgetId) {
+    case twoSpacesKey: appendTwoSpaces(); break;
+    case renderKey: typeset::renderLine(glyphText(), previewId); break;
+    case clearKey: clearLine(); break;
+    case deleteKey: deleteLastChar(); break;
+    case copyTextKey: copyLineAsText(); break;
+    default: break; // the display, the preview and anything else
+    }
+}
+
+void mainLoop()
+{
+    for (;;) {
+        const int event = gui::nextEvent();
+        if (event == gui::clickEvent)
+            dispatch(gui::eventSource());
+        else if (event == gui::closeEvent)
+            return;
+    }
+}
+
+int run(int& argc, char** argv)
+{
+    if (startUp(argc, argv))
+        mainLoop();
+    gui::shutdown();
+    return 0;
+}
+
+} // namespace app

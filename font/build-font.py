@@ -1,0 +1,274 @@
+#!/usr/bin/python3
+"""Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
+
+usage: build-font.py SOURCE.glyphs OUT.otf
+
+The source format, one statement a line; '#' starts a comment, blank lines are ignored.
+Coordinates are font units on the 1000-unit em, x to the right, y upward, with the
+baseline at y 0 and the top of the em at y 1000: the ideographs are centred on (500, 500).
+
+    stroke W                 stroke width for every glyph after it (round caps and joins)
+    glyph WORD CODEPOINT [advance A]
+                             starts a glyph: its word (the name people look it up by),
+                             its code point in hex (F1900), and its advance (default 1000)
+    line X Y X Y ...         an open polyline through the points
+    loop X Y X Y ...         a closed polygon
+    curve X Y  X1 Y1 X2 Y2 X Y  [X1 Y1 X2 Y2 X Y ...]
+                             an open path of cubic Béziers: a start point, then control,
+                             control, end for every segment
+    closedcurve ...          the same, closed back to the start point
+    circle CX CY R           a circle
+    ellipse CX CY RX RY      an axis-aligned ellipse
+    arc CX CY R A0 A1        part of a circle from angle A0 to A1 in degrees, counter-
+                             clockwise when A1 > A0 (0 = right, 90 = up)
+    earc CX CY RX RY A0 A1   the same on an ellipse
+    dot CX CY [R]            a filled disc (default radius: 0.75 of the stroke width)
+    fill X Y X Y ...         a filled polygon
+    end                      ends the glyph
+
+Every line, curve, circle and arc is drawn with the stroke; dots and fills are ink as
+they stand. The compiler expands the strokes to outlines, removes overlaps, simplifies
+and rounds the outlines, then fixes the font's tables to the metrics the program lays
+out by. The same source always gives the same bytes.
+"""
+import math
+import os
+import sys
+import tempfile
+
+import fontforge
+from fontTools.ttLib import TTFont
+
+FAMILY = "nasin-nanpa"
+VERSION = "Version 1.0; velomarin"
+LICENCE = ("Copyright (c) 2026 the Velomarin developers. Licensed under the MIT License: "
+           "permission is granted, free of charge, to use, copy, modify and distribute this "
+           "font, provided this notice is kept. The font is provided as is, without warranty.")
+# head.created and head.modified: fixed, so the build is reproducible (2026-01-01).
+TIMESTAMP = 3850070400
+DEFAULT_STROKE = 80
+
+
+class SourceError(Exception):
+    pass
+
+
+def numbers(fields, lineno, count=None, multiple=None, minimum=0):
+    try:
+        values = [float(v) for v in fields]
+    except ValueError:
+        raise SourceError(f"line {lineno}: expected numbers, got {' '.join(fields)!r}")
+    if count is not None and len(values) not in (count if isinstance(count, tuple) else (count,)):
+        raise SourceError(f"line {lineno}: expected {count} numbers, got {len(values)}")
+    if multiple and (len(values) % multiple or len(values) < minimum):
+        raise SourceError(f"line {lineno}: bad number of coordinates ({len(values)})")
+    return values
+
+
+def arc_points(cx, cy, rx, ry, a0, a1):
+    """Cubic Bézier segments for an elliptic arc, at most 90 degrees each."""
+    steps = max(1, math.ceil(abs(a1 - a0) / 90.0 - 1e-9))
+    delta = math.radians(a1 - a0) / steps
+    k = 4.0 / 3.0 * math.tan(delta / 4.0)
+    t = math.radians(a0)
+    points = [(cx + rx * math.cos(t), cy + ry * math.sin(t))]
+    for _ in range(steps):
+        t1 = t + delta
+        p0 = (cx + rx * math.cos(t), cy + ry * math.sin(t))
+        p3 = (cx + rx * math.cos(t1), cy + ry * math.sin(t1))
+        c1 = (p0[0] - k * rx * math.sin(t), p0[1] + k * ry * math.cos(t))
+        c2 = (p3[0] + k * rx * math.sin(t1), p3[1] - k * ry * math.cos(t1))
+        points += [c1, c2, p3]
+        t = t1
+    return points
+
+
+def bezier_contour(points, closed):
+    c = fontforge.contour()
+    c.moveTo(*points[0])
+    for i in range(1, len(points), 3):
+        c.cubicTo(points[i], points[i + 1], points[i + 2])
+    if closed:
+        c.closed = True
+    return c
+
+
+def polygon_contour(points, closed):
+    c = fontforge.contour()
+    c.moveTo(*points[0])
+    for p in points[1:]:
+        c.lineTo(*p)
+    if closed:
+        c.closed = True
+    return c
+
+
+def pairs(values):
+    return [(values[i], values[i + 1]) for i in range(0, len(values), 2)]
+
+
+class Glyph:
+    def __init__(self, word, codepoint, advance, stroke, lineno):
+        self.word, self.codepoint, self.advance = word, codepoint, advance
+        self.stroke, self.lineno = stroke, lineno
+        self.strokes = []  # contours drawn with the pen
+        self.fills = []    # contours that are ink as they stand
+
+    def add(self, op, fields, lineno):
+        if op == "line":
+            v = numbers(fields, lineno, multiple=2, minimum=4)
+            self.strokes.append(polygon_contour(pairs(v), False))
+        elif op == "loop":
+            v = numbers(fields, lineno, multiple=2, minimum=6)
+            self.strokes.append(polygon_contour(pairs(v), True))
+        elif op in ("curve", "closedcurve"):
+            v = numbers(fields, lineno)
+            if len(v) < 8 or (len(v) - 2) % 6:
+                raise SourceError(f"line {lineno}: a curve takes a start point and 3 points a segment")
+            self.strokes.append(bezier_contour(pairs(v), op == "closedcurve"))
+        elif op == "circle":
+            cx, cy, r = numbers(fields, lineno, 3)
+            self.strokes.append(bezier_contour(arc_points(cx, cy, r, r, 0, 360), True))
+        elif op == "ellipse":
+            cx, cy, rx, ry = numbers(fields, lineno, 4)
+            self.strokes.append(bezier_contour(arc_points(cx, cy, rx, ry, 0, 360), True))
+        elif op == "arc":
+            cx, cy, r, a0, a1 = numbers(fields, lineno, 5)
+            self.strokes.append(bezier_contour(arc_points(cx, cy, r, r, a0, a1), False))
+        elif op == "earc":
+            cx, cy, rx, ry, a0, a1 = numbers(fields, lineno, 6)
+            self.strokes.append(bezier_contour(arc_points(cx, cy, rx, ry, a0, a1), False))
+        elif op == "dot":
+            v = numbers(fields, lineno, (2, 3))
+            r = v[2] if len(v) == 3 else 0.75 * self.stroke
+            c = bezier_contour(arc_points(v[0], v[1], r, r, 0, 360), True)
+            self.fills.append(c)
+        elif op == "fill":
+            v = numbers(fields, lineno, multiple=2, minimum=6)
+            self.fills.append(polygon_contour(pairs(v), True))
+        else:
+            raise SourceError(f"line {lineno}: unknown statement {op!r}")
+
+
+def parse(path):
+    glyphs, current, stroke = [], None, DEFAULT_STROKE
+    with open(path, encoding="utf-8") as source:
+        for lineno, raw in enumerate(source, 1):
+            fields = raw.split("#", 1)[0].split()
+            if not fields:
+                continue
+            op, rest = fields[0], fields[1:]
+            if op == "stroke":
+                stroke = numbers(rest, lineno, 1)[0]
+            elif op == "glyph":
+                if current:
+                    raise SourceError(f"line {lineno}: glyph {current.word} has no 'end'")
+                if len(rest) not in (2, 4) or (len(rest) == 4 and rest[2] != "advance"):
+                    raise SourceError(f"line {lineno}: expected 'glyph WORD CODEPOINT [advance A]'")
+                advance = int(rest[3]) if len(rest) == 4 else 1000
+                current = Glyph(rest[0], int(rest[1], 16), advance, stroke, lineno)
+            elif op == "end":
+                if not current:
+                    raise SourceError(f"line {lineno}: 'end' outside a glyph")
+                glyphs.append(current)
+                current = None
+            elif current is None:
+                raise SourceError(f"line {lineno}: {op!r} outside a glyph")
+            else:
+                current.add(op, rest, lineno)
+    if current:
+        raise SourceError(f"glyph {current.word} has no 'end'")
+    seen = {}
+    for g in glyphs:
+        if g.codepoint in seen:
+            raise SourceError(f"{g.word} and {seen[g.codepoint]} share U+{g.codepoint:X}")
+        seen[g.codepoint] = g.word
+    return glyphs
+
+
+def glyph_name(word):
+    # Word names such as "a" or "e" would read as Latin letters to PostScript tools.
+    return "tp." + "".join(ch if ch.isalnum() else "_" for ch in word)
+
+
+def build(glyphs, out):
+    font = fontforge.font()
+    font.encoding = "UnicodeFull"
+    font.em = 1000
+    font.ascent, font.descent = 1000, 386
+    font.fontname = font.familyname = font.fullname = FAMILY
+    font.weight = "Regular"
+    font.version = "1.0"
+    font.copyright = LICENCE
+
+    space = font.createChar(0x20, "space")
+    space.width = 500
+    for g in glyphs:
+        char = font.createChar(g.codepoint, glyph_name(g.word))
+        layer = fontforge.layer()
+        for c in g.strokes:
+            layer += c
+        if len(layer):
+            layer.stroke("circular", g.stroke, "round", "round")
+        for c in g.fills:
+            layer += c
+        char.foreground = layer
+        char.removeOverlap()
+        char.correctDirection()
+        char.simplify(0.5)
+        char.addExtrema("all")
+        char.round()
+        char.removeOverlap()
+        char.simplify(0.5)
+        char.round()
+        char.width = g.advance
+    # fontforge picks the format by the file name's extension, so it writes to a name of
+    # its own; the fixed tables then go to the path asked for.
+    with tempfile.TemporaryDirectory() as scratch:
+        generated = os.path.join(scratch, "generated.otf")
+        font.generate(generated, flags=("opentype", "no-FFTM-table", "omit-instructions"))
+        font.close()
+        fix_tables(generated, out)
+
+
+def fix_tables(path, out):
+    font = TTFont(path)
+    head = font["head"]
+    head.created = head.modified = TIMESTAMP
+    head.unitsPerEm = 1000
+    hhea = font["hhea"]
+    hhea.ascent, hhea.descent, hhea.lineGap = 1000, -386, 0
+    os2 = font["OS/2"]
+    if os2.version < 4:
+        os2.version = 4
+    for attr, value in (("ulCodePageRange1", 1), ("ulCodePageRange2", 0), ("sxHeight", 0),
+                        ("sCapHeight", 0), ("usDefaultChar", 0), ("usBreakChar", 32),
+                        ("usMaxContext", 1)):
+        if not hasattr(os2, attr):
+            setattr(os2, attr, value)
+    os2.usWinAscent, os2.usWinDescent = 1000, 386
+    os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = 1000, 0, 0
+    os2.usWeightClass, os2.usWidthClass, os2.fsType = 400, 5, 0
+    name = font["name"]
+    name.names = []
+    for name_id, text in ((0, LICENCE.split(". Licensed")[0] + "."), (1, FAMILY), (2, "Regular"),
+                          (3, f"{FAMILY};1.0"), (4, FAMILY), (5, VERSION), (6, FAMILY),
+                          (13, LICENCE), (16, FAMILY), (17, "Regular")):
+        name.setName(text, name_id, 3, 1, 0x409)
+        name.setName(text, name_id, 1, 0, 0)
+    font["post"].formatType = 3.0
+    font.save(out, reorderTables=True)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__.split("\n\n")[1])
+    try:
+        glyphs = parse(sys.argv[1])
+    except (OSError, SourceError) as error:
+        sys.exit(f"build-font.py: {sys.argv[1]}: {error}")
+    build(glyphs, sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()

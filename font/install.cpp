@@ -1,0 +1,33 @@
+#include "font/install.h"
+
+#include "font/fontdata.h"
+#include "gui/gui.h"
+
+namespace font {
+
+std::string glyphFontPath()
+{
+    const std::string folder = gui::privateCacheDirectory("velomarin");
+    return folder.empty() ? std::string() : folder + glyphFontFileName;
+}
+
+void installGlyphFont() { installGlyphFontAt(glyphFontPath()); }
+
+void installGlyphFontAt(const std::string& path)
+{
+    if (path.empty())
+        return;
+    // The length is the only test: a file of exactly that length is used as it is.
+    if (gui::fileLength(path) != static_cast<std::int64_t>(glyphFontLength)) {
+        if (const int file = gui::createOutputFile(gui::freshId, path)) {
+            gui::writeBytes(file, glyphFontBytes, static_cast<std::int64_t>(glyphFontLength));
+            gui::closeOutputFile(file);
+        }
+    }
+    if (!gui::addPrivateFont(path))
+        return;
+    gui::makeFont(largeSlot, u"nasin-nanpa", largePoints, gui::fontProofQuality);
+    gui::makeFont(smallSlot, u"nasin-nanpa", smallPoints, gui::fontProofQuality);
+}
+
+} // namespace font

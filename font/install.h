@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// The glyph font the program carries, its file on disk and its two font slots.
+namespace font {
+
+constexpr char glyphFontFace[] = "nasin-nanpa";
+constexpr char glyphFontFileName[] = "nasin-nanpa-ucsur.otf";
+constexpr int largeSlot = 3; // 25 points: the display and the line picture
+constexpr int smallSlot = 1; // 15 points: the glyph keys
+constexpr double largePoints = 25;
+constexpr double smallPoints = 15;
+
+// Where the font file lives: in the user's own cache folder; empty when there is none.
+std::string glyphFontPath();
+
+// Writes the font file unless one of the embedded font's length is there, registers it
+// for this process and fills the two slots; on failure the slots stay empty.
+void installGlyphFont();
+// The same with the file at the given path.
+void installGlyphFontAt(const std::string& path);
+
+} // namespace font

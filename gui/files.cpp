@@ -1,0 +1,213 @@
+// Files and paths, on POSIX calls alone.
+#include "gui/gui.h"
+#include "gui/outputfiles.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gui {
+
+namespace {
+
+struct OutputFile {
+    int descriptor = -1;
+    std::string temporaryPath;
+    std::string finalPath;
+    bool failed = false;
+};
+
+std::map<int, OutputFile>& outputFiles()
+{
+    static std::map<int, OutputFile> files;
+    return files;
+}
+
+constexpr int firstFreshFileId = 10000;
+
+void discard(OutputFile& file)
+{
+    if (file.descriptor >= 0)
+        ::close(file.descriptor);
+    ::unlink(file.temporaryPath.c_str());
+    file.descriptor = -1;
+}
+
+int freshFileId()
+{
+    int id = firstFreshFileId;
+    while (outputFiles().count(id))
+        ++id;
+    return id;
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t creationMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+std::int64_t fileLength(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return -1;
+    if (S_ISDIR(info.st_mode))
+        return -2;
+    if (!S_ISREG(info.st_mode))
+        return -1;
+    return info.st_size;
+}
+
+int createOutputFile(int id, const std::string& path)
+{
+    if (path.empty() || path.back() == '/' || fileLength(path) == -2)
+        return 0;
+    const std::string directory = directoryOf(path);
+    // A hidden temporary name beside the target, so that rename() can replace it whole.
+    std::string pattern = directory + "." + baseNameOf(path) + ".XXXXXX";
+    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    ::fchmod(descriptor, creationMode());
+
+    if (id == freshId || id == 0) // 0 means failure to callers, so it is never a file id
+        id = freshFileId();
+    if (auto old = outputFiles().find(id); old != outputFiles().end()) {
+        discard(old->second);
+        outputFiles().erase(old);
+    }
+    outputFiles()[id] = OutputFile{descriptor, pattern, path, false};
+    return id;
+}
+
+std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)
+{
+    auto found = outputFiles().find(file);
+    if (found == outputFiles().end() || length < 0)
+        return 0;
+    OutputFile& out = found->second;
+    const auto* cursor = static_cast<const char*>(bytes);
+    std::int64_t written = 0;
+    while (!out.failed && written < length) {
+        const ssize_t n = ::write(out.descriptor, cursor + written, static_cast<std::size_t>(length - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            out.failed = true;
+        else
+            written += n;
+    }
+    return written;
+}
+
+bool closeOutputFile(int file)
+{
+    auto found = outputFiles().find(file);
+    if (found == outputFiles().end())
+        return false;
+    OutputFile out = found->second;
+    outputFiles().erase(found);
+    const bool closed = ::close(out.descriptor) == 0;
+    out.descriptor = -1;
+    if (out.failed || !closed || ::rename(out.temporaryPath.c_str(), out.finalPath.c_str()) != 0) {
+        discard(out);
+        return false;
+    }
+    return true;
+}
+
+void closeAllOutputFiles()
+{
+    for (auto& [id, file] : outputFiles())
+        discard(file);
+    outputFiles().clear();
+}
+
+bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    const int file = createOutputFile(freshId, path);
+    if (file == 0)
+        return false;
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    if (writeBytes(file, bytes.data(), length) != length) {
+        outputFiles().at(file).failed = true;
+    }
+    return closeOutputFile(file);
+}
+
+std::string programPath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string directoryOf(std::string_view path)
+{
+    const auto separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? std::string() : std::string(path.substr(0, separator + 1));
+}
+
+namespace {
+
+// A directory of our own: created 0700 when missing; refused when it is a link, not a
+// directory, or someone else's. Loosened rights on our own folder are tightened.
+bool ensurePrivateDirectory(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 0077) != 0 && ::chmod(path.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+std::string homeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return entry->pw_dir;
+    return {};
+}
+
+} // namespace
+
+std::string privateCacheDirectory(std::string_view program)
+{
+    std::string base;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const std::string home = homeDirectory();
+        if (home.empty())
+            return {};
+        base = home + "/.cache";
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    // The cache root may be shared with other programs: it only has to exist.
+    if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    const std::string folder = base + "/" + std::string(program);
+    return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
+}
+
+} // namespace gui

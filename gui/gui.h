@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The program's whole view of the platform: windows, controls, events, fonts, clipboard,
+// files and off-screen images, each named by a small integer that the caller chooses.
+// Id -1 asks for a fresh id, which the call returns. Creating an object under an id in
+// use frees the old one first. A call that fails returns 0 (or null) and changes nothing.
+// Positions and sizes are in 1/96 inch; font sizes in points, vector text in pixels.
+namespace gui {
+
+constexpr int freshId = -1;
+
+struct Font;
+struct Image;
+using FontHandle = const Font*;
+using ImageHandle = const Image*;
+
+// Event numbers delivered by nextEvent.
+constexpr int clickEvent = 13100;
+constexpr int closeEvent = 13116;
+
+// makeWindow flags: caption, system menu, minimize and maximize boxes, no sizing border;
+// bit 0 centres the window on the screen.
+constexpr std::uint32_t windowCentred = 0x1;
+constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
+
+constexpr int fontProofQuality = 16;
+
+// The runtime itself. start() must come before any other call; argv is the process's.
+bool start(int& argc, char** argv);
+void shutdown();
+
+// --- Windows and controls ------------------------------------------------------------
+int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags);
+int addButton(int id, int x, int y, int width, int height, std::u16string_view caption);
+int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
+// Shows the image pixel for pixel; the view keeps its own copy of the pixels.
+int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
+bool controlExists(int id);
+void removeControl(int id);
+// Null gives the control the system font.
+void setControlFont(int id, FontHandle font);
+
+// Blocks until the next event and returns its number: clickEvent for a click on a button,
+// a static text or an image view; closeEvent when the user asks to close the window, which
+// stays open. Other numbers mean nothing to callers.
+int nextEvent();
+int eventSource();
+
+// --- Fonts ---------------------------------------------------------------------------
+// Makes the font file usable by this process only. Never follows a symbolic link.
+int addPrivateFont(const std::string& path);
+// Em height = points x display dpi / 72, to the nearest pixel.
+int makeFont(int slot, std::u16string_view face, double points, int flags);
+FontHandle fontHandle(int slot);
+
+// --- Clipboard -----------------------------------------------------------------------
+// Takes the clipboard with no content, so that whatever any program left there is gone.
+bool emptyClipboard();
+bool putClipboardText(std::u16string_view text);
+// Offers the image as image/png (the bytes writeImageFile writes) and image/bmp.
+bool putClipboardImage(int imageId);
+
+// --- Files ---------------------------------------------------------------------------
+// Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for
+// a directory.
+std::int64_t fileLength(const std::string& path);
+// Output files are written beside their path and replace it only when closed after
+// every write succeeded: readers never see a half-written file, and a failed write leaves
+// the previous file as it was. A symbolic link at the path is replaced, never followed.
+int createOutputFile(int id, const std::string& path);
+std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
+bool closeOutputFile(int file);
+std::string programPath();
+// Up to and including the last '\' or '/'; empty when there is none.
+std::string directoryOf(std::string_view path);
+// The user's own cache folder for this program (created owner-only when missing), ending
+// in '/'; empty when it can't be had safely.
+std::string privateCacheDirectory(std::string_view program);
+
+// --- Off-screen images ----------------------------------------------------------------
+constexpr std::uint32_t packRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    return r + 256 * g + 65536 * b;
+}
+constexpr std::uint32_t packRgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
+{
+    return packRgb(r, g, b) + 16777216u * a;
+}
+
+enum class ImageFormat { png };
+
+// 24-bit images; their first content is not defined.
+int makeImage(int id, int width, int height);
+void dropImage(int id);
+bool imageExists(int id);
+ImageHandle imageHandle(int id);
+int imageWidth(int id);
+int imageHeight(int id);
+// Direct read access to a row of pixels, 3 bytes each in red, green, blue order; null
+// when there is no such image or row.
+const std::uint8_t* imageRow(int id, int y);
+int duplicateImage(int source, int target);
+int cutImage(int source, int target, int x, int y, int width, int height);
+bool writeImageFile(int id, const std::string& path, ImageFormat format);
+
+// A raster pass. One pass, raster or vector, is open at a time.
+bool beginRaster(int image);
+void endRaster();
+void fillRect(int x, int y, int width, int height, std::uint32_t colour);
+void useRasterFont(FontHandle font);
+double textLineHeight(std::u16string_view text);
+double textAdvance(std::u16string_view text);
+std::uint32_t pixelAt(int x, int y);
+
+// A vector pass: units are pixels, (x, y) is the top-left corner of pixel (x, y); text is
+// blended with greyscale anti-aliasing and no grid fitting.
+bool beginVector(int image);
+void endVector();
+void setVectorFont(FontHandle font, double size);
+void setInkColour(std::uint32_t rgba);
+void moveTextCursor(float x, float y);
+// Draws with the line box's top-left at the cursor, then moves the cursor right by the
+// text's advance.
+void drawTextAtCursor(std::u16string_view text);
+
+} // namespace gui

@@ -1,0 +1,302 @@
+// Off-screen 24-bit images, raster access and anti-aliased vector text on QImage.
+#include "gui/gui.h"
+#include "gui/outputfiles.h"
+#include "gui/picture.h"
+#include "gui/runtime.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace gui {
+
+struct Image {
+    QImage pixels; // Format_RGB888: rows of red, green, blue bytes, as PNG wants them
+};
+
+namespace {
+
+constexpr int firstFreshImageId = 100000;
+
+std::map<int, std::unique_ptr<Image>>& images()
+{
+    static std::map<int, std::unique_ptr<Image>> all;
+    return all;
+}
+
+Image* find(int id)
+{
+    auto found = images().find(id);
+    return found == images().end() ? nullptr : found->second.get();
+}
+
+int freshImageId()
+{
+    int id = firstFreshImageId;
+    while (images().count(id))
+        ++id;
+    return id;
+}
+
+// Stores the image under the id (fresh for -1) and answers the id, or 1 for id 0.
+int store(int id, QImage pixels)
+{
+    if (pixels.isNull())
+        return 0;
+    if (id == freshId)
+        id = freshImageId();
+    if (id < 0)
+        return 0;
+    images()[id] = std::make_unique<Image>(Image{std::move(pixels)});
+    return id == 0 ? 1 : id;
+}
+
+struct Pass {
+    Image* target = nullptr;
+    QFont rasterFont;
+    std::unique_ptr<QPainter> painter;
+    QFont vectorFont;
+    QPointF cursor;
+    qreal ascent = 0;
+};
+
+std::optional<Pass>& pass()
+{
+    static std::optional<Pass> current;
+    return current;
+}
+
+QString toQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+QFont defaultFont() { return QApplication::font(); }
+
+// Vector text follows the outlines exactly: no hinting, and greyscale coverage only.
+QFont vectorVariant(QFont font, double size)
+{
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    font.setKerning(false);
+    return font;
+}
+
+bool rasterPassOpen() { return pass() && pass()->target && !pass()->painter; }
+bool vectorPassOpen() { return pass() && pass()->painter; }
+
+} // namespace
+
+const QImage* imagePixels(ImageHandle image) { return image ? &image->pixels : nullptr; }
+
+void releaseImages()
+{
+    pass().reset();
+    images().clear();
+}
+
+int makeImage(int id, int width, int height)
+{
+    if (width <= 0 || height <= 0 || vectorPassOpen() || rasterPassOpen())
+        return 0;
+    return store(id, QImage(width, height, QImage::Format_RGB888));
+}
+
+void dropImage(int id)
+{
+    if (pass() && pass()->target == find(id))
+        return; // never free an image that is being drawn on
+    images().erase(id);
+}
+
+bool imageExists(int id) { return find(id) != nullptr; }
+
+ImageHandle imageHandle(int id) { return find(id); }
+
+int imageWidth(int id)
+{
+    const Image* image = find(id);
+    return image ? image->pixels.width() : 0;
+}
+
+int imageHeight(int id)
+{
+    const Image* image = find(id);
+    return image ? image->pixels.height() : 0;
+}
+
+const std::uint8_t* imageRow(int id, int y)
+{
+    const Image* image = find(id);
+    if (!image || y < 0 || y >= image->pixels.height())
+        return nullptr;
+    return image->pixels.constScanLine(y);
+}
+
+int duplicateImage(int source, int target)
+{
+    const Image* image = find(source);
+    if (!image || source == target)
+        return 0;
+    QImage copy = image->pixels.copy();
+    return store(target, std::move(copy));
+}
+
+int cutImage(int source, int target, int x, int y, int width, int height)
+{
+    const Image* image = find(source);
+    if (!image || source == target || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        x + static_cast<std::int64_t>(width) > image->pixels.width() ||
+        y + static_cast<std::int64_t>(height) > image->pixels.height())
+        return 0;
+    QImage piece = image->pixels.copy(x, y, width, height);
+    return store(target, std::move(piece));
+}
+
+bool writeImageFile(int id, const std::string& path, ImageFormat format)
+{
+    const Image* image = find(id);
+    if (!image || format != ImageFormat::png)
+        return false;
+    const QImage& pixels = image->pixels;
+    const std::vector<std::uint8_t> png =
+        encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
+    return !png.empty() && writeWholeFile(path, png);
+}
+
+bool beginRaster(int id)
+{
+    Image* image = find(id);
+    if (!image || pass())
+        return false;
+    pass().emplace();
+    pass()->target = image;
+    pass()->rasterFont = defaultFont();
+    return true;
+}
+
+void endRaster()
+{
+    if (rasterPassOpen())
+        pass().reset();
+}
+
+void fillRect(int x, int y, int width, int height, std::uint32_t colour)
+{
+    if (!rasterPassOpen())
+        return;
+    QImage& pixels = pass()->target->pixels;
+    const int left = std::max(0, x);
+    const int top = std::max(0, y);
+    const int right = static_cast<int>(std::min<std::int64_t>(pixels.width(), std::int64_t{x} + width));
+    const int bottom = static_cast<int>(std::min<std::int64_t>(pixels.height(), std::int64_t{y} + height));
+    if (left >= right || top >= bottom)
+        return;
+    const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                 static_cast<std::uint8_t>(colour >> 16)};
+    std::uint8_t* first = pixels.scanLine(top) + 3 * left;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(right - left);
+    for (std::size_t i = 0; i < rowBytes; ++i)
+        first[i] = rgb[i % 3];
+    for (int row = top + 1; row < bottom; ++row)
+        std::memcpy(pixels.scanLine(row) + 3 * left, first, rowBytes);
+}
+
+void useRasterFont(FontHandle font)
+{
+    if (rasterPassOpen() && font)
+        pass()->rasterFont = font->font;
+}
+
+double textLineHeight(std::u16string_view text)
+{
+    if (!rasterPassOpen() || text.empty())
+        return 0;
+    const QFontMetricsF metrics(pass()->rasterFont, &pass()->target->pixels);
+    return std::round(metrics.ascent() + metrics.descent());
+}
+
+double textAdvance(std::u16string_view text)
+{
+    if (!rasterPassOpen() || text.empty())
+        return 0;
+    const QFontMetricsF metrics(pass()->rasterFont, &pass()->target->pixels);
+    return std::round(metrics.horizontalAdvance(toQString(text)));
+}
+
+std::uint32_t pixelAt(int x, int y)
+{
+    if (!pass() || !pass()->target)
+        return 0;
+    const QImage& pixels = pass()->target->pixels;
+    if (x < 0 || y < 0 || x >= pixels.width() || y >= pixels.height())
+        return 0;
+    const std::uint8_t* p = pixels.constScanLine(y) + 3 * x;
+    return packRgb(p[0], p[1], p[2]);
+}
+
+bool beginVector(int id)
+{
+    Image* image = find(id);
+    if (!image || pass())
+        return false;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&image->pixels))
+        return false;
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    pass().emplace();
+    pass()->target = image;
+    pass()->painter = std::move(painter);
+    pass()->painter->setPen(QColor(0, 0, 0));
+    setVectorFont(nullptr, defaultFont().pixelSize() > 0 ? defaultFont().pixelSize() : 16);
+    return true;
+}
+
+void endVector()
+{
+    if (vectorPassOpen()) {
+        pass()->painter->end();
+        pass().reset();
+    }
+}
+
+void setVectorFont(FontHandle font, double size)
+{
+    if (!vectorPassOpen() || !(size > 0))
+        return;
+    pass()->vectorFont = vectorVariant(font ? font->font : defaultFont(), size);
+    pass()->painter->setFont(pass()->vectorFont);
+    pass()->ascent = QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).ascent();
+}
+
+void setInkColour(std::uint32_t rgba)
+{
+    if (vectorPassOpen())
+        pass()->painter->setPen(QColor(rgba & 0xFF, (rgba >> 8) & 0xFF, (rgba >> 16) & 0xFF, (rgba >> 24) & 0xFF));
+}
+
+void moveTextCursor(float x, float y)
+{
+    if (vectorPassOpen())
+        pass()->cursor = QPointF(x, y);
+}
+
+void drawTextAtCursor(std::u16string_view text)
+{
+    if (!vectorPassOpen() || text.empty())
+        return;
+    const QString string = toQString(text);
+    Pass& p = *pass();
+    p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), string);
+    p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(string);
+}
+
+} // namespace gui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What tests see of the layer: controls as the user sees them, clicks at a point of the
+// window as the user makes them, and the clipboard as another program reads it.
+namespace gui::inspect {
+
+struct Geometry {
+    int x, y, width, height;
+};
+
+std::vector<int> controlIds(); // in creation order
+std::optional<Geometry> controlGeometry(int id);
+std::u16string controlText(int id);
+std::string controlFontFamily(int id);
+int controlFontPixelSize(int id);
+bool controlHasSunkenEdge(int id);
+// The size of the picture an image view shows; nothing for no picture.
+std::optional<Geometry> viewedImageSize(int id);
+std::optional<Geometry> windowClientSize();
+std::u16string windowTitle();
+
+// A left click at a point of the window's client area, delivered to whatever is there.
+bool clickAt(int x, int y);
+// Handles what the platform has queued and returns the next event, or 0 when none.
+int pollEvent();
+
+std::vector<std::string> clipboardFormats();
+std::vector<std::uint8_t> clipboardData(const std::string& format);
+
+} // namespace gui::inspect

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Encodings of a 24-bit picture: PNG for the file and the clipboard, the device-
+// independent bitmap (and the BMP file around it) for programs that paste bitmaps.
+// Pixels come as rows of red, green, blue bytes, top row first.
+namespace gui {
+
+struct PixelRows {
+    const std::uint8_t* first; // top row
+    std::int64_t stride;       // bytes from one row to the next
+    int width;
+    int height;
+};
+
+// Empty on failure.
+std::vector<std::uint8_t> encodePng(const PixelRows& pixels);
+
+// BITMAPINFOHEADER (40 bytes), 24 bits, no colour table, rows bottom-up in blue-green-red
+// order, each padded to a multiple of 4 bytes.
+std::vector<std::uint8_t> encodeDib(const PixelRows& pixels);
+// A BMP file: the 14-byte file header followed by the DIB block.
+std::vector<std::uint8_t> encodeBmp(const PixelRows& pixels);
+
+constexpr std::int64_t dibStride(std::int64_t width) { return (24 * width + 31) / 32 * 4; }
+
+} // namespace gui

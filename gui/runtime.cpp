@@ -1,0 +1,394 @@
+// Windows, controls, events, fonts and the clipboard on Qt Widgets.
+#include "gui/gui.h"
+#include "gui/fontnames.h"
+#include "gui/outputfiles.h"
+#include "gui/picture.h"
+#include "gui/runtime.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gui {
+
+namespace {
+
+struct Control {
+    std::unique_ptr<QWidget> widget;
+    std::uint64_t serial; // creation order
+};
+
+struct Event {
+    int number;
+    int source;
+};
+
+struct Runtime {
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<QWidget> window;
+    std::map<int, Control> controls;
+    std::uint64_t created = 0;
+    std::map<int, std::unique_ptr<Font>> fonts;
+    std::map<QString, QString> privateFamilies; // face asked for -> family registered
+    std::deque<Event> events;
+    int lastSource = 0;
+};
+
+Runtime& runtime()
+{
+    static Runtime instance;
+    return instance;
+}
+
+void post(int number, int source) { runtime().events.push_back({number, source}); }
+
+QString toQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+constexpr int firstFreshControlId = 100000;
+
+int freshControlId()
+{
+    int id = firstFreshControlId;
+    while (runtime().controls.count(id))
+        ++id;
+    return id;
+}
+
+class MainWindow : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    // The window stays open: the program decides when to end.
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        post(gui::closeEvent, 0);
+    }
+};
+
+// Static text and image views report clicks as buttons do.
+class ClickableLabel : public QLabel {
+public:
+    ClickableLabel(int id, QWidget* parent) : QLabel(parent), id_(id) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (rect().contains(event->position().toPoint()))
+            post(clickEvent, id_);
+    }
+
+private:
+    int id_;
+};
+
+// Controls live in the main window; none can be made before it.
+int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height)
+{
+    widget->setGeometry(x, y, width, height);
+    widget->show();
+    runtime().controls[id] = Control{std::move(widget), ++runtime().created};
+    return id == 0 ? 1 : id;
+}
+
+int resolveControlId(int id)
+{
+    if (id == freshId)
+        return freshControlId();
+    if (id < 0)
+        return -2;
+    removeControl(id);
+    return id;
+}
+
+} // namespace
+
+QWidget* mainWindowWidget() { return runtime().window.get(); }
+
+std::vector<std::pair<int, QWidget*>> controls()
+{
+    std::vector<std::pair<std::uint64_t, std::pair<int, QWidget*>>> bySerial;
+    for (const auto& [id, control] : runtime().controls)
+        bySerial.push_back({control.serial, {id, control.widget.get()}});
+    std::sort(bySerial.begin(), bySerial.end());
+    std::vector<std::pair<int, QWidget*>> ordered;
+    for (const auto& entry : bySerial)
+        ordered.push_back(entry.second);
+    return ordered;
+}
+
+int takeQueuedEvent()
+{
+    Runtime& r = runtime();
+    if (r.events.empty())
+        return 0;
+    const Event event = r.events.front();
+    r.events.pop_front();
+    r.lastSource = event.source;
+    return event.number;
+}
+
+bool start(int& argc, char** argv)
+{
+    if (runtime().application)
+        return true;
+    // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    runtime().application = std::make_unique<QApplication>(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
+
+void shutdown()
+{
+    Runtime& r = runtime();
+    closeAllOutputFiles();
+    r.controls.clear();
+    r.window.reset();
+    r.fonts.clear();
+    r.events.clear();
+    releaseImages();
+    r.application.reset();
+}
+
+int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags)
+{
+    Runtime& r = runtime();
+    if (!r.application || id != 0 || width <= 0 || height <= 0)
+        return 0;
+    r.controls.clear();
+    auto window = std::make_unique<MainWindow>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                            Qt::WindowMinimizeButtonHint |
+                                                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    window->setWindowTitle(toQString(title));
+    // No sizing border: the client area keeps its size; maximizing moves no control.
+    window->setFixedSize(width, height);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if ((flags & windowCentred) && screen) {
+        const QRect available = screen->availableGeometry();
+        window->move(available.center() - QPoint(width / 2, height / 2));
+    } else if (x != -65535 && y != -65535) {
+        window->move(x, y);
+    }
+    window->show();
+    r.window = std::move(window);
+    return 1;
+}
+
+int addButton(int id, int x, int y, int width, int height, std::u16string_view caption)
+{
+    if (!runtime().window || (id = resolveControlId(id)) == -2)
+        return 0;
+    auto button = std::make_unique<QPushButton>(toQString(caption), runtime().window.get());
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button.get(), &QPushButton::clicked, [id] { post(clickEvent, id); });
+    return placeControl(id, std::move(button), x, y, width, height);
+}
+
+int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags)
+{
+    if (!runtime().window || (id = resolveControlId(id)) == -2)
+        return 0;
+    auto label = std::make_unique<ClickableLabel>(id, runtime().window.get());
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(toQString(text));
+    if (flags & sunkenEdge) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setLineWidth(1);
+    }
+    return placeControl(id, std::move(label), x, y, width, height);
+}
+
+int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
+{
+    if (!runtime().window || (id = resolveControlId(id)) == -2)
+        return 0;
+    auto view = std::make_unique<ClickableLabel>(id, runtime().window.get());
+    view->setFrameStyle(QFrame::NoFrame);
+    view->setContentsMargins(0, 0, 0, 0);
+    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (const QImage* pixels = imagePixels(image)) {
+        QPixmap pixmap = QPixmap::fromImage(*pixels);
+        // One image pixel to one screen pixel, whatever the scale of the screen.
+        pixmap.setDevicePixelRatio(runtime().window->devicePixelRatioF());
+        view->setPixmap(pixmap);
+        width = static_cast<int>(std::lround(pixels->width() / runtime().window->devicePixelRatioF()));
+        height = static_cast<int>(std::lround(pixels->height() / runtime().window->devicePixelRatioF()));
+    }
+    return placeControl(id, std::move(view), x, y, width, height);
+}
+
+bool controlExists(int id) { return runtime().controls.count(id) != 0; }
+
+void removeControl(int id) { runtime().controls.erase(id); }
+
+void setControlFont(int id, FontHandle font)
+{
+    auto found = runtime().controls.find(id);
+    if (found == runtime().controls.end())
+        return;
+    found->second.widget->setFont(font ? font->font : QApplication::font());
+}
+
+int nextEvent()
+{
+    Runtime& r = runtime();
+    if (!r.application)
+        return closeEvent;
+    while (r.events.empty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+    return takeQueuedEvent();
+}
+
+int eventSource() { return runtime().lastSource; }
+
+namespace {
+
+// Reads through a descriptor opened without following links, so that the bytes
+// registered are those of the file at this very path.
+std::vector<std::uint8_t> readRegularFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return bytes;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        bytes.resize(done);
+    }
+    ::close(descriptor);
+    return bytes;
+}
+
+} // namespace
+
+int addPrivateFont(const std::string& path)
+{
+    if (!runtime().application)
+        return 0;
+    std::vector<std::uint8_t> bytes = readRegularFile(path);
+    if (bytes.empty())
+        return 0;
+    const std::vector<std::u16string> families = fontFamilyNames(bytes);
+    // A font of the same family installed on the system could be chosen in place of
+    // ours: register ours under a family name that no other font has.
+    const QStringList installed = QFontDatabase::families();
+    for (const std::u16string& family : families) {
+        if (installed.contains(toQString(family), Qt::CaseInsensitive)) {
+            std::vector<std::uint8_t> renamed = withFamilyName(bytes, family, family + u" (velomarin private)");
+            if (!renamed.empty())
+                bytes = std::move(renamed);
+            break;
+        }
+    }
+    const int fontId = QFontDatabase::addApplicationFontFromData(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    if (fontId < 0)
+        return 0;
+    const QStringList added = QFontDatabase::applicationFontFamilies(fontId);
+    if (added.isEmpty())
+        return 0;
+    for (const std::u16string& family : families)
+        runtime().privateFamilies[toQString(family).toLower()] = added.front();
+    runtime().privateFamilies[added.front().toLower()] = added.front();
+    return 1;
+}
+
+int makeFont(int slot, std::u16string_view face, double points, int flags)
+{
+    if (!runtime().application || slot < 0 || points <= 0)
+        return 0;
+    QString family = toQString(face);
+    if (auto found = runtime().privateFamilies.find(family.toLower()); found != runtime().privateFamilies.end())
+        family = found->second;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    QFont font(family);
+    font.setPixelSize(static_cast<int>(std::lround(points * dpi / 72.0)));
+    font.setWeight(QFont::Normal);
+    if (flags & fontProofQuality)
+        font.setStyleStrategy(QFont::PreferAntialias);
+    runtime().fonts[slot] = std::make_unique<Font>(Font{font});
+    return 1;
+}
+
+FontHandle fontHandle(int slot)
+{
+    auto found = runtime().fonts.find(slot);
+    return found == runtime().fonts.end() ? nullptr : found->second.get();
+}
+
+bool emptyClipboard()
+{
+    if (!runtime().application)
+        return false;
+    // Owning the clipboard with nothing on it removes whatever another program offered.
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    return true;
+}
+
+bool putClipboardText(std::u16string_view text)
+{
+    if (!runtime().application)
+        return false;
+    auto* data = new QMimeData;
+    data->setText(toQString(text));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+bool putClipboardImage(int imageId)
+{
+    if (!runtime().application)
+        return false;
+    const QImage* pixels = imagePixels(imageHandle(imageId));
+    if (!pixels)
+        return false;
+    const PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
+    const std::vector<std::uint8_t> png = encodePng(rows);
+    const std::vector<std::uint8_t> bmp = encodeBmp(rows);
+    if (png.empty() || bmp.empty())
+        return false;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"),
+                  QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
+    data->setData(QStringLiteral("image/bmp"),
+                  QByteArray(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+} // namespace gui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "gui/gui.h"
+
+#include <QFont>
+#include <QImage>
+
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// Internal to the layer: what its Qt parts share.
+namespace gui {
+
+struct Font {
+    QFont font;
+};
+
+const QImage* imagePixels(ImageHandle image);
+QWidget* mainWindowWidget();
+// The controls in creation order.
+std::vector<std::pair<int, QWidget*>> controls();
+// The next queued event's number (and its source becomes eventSource()), or 0.
+int takeQueuedEvent();
+void releaseImages();
+
+} // namespace gui

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the program and the tests need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libpng-dev zlib1g-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-fontforge python3-fonttools python3-pil
+  libfreetype-dev
+  xvfb openbox xdotool xclip x11-utils imagemagick
+  fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
+  libharfbuzz-bin valgrind
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "setup: these packages are missing and neither root nor sudo is available:" >&2
+  echo "  apt-get install -y ${missing[*]}" >&2
+  echo "Run that as root, then run this command again." >&2
+  exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

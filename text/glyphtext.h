@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The one line of sitelen pona being written: glyphs as UTF-16 surrogate pairs and spaces.
+// A character is any high surrogate together with the unit after it, or any other single
+// unit; positions count from 1. The rule deliberately never looks at the second unit, so
+// that every caller agrees on where characters start even in malformed text.
+namespace text {
+
+using GlyphText = std::u16string;
+
+constexpr char16_t glyphHighUnit = 0xDB86;
+
+constexpr bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
+// The glyph whose low surrogate is the low 16 bits of `low`.
+GlyphText glyphChar(std::int64_t low);
+
+void appendText(GlyphText& line, const GlyphText& s);
+
+std::int64_t charCount(const GlyphText& text);
+
+// Character n (from 1), or the empty string when there is none.
+GlyphText charAt(const GlyphText& text, std::int64_t n);
+
+GlyphText dropLastChar(const GlyphText& text);
+
+// Calls visit(position, offset, length) for every character, in one pass: the linear way
+// to do what calling charAt for 1..charCount does.
+template <typename Visit>
+void forEachChar(const GlyphText& text, Visit&& visit)
+{
+    std::int64_t k = 0;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        ++k;
+        const std::size_t length = isHighSurrogate(text[p]) && p + 1 < text.size() ? 2 : 1;
+        visit(k, p, length);
+        p += isHighSurrogate(text[p]) ? 2 : 1;
+    }
+}
+
+} // namespace text

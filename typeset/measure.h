@@ -1,0 +1,35 @@
+#pragma once
+
+#include "text/glyphtext.h"
+
+#include <cstdint>
+#include <vector>
+
+// Where the ink of every character of a line falls, relative to the point at which the
+// character is drawn: found by drawing each one alone and reading the pixels back.
+namespace typeset {
+
+constexpr int glyphFontSlot = 3;
+constexpr double glyphEmPixels = 25.0; // vector text size of the line picture
+constexpr int minimumReferenceHeight = 20;
+constexpr std::int64_t noInkYet = 999999;
+
+struct GlyphMetrics {
+    // Entry k for character k (from 1); entry 0 is never used.
+    std::vector<std::int64_t> inkLeft{0};
+    std::vector<std::int64_t> inkRight{0};
+    std::int64_t lineTop = 0;
+    std::int64_t lineBottom = 0;
+};
+
+GlyphMetrics& glyphMetrics();
+void resetMetrics();
+
+// Fills glyphMetrics() for the text and returns the total advance: the sum over its
+// characters of inkRight - inkLeft + 6.
+std::int64_t measureGlyphs(const text::GlyphText& text);
+
+// True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
+inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }
+
+} // namespace typeset
