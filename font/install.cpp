@@ -11,12 +11,12 @@ std::string glyphFontPath()
     return folder.empty() ? std::string() : folder + glyphFontFileName;
 }
 
-void installGlyphFont() { installGlyphFontAt(glyphFontPath()); }
+bool installGlyphFont() { return installGlyphFontAt(glyphFontPath()); }
 
-void installGlyphFontAt(const std::string& path)
+bool installGlyphFontAt(const std::string& path)
 {
     if (path.empty())
-        return;
+        return false;
     // The length is the only test: a file of exactly that length is used as it is.
     if (gui::fileLength(path) != static_cast<std::int64_t>(glyphFontLength)) {
         if (const int file = gui::createOutputFile(gui::freshId, path)) {
@@ -25,9 +25,10 @@ void installGlyphFontAt(const std::string& path)
         }
     }
     if (!gui::addPrivateFont(path))
-        return;
+        return false;
     gui::makeFont(largeSlot, u"nasin-nanpa", largePoints, gui::fontProofQuality);
     gui::makeFont(smallSlot, u"nasin-nanpa", smallPoints, gui::fontProofQuality);
+    return true;
 }
 
 } // namespace font

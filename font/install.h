@@ -16,9 +16,10 @@ constexpr double smallPoints = 15;
 std::string glyphFontPath();
 
 // Writes the font file unless one of the embedded font's length is there, registers it
-// for this process and fills the two slots; on failure the slots stay empty.
-void installGlyphFont();
+// for this process and fills the two slots; on failure the slots stay empty. True when
+// the font was registered.
+bool installGlyphFont();
 // The same with the file at the given path.
-void installGlyphFontAt(const std::string& path);
+bool installGlyphFontAt(const std::string& path);
 
 } // namespace font

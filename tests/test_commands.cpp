@@ -1,1 +1,122 @@
-#include <gtest/gtest.h>
+#include "program.h"
+#include "typeset/render.h"
+
+#include <algorithm>
+
+namespace {
+
+using text::GlyphText;
+
+class Commands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        program::start();
+        program::clearLine();
+    }
+};
+
+// A key press: a glyph key by its id, or an action key.
+struct SequenceCase {
+    const char* name;
+    std::vector<int> keys;
+    GlyphText line;
+};
+
+class CommandSequences : public Commands, public testing::WithParamInterface<SequenceCase> {};
+
+const GlyphText a = text::glyphChar(0xDD00), ala = text::glyphChar(0xDD02);
+
+TEST_P(CommandSequences, giveTheLine)
+{
+    for (const int key : GetParam().keys)
+        ASSERT_TRUE(program::clickControl(key)) << key;
+    EXPECT_EQ(app::glyphText(), GetParam().line);
+    EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandSequences,
+    testing::Values(SequenceCase{"spaceOnEmpty", {app::twoSpacesKey}, u"  "},
+                    SequenceCase{"spaceThenDelete", {app::twoSpacesKey, app::deleteKey}, u" "},
+                    SequenceCase{"glyphThenDelete", {2, 0, app::deleteKey}, ala},
+                    SequenceCase{"deleteOnEmpty", {app::deleteKey}, u""},
+                    SequenceCase{"deleteTwiceAfterGlyphAndSpace", {0, app::twoSpacesKey, app::deleteKey, app::deleteKey}, a},
+                    SequenceCase{"clear", {0, app::twoSpacesKey, 192, app::clearKey}, u""},
+                    SequenceCase{"clearTwice", {0, app::clearKey, app::clearKey}, u""},
+                    SequenceCase{"copyChangesNothing", {0, app::twoSpacesKey, app::copyTextKey}, a + u"  "}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+
+bool offers(const std::string& format)
+{
+    const auto formats = gui::inspect::clipboardFormats();
+    return std::find(formats.begin(), formats.end(), format) != formats.end();
+}
+
+TEST_F(Commands, copyPutsExactlyTheLineOnTheClipboard)
+{
+    program::clickControl(app::copyTextKey);
+    EXPECT_TRUE(offers("text/plain"));
+    EXPECT_TRUE(gui::inspect::clipboardData("text/plain").empty());
+
+    program::clickControl(0);
+    program::clickControl(app::twoSpacesKey);
+    program::clickControl(app::firstWordKeyId + 2);
+    program::clickControl(app::copyTextKey);
+    const std::vector<std::uint8_t> utf8 = gui::inspect::clipboardData("text/plain");
+    const std::string expected = "\xF3\xB1\xA4\x80  \xF3\xB1\xA4\x82"; // U+F1900, two spaces, U+F1902
+    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), expected);
+}
+
+TEST_F(Commands, whichCommandsEmptyTheClipboard)
+{
+    struct Case {
+        int key;
+        bool empties;
+    };
+    for (const Case c : {Case{0, false}, Case{app::firstWordKeyId, false}, Case{app::twoSpacesKey, false},
+                         Case{app::deleteKey, true}, Case{app::clearKey, true}}) {
+        gui::putClipboardText(u"left by another program");
+        program::clickControl(c.key);
+        EXPECT_EQ(!offers("text/plain"), c.empties) << "key " << c.key;
+    }
+}
+
+TEST_F(Commands, clearShowsAWhitePreviewBeforeAndAfterARendering)
+{
+    for (const bool rendered : {false, true}) {
+        if (rendered) {
+            program::clickControl(3);
+            program::clickControl(app::renderKey);
+            ASSERT_GT(gui::inspect::viewedImageSize(app::previewId)->width, 26);
+        }
+        program::clickControl(app::clearKey);
+        const auto place = gui::inspect::controlGeometry(app::previewId);
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->x, 30);
+        EXPECT_EQ(place->y, 650);
+        EXPECT_EQ(place->width, 20);
+        EXPECT_EQ(place->height, 60);
+        const auto shown = gui::inspect::viewedImageSize(app::previewId);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->width, 20);
+        EXPECT_EQ(shown->height, 60);
+        ASSERT_EQ(gui::imageWidth(typeset::lineImageSlot), 20);
+        ASSERT_EQ(gui::imageHeight(typeset::lineImageSlot), 60);
+        for (int y = 0; y < 60; ++y) {
+            const std::uint8_t* row = gui::imageRow(typeset::lineImageSlot, y);
+            EXPECT_TRUE(std::all_of(row, row + 60, [](std::uint8_t v) { return v == 255; })) << "row " << y;
+        }
+    }
+}
+
+TEST_F(Commands, clickingThePreviewChangesNothing)
+{
+    program::clickControl(4);
+    program::clickControl(app::renderKey);
+    const GlyphText before = app::glyphText();
+    program::clickControl(app::previewId);
+    EXPECT_EQ(app::glyphText(), before);
+}
+
+} // namespace

@@ -1,1 +1,211 @@
-#include <gtest/gtest.h>
+// The layer's own promises that the program relies on.
+#include "gui/gui.h"
+#include "gui/inspect.h"
+#include "program.h"
+#include "typeset/measure.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_BBOX_H
+
+#include <cmath>
+
+namespace {
+
+const std::uint32_t white = gui::packRgb(255, 255, 255);
+
+struct Box {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+Box inkBox(int image)
+{
+    Box b;
+    for (int y = 0; y < gui::imageHeight(image); ++y)
+        for (int x = 0; x < gui::imageWidth(image); ++x)
+            if (typeset::isInk(gui::imageRow(image, y) + 3 * x)) {
+                if (b.left == -1 || x < b.left)
+                    b.left = x;
+                b.right = std::max(b.right, x);
+                if (b.top == -1)
+                    b.top = y;
+                b.bottom = y;
+            }
+    return b;
+}
+
+int whiteImage(int id, int w, int h)
+{
+    const int made = gui::makeImage(id, w, h);
+    if (made && gui::beginRaster(id == gui::freshId ? made : id)) {
+        gui::fillRect(0, 0, w, h, white);
+        gui::endRaster();
+    }
+    return id == gui::freshId ? made : id;
+}
+
+void drawGlyph(int image, float x, float y, const std::u16string& text)
+{
+    ASSERT_TRUE(gui::beginVector(image));
+    gui::setVectorFont(gui::fontHandle(3), 25);
+    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
+    gui::moveTextCursor(x, y);
+    gui::drawTextAtCursor(text);
+    gui::endVector();
+}
+
+class Layer : public testing::Test {
+protected:
+    void SetUp() override { program::start(); }
+};
+
+TEST_F(Layer, freshIdsAreNewAndNeverZero)
+{
+    const int a = gui::makeImage(gui::freshId, 4, 4);
+    const int b = gui::makeImage(gui::freshId, 4, 4);
+    EXPECT_NE(a, 0);
+    EXPECT_NE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(gui::imageExists(a));
+    EXPECT_TRUE(gui::imageExists(b));
+    gui::dropImage(a);
+    gui::dropImage(b);
+    EXPECT_FALSE(gui::imageExists(a));
+
+    const int button = gui::addButton(gui::freshId, 1300, 700, 10, 10, u"x");
+    EXPECT_NE(button, 0);
+    EXPECT_TRUE(gui::controlExists(button));
+    EXPECT_FALSE(app::unitOfKey(button).has_value());
+    gui::removeControl(button);
+    EXPECT_FALSE(gui::controlExists(button));
+}
+
+TEST_F(Layer, aUsedIdIsFreedAndReplaced)
+{
+    ASSERT_NE(gui::addButton(500, 1300, 700, 10, 10, u"old"), 0);
+    ASSERT_NE(gui::addTextLabel(500, 1290, 690, 20, 20, u"new & plain", 0), 0);
+    EXPECT_EQ(gui::inspect::controlText(500), u"new & plain");
+    EXPECT_EQ(gui::inspect::controlGeometry(500)->x, 1290);
+    const auto ids = gui::inspect::controlIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 500), 1);
+    gui::removeControl(500);
+
+    ASSERT_NE(gui::makeImage(42, 5, 6), 0);
+    ASSERT_NE(gui::makeImage(42, 7, 8), 0);
+    EXPECT_EQ(gui::imageWidth(42), 7);
+    EXPECT_EQ(gui::imageHeight(42), 8);
+    gui::dropImage(42);
+}
+
+TEST_F(Layer, failingCallsAnswerZeroAndChangeNothing)
+{
+    whiteImage(43, 10, 10);
+    EXPECT_EQ(gui::makeImage(43, 0, 5), 0);
+    EXPECT_EQ(gui::imageWidth(43), 10);
+    EXPECT_EQ(gui::cutImage(43, 44, 5, 5, 6, 1), 0) << "the rectangle must lie inside the source";
+    EXPECT_FALSE(gui::imageExists(44));
+    EXPECT_EQ(gui::cutImage(999, 44, 0, 0, 1, 1), 0);
+    EXPECT_EQ(gui::duplicateImage(999, 44), 0);
+    EXPECT_FALSE(gui::imageExists(44));
+    EXPECT_FALSE(gui::beginRaster(999));
+    EXPECT_EQ(gui::imageRow(43, 10), nullptr);
+    EXPECT_FALSE(gui::writeImageFile(999, "/nonexistent/x.png", gui::ImageFormat::png));
+    gui::dropImage(43);
+}
+
+TEST_F(Layer, fillReadCutAndDuplicatePixels)
+{
+    const int image = whiteImage(45, 8, 6);
+    ASSERT_TRUE(gui::beginRaster(image));
+    gui::fillRect(6, 4, 10, 10, gui::packRgb(10, 20, 30)); // clipped at the edges
+    EXPECT_EQ(gui::pixelAt(7, 5), gui::packRgb(10, 20, 30));
+    EXPECT_EQ(gui::pixelAt(5, 5), white);
+    EXPECT_EQ(gui::pixelAt(7, 3), white);
+    gui::endRaster();
+    EXPECT_EQ(gui::pixelAt(7, 5), 0u) << "no pass, no pixels";
+
+    ASSERT_NE(gui::cutImage(image, 46, 6, 4, 2, 2), 0);
+    ASSERT_NE(gui::duplicateImage(46, 47), 0);
+    ASSERT_TRUE(gui::beginRaster(47));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            EXPECT_EQ(gui::pixelAt(x, y), gui::packRgb(10, 20, 30));
+    gui::endRaster();
+    for (int id : {45, 46, 47})
+        gui::dropImage(id);
+}
+
+TEST_F(Layer, colourPacking)
+{
+    EXPECT_EQ(gui::packRgb(255, 255, 255), 0xFFFFFFu);
+    EXPECT_EQ(gui::packRgb(1, 2, 3), 0x030201u);
+    EXPECT_EQ(gui::packRgba(0, 0, 0, 255), 0xFF000000u);
+}
+
+// The glyph's line box has its top-left at the cursor: the top of the em (the font's
+// ascent of 1000 units) lies on the cursor's row, so the ink's top row is where the
+// outline's highest point falls at 25 pixels per em.
+TEST_F(Layer, drawTextAtCursorPutsTheLineBoxAtTheCursor)
+{
+    FT_Library library;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, BUILT_FONT, 0, &face), 0);
+    ASSERT_EQ(FT_Load_Char(face, 0xF1902, FT_LOAD_NO_SCALE), 0); // ala
+    FT_BBox outline;
+    FT_Outline_Get_BBox(&face->glyph->outline, &outline);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    const int image = whiteImage(48, 100, 100);
+    drawGlyph(image, 30, 40, u"\xDB86\xDD02");
+    const Box ink = inkBox(image);
+    const double scale = 25.0 / 1000.0;
+    EXPECT_NEAR(ink.top, 40 + (1000 - outline.yMax) * scale, 1.0);
+    EXPECT_NEAR(ink.bottom, 40 + (1000 - outline.yMin) * scale, 1.0);
+    EXPECT_NEAR(ink.left, 30 + outline.xMin * scale, 1.0);
+    EXPECT_NEAR(ink.right, 30 + outline.xMax * scale, 1.0);
+
+    // Whole-pixel moves of the cursor move the ink by exactly as much.
+    const int moved = whiteImage(49, 100, 100);
+    drawGlyph(moved, 33, 47, u"\xDB86\xDD02");
+    const Box shifted = inkBox(moved);
+    EXPECT_EQ(shifted.left, ink.left + 3);
+    EXPECT_EQ(shifted.top, ink.top + 7);
+    EXPECT_EQ(shifted.right, ink.right + 3);
+    EXPECT_EQ(shifted.bottom, ink.bottom + 7);
+    gui::dropImage(48);
+    gui::dropImage(49);
+}
+
+TEST_F(Layer, antiAliasingIsGreyscale)
+{
+    const int image = whiteImage(50, 60, 60);
+    drawGlyph(image, 10, 10, u"\xDB86\xDD5C"); // sike: round edges have partial coverage
+    int grey = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const std::uint8_t* p = gui::imageRow(image, y) + 3 * x;
+            ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]) << "coloured fringe at " << x << "," << y;
+            grey += p[0] != 0 && p[0] != 255;
+        }
+    EXPECT_GT(grey, 0);
+    gui::dropImage(50);
+}
+
+TEST_F(Layer, rasterTextMeasures)
+{
+    const int image = whiteImage(51, 10, 10);
+    ASSERT_TRUE(gui::beginRaster(image));
+    gui::useRasterFont(gui::fontHandle(3));
+    const double height = gui::textLineHeight(u"Hg");
+    EXPECT_EQ(height, std::round(height));
+    EXPECT_NEAR(height, 33 * 1.386, 1.0); // ascent 1000 + descent 386 units at 33 pixels per em
+    EXPECT_NEAR(gui::textAdvance(u" "), 16.5, 0.5);
+    EXPECT_EQ(gui::textAdvance(u""), 0);
+    gui::endRaster();
+    gui::dropImage(51);
+}
+
+} // namespace

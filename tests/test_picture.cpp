@@ -1,1 +1,118 @@
+#include "gui/picture.h"
+#include "pngcheck.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct Picture {
+    int width, height;
+    std::vector<std::uint8_t> rgb;
+    gui::PixelRows rows() const { return {rgb.data(), 3 * std::int64_t{width}, width, height}; }
+};
+
+Picture randomPicture(int width, int height, unsigned seed)
+{
+    Picture p{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+    std::mt19937 random(seed);
+    for (auto& byte : p.rgb)
+        byte = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : 255); // mostly white, like a line
+    return p;
+}
+
+std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+TEST(Png, decodesToTheSamePixelsWithOnlyTheThreeChunkKinds)
+{
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{26, 66}, std::pair{301, 17}, std::pair{2000, 90}}) {
+        const Picture p = randomPicture(w, h, static_cast<unsigned>(w * 7 + h));
+        const std::vector<std::uint8_t> png = gui::encodePng(p.rows());
+        const pngcheck::Decoded d = pngcheck::decode(png);
+        ASSERT_TRUE(d.ok) << w << "x" << h;
+        EXPECT_EQ(d.width, w);
+        EXPECT_EQ(d.height, h);
+        EXPECT_EQ(d.interlace, 0);
+        EXPECT_EQ(d.rgb, p.rgb);
+
+        const std::vector<std::string> chunks = pngcheck::chunkNames(png);
+        ASSERT_GE(chunks.size(), 3u);
+        EXPECT_EQ(chunks.front(), "IHDR");
+        EXPECT_EQ(chunks.back(), "IEND");
+        for (std::size_t i = 1; i + 1 < chunks.size(); ++i)
+            EXPECT_EQ(chunks[i], "IDAT");
+
+        const std::vector<std::uint8_t> raw = pngcheck::inflatedImageData(png);
+        ASSERT_EQ(raw.size(), static_cast<std::size_t>(h) * (1 + 3 * w));
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(raw[static_cast<std::size_t>(y) * (1 + 3 * w)], 0) << "row " << y << " is filtered";
+    }
+}
+
+TEST(Png, isTheSameBytesEveryTime)
+{
+    const Picture p = randomPicture(120, 40, 3);
+    EXPECT_EQ(gui::encodePng(p.rows()), gui::encodePng(p.rows()));
+}
+
+TEST(Png, refusesAnEmptyPicture)
+{
+    const Picture p{0, 0, {}};
+    EXPECT_TRUE(gui::encodePng(p.rows()).empty());
+    EXPECT_TRUE(gui::encodeDib(p.rows()).empty());
+}
+
+TEST(Dib, headerAndPaddedBottomUpRows)
+{
+    Picture p = randomPicture(26, 66, 11);
+    p.rgb[0] = 1, p.rgb[1] = 2, p.rgb[2] = 3; // top-left pixel
+    const std::vector<std::uint8_t> dib = gui::encodeDib(p.rows());
+    const std::size_t stride = 80; // 78 bytes of pixels and 2 of padding
+    ASSERT_EQ(dib.size(), 40 + stride * 66);
+    EXPECT_EQ(le(dib, 0, 4), 40u);  // biSize
+    EXPECT_EQ(le(dib, 4, 4), 26u);  // biWidth
+    EXPECT_EQ(le(dib, 8, 4), 66u);  // biHeight, positive: bottom-up
+    EXPECT_EQ(le(dib, 12, 2), 1u);  // biPlanes
+    EXPECT_EQ(le(dib, 14, 2), 24u); // biBitCount
+    EXPECT_EQ(le(dib, 16, 4), 0u);  // BI_RGB
+    EXPECT_EQ(le(dib, 20, 4), stride * 66);
+    for (std::size_t at = 24; at < 40; at += 4)
+        EXPECT_EQ(le(dib, at, 4), 0u); // resolution and colour counts
+    for (int y = 0; y < 66; ++y) {
+        const std::size_t row = 40 + stride * static_cast<std::size_t>(65 - y);
+        for (int x = 0; x < 26; ++x) {
+            const std::size_t source = (static_cast<std::size_t>(y) * 26 + x) * 3;
+            ASSERT_EQ(dib[row + 3 * x + 0], p.rgb[source + 2]);
+            ASSERT_EQ(dib[row + 3 * x + 1], p.rgb[source + 1]);
+            ASSERT_EQ(dib[row + 3 * x + 2], p.rgb[source + 0]);
+        }
+        EXPECT_EQ(dib[row + 78], 0);
+        EXPECT_EQ(dib[row + 79], 0);
+    }
+    EXPECT_EQ(dib[40 + stride * 65 + 0], 3); // top-left pixel, last row in memory, blue first
+
+    const std::vector<std::uint8_t> bmp = gui::encodeBmp(p.rows());
+    ASSERT_EQ(bmp.size(), 14 + dib.size());
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    EXPECT_EQ(le(bmp, 2, 4), bmp.size());
+    EXPECT_EQ(le(bmp, 10, 4), 54u);
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), bmp.begin() + 14));
+}
+
+TEST(Dib, strideRoundsUpToFourBytes)
+{
+    EXPECT_EQ(gui::dibStride(1), 4);
+    EXPECT_EQ(gui::dibStride(4), 12);
+    EXPECT_EQ(gui::dibStride(5), 16);
+    EXPECT_EQ(gui::dibStride(26), 80);
+}
+
+} // namespace

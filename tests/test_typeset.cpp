@@ -1,1 +1,230 @@
-#include <gtest/gtest.h>
+#include "pngcheck.h"
+#include "program.h"
+#include "typeset/measure.h"
+#include "typeset/render.h"
+
+#include <algorithm>
+
+namespace {
+
+using text::GlyphText;
+
+const GlyphText a = text::glyphChar(0xDD00);      // tall and narrow
+const GlyphText ala = text::glyphChar(0xDD02);
+const GlyphText lili = text::glyphChar(0xDD28);   // small
+const GlyphText sike = text::glyphChar(0xDD5C);
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+
+    bool ink(int x, int y) const { return typeset::isInk(&rgb[(static_cast<std::size_t>(y) * width + x) * 3]); }
+    bool columnWhite(int x) const
+    {
+        for (int y = 0; y < height; ++y)
+            if (ink(x, y))
+                return false;
+        return true;
+    }
+    bool rowWhite(int y) const
+    {
+        for (int x = 0; x < width; ++x)
+            if (ink(x, y))
+                return false;
+        return true;
+    }
+    // Runs of inked columns, as [first, last] pairs.
+    std::vector<std::pair<int, int>> inkRuns() const
+    {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < width; ++x) {
+            if (columnWhite(x))
+                continue;
+            if (!runs.empty() && runs.back().second == x - 1)
+                runs.back().second = x;
+            else
+                runs.push_back({x, x});
+        }
+        return runs;
+    }
+};
+
+Picture lineImage()
+{
+    Picture p{gui::imageWidth(typeset::lineImageSlot), gui::imageHeight(typeset::lineImageSlot), {}};
+    for (int y = 0; y < p.height; ++y) {
+        const std::uint8_t* row = gui::imageRow(typeset::lineImageSlot, y);
+        p.rgb.insert(p.rgb.end(), row, row + 3 * p.width);
+    }
+    return p;
+}
+
+Picture typeset(const GlyphText& line)
+{
+    typeset::typesetLine(line, app::previewId);
+    return lineImage();
+}
+
+class Typesetting : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        program::start();
+        ASSERT_NE(gui::fontHandle(3), nullptr) << "the glyph font must be installed";
+    }
+};
+
+class BlankLines : public Typesetting, public testing::WithParamInterface<GlyphText> {};
+
+TEST_P(BlankLines, giveAWhite26By66Picture)
+{
+    const Picture p = typeset(GetParam());
+    EXPECT_EQ(p.width, 26);
+    EXPECT_EQ(p.height, 66);
+    EXPECT_TRUE(std::all_of(p.rgb.begin(), p.rgb.end(), [](std::uint8_t v) { return v == 255; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlankLines, testing::Values(u"", u" ", u"  ", u"      "));
+
+class SingleGlyphs : public Typesetting, public testing::WithParamInterface<GlyphText> {};
+
+TEST_P(SingleGlyphs, haveExactlySixWhitePixelsOnEverySide)
+{
+    const Picture p = typeset(GetParam());
+    ASSERT_GT(p.width, 12);
+    ASSERT_GT(p.height, 12);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(p.columnWhite(i) && p.columnWhite(p.width - 1 - i)) << "column " << i;
+        EXPECT_TRUE(p.rowWhite(i) && p.rowWhite(p.height - 1 - i)) << "row " << i;
+    }
+    EXPECT_FALSE(p.columnWhite(6));
+    EXPECT_FALSE(p.columnWhite(p.width - 7));
+    EXPECT_FALSE(p.rowWhite(6));
+    EXPECT_FALSE(p.rowWhite(p.height - 7));
+    const typeset::RenderState& s = typeset::renderState();
+    EXPECT_EQ(s.cropX, 144) << "the first ink stands on column 150";
+    EXPECT_EQ(s.cropY, 24) << "the highest ink stands on row 30";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SingleGlyphs, testing::Values(a, ala, lili, sike, text::glyphChar(0xDD9C)));
+
+TEST_F(Typesetting, neighbouringGlyphsHaveFourWhiteColumnsBetweenTheirInk)
+{
+    for (const GlyphText& line : {ala + sike, a + a, lili + ala + sike + a}) {
+        const auto runs = typeset(line).inkRuns();
+        ASSERT_EQ(runs.size(), static_cast<std::size_t>(text::charCount(line)));
+        for (std::size_t i = 1; i < runs.size(); ++i)
+            EXPECT_EQ(runs[i].first - runs[i - 1].second - 1, 4);
+    }
+}
+
+TEST_F(Typesetting, aSpaceBetweenGlyphsAddsItsBlankWidth)
+{
+    const auto runs = typeset(ala + u" " + sike).inkRuns();
+    const std::int64_t w = typeset::glyphMetrics().inkRight[2];
+    EXPECT_GE(w, 1);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].first - runs[0].second - 1, w + 9);
+}
+
+TEST_F(Typesetting, leadingAndTrailingSpacesLeaveNoTrace)
+{
+    const Picture bare = typeset(ala + sike);
+    for (const GlyphText& padded : {u" " + ala + sike, ala + sike + u"  ", u"   " + ala + sike + u"    "}) {
+        const Picture p = typeset(padded);
+        EXPECT_EQ(p.width, bare.width);
+        EXPECT_EQ(p.height, bare.height);
+        EXPECT_EQ(p.rgb, bare.rgb);
+    }
+}
+
+TEST_F(Typesetting, glyphsOfDifferentHeightsGiveTheirJointInkPlusTwelve)
+{
+    const GlyphText line = lili + a + text::glyphChar(0xDD9C);
+    typeset::measureGlyphs(line);
+    const auto& m = typeset::glyphMetrics();
+    const Picture p = typeset(line);
+    EXPECT_EQ(p.height, m.lineBottom - m.lineTop + 1 + 12);
+}
+
+TEST_F(Typesetting, theSameLineTwiceGivesTheSamePicture)
+{
+    const GlyphText line = a + ala + u"  " + sike + lili;
+    const Picture first = typeset(line);
+    const Picture second = typeset(line);
+    EXPECT_EQ(first.width, second.width);
+    EXPECT_EQ(first.rgb, second.rgb);
+    EXPECT_FALSE(gui::imageExists(typeset::cropSlot));
+}
+
+TEST_F(Typesetting, measuringAShorterTextResizesTheArrays)
+{
+    GlyphText ten;
+    for (int i = 0; i < 10; ++i)
+        ten += i % 3 ? ala : u" ";
+    typeset::measureGlyphs(ten);
+    const std::int64_t total = typeset::measureGlyphs(sike + u" " + sike);
+    const auto& m = typeset::glyphMetrics();
+    EXPECT_EQ(m.inkLeft.size(), 4u);
+    EXPECT_EQ(m.inkRight.size(), 4u);
+    EXPECT_EQ(m.inkLeft[1], m.inkLeft[3]);
+    EXPECT_EQ(m.inkRight[1], m.inkRight[3]);
+    EXPECT_EQ(m.inkLeft[2], 0);
+    EXPECT_EQ(total, 2 * (m.inkRight[1] - m.inkLeft[1] + 6) + m.inkRight[2] + 6);
+}
+
+TEST_F(Typesetting, blanksTakeTheFallbackLineExtent)
+{
+    typeset::measureGlyphs(u"   ");
+    const auto& m = typeset::glyphMetrics();
+    EXPECT_LE(m.lineTop, -10);
+    EXPECT_EQ(m.lineTop, -m.lineBottom);
+    typeset::measureGlyphs(u" " + ala);
+    const std::int64_t withSpace = m.lineTop;
+    typeset::measureGlyphs(ala);
+    EXPECT_EQ(m.lineTop, withSpace) << "the extent comes from the glyph alone";
+}
+
+TEST_F(Typesetting, anyColourButPureWhiteIsInk)
+{
+    const std::uint8_t nearlyWhite[3] = {254, 254, 254}, white[3] = {255, 255, 255}, blueish[3] = {255, 255, 254};
+    EXPECT_TRUE(typeset::isInk(nearlyWhite));
+    EXPECT_TRUE(typeset::isInk(blueish));
+    EXPECT_FALSE(typeset::isInk(white));
+}
+
+// The delivery: the file beside the program, the clipboard and the preview.
+TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
+{
+    program::clearLine();
+    for (const int key : {2, 92, int{app::twoSpacesKey}, 40, 0})
+        program::clickControl(key);
+    program::clickControl(app::renderKey);
+    const Picture image = lineImage();
+    const std::string path = gui::directoryOf(gui::programPath()) + typeset::pictureFileName;
+    const std::vector<std::uint8_t> file = pngcheck::readFile(path);
+    const pngcheck::Decoded decoded = pngcheck::decode(file);
+    ASSERT_TRUE(decoded.ok) << path;
+    EXPECT_EQ(decoded.width, image.width);
+    EXPECT_EQ(decoded.height, image.height);
+    EXPECT_EQ(decoded.rgb, image.rgb);
+    const auto chunks = pngcheck::chunkNames(file);
+    EXPECT_EQ(chunks.front(), "IHDR");
+    EXPECT_EQ(chunks.back(), "IEND");
+    EXPECT_EQ(std::count(chunks.begin(), chunks.end(), "IDAT"), static_cast<long>(chunks.size()) - 2);
+
+    EXPECT_EQ(gui::inspect::clipboardData("image/png"), file);
+    const std::vector<std::uint8_t> bmp = gui::inspect::clipboardData("image/bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    const auto shown = gui::inspect::viewedImageSize(app::previewId);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, image.width);
+    EXPECT_EQ(shown->height, image.height);
+    const auto place = gui::inspect::controlGeometry(app::previewId);
+    EXPECT_EQ(place->x, 30);
+    EXPECT_EQ(place->y, 650);
+    EXPECT_FALSE(gui::imageExists(typeset::cropSlot));
+}
+
+} // namespace

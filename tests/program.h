@@ -1,0 +1,51 @@
+#pragma once
+
+// The real program, started once per test binary on the offscreen platform, driven by
+// clicks at the places of its keys, as a user drives it.
+#include "app/app.h"
+#include "app/keytable.h"
+#include "gui/gui.h"
+#include "gui/inspect.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+namespace program {
+
+inline void start()
+{
+    static TempDir cache;
+    static bool started = false;
+    if (started)
+        return;
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    int argc = 1;
+    static char name[] = "velomarin";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(app::startUp(argc, argv));
+    started = true;
+}
+
+// Runs what the main loop would for every event that has arrived.
+inline void handleEvents()
+{
+    while (const int event = gui::inspect::pollEvent())
+        if (event == gui::clickEvent)
+            app::dispatch(gui::eventSource());
+}
+
+inline bool clickControl(int id)
+{
+    const auto g = gui::inspect::controlGeometry(id);
+    if (!g)
+        return false;
+    gui::inspect::clickAt(g->x + g->width / 2, g->y + g->height / 2);
+    handleEvents();
+    return true;
+}
+
+inline void clearLine() { clickControl(app::clearKey); }
+
+inline text::GlyphText glyph(int glyphId) { return text::glyphChar(app::glyphKeys[glyphId].unit); }
+
+} // namespace program
