@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The program's whole view of the platform: windows, controls, events, fonts, clipboard,
 // files and off-screen images, each named by a small integer that the caller chooses.
@@ -106,6 +107,8 @@ const std::uint8_t* imageRow(int id, int y);
 int duplicateImage(int source, int target);
 int cutImage(int source, int target, int x, int y, int width, int height);
 bool writeImageFile(int id, const std::string& path, ImageFormat format);
+// The bytes writeImageFile would write; empty on failure.
+std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 
 // A raster pass. One pass, raster or vector, is open at a time.
 bool beginRaster(int image);

@@ -160,15 +160,19 @@ int cutImage(int source, int target, int x, int y, int width, int height)
     return store(target, std::move(piece));
 }
 
-bool writeImageFile(int id, const std::string& path, ImageFormat format)
+std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
 {
     const Image* image = find(id);
     if (!image || format != ImageFormat::png)
-        return false;
+        return {};
     const QImage& pixels = image->pixels;
-    const std::vector<std::uint8_t> png =
-        encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
-    return !png.empty() && writeWholeFile(path, png);
+    return encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
+}
+
+bool writeImageFile(int id, const std::string& path, ImageFormat format)
+{
+    const std::vector<std::uint8_t> bytes = encodedImage(id, format);
+    return !bytes.empty() && writeWholeFile(path, bytes);
 }
 
 bool beginRaster(int id)

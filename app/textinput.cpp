@@ -1,0 +1,102 @@
+#include "app/textinput.h"
+
+#include "app/keytable.h"
+
+#include <cctype>
+
+namespace app {
+
+namespace {
+
+bool isWordLetter(unsigned char c) { return std::isalpha(c) != 0; }
+
+std::optional<char16_t> unitOfWord(std::string_view word)
+{
+    if (word == "kijetesantakalu")
+        return glyphKeys[128].unit;
+    for (const GlyphKey& key : glyphKeys)
+        if (key.word == word)
+            return key.unit;
+    std::string lower(word);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const GlyphKey& key : glyphKeys) {
+        std::string keyLower(key.word);
+        for (char& c : keyLower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (keyLower == lower)
+            return key.unit;
+    }
+    return std::nullopt;
+}
+
+// Decodes one UTF-8 sequence at `at`; 0 length when it is malformed.
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > s.size())
+        return {0, 0};
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return {0, 0};
+        cp = (cp << 6) | (byte(at + i) & 0x3F);
+    }
+    return {cp, length};
+}
+
+bool isKeyedCharacter(char32_t cp)
+{
+    for (const GlyphKey& key : glyphKeys)
+        if (cp == 0xF1900 + (key.unit - 0xDD00u))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
+{
+    text::GlyphText line;
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const char c = s[at];
+        if (c == ' ' || c == '\t' || c == '\n') {
+            std::size_t end = at;
+            while (end < s.size() && (s[end] == ' ' || s[end] == '\t' || s[end] == '\n'))
+                ++end;
+            if (end - at >= 2)
+                line += u"  ";
+            at = end;
+        } else if (c == '.') {
+            line += u"  ";
+            ++at;
+        } else if (isWordLetter(static_cast<unsigned char>(c))) {
+            std::size_t end = at;
+            while (end < s.size() && isWordLetter(static_cast<unsigned char>(s[end])))
+                ++end;
+            // The shortened caption of one word key is a word too.
+            if (s.substr(at, end - at) == "kijetes" && s.substr(end, 3) == "...")
+                end += 3;
+            const std::string_view word = s.substr(at, end - at);
+            const auto unit = unitOfWord(word);
+            if (!unit)
+                return UnknownWord{std::string(word)};
+            line += text::glyphChar(*unit);
+            at = end;
+        } else {
+            const auto [cp, length] = decodeUtf8(s, at);
+            if (length == 0 || !isKeyedCharacter(cp)) {
+                const std::size_t shown = length == 0 ? 1 : length;
+                return UnknownWord{std::string(s.substr(at, shown))};
+            }
+            line += text::glyphChar(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            at += length;
+        }
+    }
+    return line;
+}
+
+} // namespace app

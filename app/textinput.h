@@ -1,0 +1,21 @@
+#pragma once
+
+#include "text/glyphtext.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+// Toki Pona typed as text, turned into the line the keys would have built: words in Latin
+// letters as on the word keys (and the full "kijetesantakalu"), sitelen pona characters
+// as they are. Words join without spaces, as the keys join them; a "." or a run of two or
+// more spaces gives the two spaces of the space key.
+namespace app {
+
+struct UnknownWord {
+    std::string word;
+};
+
+std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view utf8);
+
+} // namespace app

@@ -1,0 +1,109 @@
+// velomarin-typeset: the window's "Übertrag Bild Clipboard" picture, from the command line.
+#include "app/textinput.h"
+#include "font/install.h"
+#include "gui/gui.h"
+#include "typeset/measure.h"
+#include "typeset/render.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int exitOk = 0;
+constexpr int exitFailed = 1;
+constexpr int exitUsage = 2;
+constexpr int noPreview = -1000; // the headless typesetter shows nothing
+
+const char usage[] =
+    "usage: velomarin-typeset [-o FILE] TEXT...\n"
+    "\n"
+    "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
+    "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
+    "(default: vavazoduv.png in the current directory; '-' writes to standard output).\n"
+    "\n"
+    "TEXT is Toki Pona. Words are written in Latin letters as on the word keys (a, akesi,\n"
+    "..., kijetes... or kijetesantakalu, Acart, Ecart, Mcart, dot, colon, ..., nja), or as\n"
+    "sitelen pona characters (U+F1900 onward) as they are. Words are joined without\n"
+    "spaces, as the keys join them; a single space or a new argument only separates them.\n"
+    "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
+    "\n"
+    "Exit status: 0 written, 1 the picture could not be made or written, 2 bad usage or\n"
+    "an unknown word (nothing is written).\n"
+    "\n"
+    "example: velomarin-typeset -o toki.png 'toki pona. mi moku'\n";
+
+int fail(const std::string& message, int status)
+{
+    std::fprintf(stderr, "velomarin-typeset: %s\n", message.c_str());
+    return status;
+}
+
+bool writeAll(int descriptor, const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string output = typeset::pictureFileName;
+    std::string input;
+    bool haveText = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return exitOk;
+        }
+        if (arg == "-o") {
+            if (i + 1 >= argc)
+                return fail("-o needs a file name (see --help)", exitUsage);
+            output = argv[++i];
+            continue;
+        }
+        if (arg == "--") {
+            for (++i; i < argc; ++i, haveText = true)
+                input += (haveText ? " " : "") + std::string(argv[i]);
+            break;
+        }
+        if (arg.size() > 1 && arg[0] == '-')
+            return fail("unknown option " + arg + " (see --help)", exitUsage);
+        input += (haveText ? " " : "") + arg;
+        haveText = true;
+    }
+    if (!haveText)
+        return fail("no text given (see --help)", exitUsage);
+    const auto parsed = app::parseTokiPona(input);
+    if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed))
+        return fail("unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)", exitUsage);
+
+    // No window: Qt's offscreen platform does the drawing without a display.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    gui::start(qtArgc, qtArgv);
+    typeset::resetMetrics();
+    font::installGlyphFont();
+    const bool made = typeset::typesetLine(std::get<text::GlyphText>(parsed), noPreview);
+    const std::vector<std::uint8_t> png =
+        made ? gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
+    int status = exitOk;
+    if (png.empty())
+        status = fail("the picture could not be made", exitFailed);
+    else if (output == "-" ? !writeAll(STDOUT_FILENO, png) : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png))
+        status = fail("could not write " + output, exitFailed);
+    gui::shutdown();
+    return status;
+}

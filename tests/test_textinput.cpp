@@ -1,0 +1,54 @@
+#include "app/textinput.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using text::GlyphText;
+
+GlyphText g(char16_t unit) { return text::glyphChar(unit); }
+
+struct InputCase {
+    const char* name;
+    std::string input;
+    GlyphText line;
+};
+
+class TokiPonaInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(TokiPonaInput, givesTheLineTheKeysWouldBuild)
+{
+    const auto parsed = app::parseTokiPona(GetParam().input);
+    ASSERT_TRUE(std::holds_alternative<GlyphText>(parsed)) << std::get<app::UnknownWord>(parsed).word;
+    EXPECT_EQ(std::get<GlyphText>(parsed), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TokiPonaInput,
+    testing::Values(InputCase{"empty", "", u""},
+                    InputCase{"wordsJoinWithoutSpaces", "toki pona", g(0xDD6C) + g(0xDD54)},
+                    InputCase{"aDotGivesTwoSpaces", "mi moku. sina", g(0xDD34) + g(0xDD36) + u"  " + g(0xDD5E)},
+                    InputCase{"twoOrMoreSpacesGiveTwo", "a   a", g(0xDD00) + u"  " + g(0xDD00)},
+                    InputCase{"fullWordAndShortCaption", "kijetesantakalu kijetes...", g(0xDD80) + g(0xDD80)},
+                    InputCase{"punctuationWords", "Acart Mcart Ecart dot colon nja linluwi",
+                              g(0xDD90) + g(0xDD92) + g(0xDD91) + g(0xDD9C) + g(0xDD9D) + g(0xDDAE) + g(0xDDA4)},
+                    InputCase{"capitalsAreTolerated", "Toki", g(0xDD6C)},
+                    InputCase{"sitelenPonaAsItIs", "\xF3\xB1\xA4\x80 \xF3\xB1\xA6\xAE", g(0xDD00) + g(0xDDAE)},
+                    InputCase{"mixed", "ala\xF3\xB1\xA4\x80.", g(0xDD02) + g(0xDD00) + u"  "}),
+    [](const testing::TestParamInfo<InputCase>& info) { return info.param.name; });
+
+TEST(TokiPonaInput, namesTheFirstUnknownWord)
+{
+    struct Case {
+        std::string input, unknown;
+    };
+    for (const Case& c : {Case{"toki pone", "pone"}, Case{"linjuwi", "linjuwi"}, Case{"a 5", "5"},
+                          Case{"\xF3\xB1\xA6\xA8", "\xF3\xB1\xA6\xA8"}, // U+F19A8 has no key
+                          Case{"a \xFF", "\xFF"}}) {
+        const auto parsed = app::parseTokiPona(c.input);
+        ASSERT_TRUE(std::holds_alternative<app::UnknownWord>(parsed)) << c.input;
+        EXPECT_EQ(std::get<app::UnknownWord>(parsed).word, c.unknown);
+    }
+}
+
+} // namespace
