@@ -16,6 +16,8 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
+constexpr std::size_t idatBufferSize = 1 << 16;
+
 // Kept free of C++ objects with destructors: libpng reports errors by longjmp.
 bool writePng(const PixelRows& pixels, std::vector<std::uint8_t>* out)
 {
@@ -29,7 +31,11 @@ bool writePng(const PixelRows& pixels, std::vector<std::uint8_t>* out)
     }
     png_set_write_fn(png, out, appendToVector, flushNothing);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, pngDeflateLevel);
+    png_set_compression_strategy(png, pngDeflateStrategy);
+    png_set_compression_window_bits(png, pngDeflateWindowBits);
+    png_set_compression_mem_level(png, pngDeflateMemoryLevel);
+    png_set_compression_buffer_size(png, idatBufferSize);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);

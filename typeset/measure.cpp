@@ -3,6 +3,7 @@
 #include "gui/gui.h"
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace typeset {
@@ -17,6 +18,15 @@ const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 struct InkBox {
     bool blank = true;
     std::int64_t left = 0, right = 0, top = 0, bottom = 0; // offsets from the origin
+};
+
+// The scratch image: white but for the ink of the character drawn last, so that making
+// it white again only needs that ink's box.
+struct Scratch {
+    int id;
+    std::int64_t side, origin;
+    bool dirty = true; // white nowhere known
+    InkBox lastInk;
 };
 
 std::int64_t referenceHeight()
@@ -34,40 +44,51 @@ std::int64_t referenceHeight()
     return std::max<std::int64_t>(height, minimumReferenceHeight);
 }
 
-// Draws the character alone at the scratch image's centre and finds its ink: the
-// smallest and largest ink column and row, as the four edge scans would.
-InkBox inkOf(int scratch, std::int64_t side, std::int64_t origin, const text::GlyphText& ch)
+void whiten(Scratch& scratch)
 {
-    InkBox box;
-    if (!gui::beginRaster(scratch))
-        return box;
-    gui::fillRect(0, 0, static_cast<int>(side), static_cast<int>(side), white);
+    if (!gui::beginRaster(scratch.id))
+        return;
+    if (scratch.dirty) {
+        gui::fillRect(0, 0, static_cast<int>(scratch.side), static_cast<int>(scratch.side), white);
+    } else if (!scratch.lastInk.blank) {
+        const InkBox& ink = scratch.lastInk;
+        gui::fillRect(static_cast<int>(scratch.origin + ink.left), static_cast<int>(scratch.origin + ink.top),
+                      static_cast<int>(ink.right - ink.left + 1), static_cast<int>(ink.bottom - ink.top + 1), white);
+    }
     gui::endRaster();
-    if (gui::beginVector(scratch)) {
+    scratch.dirty = false;
+}
+
+// Draws the character alone at the scratch image's centre and finds its ink: the
+// smallest and largest ink column and row, as scans from the four edges would.
+InkBox inkOf(Scratch& scratch, const text::GlyphText& ch)
+{
+    whiten(scratch);
+    InkBox box;
+    if (gui::beginVector(scratch.id)) {
         gui::setVectorFont(gui::fontHandle(glyphFontSlot), glyphEmPixels);
         gui::setInkColour(opaqueBlack);
-        gui::moveTextCursor(static_cast<float>(origin), static_cast<float>(origin));
+        gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         gui::drawTextAtCursor(ch);
         gui::endVector();
     }
     std::int64_t left = -1, right = -1, top = -1, bottom = -1;
-    for (std::int64_t y = 0; y < side; ++y) {
-        const std::uint8_t* row = gui::imageRow(scratch, static_cast<int>(y));
-        for (std::int64_t x = 0; x < side; ++x) {
-            if (!isInk(row + 3 * x))
-                continue;
-            if (left == -1 || x < left)
-                left = x;
-            if (x > right)
-                right = x;
-            if (top == -1)
-                top = y;
-            bottom = y;
-        }
+    for (std::int64_t y = 0; y < scratch.side; ++y) {
+        const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
+        const std::int64_t first = row ? firstInkInRow(row, scratch.side) : -1;
+        if (first == -1)
+            continue;
+        if (left == -1 || first < left)
+            left = first;
+        right = std::max(right, lastInkInRow(row, scratch.side));
+        if (top == -1)
+            top = y;
+        bottom = y;
     }
-    if (left == -1)
-        return box;
-    return {false, left - origin, right - origin, top - origin, bottom - origin};
+    if (left != -1)
+        box = {false, left - scratch.origin, right - scratch.origin, top - scratch.origin, bottom - scratch.origin};
+    scratch.lastInk = box;
+    return box;
 }
 
 std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText& ch)
@@ -82,6 +103,36 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
 }
 
 } // namespace
+
+std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width)
+{
+    const std::int64_t bytes = 3 * width;
+    std::int64_t i = 0;
+    // Eight bytes at a time through the white.
+    for (std::uint64_t word; i + 8 <= bytes; i += 8) {
+        std::memcpy(&word, row + i, 8);
+        if (word != ~std::uint64_t{0})
+            break;
+    }
+    for (; i < bytes; ++i)
+        if (row[i] != 0xFF)
+            return i / 3;
+    return -1;
+}
+
+std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
+{
+    std::int64_t i = 3 * width;
+    for (std::uint64_t word; i >= 8; i -= 8) {
+        std::memcpy(&word, row + i - 8, 8);
+        if (word != ~std::uint64_t{0})
+            break;
+    }
+    for (; i > 0; --i)
+        if (row[i - 1] != 0xFF)
+            return (i - 1) / 3;
+    return -1;
+}
 
 GlyphMetrics& glyphMetrics()
 {
@@ -104,16 +155,17 @@ std::int64_t measureGlyphs(const text::GlyphText& text)
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
     std::int64_t total = 0;
-    if (const int scratch = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
+    if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
+        Scratch scratch{id, side, origin};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, InkBox> seen;
         text::forEachChar(text, [&](std::int64_t k, std::size_t offset, std::size_t length) {
             const text::GlyphText ch = text.substr(offset, length);
             auto found = seen.find(ch);
             if (found == seen.end()) {
-                InkBox box = inkOf(scratch, side, origin, ch);
+                InkBox box = inkOf(scratch, ch);
                 if (box.blank)
-                    box.right = blankWidth(scratch, height, ch);
+                    box.right = blankWidth(id, height, ch);
                 found = seen.emplace(ch, box).first;
             }
             const InkBox& box = found->second;
@@ -126,7 +178,7 @@ std::int64_t measureGlyphs(const text::GlyphText& text)
             }
             total += m.inkRight[at] - m.inkLeft[at] + advancePadding;
         });
-        gui::dropImage(scratch);
+        gui::dropImage(id);
     }
     if (m.lineTop == noInkYet) {
         m.lineTop = -(height / 2);

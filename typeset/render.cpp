@@ -61,16 +61,10 @@ void findInk(RenderState& s)
         const std::uint8_t* row = gui::imageRow(lineImageSlot, static_cast<int>(y));
         if (!row)
             return;
-        std::int64_t first = -1, last = -1;
-        for (std::int64_t x = 0; x < s.canvasWidth; ++x) {
-            if (isInk(row + 3 * x)) {
-                if (first == -1)
-                    first = x;
-                last = x;
-            }
-        }
+        const std::int64_t first = firstInkInRow(row, s.canvasWidth);
         if (first == -1)
             continue;
+        const std::int64_t last = lastInkInRow(row, s.canvasWidth);
         if (s.inkMinX == -1 || first < s.inkMinX)
             s.inkMinX = first;
         s.inkMaxX = std::max(s.inkMaxX, last);

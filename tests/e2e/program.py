@@ -1,0 +1,192 @@
+"""The program under test from the outside: where its keys are, what they insert, and one
+running copy of it driven through xdotool."""
+
+import os
+import re
+import shutil
+import subprocess
+
+from xsession import ToolError, poll
+
+WINDOW_TITLE = "Velomarin"
+CLIENT_SIZE = (1350, 730)
+PICTURE_NAME = "vavazoduv.png"
+PREVIEW_AT = (30, 650)
+DISPLAY_RECT = (30, 600, 1250, 50)
+FONT_FILE = os.path.join("velomarin", "nasin-nanpa-ucsur.otf")
+
+FIRST_WORD_KEY = 190
+SPACE_KEY, RENDER_KEY, CLEAR_KEY, DELETE_KEY, COPY_KEY = 370, 371, 372, 373, 374
+ACTION_KEYS = {
+    SPACE_KEY: (370, 510, 220, 30),
+    RENDER_KEY: (900, 510, 280, 30),
+    CLEAR_KEY: (605, 510, 220, 30),
+    DELETE_KEY: (135, 510, 220, 30),
+    COPY_KEY: (900, 560, 280, 30),
+}
+
+# The characters some keys insert, written out on their own (not taken from the
+# program's table): one key from every part of the keyboard and the gaps in the code
+# points after U+F1988.
+KEY_CHARACTERS = {
+    0: 0xF1900, 2: 0xF1902, 4: 0xF1904, 17: 0xF1911, 33: 0xF1921, 59: 0xF193B, 60: 0xF193C,
+    92: 0xF195C, 119: 0xF1977, 120: 0xF1978, 125: 0xF197D, 136: 0xF1988, 137: 0xF1990,
+    140: 0xF199C, 142: 0xF19A0, 148: 0xF19A6, 149: 0xF19AE,
+}
+
+
+def key_character(key):
+    glyph = key - FIRST_WORD_KEY if key >= FIRST_WORD_KEY else key
+    return chr(KEY_CHARACTERS[glyph])
+
+
+def key_rect(key):
+    """(x, y, width, height) of a key in client coordinates."""
+    if key in ACTION_KEYS:
+        return ACTION_KEYS[key]
+    if FIRST_WORD_KEY <= key < FIRST_WORD_KEY + 150:
+        x, y, w, _ = key_rect(key - FIRST_WORD_KEY)
+        return x + 700, y, w, 24
+    if not 0 <= key < 150:
+        raise ValueError("no key %d" % key)
+    height = 25 if key < 5 else 24
+    if key < 120:
+        block, row, column = key // 60, (key % 60) // 5, key % 5
+        return 10 + 320 * block + 60 * column, 10 + 30 * row, 50, height
+    row, place = (key - 120) // 10, (key - 120) % 10
+    return 10 + 60 * place + 20 * (place // 5), 400 + 30 * row, 50, height
+
+
+def key_centre(key):
+    x, y, w, h = key_rect(key)
+    return x + w // 2, y + h // 2
+
+
+class Program:
+    """One run of a copy of the executable, in a directory of its own."""
+
+    def __init__(self, session, executable, directory, cache=None):
+        self.session = session
+        self.directory = directory
+        self.path = os.path.join(directory, "velomarin")
+        os.makedirs(directory, exist_ok=True)
+        shutil.copy2(executable, self.path)
+        self.cache = cache or session.cache
+        self.process = None
+        self.window = None
+        self.log_name = "velomarin-%d.log" % id(self)
+
+    def start(self, timeout=15.0):
+        env = dict(self.session.env, XDG_CACHE_HOME=self.cache)
+        self.process = self.session.spawn([self.path], env=env, log_name=self.log_name,
+                                          cwd=self.session.home)
+        self.window = self._find_window(timeout)
+        # Ready once the keyboard is drawn: the copy key's caption has ink.
+        ready = poll(lambda: self.has_ink(self.screenshot_client(), COPY_KEY), timeout, 0.1)
+        if not ready:
+            raise ToolError("the window never showed its keys")
+        return self
+
+    def _find_window(self, timeout):
+        try:
+            found = self.session.run(["xdotool", "search", "--sync", "--name", "^%s$" % WINDOW_TITLE],
+                                     timeout=timeout)
+        except ToolError as error:
+            raise ToolError("no window named %s: %s; program output: %s"
+                            % (WINDOW_TITLE, error, self.session.log(self.log_name)))
+        ids = found.stdout.decode().split()
+        for window in ids:
+            if self.window_info(window).get("Map State") == "IsViewable":
+                return window
+        viewable = poll(lambda: [w for w in ids if self.window_info(w).get("Map State") == "IsViewable"],
+                        timeout, 0.1)
+        if not viewable:
+            raise ToolError("window %s never became viewable" % ids)
+        return viewable[0]
+
+    def window_info(self, window=None):
+        result = self.session.run(["xwininfo", "-id", str(window or self.window)], check=False)
+        info = {}
+        for line in result.stdout.decode("utf-8", "replace").splitlines():
+            match = re.match(r"\s*([^:]+):\s*(.*)$", line)
+            if match:
+                info[match.group(1).strip()] = match.group(2).strip()
+        return info
+
+    def client_origin(self):
+        info = self.window_info()
+        return int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+
+    def client_size(self):
+        info = self.window_info()
+        return int(info["Width"]), int(info["Height"])
+
+    def title(self):
+        return self.session.run(["xdotool", "getwindowname", self.window]).stdout.decode().rstrip("\n")
+
+    # --- input -------------------------------------------------------------------
+
+    def click(self, *keys):
+        for key in keys:
+            x, y = key_centre(key)
+            self.session.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"])
+
+    # --- the screen --------------------------------------------------------------
+
+    def screenshot_client(self, artefact=None):
+        """The whole screen, and the window's client area cut from it."""
+        path = artefact or os.path.join(self.session.root, "screen.png")
+        screen = self.session.screenshot(path)
+        x, y = self.client_origin()
+        w, h = CLIENT_SIZE
+        return screen.crop((x, y, x + w, y + h))
+
+    @staticmethod
+    def key_image(client, key):
+        x, y, w, h = key_rect(key)
+        return client.crop((x, y, x + w, y + h))
+
+    def has_ink(self, client, key):
+        from pictures import dark_pixels
+        return len(dark_pixels(self.key_image(client, key), inset=4)) > 10
+
+    def wait_display_change(self, before, timeout=5.0):
+        """Waits until the text display differs from how it looked in `before`, which
+        shows that every click sent so far has been handled."""
+        x, y, w, h = DISPLAY_RECT
+        old = before.crop((x, y, x + w, y + h)).tobytes()
+        changed = poll(lambda: self.screenshot_client().crop((x, y, x + w, y + h)).tobytes() != old,
+                       timeout, 0.05)
+        if not changed:
+            raise ToolError("the text display did not change within %.0f s" % timeout)
+
+    # --- the end -----------------------------------------------------------------
+
+    def close_politely(self):
+        """Asks the window manager to close the window (WM_DELETE_WINDOW)."""
+        if shutil.which("wmctrl"):
+            self.session.run(["wmctrl", "-i", "-c", self.window])
+        else:
+            self.session.run(["xdotool", "windowactivate", "--sync", self.window,
+                              "key", "--clearmodifiers", "alt+F4"])
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        """Ends the run whatever state it is in: a polite close first, then a signal."""
+        if self.process is None:
+            return
+        if self.process.poll() is None and self.window:
+            try:
+                self.close_politely()
+                self.wait_exit(5.0)
+            except ToolError:
+                pass
+        self.session.stop_process(self.process)
+
+    def output(self):
+        return self.session.log(self.log_name)
