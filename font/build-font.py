@@ -211,6 +211,10 @@ def build(glyphs, out):
         if len(layer):
             layer.stroke("circular", g.stroke, "round", "round")
         for c in g.fills:
+            # Outer contours run clockwise, as the expanded strokes do; a fill drawn the
+            # other way would cancel the ink it overlaps.
+            if c.isClockwise() == 0:
+                c.reverseDirection()
             layer += c
         char.foreground = layer
         char.removeOverlap()
