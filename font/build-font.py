@@ -194,8 +194,9 @@ def glyph_name(word):
 def build(glyphs, out):
     font = fontforge.font()
     font.encoding = "UnicodeFull"
+    # The em stays 1000; the line's ascender and descender are set in the tables below
+    # (in fontforge, ascent plus descent would redefine the em).
     font.em = 1000
-    font.ascent, font.descent = 1000, 386
     font.fontname = font.familyname = font.fullname = FAMILY
     font.weight = "Regular"
     font.version = "1.0"
@@ -236,7 +237,7 @@ def build(glyphs, out):
 
 
 def fix_tables(path, out):
-    font = TTFont(path)
+    font = TTFont(path, recalcTimestamp=False)
     head = font["head"]
     head.created = head.modified = TIMESTAMP
     head.unitsPerEm = 1000
