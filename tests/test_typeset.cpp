@@ -4,6 +4,8 @@
 #include "typeset/render.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <sys/wait.h>
 
 namespace {
 
@@ -225,6 +227,45 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     EXPECT_EQ(place->x, 30);
     EXPECT_EQ(place->y, 650);
     EXPECT_FALSE(gui::imageExists(typeset::cropSlot));
+}
+
+} // namespace
+
+namespace {
+
+int runTypesetter(const std::string& arguments)
+{
+    const std::string command = std::string(TYPESETTER) + " " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Typesetting, theCommandLineTypesetterWritesTheWindowsPicture)
+{
+    TempDir dir;
+    const GlyphText line = text::glyphChar(0xDD6C) + text::glyphChar(0xDD54) + u"  " + text::glyphChar(0xDD80) +
+                           text::glyphChar(0xDDAE);
+    typeset::typesetLine(line, app::previewId);
+    const std::vector<std::uint8_t> window = gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png);
+    ASSERT_FALSE(window.empty());
+
+    ASSERT_EQ(runTypesetter("-o " + (dir / "a.png") + " 'toki pona.' kijetesantakalu nja"), 0);
+    EXPECT_EQ(pngcheck::readFile(dir / "a.png"), window);
+    ASSERT_EQ(runTypesetter("-o - 'toki pona. kijetes... nja' > " + (dir / "b.png")), 0);
+    EXPECT_EQ(pngcheck::readFile(dir / "b.png"), window);
+    ASSERT_EQ(runTypesetter("-o " + (dir / "c.png") + " 'toki pona kijetesantakalu nja'"), 0);
+    EXPECT_NE(pngcheck::readFile(dir / "c.png"), window) << "a single space joins the words";
+}
+
+TEST_F(Typesetting, theCommandLineTypesetterRefusesUnknownWords)
+{
+    TempDir dir;
+    EXPECT_EQ(runTypesetter("-o " + (dir / "x.png") + " toki pone"), 2);
+    EXPECT_EQ(runTypesetter("-o " + (dir / "x.png")), 2);
+    EXPECT_EQ(runTypesetter("--frobnicate a"), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+    EXPECT_EQ(runTypesetter("--help > /dev/null"), 0);
+    EXPECT_EQ(runTypesetter("-o " + (dir / "missing/x.png") + " a"), 1);
 }
 
 } // namespace

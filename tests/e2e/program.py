@@ -150,6 +150,12 @@ class Program:
         from pictures import dark_pixels
         return len(dark_pixels(self.key_image(client, key), inset=4)) > 10
 
+    @staticmethod
+    def display_ink(client):
+        from pictures import dark_pixels
+        x, y, w, h = DISPLAY_RECT
+        return dark_pixels(client.crop((x, y, x + w, y + h)))
+
     def wait_display_change(self, before, timeout=5.0):
         """Waits until the text display differs from how it looked in `before`, which
         shows that every click sent so far has been handled."""
