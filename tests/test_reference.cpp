@@ -1,0 +1,206 @@
+// The typesetter against a plain, literal rendition of its algorithms: characters found
+// by charAt from the first unit every time, every character drawn on a freshly filled
+// scratch square and scanned from its four edges with one pixelAt call a pixel, the
+// line's ink found pixel by pixel. The fast path must give exactly the same metrics,
+// pixels and PNG bytes.
+#include "program.h"
+#include "typeset/measure.h"
+#include "typeset/render.h"
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using text::GlyphText;
+
+const std::uint32_t white = gui::packRgb(255, 255, 255);
+const std::uint32_t black = gui::packRgba(0, 0, 0, 255);
+
+struct ReferenceMetrics {
+    std::vector<std::int64_t> inkLeft, inkRight;
+    std::int64_t lineTop = 0, lineBottom = 0, total = 0;
+};
+
+std::int64_t scan(int side, bool columnsOuter, bool descending)
+{
+    for (int outer = 0; outer < side; ++outer) {
+        const int o = descending ? side - 1 - outer : outer;
+        for (int inner = 0; inner < side; ++inner) {
+            const std::uint32_t pixel = columnsOuter ? gui::pixelAt(o, inner) : gui::pixelAt(inner, o);
+            if (pixel != white)
+                return o;
+        }
+    }
+    return -1;
+}
+
+ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_t> left,
+                                  std::vector<std::int64_t> right)
+{
+    ReferenceMetrics m;
+    const std::int64_t n = text::charCount(text);
+    left.resize(static_cast<std::size_t>(n + 1), 0);
+    right.resize(static_cast<std::size_t>(n + 1), 0);
+    m.lineTop = 999999;
+    m.lineBottom = -999999;
+    std::int64_t height = 20;
+    if (const int probe = gui::makeImage(-1, 10, 10)) {
+        gui::beginRaster(probe);
+        gui::useRasterFont(gui::fontHandle(3));
+        height = std::llround(gui::textLineHeight(u"Hg"));
+        gui::endRaster();
+        gui::dropImage(probe);
+        height = std::max<std::int64_t>(height, 20);
+    }
+    const int side = static_cast<int>(10 * height);
+    const int origin = side / 2;
+    const int scratch = gui::makeImage(-1, side, side);
+    for (std::int64_t k = 1; k <= n; ++k) {
+        const GlyphText ch = text::charAt(text, k);
+        gui::beginRaster(scratch);
+        gui::fillRect(0, 0, side, side, white);
+        gui::endRaster();
+        gui::beginVector(scratch);
+        gui::setVectorFont(gui::fontHandle(3), 25.0);
+        gui::setInkColour(black);
+        gui::moveTextCursor(static_cast<float>(origin), static_cast<float>(origin));
+        gui::drawTextAtCursor(ch);
+        gui::endVector();
+        gui::beginRaster(scratch);
+        const std::int64_t l = scan(side, true, false), r = scan(side, true, true);
+        const std::int64_t t = scan(side, false, false), b = scan(side, false, true);
+        const auto at = static_cast<std::size_t>(k);
+        if (l == -1) {
+            left[at] = 0;
+            gui::useRasterFont(gui::fontHandle(3));
+            const std::int64_t w = std::llround(gui::textAdvance(ch));
+            right[at] = w >= 1 ? w : height / 2;
+        } else {
+            left[at] = l - origin;
+            right[at] = r - origin;
+            m.lineTop = std::min(m.lineTop, t - origin);
+            m.lineBottom = std::max(m.lineBottom, b - origin);
+        }
+        gui::endRaster();
+        m.total += right[at] - left[at] + 6;
+    }
+    gui::dropImage(scratch);
+    if (m.lineTop == 999999) {
+        m.lineTop = -(height / 2);
+        m.lineBottom = height / 2;
+    }
+    m.inkLeft = left;
+    m.inkRight = right;
+    return m;
+}
+
+// Typesets into image slot 0 as the window does, the literal way; returns the metrics.
+ReferenceMetrics referenceRender(const GlyphText& line)
+{
+    const std::int64_t n = text::charCount(line);
+    const ReferenceMetrics m = referenceMeasure(line, {0}, {0});
+    const std::int64_t originX = 150, originY = 30 - m.lineTop;
+    const std::int64_t width = std::max<std::int64_t>(m.total + 320, 320);
+    const std::int64_t height = std::max<std::int64_t>(m.lineBottom - m.lineTop + 61, 40);
+    gui::dropImage(0);
+    gui::dropImage(9);
+    gui::makeImage(0, static_cast<int>(width), static_cast<int>(height));
+    gui::beginRaster(0);
+    gui::fillRect(0, 0, static_cast<int>(width), static_cast<int>(height), white);
+    gui::endRaster();
+    gui::beginVector(0);
+    gui::setVectorFont(gui::fontHandle(3), 25);
+    gui::setInkColour(black);
+    if (n >= 1) {
+        std::int64_t cursorX = originX - m.inkLeft[1];
+        for (std::int64_t k = 1; k <= n; ++k) {
+            gui::moveTextCursor(static_cast<float>(cursorX), static_cast<float>(originY));
+            gui::drawTextAtCursor(text::charAt(line, k));
+            if (k < n)
+                cursorX += m.inkRight[k] + 5 - m.inkLeft[k + 1];
+        }
+    }
+    gui::endVector();
+    std::int64_t minX = -1, maxX = -1, minY = -1, maxY = -1;
+    gui::beginRaster(0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (gui::pixelAt(x, y) != white) {
+                if (minX == -1 || x < minX)
+                    minX = x;
+                if (x > maxX)
+                    maxX = x;
+                if (minY == -1 || y < minY)
+                    minY = y;
+                if (y > maxY)
+                    maxY = y;
+            }
+    gui::endRaster();
+    if (minX == -1)
+        minX = 0, maxX = 19, minY = 0, maxY = 59;
+    const std::int64_t cropX = std::max<std::int64_t>(minX - 6, 0), cropY = std::max<std::int64_t>(minY - 6, 0);
+    const std::int64_t cropW = maxX + 7 > width ? width - cropX : maxX - cropX + 7;
+    const std::int64_t cropH = maxY + 7 > height ? height - cropY : maxY - cropY + 7;
+    gui::cutImage(0, 9, static_cast<int>(cropX), static_cast<int>(cropY), static_cast<int>(cropW),
+                  static_cast<int>(cropH));
+    gui::dropImage(0);
+    gui::duplicateImage(9, 0);
+    gui::dropImage(9);
+    return m;
+}
+
+GlyphText randomLine(std::mt19937& random, std::size_t characters)
+{
+    GlyphText line;
+    for (std::size_t i = 0; i < characters; ++i) {
+        if (random() % 8 == 0)
+            line += u" ";
+        else
+            line += program::glyph(static_cast<int>(random() % app::glyphKeyCount));
+    }
+    return line;
+}
+
+class AgainstTheLiteralAlgorithms : public testing::TestWithParam<std::size_t> {
+protected:
+    void SetUp() override { program::start(); }
+};
+
+TEST_P(AgainstTheLiteralAlgorithms, sameMetricsPixelsAndBytes)
+{
+    std::mt19937 random(static_cast<unsigned>(GetParam()) * 7919u + 1u);
+    const std::size_t rounds = GetParam() > 200 ? 1 : 4;
+    for (std::size_t round = 0; round < rounds; ++round) {
+        const GlyphText line = randomLine(random, GetParam());
+        const ReferenceMetrics expected = referenceRender(line);
+        const std::vector<std::uint8_t> expectedPng = gui::encodedImage(0, gui::ImageFormat::png);
+
+        typeset::resetMetrics();
+        ASSERT_TRUE(typeset::typesetLine(line, app::previewId));
+        const typeset::GlyphMetrics& m = typeset::glyphMetrics();
+        EXPECT_EQ(m.inkLeft, expected.inkLeft);
+        EXPECT_EQ(m.inkRight, expected.inkRight);
+        EXPECT_EQ(m.lineTop, expected.lineTop);
+        EXPECT_EQ(m.lineBottom, expected.lineBottom);
+        EXPECT_EQ(gui::encodedImage(0, gui::ImageFormat::png), expectedPng) << "length " << GetParam();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, AgainstTheLiteralAlgorithms,
+                         testing::Values(0, 1, 2, 3, 5, 8, 13, 40, 151, 400, 2000));
+
+TEST(AgainstTheLiteralAlgorithmsToo, measuringAfterALongerTextKeepsNothingStale)
+{
+    program::start();
+    std::mt19937 random(5);
+    const GlyphText longer = randomLine(random, 30), shorter = randomLine(random, 7);
+    typeset::measureGlyphs(longer);
+    const auto& m = typeset::glyphMetrics();
+    const ReferenceMetrics expected = referenceMeasure(shorter, m.inkLeft, m.inkRight);
+    EXPECT_EQ(typeset::measureGlyphs(shorter), expected.total);
+    EXPECT_EQ(m.inkLeft, expected.inkLeft);
+    EXPECT_EQ(m.inkRight, expected.inkRight);
+}
+
+} // namespace
