@@ -1,0 +1,340 @@
+// Benchmarks of the line's way from text to PNG file, at 10 to 10,000 characters.
+//
+// The GUI runtime is started once, on Qt's offscreen platform, with the glyph font
+// installed into a temporary cache folder, as velomarin-typeset does it. Every line is
+// random glyphs from the 150 keys with about one break (two spaces) in ten, from a fixed
+// seed, so every run sets the same lines.
+#include "app/keytable.h"
+#include "font/install.h"
+#include "gui/gui.h"
+#include "gui/picture.h"
+#include "text/glyphtext.h"
+#include "typeset/measure.h"
+#include "typeset/render.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int unusedPreviewId = -1000; // no control has it: typesetting shows nothing
+constexpr std::uint32_t lineSeed = 20240601;
+constexpr int breakPercent = 10;
+// charAt for every position costs n^2 / 2 unit steps: about 0.13 s a walk at 10,000
+// characters, so longer lines are skipped.
+constexpr std::int64_t quadraticWalkCap = 10000;
+
+// --- The lines ---------------------------------------------------------------------
+
+text::GlyphText makeLine(std::int64_t characters)
+{
+    std::mt19937 random(lineSeed);
+    std::uniform_int_distribution<int> key(0, app::glyphKeyCount - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    text::GlyphText line;
+    for (std::int64_t made = 0; made < characters;) {
+        if (made > 0 && characters - made >= 2 && percent(random) < breakPercent) {
+            line += u"  ";
+            made += 2;
+        } else {
+            line += text::glyphChar(app::glyphKeys[static_cast<std::size_t>(key(random))].unit);
+            made += 1;
+        }
+    }
+    return line;
+}
+
+const text::GlyphText& line(std::int64_t characters)
+{
+    static std::map<std::int64_t, text::GlyphText> lines;
+    auto found = lines.find(characters);
+    if (found == lines.end())
+        found = lines.emplace(characters, makeLine(characters)).first;
+    return found->second;
+}
+
+std::string lengthLabel(std::int64_t characters) { return std::to_string(characters) + " chars"; }
+
+// --- The picture -------------------------------------------------------------------
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rows; // each row: filter byte 0, then its RGB bytes
+};
+
+// Typesets the line and takes a copy of the picture as PNG's deflate input.
+bool typesetPicture(std::int64_t characters, Picture* picture)
+{
+    if (!typeset::typesetLine(line(characters), unusedPreviewId))
+        return false;
+    picture->width = gui::imageWidth(typeset::lineImageSlot);
+    picture->height = gui::imageHeight(typeset::lineImageSlot);
+    const auto rowBytes = static_cast<std::size_t>(picture->width) * 3;
+    picture->rows.clear();
+    picture->rows.reserve((rowBytes + 1) * static_cast<std::size_t>(picture->height));
+    for (int y = 0; y < picture->height; ++y) {
+        const std::uint8_t* row = gui::imageRow(typeset::lineImageSlot, y);
+        picture->rows.push_back(0); // filter None
+        picture->rows.insert(picture->rows.end(), row, row + rowBytes);
+    }
+    return true;
+}
+
+std::int64_t pictureBytes(const Picture& p) { return std::int64_t{p.width} * p.height * 3; }
+
+// Deflates with the PNG encoder's own settings; the size of the stream, or -1.
+std::int64_t deflateRows(const std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& out)
+{
+    z_stream z{};
+    if (deflateInit2(&z, gui::pngDeflateLevel, Z_DEFLATED, gui::pngDeflateWindowBits, gui::pngDeflateMemoryLevel,
+                     gui::pngDeflateStrategy) != Z_OK)
+        return -1;
+    out.resize(deflateBound(&z, rows.size()));
+    z.next_in = const_cast<Bytef*>(rows.data());
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    const std::int64_t size = result == Z_STREAM_END ? static_cast<std::int64_t>(z.total_out) : -1;
+    deflateEnd(&z);
+    return size;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+}
+
+// The zlib stream a PNG carries: its IDAT chunks' data, joined.
+std::vector<std::uint8_t> idatStream(const std::vector<std::uint8_t>& png)
+{
+    std::vector<std::uint8_t> stream;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = bigEndian32(&png[at]);
+        if (at + 12 + length > png.size())
+            break;
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            stream.insert(stream.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                          png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        at += 12 + length;
+    }
+    return stream;
+}
+
+// --- The runtime -------------------------------------------------------------------
+
+std::string temporaryDirectory(const char* what)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / what).string() + "-XXXXXX";
+    return ::mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+std::string& outputFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+bool startRuntime(const std::string& cache)
+{
+    ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "velomarin_bench";
+    static char* argv[] = {name, nullptr};
+    if (!gui::start(argc, argv))
+        return false;
+    if (!font::installGlyphFont())
+        return false;
+    typeset::resetMetrics();
+    return true;
+}
+
+void lineLengths(benchmark::internal::Benchmark* b)
+{
+    for (const std::int64_t n : {10, 100, 1000, 10000})
+        b->Arg(n);
+    b->Unit(benchmark::kMicrosecond);
+}
+
+// --- (a) Walking the line ------------------------------------------------------------
+
+// Every character by position: charCount, then charAt(1..n), each of which walks from the
+// start. Quadratic: the way forEachChar exists to replace.
+void BM_CharAtWalk(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    if (n > quadraticWalkCap) {
+        state.SkipWithError("longer than the quadratic walk's cap");
+        return;
+    }
+    const text::GlyphText& text = line(n);
+    for (auto _ : state) {
+        const std::int64_t count = text::charCount(text);
+        std::size_t units = 0;
+        for (std::int64_t k = 1; k <= count; ++k)
+            units += text::charAt(text, k).size();
+        benchmark::DoNotOptimize(units);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * sizeof(char16_t)));
+    state.SetLabel(lengthLabel(n) + ", quadratic (lines over " + std::to_string(quadraticWalkCap) + " chars skipped)");
+}
+BENCHMARK(BM_CharAtWalk)->Apply(lineLengths);
+
+void BM_ForEachCharWalk(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    const text::GlyphText& text = line(n);
+    for (auto _ : state) {
+        std::size_t units = 0;
+        text::forEachChar(text, [&](std::int64_t, std::size_t, std::size_t length) { units += length; });
+        benchmark::DoNotOptimize(units);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * sizeof(char16_t)));
+    state.SetLabel(lengthLabel(n) + ", linear");
+}
+BENCHMARK(BM_ForEachCharWalk)->Apply(lineLengths);
+
+// --- (b) Measuring -------------------------------------------------------------------
+
+void BM_MeasureGlyphs(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    const text::GlyphText& text = line(n);
+    std::int64_t total = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(total = typeset::measureGlyphs(text));
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["advance_px"] = static_cast<double>(total);
+    state.SetLabel(lengthLabel(n));
+}
+BENCHMARK(BM_MeasureGlyphs)->Apply(lineLengths);
+
+// --- (c) Typesetting: measure, draw, scan, crop -------------------------------------------
+
+void BM_TypesetLine(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    const text::GlyphText& text = line(n);
+    for (auto _ : state) {
+        if (!typeset::typesetLine(text, unusedPreviewId)) {
+            state.SkipWithError("typesetLine made no picture");
+            return;
+        }
+    }
+    const typeset::RenderState& s = typeset::renderState();
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["width"] = static_cast<double>(s.cropWidth);
+    state.counters["height"] = static_cast<double>(s.cropHeight);
+    state.SetLabel(lengthLabel(n));
+}
+BENCHMARK(BM_TypesetLine)->Apply(lineLengths);
+
+// --- (d) PNG encoding of the line picture ---------------------------------------------------
+
+void BM_EncodePng(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    Picture picture;
+    if (!typesetPicture(n, &picture)) {
+        state.SkipWithError("typesetLine made no picture");
+        return;
+    }
+    std::size_t pngSize = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> png = gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png);
+        if (png.empty()) {
+            state.SkipWithError("no PNG");
+            return;
+        }
+        pngSize = png.size();
+    }
+    state.SetBytesProcessed(state.iterations() * pictureBytes(picture));
+    state.counters["png_bytes"] = static_cast<double>(pngSize);
+    state.counters["picture_bytes"] = static_cast<double>(pictureBytes(picture));
+    state.SetLabel(lengthLabel(n) + ", " + std::to_string(picture.width) + "x" + std::to_string(picture.height));
+}
+BENCHMARK(BM_EncodePng)->Apply(lineLengths);
+
+// --- (e) zlib alone on the same filtered rows ------------------------------------------------
+
+void BM_DeflateRows(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    Picture picture;
+    if (!typesetPicture(n, &picture)) {
+        state.SkipWithError("typesetLine made no picture");
+        return;
+    }
+    std::vector<std::uint8_t> out;
+    // Same settings, same input: the stream must be the one inside the PNG, or this
+    // benchmark no longer measures the encoder's compression.
+    const std::int64_t size = deflateRows(picture.rows, out);
+    out.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    const bool sameStream = out == idatStream(gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png));
+    for (auto _ : state) {
+        if (deflateRows(picture.rows, out) < 0) {
+            state.SkipWithError("deflate failed");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(picture.rows.size()));
+    state.counters["deflated_bytes"] = static_cast<double>(size);
+    state.counters["same_as_idat"] = sameStream ? 1 : 0;
+    state.SetLabel(lengthLabel(n) + (sameStream ? "" : ", STREAM DIFFERS FROM THE PNG'S IDAT"));
+}
+BENCHMARK(BM_DeflateRows)->Apply(lineLengths);
+
+// --- (f) The whole command: typeset, encode, write the file ----------------------------------
+
+void BM_TypesetCommand(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    const text::GlyphText& text = line(n);
+    const std::string path = outputFolder() + "/" + typeset::pictureFileName;
+    for (auto _ : state) {
+        if (!typeset::typesetLine(text, unusedPreviewId) ||
+            !gui::writeImageFile(typeset::lineImageSlot, path, gui::ImageFormat::png)) {
+            state.SkipWithError("no picture written");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["file_bytes"] = static_cast<double>(gui::fileLength(path));
+    state.SetLabel(lengthLabel(n));
+}
+BENCHMARK(BM_TypesetCommand)->Apply(lineLengths);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    const std::string cache = temporaryDirectory("velomarin-bench-cache");
+    outputFolder() = temporaryDirectory("velomarin-bench-out");
+    if (cache.empty() || outputFolder().empty() || !startRuntime(cache)) {
+        std::fprintf(stderr, "velomarin_bench: could not start the runtime with the glyph font\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gui::shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(cache, ignored);
+    std::filesystem::remove_all(outputFolder(), ignored);
+    return 0;
+}
