@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    gui::start(qtArgc, qtArgv);
+    gui::start(qtArgc, qtArgv, gui::Mode::headless);
     typeset::resetMetrics();
     font::installGlyphFont();
     const bool made = typeset::typesetLine(std::get<text::GlyphText>(parsed), noPreview);
@@ -102,7 +102,8 @@ int main(int argc, char** argv)
     int status = exitOk;
     if (png.empty())
         status = fail("the picture could not be made", exitFailed);
-    else if (output == "-" ? !writeAll(STDOUT_FILENO, png) : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png))
+    else if (output == "-" ? !writeAll(STDOUT_FILENO, png)
+                           : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png))
         status = fail("could not write " + output, exitFailed);
     gui::shutdown();
     return status;

@@ -75,13 +75,14 @@ class Runs:
     def run(self, command, output):
         if os.path.exists(output):
             os.unlink(output)
-        start = time.perf_counter()
-        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(child.pid, 0)
-        elapsed = time.perf_counter() - start
-        child.returncode = os.waitstatus_to_exitcode(status)
-        error = child.stderr.read().decode(errors="replace").strip()
-        child.stderr.close()
+        with tempfile.TemporaryFile() as errors:
+            start = time.perf_counter()
+            child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=errors)
+            _, status, usage = os.wait4(child.pid, 0)
+            elapsed = time.perf_counter() - start
+            child.returncode = os.waitstatus_to_exitcode(status)
+            errors.seek(0)
+            error = errors.read().decode(errors="replace").strip()
         self.seconds.append(elapsed)
         self.peak_kib.append(usage.ru_maxrss)  # KiB on Linux
         if child.returncode != 0 or png_size(output) is None:

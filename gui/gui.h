@@ -31,7 +31,9 @@ constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
 constexpr int fontProofQuality = 16;
 
 // The runtime itself. start() must come before any other call; argv is the process's.
-bool start(int& argc, char** argv);
+// A headless runtime draws off-screen images and has fonts, but no window or controls.
+enum class Mode { windows, headless };
+bool start(int& argc, char** argv, Mode mode = Mode::windows);
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "gui/picture.h"
 #include "gui/runtime.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -18,11 +18,30 @@ namespace gui {
 
 struct Image {
     QImage pixels; // Format_RGB888: rows of red, green, blue bytes, as PNG wants them
+    std::uint64_t version = 0; // unique to this content: new for every change
 };
 
 namespace {
 
 constexpr int firstFreshImageId = 100000;
+
+std::uint64_t newVersion()
+{
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+// The last PNG encoding: the picture goes to the file and the clipboard, encoded once.
+struct EncodedPng {
+    std::uint64_t version = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+EncodedPng& lastEncoding()
+{
+    static EncodedPng last;
+    return last;
+}
 
 std::map<int, std::unique_ptr<Image>>& images()
 {
@@ -53,7 +72,7 @@ int store(int id, QImage pixels)
         id = freshImageId();
     if (id < 0)
         return 0;
-    images()[id] = std::make_unique<Image>(Image{std::move(pixels)});
+    images()[id] = std::make_unique<Image>(Image{std::move(pixels), newVersion()});
     return id == 0 ? 1 : id;
 }
 
@@ -64,6 +83,9 @@ struct Pass {
     QFont vectorFont;
     QPointF cursor;
     qreal ascent = 0;
+    // The text last drawn, whose advance the cursor still owes: measured only when the
+    // next text is drawn without a move, since callers mostly place every character.
+    QString owedAdvance;
 };
 
 std::optional<Pass>& pass()
@@ -77,7 +99,7 @@ QString toQString(std::u16string_view text)
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-QFont defaultFont() { return QApplication::font(); }
+QFont defaultFont() { return QGuiApplication::font(); }
 
 // Vector text follows the outlines exactly: no hinting, and greyscale coverage only.
 QFont vectorVariant(QFont font, double size)
@@ -165,8 +187,13 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     const Image* image = find(id);
     if (!image || format != ImageFormat::png)
         return {};
-    const QImage& pixels = image->pixels;
-    return encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
+    EncodedPng& last = lastEncoding();
+    if (last.version != image->version) {
+        const QImage& pixels = image->pixels;
+        last.bytes = encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
+        last.version = last.bytes.empty() ? 0 : image->version;
+    }
+    return last.bytes;
 }
 
 bool writeImageFile(int id, const std::string& path, ImageFormat format)
@@ -203,6 +230,7 @@ void fillRect(int x, int y, int width, int height, std::uint32_t colour)
     const int bottom = static_cast<int>(std::min<std::int64_t>(pixels.height(), std::int64_t{y} + height));
     if (left >= right || top >= bottom)
         return;
+    pass()->target->version = newVersion();
     const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
                                  static_cast<std::uint8_t>(colour >> 16)};
     std::uint8_t* first = pixels.scanLine(top) + 3 * left;
@@ -256,6 +284,7 @@ bool beginVector(int id)
         return false;
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setRenderHint(QPainter::Antialiasing, true);
+    image->version = newVersion();
     pass().emplace();
     pass()->target = image;
     pass()->painter = std::move(painter);
@@ -276,6 +305,12 @@ void setVectorFont(FontHandle font, double size)
 {
     if (!vectorPassOpen() || !(size > 0))
         return;
+    // Text drawn before the change of font still moves the cursor by its own advance.
+    if (!pass()->owedAdvance.isEmpty()) {
+        pass()->cursor.rx() +=
+            QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).horizontalAdvance(pass()->owedAdvance);
+        pass()->owedAdvance.clear();
+    }
     pass()->vectorFont = vectorVariant(font ? font->font : defaultFont(), size);
     pass()->painter->setFont(pass()->vectorFont);
     pass()->ascent = QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).ascent();
@@ -289,18 +324,21 @@ void setInkColour(std::uint32_t rgba)
 
 void moveTextCursor(float x, float y)
 {
-    if (vectorPassOpen())
+    if (vectorPassOpen()) {
         pass()->cursor = QPointF(x, y);
+        pass()->owedAdvance.clear();
+    }
 }
 
 void drawTextAtCursor(std::u16string_view text)
 {
     if (!vectorPassOpen() || text.empty())
         return;
-    const QString string = toQString(text);
     Pass& p = *pass();
-    p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), string);
-    p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(string);
+    if (!p.owedAdvance.isEmpty())
+        p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
+    p.owedAdvance = toQString(text);
+    p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), p.owedAdvance);
 }
 
 } // namespace gui

@@ -42,7 +42,8 @@ struct Event {
 };
 
 struct Runtime {
-    std::unique_ptr<QApplication> application;
+    std::unique_ptr<QGuiApplication> application; // a QApplication unless headless
+    bool widgets = false;
     std::unique_ptr<QWidget> window;
     std::map<int, Control> controls;
     std::uint64_t created = 0;
@@ -151,13 +152,17 @@ int takeQueuedEvent()
     return event.number;
 }
 
-bool start(int& argc, char** argv)
+bool start(int& argc, char** argv, Mode mode)
 {
     if (runtime().application)
         return true;
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    runtime().application = std::make_unique<QApplication>(argc, argv);
+    runtime().widgets = mode == Mode::windows;
+    if (runtime().widgets)
+        runtime().application = std::make_unique<QApplication>(argc, argv);
+    else
+        runtime().application = std::make_unique<QGuiApplication>(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     return true;
 }
@@ -177,7 +182,7 @@ void shutdown()
 int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags)
 {
     Runtime& r = runtime();
-    if (!r.application || id != 0 || width <= 0 || height <= 0)
+    if (!r.widgets || id != 0 || width <= 0 || height <= 0)
         return 0;
     r.controls.clear();
     auto window = std::make_unique<MainWindow>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -252,7 +257,7 @@ void setControlFont(int id, FontHandle font)
     auto found = runtime().controls.find(id);
     if (found == runtime().controls.end())
         return;
-    found->second.widget->setFont(font ? font->font : QApplication::font());
+    found->second.widget->setFont(font ? font->font : QGuiApplication::font());
 }
 
 int nextEvent()
@@ -378,7 +383,7 @@ bool putClipboardImage(int imageId)
     if (!pixels)
         return false;
     const PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
-    const std::vector<std::uint8_t> png = encodePng(rows);
+    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
     const std::vector<std::uint8_t> bmp = encodeBmp(rows);
     if (png.empty() || bmp.empty())
         return false;

@@ -179,6 +179,24 @@ TEST_F(Layer, drawTextAtCursorPutsTheLineBoxAtTheCursor)
     gui::dropImage(49);
 }
 
+TEST_F(Layer, drawingMovesTheCursorByTheAdvance)
+{
+    const int one = whiteImage(52, 120, 60), two = whiteImage(53, 120, 60);
+    drawGlyph(one, 10, 10, u"\xDB86\xDD02");
+    ASSERT_TRUE(gui::beginVector(two));
+    gui::setVectorFont(gui::fontHandle(3), 25);
+    gui::moveTextCursor(10, 10);
+    gui::drawTextAtCursor(u" ");             // a space is 500 units: 12.5 pixels
+    gui::drawTextAtCursor(u"\xDB86\xDD02"); // then a glyph, 1000 units wide
+    gui::drawTextAtCursor(u"\xDB86\xDD02");
+    gui::endVector();
+    const Box first = inkBox(one), both = inkBox(two);
+    EXPECT_NEAR(both.left, first.left + 12.5, 1.0);
+    EXPECT_NEAR(both.right, first.right + 12.5 + 25, 1.0);
+    gui::dropImage(52);
+    gui::dropImage(53);
+}
+
 TEST_F(Layer, antiAliasingIsGreyscale)
 {
     const int image = whiteImage(50, 60, 60);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace typeset {
 
@@ -104,19 +105,32 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
 
 } // namespace
 
+namespace {
+
+// A row is white when it equals white bytes: memcmp runs through it many bytes at once.
+bool allWhite(const std::uint8_t* bytes, std::size_t length)
+{
+    static const std::vector<std::uint8_t> white(4096, 0xFF);
+    for (std::size_t done = 0; done < length; done += white.size()) {
+        const std::size_t n = std::min(white.size(), length - done);
+        if (std::memcmp(bytes + done, white.data(), n) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width)
 {
-    const std::int64_t bytes = 3 * width;
-    std::int64_t i = 0;
-    // Eight bytes at a time through the white.
-    for (std::uint64_t word; i + 8 <= bytes; i += 8) {
-        std::memcpy(&word, row + i, 8);
-        if (word != ~std::uint64_t{0})
-            break;
-    }
+    const auto bytes = static_cast<std::size_t>(3 * width);
+    constexpr std::size_t block = 256;
+    std::size_t i = 0;
+    while (i + block <= bytes && allWhite(row + i, block))
+        i += block;
     for (; i < bytes; ++i)
         if (row[i] != 0xFF)
-            return i / 3;
+            return static_cast<std::int64_t>(i / 3);
     return -1;
 }
 
