@@ -1,11 +1,14 @@
 """The program under test from the outside: where its keys are, what they insert, and one
 running copy of it driven through xdotool."""
 
+import itertools
 import os
 import re
 import shutil
 import subprocess
+import time
 
+from pictures import dark_pixels
 from xsession import ToolError, poll
 
 WINDOW_TITLE = "Velomarin"
@@ -65,6 +68,8 @@ def key_centre(key):
 class Program:
     """One run of a copy of the executable, in a directory of its own."""
 
+    _runs = itertools.count(1)
+
     def __init__(self, session, executable, directory, cache=None):
         self.session = session
         self.directory = directory
@@ -74,7 +79,7 @@ class Program:
         self.cache = cache or session.cache
         self.process = None
         self.window = None
-        self.log_name = "velomarin-%d.log" % id(self)
+        self.log_name = "velomarin-%d.log" % next(Program._runs)
 
     def start(self, timeout=15.0):
         env = dict(self.session.env, XDG_CACHE_HOME=self.cache)
@@ -88,16 +93,23 @@ class Program:
         return self
 
     def _find_window(self, timeout):
-        try:
-            found = self.session.run(["xdotool", "search", "--sync", "--name", "^%s$" % WINDOW_TITLE],
-                                     timeout=timeout)
-        except ToolError as error:
-            raise ToolError("no window named %s: %s; program output: %s"
-                            % (WINDOW_TITLE, error, self.session.log(self.log_name)))
-        ids = found.stdout.decode().split()
-        for window in ids:
-            if self.window_info(window).get("Map State") == "IsViewable":
-                return window
+        # Searched for in short rounds, so that a program that ends at start-up is told
+        # at once.
+        deadline = time.monotonic() + timeout
+        ids = []
+        while not ids:
+            if self.process.poll() is not None:
+                raise ToolError("the program ended with exit code %d before it showed a window; output: %s"
+                                % (self.process.returncode, self.output()[-2000:]))
+            if time.monotonic() >= deadline:
+                raise ToolError("no window named %s within %.0f s; program output: %s"
+                                % (WINDOW_TITLE, timeout, self.output()[-2000:]))
+            try:
+                found = self.session.run(["xdotool", "search", "--sync", "--name", "^%s$" % WINDOW_TITLE],
+                                         timeout=1.0)
+                ids = found.stdout.decode().split()
+            except ToolError:
+                pass
         viewable = poll(lambda: [w for w in ids if self.window_info(w).get("Map State") == "IsViewable"],
                         timeout, 0.1)
         if not viewable:
@@ -147,12 +159,10 @@ class Program:
         return client.crop((x, y, x + w, y + h))
 
     def has_ink(self, client, key):
-        from pictures import dark_pixels
         return len(dark_pixels(self.key_image(client, key), inset=4)) > 10
 
     @staticmethod
     def display_ink(client):
-        from pictures import dark_pixels
         x, y, w, h = DISPLAY_RECT
         return dark_pixels(client.crop((x, y, x + w, y + h)))
 

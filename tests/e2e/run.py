@@ -13,13 +13,15 @@ import sys
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image, ImageDraw, ImageFont  # noqa: E402
 
 import pictures  # noqa: E402
-from program import (CLEAR_KEY, CLIENT_SIZE, COPY_KEY, DELETE_KEY, FONT_FILE, PICTURE_NAME,  # noqa: E402
-                     PREVIEW_AT, RENDER_KEY, SPACE_KEY, WINDOW_TITLE, Program, key_character, key_rect)
+from program import (ACTION_KEYS, CLEAR_KEY, CLIENT_SIZE, COPY_KEY, DELETE_KEY, FIRST_WORD_KEY,  # noqa: E402
+                     FONT_FILE, KEY_CHARACTERS, PICTURE_NAME, PREVIEW_AT, RENDER_KEY, SPACE_KEY, WINDOW_TITLE, Program,
+                     key_character, key_rect)
 from xsession import Session, ToolError, poll  # noqa: E402
 
 CLIPBOARD_TIMEOUT = 5.0
@@ -69,8 +71,8 @@ class Case:
     def start(self, **kwargs):
         return self.program(**kwargs).start()
 
-    def artefact(self, label):
-        return os.path.join(self.artefacts, "%s-%s.png" % (self.name, label))
+    def artefact(self, label, suffix=".png"):
+        return os.path.join(self.artefacts, "%s-%s%s" % (self.name, label, suffix))
 
     def finish(self):
         for program in self.programs:
@@ -87,19 +89,26 @@ def copy_line(session, program):
     sentinel = "velomarin-e2e-before-copy-%f" % time.monotonic()
     holder = session.offer_text(sentinel)
     program.click(COPY_KEY)
-    result = poll(lambda: (lambda r: r if r != (True, sentinel.encode()) else None)(session.clipboard()),
-                  CLIPBOARD_TIMEOUT)
+    result = wait_clipboard_change(session, sentinel.encode())
     session.stop_process(holder)
     check(result is not None, "the clipboard still held the text of another program %.0f s after the copy key"
           % CLIPBOARD_TIMEOUT)
     return result[1]
 
 
+def wait_clipboard_change(session, old):
+    """Polls until the clipboard no longer gives the text `old`; returns (ok, bytes) as
+    read then, or None when it still gave `old` at the end."""
+    def changed():
+        now = session.clipboard()
+        return now if now != (True, old) else None
+    return poll(changed, CLIPBOARD_TIMEOUT)
+
+
 def clipboard_pictures(session):
     """Waits for image/png and image/bmp on the clipboard and reads both."""
-    targets = poll(lambda: (lambda t: t if {"image/png", "image/bmp"} <= set(t) else None)(
-        session.clipboard_targets()), CLIPBOARD_TIMEOUT, 0.1)
-    check(targets, "the clipboard offers %s, not image/png and image/bmp" % session.clipboard_targets())
+    offered = poll(lambda: {"image/png", "image/bmp"} <= set(session.clipboard_targets()), CLIPBOARD_TIMEOUT, 0.1)
+    check(offered, "the clipboard offers %s, not image/png and image/bmp" % session.clipboard_targets())
     ok_png, png = session.clipboard("image/png")
     ok_bmp, bmp = session.clipboard("image/bmp")
     check(ok_png and png, "reading image/png from the clipboard failed")
@@ -149,6 +158,14 @@ def read_file(path):
         return f.read()
 
 
+def file_bytes(path):
+    """The file's bytes, or None when there is none to read."""
+    try:
+        return read_file(path)
+    except OSError:
+        return None
+
+
 # --- the cases ------------------------------------------------------------------------
 
 def case_window(case):
@@ -159,6 +176,10 @@ def case_window(case):
     check(title == WINDOW_TITLE, "window title %r, expected %r" % (title, WINDOW_TITLE))
     size = program.client_size()
     check(size == CLIENT_SIZE, "client area %dx%d, expected %dx%d" % (size + CLIENT_SIZE))
+
+    misplaced = misplaced_keys(program.screenshot_client(case.artefact("started")))
+    check(not misplaced, "%d keys are not drawn where they belong, e.g. keys %s"
+          % (len(misplaced), misplaced[:8]))
 
     # Both blocks, the taller top row, each lower row and its second half, word keys.
     keys = [0, 4, 59, 60, 119, 120, 125, 136, 137, 140, 142, 148, 149, 190, 310, 339]
@@ -176,6 +197,24 @@ def case_window(case):
           % EXIT_TIMEOUT)
     check(code == 0, "the program ended with exit code %d after the window was closed; output: %s"
           % (code, program.output()[-2000:]))
+
+
+def misplaced_keys(client):
+    """Keys whose button frame is not on the edges of their place: the middle of each
+    edge is frame, the pixel just outside it window background."""
+    background = client.getpixel((5, CLIENT_SIZE[1] - 5))
+    grey = client.convert("L").load()
+    pixels = client.load()
+    wrong = []
+    keys = list(range(150)) + list(range(FIRST_WORD_KEY, FIRST_WORD_KEY + 150)) + sorted(ACTION_KEYS)
+    for key in keys:
+        x, y, w, h = key_rect(key)
+        mx, my = x + w // 2, y + h // 2
+        edges = (((mx, y), (mx, y - 1)), ((mx, y + h - 1), (mx, y + h)),
+                 ((x, my), (x - 1, my)), ((x + w - 1, my), (x + w, my)))
+        if any(grey[edge] >= 200 or pixels[outside] != background for edge, outside in edges):
+            wrong.append(key)
+    return wrong
 
 
 def case_text_commands(case):
@@ -202,8 +241,7 @@ def case_text_commands(case):
                        ("ein Zeichen löschen on the empty line", DELETE_KEY)):
         holder = session.offer_text("foreign")
         program.click(key)
-        left = poll(lambda: (lambda r: r if r != (True, b"foreign") else None)(session.clipboard()),
-                    CLIPBOARD_TIMEOUT)
+        left = wait_clipboard_change(session, b"foreign")
         session.stop_process(holder)
         check(left is not None, "after %r the clipboard still offers the other program's text" % label)
         check(b"foreign" not in left[1], "after %r the clipboard gives %r" % (label, left[1]))
@@ -240,6 +278,9 @@ def case_picture(case):
           "no %s beside the executable %.0f s after the picture key" % (PICTURE_NAME, FILE_TIMEOUT))
     png, bmp = clipboard_pictures(session)
     first = read_file(path)
+    for name, data in (("vavazoduv.png", first), ("clipboard.png", png), ("clipboard.bmp", bmp)):
+        with open(case.artefact(name, ""), "wb") as f:
+            f.write(data)
     check(png == first, "image/png on the clipboard (%d bytes) is not the file's bytes (%d)" % (len(png), len(first)))
     picture = check_picture_pixels(png, bmp)
     wait_preview(program, picture, case.artefact("preview"))
@@ -247,12 +288,12 @@ def case_picture(case):
     # A longer line: the file is replaced by a new one, never rewritten in place.
     old_inode = os.stat(path).st_ino
     program.click(17, RENDER_KEY)
-    check(poll(lambda: os.path.exists(path) and read_file(path) != first, FILE_TIMEOUT, 0.05),
+    check(poll(lambda: file_bytes(path) not in (None, first), FILE_TIMEOUT, 0.05),
           "%s kept its old content after rendering a longer line" % PICTURE_NAME)
-    second = poll(lambda: (lambda p: p if p and p == read_file(path) else None)(session.clipboard("image/png")[1]),
-                  CLIPBOARD_TIMEOUT, 0.1)
-    check(second, "image/png on the clipboard is not the new file's bytes")
     check(os.stat(path).st_ino != old_inode, "the new picture was written into the old file, not put in its place")
+    second = read_file(path)
+    check(poll(lambda: session.clipboard("image/png")[1] == second, CLIPBOARD_TIMEOUT, 0.1),
+          "image/png on the clipboard is not the new file's bytes")
     png, bmp = clipboard_pictures(session)
     new_picture = check_picture_pixels(png, bmp)
     check(new_picture.size[0] > picture.size[0], "the picture of the longer line is %dx%d, the shorter one's %dx%d"
@@ -324,12 +365,12 @@ def case_font(case):
     key = program.key_image(client[0], glyph_key)
     key.save(case.artefact("glyph-key-ala"))
     program.key_image(client[0], word_key).save(case.artefact("word-key-ala"))
-    ink = pictures.dark_pixels(key, inset=3)
+    ink = pictures.dark_pixels(key, inset=1)
     w, h = key_rect(glyph_key)[2:]
     cx, cy = pictures.centroid(ink)
     check(abs(cx - w / 2) <= 5 and abs(cy - h / 2) <= 5,
           "the glyph's ink is centred at (%.1f, %.1f) in a %dx%d key" % (cx, cy, w, h))
-    word_ink = pictures.dark_pixels(program.key_image(client[0], word_key), inset=3)
+    word_ink = pictures.dark_pixels(program.key_image(client[0], word_key), inset=1)
     check(word_ink, "word key %d shows no caption" % word_key)
 
     font_path = os.path.join(cache, FONT_FILE)
@@ -340,8 +381,9 @@ def case_font(case):
     check(folder_mode == 0o700, "the font folder has mode %03o, not 700" % folder_mode)
     data = read_file(font_path)
     check(data[:4] in (b"OTTO", b"\x00\x01\x00\x00"), "%s is not an OpenType font" % font_path)
-    check(ord(key_character(glyph_key)) in pictures.cmap_code_points(data),
-          "the program's font has no glyph for U+%04X" % ord(key_character(glyph_key)))
+    mapped = pictures.cmap_code_points(data)
+    missing = ["key %d U+%04X" % (k, c) for k, c in sorted(KEY_CHARACTERS.items()) if c not in mapped]
+    check(not missing, "the program's font has no glyph for %s" % ", ".join(missing))
 
     # The key's ink has the size and place of the glyph drawn from that very file
     # (a fallback font's glyph for the character would be another shape).
@@ -399,7 +441,7 @@ def main(argv):
     artefacts = os.path.abspath(argv[2])
     os.makedirs(artefacts, exist_ok=True)
     for name in os.listdir(artefacts):
-        if name.endswith(".png") and name.startswith(tuple(case + "-" for case, _ in CASES)):
+        if name.startswith(tuple(case + "-" for case, _ in CASES)):
             os.unlink(os.path.join(artefacts, name))
     signal.signal(signal.SIGTERM, _terminate)
     signal.signal(signal.SIGHUP, _terminate)

@@ -13,6 +13,8 @@ import subprocess
 import tempfile
 import time
 
+from PIL import Image
+
 SCREEN = (1600, 1000)
 TOOL_TIMEOUT = 5.0          # one call of xdotool, xclip, xwininfo, import
 START_TIMEOUT = 15.0        # the X server or the window manager coming up
@@ -106,23 +108,44 @@ class Session:
 
     # --- the X server and the window manager -------------------------------------
 
-    def start(self):
+    def start(self, attempts=3):
+        """Starts Xvfb on a free display and openbox on it. Another X server coming and
+        going on this machine can take the display from under a new one: that start is
+        given up and made again, its Xvfb kept until the end so that the next one takes
+        another display number."""
+        for attempt in range(1, attempts + 1):
+            problem = self._start_once()
+            if problem is None:
+                return
+            if attempt == attempts:
+                raise ToolError(problem)
+            print("note: X session start %d failed, trying again: %s" % (attempt, problem), flush=True)
+
+    def _start_once(self):
+        for name in ("xvfb.log", "openbox.log"):
+            open(os.path.join(self.root, name), "wb").close()
         read_end, write_end = os.pipe()
         try:
-            self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                        "%dx%dx24" % SCREEN, "-dpi", "96", "-nolisten", "tcp"],
-                       log_name="xvfb.log", pass_fds=(write_end,))
+            xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                               "%dx%dx24" % SCREEN, "-dpi", "96", "-nolisten", "tcp"],
+                              log_name="xvfb.log", pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1
             self.display = ":" + self._read_display_number(read_end)
+        except ToolError as error:
+            return str(error)
         finally:
             os.close(read_end)
             if write_end >= 0:
                 os.close(write_end)
         self.env["DISPLAY"] = self.display
-        self.spawn(["openbox"], log_name="openbox.log")
+        openbox = self.spawn(["openbox"], log_name="openbox.log")
         if not poll(self._wm_running, START_TIMEOUT, 0.1):
-            raise ToolError("openbox did not come up on %s: %s" % (self.display, self.log("openbox.log")))
+            self.stop_process(openbox)
+            return ("openbox did not come up on %s (Xvfb %s): %s %s"
+                    % (self.display, "running" if xvfb.poll() is None else "ended with %s" % xvfb.returncode,
+                       self.log("openbox.log").strip(), self.log("xvfb.log").strip()))
+        return None
 
     def _read_display_number(self, fd):
         data = b""
@@ -194,7 +217,6 @@ class Session:
     # --- screenshots ----------------------------------------------------------------
 
     def screenshot(self, path):
-        from PIL import Image
         self.run(["import", "-window", "root", path], timeout=10.0)
         with Image.open(path) as image:
             return image.convert("RGB")
