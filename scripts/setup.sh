@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-fontforge python3-fonttools python3-pil
   libfreetype-dev
-  xvfb openbox xdotool xclip x11-utils imagemagick
+  xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
   libharfbuzz-bin valgrind
 )
