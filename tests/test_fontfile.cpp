@@ -118,8 +118,9 @@ TEST_F(BuiltFont, ideographsAreCentredInTheEm)
         const FT_BBox box = inkOf(cp);
         EXPECT_NEAR((box.xMin + box.xMax) / 2, 500, tolerance) << key.word;
         // majuna is the lower half of a sunburst: its rays stand below the midline.
-        if (key.word != "majuna")
+        if (key.word != "majuna") {
             EXPECT_NEAR((box.yMin + box.yMax) / 2, 500, tolerance) << key.word;
+        }
     }
 }
 

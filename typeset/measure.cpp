@@ -170,7 +170,7 @@ std::int64_t measureGlyphs(const text::GlyphText& text)
     const std::int64_t origin = side / 2;
     std::int64_t total = 0;
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin};
+        Scratch scratch{id, side, origin, true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, InkBox> seen;
         text::forEachChar(text, [&](std::int64_t k, std::size_t offset, std::size_t length) {
