@@ -18,8 +18,8 @@ struct PixelRows {
 };
 
 // The PNG's deflate settings. Line pictures are long runs of white with small glyphs
-// between: run-length matching compresses them about elevenfold in a fifth of the time
-// that the default strategy takes at the same level.
+// between: at level 9, run-length matching compresses them about eightfold in a tenth of
+// the time of the default strategy, which reaches about thirtyfold.
 constexpr int pngDeflateLevel = 9;
 constexpr int pngDeflateStrategy = Z_RLE;
 constexpr int pngDeflateWindowBits = 15;
