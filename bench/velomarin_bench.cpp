@@ -253,8 +253,12 @@ void BM_EncodePng(benchmark::State& state)
         return;
     }
     std::size_t pngSize = 0;
+    // The encoder itself: gui::encodedImage keeps the last encoding of an unchanged image.
+    const std::uint8_t* top = gui::imageRow(typeset::lineImageSlot, 0);
+    const std::int64_t stride = picture.height > 1 ? gui::imageRow(typeset::lineImageSlot, 1) - top : 0;
+    const gui::PixelRows rows{top, stride, picture.width, picture.height};
     for (auto _ : state) {
-        const std::vector<std::uint8_t> png = gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png);
+        const std::vector<std::uint8_t> png = gui::encodePng(rows);
         if (png.empty()) {
             state.SkipWithError("no PNG");
             return;
