@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,12 +116,14 @@ int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int widt
     return id == 0 ? 1 : id;
 }
 
-int resolveControlId(int id)
+// The id a new control takes, the old control under it freed; nothing for a bad id or
+// when there is no window to put it in.
+std::optional<int> takeControlId(int id)
 {
+    if (!runtime().window || (id < 0 && id != freshId))
+        return std::nullopt;
     if (id == freshId)
         return freshControlId();
-    if (id < 0)
-        return -2;
     removeControl(id);
     return id;
 }
@@ -205,8 +208,10 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
 
 int addButton(int id, int x, int y, int width, int height, std::u16string_view caption)
 {
-    if (!runtime().window || (id = resolveControlId(id)) == -2)
+    const std::optional<int> taken = takeControlId(id);
+    if (!taken)
         return 0;
+    id = *taken;
     auto button = std::make_unique<QPushButton>(toQString(caption), runtime().window.get());
     button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button.get(), &QPushButton::clicked, [id] { post(clickEvent, id); });
@@ -215,8 +220,10 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags)
 {
-    if (!runtime().window || (id = resolveControlId(id)) == -2)
+    const std::optional<int> taken = takeControlId(id);
+    if (!taken)
         return 0;
+    id = *taken;
     auto label = std::make_unique<ClickableLabel>(id, runtime().window.get());
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
@@ -231,8 +238,10 @@ int addTextLabel(int id, int x, int y, int width, int height, std::u16string_vie
 
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
 {
-    if (!runtime().window || (id = resolveControlId(id)) == -2)
+    const std::optional<int> taken = takeControlId(id);
+    if (!taken)
         return 0;
+    id = *taken;
     auto view = std::make_unique<ClickableLabel>(id, runtime().window.get());
     view->setFrameStyle(QFrame::NoFrame);
     view->setContentsMargins(0, 0, 0, 0);
