@@ -76,9 +76,9 @@ InkBox inkOf(Scratch& scratch, const text::GlyphText& ch)
     std::int64_t left = -1, right = -1, top = -1, bottom = -1;
     for (std::int64_t y = 0; y < scratch.side; ++y) {
         const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
-        const std::int64_t first = row ? firstInkInRow(row, scratch.side) : -1;
-        if (first == -1)
+        if (!row || rowIsWhite(row, scratch.side))
             continue;
+        const std::int64_t first = firstInkInRow(row, scratch.side);
         if (left == -1 || first < left)
             left = first;
         right = std::max(right, lastInkInRow(row, scratch.side));
@@ -105,33 +105,30 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
 
 } // namespace
 
-namespace {
-
-// A row is white when it equals white bytes: memcmp runs through it many bytes at once.
-bool allWhite(const std::uint8_t* bytes, std::size_t length)
-{
-    static const std::vector<std::uint8_t> white(4096, 0xFF);
-    for (std::size_t done = 0; done < length; done += white.size()) {
-        const std::size_t n = std::min(white.size(), length - done);
-        if (std::memcmp(bytes + done, white.data(), n) != 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width)
 {
-    const auto bytes = static_cast<std::size_t>(3 * width);
-    constexpr std::size_t block = 256;
-    std::size_t i = 0;
-    while (i + block <= bytes && allWhite(row + i, block))
-        i += block;
+    const std::int64_t bytes = 3 * width;
+    std::int64_t i = 0;
+    // Eight bytes at a time through the white.
+    for (std::uint64_t word; i + 8 <= bytes; i += 8) {
+        std::memcpy(&word, row + i, 8);
+        if (word != ~std::uint64_t{0})
+            break;
+    }
     for (; i < bytes; ++i)
         if (row[i] != 0xFF)
-            return static_cast<std::int64_t>(i / 3);
+            return i / 3;
     return -1;
+}
+
+bool rowIsWhite(const std::uint8_t* row, std::int64_t width)
+{
+    // Compared with a white row: memcmp goes through many bytes at once.
+    static std::vector<std::uint8_t> white;
+    const auto bytes = static_cast<std::size_t>(3 * width);
+    if (white.size() < bytes)
+        white.assign(bytes, 0xFF);
+    return std::memcmp(row, white.data(), bytes) == 0;
 }
 
 std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)

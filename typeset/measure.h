@@ -36,5 +36,6 @@ inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pix
 // row is all white. A pixel is ink when any of its bytes is below 255.
 std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width);
 std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width);
+bool rowIsWhite(const std::uint8_t* row, std::int64_t width);
 
 } // namespace typeset

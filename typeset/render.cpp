@@ -61,9 +61,9 @@ void findInk(RenderState& s)
         const std::uint8_t* row = gui::imageRow(lineImageSlot, static_cast<int>(y));
         if (!row)
             return;
-        const std::int64_t first = firstInkInRow(row, s.canvasWidth);
-        if (first == -1)
+        if (rowIsWhite(row, s.canvasWidth))
             continue;
+        const std::int64_t first = firstInkInRow(row, s.canvasWidth);
         const std::int64_t last = lastInkInRow(row, s.canvasWidth);
         if (s.inkMinX == -1 || first < s.inkMinX)
             s.inkMinX = first;
