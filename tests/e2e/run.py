@@ -83,26 +83,26 @@ class Case:
 
 # --- steps shared by the cases ------------------------------------------------------
 
-def copy_line(session, program):
+def copy_line(session, program, timeout=CLIPBOARD_TIMEOUT):
     """Clicks "Text kopieren als Zeichencode" and returns what another program then reads
     from the clipboard. A text put there beforehand shows when the copy has happened."""
     sentinel = "velomarin-e2e-before-copy-%f" % time.monotonic()
     holder = session.offer_text(sentinel)
     program.click(COPY_KEY)
-    result = wait_clipboard_change(session, sentinel.encode())
+    result = wait_clipboard_change(session, sentinel.encode(), timeout)
     session.stop_process(holder)
     check(result is not None, "the clipboard still held the text of another program %.0f s after the copy key"
-          % CLIPBOARD_TIMEOUT)
+          % timeout)
     return result[1]
 
 
-def wait_clipboard_change(session, old):
+def wait_clipboard_change(session, old, timeout=CLIPBOARD_TIMEOUT):
     """Polls until the clipboard no longer gives the text `old`; returns (ok, bytes) as
     read then, or None when it still gave `old` at the end."""
     def changed():
         now = session.clipboard()
         return now if now != (True, old) else None
-    return poll(changed, CLIPBOARD_TIMEOUT)
+    return poll(changed, timeout)
 
 
 def clipboard_pictures(session):
@@ -433,15 +433,17 @@ def _terminate(signum, frame):
     raise SystemExit(128 + signum)
 
 
-def main(argv):
+def main(argv, cases=CASES, script="run.py", prepare=None):
+    """Runs the cases in one X session and prints a line for each; 1 when any failed.
+    prepare(session), when given, is called once the session is up."""
     if len(argv) != 3:
-        print("usage: run.py PATH/TO/velomarin ARTEFACT_DIR", file=sys.stderr)
+        print("usage: %s PATH/TO/velomarin ARTEFACT_DIR" % script, file=sys.stderr)
         return 2
     executable = os.path.abspath(argv[1])
     artefacts = os.path.abspath(argv[2])
     os.makedirs(artefacts, exist_ok=True)
     for name in os.listdir(artefacts):
-        if name.startswith(tuple(case + "-" for case, _ in CASES)):
+        if name.startswith(tuple(case + "-" for case, _ in cases)):
             os.unlink(os.path.join(artefacts, name))
     signal.signal(signal.SIGTERM, _terminate)
     signal.signal(signal.SIGHUP, _terminate)
@@ -450,7 +452,7 @@ def main(argv):
                if not shutil.which(tool)]
     if missing:
         print("FAIL: missing tools: %s" % " ".join(missing))
-        print("0 passed, %d failed" % len(CASES))
+        print("0 passed, %d failed" % len(cases))
         return 1
 
     passed = failed = skipped = 0
@@ -459,7 +461,9 @@ def main(argv):
     try:
         session.start()
         print("X server %s, window manager openbox, artefacts in %s" % (session.display, artefacts), flush=True)
-        for name, run_case in CASES:
+        if prepare:
+            prepare(session)
+        for name, run_case in cases:
             case_started = time.monotonic()
             case = Case(session, executable, artefacts, name)
             try:
@@ -483,7 +487,7 @@ def main(argv):
             print("PASS %s (%.1f s)" % (name, time.monotonic() - case_started), flush=True)
     except ToolError as error:
         print("FAIL: the X session could not be set up: %s" % error)
-        failed += len(CASES) - passed - failed - skipped
+        failed += len(cases) - passed - failed - skipped
     finally:
         session.close()
     if skipped:
