@@ -9,6 +9,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# ctest keeps the output of passing tests to itself: say what was skipped, and why.
+grep -h -E '^(SKIP|skipped:)' build/Testing/Temporary/LastTest.log || echo "no test was skipped"
 
 echo "== again under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELOMARIN_SANITIZE=ON >/dev/null
