@@ -17,6 +17,7 @@ constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int noPreview = -1000; // the headless typesetter shows nothing
+constexpr char fontConfigurationName[] = "velomarin-typeset.fonts.conf";
 
 const char usage[] =
     "usage: velomarin-typeset [-o FILE] TEXT...\n"
@@ -31,8 +32,8 @@ const char usage[] =
     "spaces, as the keys join them; a single space or a new argument only separates them.\n"
     "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
     "\n"
-    "Exit status: 0 written, 1 the picture could not be made or written, 2 bad usage or\n"
-    "an unknown word (nothing is written).\n"
+    "Exit status: 0 written, 1 the glyph font could not be installed or the picture could\n"
+    "not be made or written, 2 bad usage or an unknown word (nothing is written).\n"
     "\n"
     "example: velomarin-typeset -o toki.png 'toki pona. mi moku'\n";
 
@@ -91,11 +92,19 @@ int main(int argc, char** argv)
 
     // No window: Qt's offscreen platform does the drawing without a display.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Every character accepted is in the glyph font, so no system font is needed: the
+    // font configuration beside the program names none, unless the user chose another.
+    const std::string fontConfiguration = gui::directoryOf(gui::programPath()) + fontConfigurationName;
+    if (!std::getenv("FONTCONFIG_FILE") && gui::fileLength(fontConfiguration) > 0)
+        ::setenv("FONTCONFIG_FILE", fontConfiguration.c_str(), 1);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless);
     typeset::resetMetrics();
-    font::installGlyphFont();
+    if (!font::installGlyphFont()) {
+        gui::shutdown();
+        return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);
+    }
     const bool made = typeset::typesetLine(std::get<text::GlyphText>(parsed), noPreview);
     const std::vector<std::uint8_t> png =
         made ? gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png) : std::vector<std::uint8_t>{};

@@ -167,8 +167,9 @@ int duplicateImage(int source, int target)
     const Image* image = find(source);
     if (!image || source == target)
         return 0;
-    QImage copy = image->pixels.copy();
-    return store(target, std::move(copy));
+    // QImage shares its pixels until one side is drawn on, so the copy costs nothing
+    // until then.
+    return store(target, image->pixels);
 }
 
 int cutImage(int source, int target, int x, int y, int width, int height)

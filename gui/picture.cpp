@@ -68,6 +68,8 @@ std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
     if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first)
         return {};
     std::vector<std::uint8_t> out;
+    // Line pictures shrink to well under a quarter: growing rarely beyond this.
+    out.reserve(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 3 / 4 + 1024);
     if (!writePng(pixels, &out))
         return {};
     return out;

@@ -22,7 +22,7 @@ from PIL import ImageOps  # noqa: E402
 
 import pictures  # noqa: E402
 import run  # noqa: E402
-from program import (CLEAR_KEY, CLIENT_SIZE, COPY_KEY, DELETE_KEY, FIRST_WORD_KEY, FONT_FILE,  # noqa: E402
+from program import (CLEAR_KEY, CLIENT_SIZE, DELETE_KEY, FIRST_WORD_KEY, FONT_FILE,  # noqa: E402
                      KEY_CHARACTERS, PICTURE_NAME, PREVIEW_AT, RENDER_KEY, SPACE_KEY, key_centre, key_character)
 from run import (Failed, Skipped, check, check_picture_pixels, clipboard_pictures, copy_line,  # noqa: E402
                  describe_text, file_bytes, read_file, wait_preview)
@@ -58,8 +58,10 @@ def openbox_without_mouse_bindings(session):
     old_wm = [p for p in session.processes if p.args[0] == "openbox"]
     old_check = wm_check_window(session)
     session.spawn(["openbox", "--replace", "--config-file", config], log_name="openbox.log")
-    replaced = poll(lambda: all(p.poll() is not None for p in old_wm) and wm_check_window(session) not in (None, old_check),
-                    START_TIMEOUT, 0.1)
+    def taken_over():
+        return all(p.poll() is not None for p in old_wm) and wm_check_window(session) not in (None, old_check)
+
+    replaced = poll(taken_over, START_TIMEOUT, 0.1)
     if not replaced:
         raise ToolError("openbox without mouse bindings did not take over: %s" % session.log("openbox.log").strip())
     for process in old_wm:
