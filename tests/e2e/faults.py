@@ -25,7 +25,7 @@ import run  # noqa: E402
 from program import (CLEAR_KEY, CLIENT_SIZE, DELETE_KEY, FIRST_WORD_KEY, FONT_FILE,  # noqa: E402
                      KEY_CHARACTERS, PICTURE_NAME, PREVIEW_AT, RENDER_KEY, SPACE_KEY, key_centre, key_character)
 from run import (Failed, Skipped, check, check_picture_pixels, clipboard_pictures, copy_line,  # noqa: E402
-                 describe_text, file_bytes, read_file, wait_preview)
+                 describe_text, file_bytes, make_unwritable, read_file, wait_preview)
 from xsession import START_TIMEOUT, ToolError, poll  # noqa: E402
 
 FILE_TIMEOUT = run.FILE_TIMEOUT
@@ -252,21 +252,8 @@ def case_picture_path_is_link(case):
 def unwritable_folder(case, cache):
     folder = os.path.join(cache, "velomarin")
     os.mkdir(folder, 0o700)
-    os.chmod(folder, 0o500)
-    case.cleanups.append(lambda: os.chmod(folder, 0o700))
-    if os.geteuid() == 0:
-        result = subprocess.run(["chattr", "+i", folder], capture_output=True, timeout=10)
-        if result.returncode != 0:
-            raise Skipped("root writes anywhere and chattr +i failed: %s"
-                          % result.stderr.decode("utf-8", "replace").strip())
-        case.cleanups.append(lambda: subprocess.run(["chattr", "-i", folder], capture_output=True, timeout=10))
-    probe = os.path.join(folder, "probe")
-    try:
-        open(probe, "wb").close()
-    except OSError:
-        return lambda: check(os.listdir(folder) == [], "the unwritable font folder holds %s" % os.listdir(folder))
-    os.unlink(probe)
-    raise Skipped("the font folder stays writable for this user with mode 0500")
+    make_unwritable(case, folder, 0o500, 0o700)
+    return lambda: check(os.listdir(folder) == [], "the unwritable font folder holds %s" % os.listdir(folder))
 
 
 def folder_is_file(case, cache):

@@ -314,9 +314,11 @@ def case_picture(case):
     check(not left_over, "%d dark pixels of the old picture remain beside the blank preview" % len(left_over))
 
 
-def make_unwritable(case, directory):
-    os.chmod(directory, 0o555)
-    case.cleanups.append(lambda: os.chmod(directory, 0o755))
+def make_unwritable(case, directory, mode=0o555, restore=0o755):
+    """Takes write access away (as root, with the immutable attribute too) until the
+    case ends; skips the case where the directory stays writable."""
+    os.chmod(directory, mode)
+    case.cleanups.append(lambda: os.chmod(directory, restore))
     if os.geteuid() == 0:
         result = subprocess.run(["chattr", "+i", directory], capture_output=True, timeout=10)
         if result.returncode != 0:
@@ -329,7 +331,7 @@ def make_unwritable(case, directory):
     except OSError:
         return
     os.unlink(probe)
-    raise Skipped("the directory stays writable for this user even with mode 0555")
+    raise Skipped("the directory stays writable for this user even with mode %o" % mode)
 
 
 def case_read_only_directory(case):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Render every glyph of a built nasin-nanpa large, with its word and code point.
 
-usage: specimen.py SOURCE.glyphs FONT.otf OUT.png [WORD ...]
+usage: glyph-sheet.py SOURCE.glyphs FONT.otf OUT.png [WORD ...]
 
 The grey square is the em (1000 units), its cross the midlines; the faint inner square is
 the common box of the ideographs (125..875), so that centring and size can be judged.
@@ -12,7 +12,7 @@ import sys
 from PIL import Image, ImageDraw, ImageFont
 
 LABEL = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-EM = 120  # pixels per em in the specimen
+EM = 120  # pixels per em on the sheet
 
 
 def entries(source):
