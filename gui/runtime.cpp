@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <map>
@@ -107,6 +109,16 @@ private:
     int id_;
 };
 
+// Qt ends a process it can't give a display to with a fatal message and abort(); the
+// program instead ends as it does whenever its window can't be opened: at once, with
+// exit code 0. The message still goes to standard error.
+void endQuietlyOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg)
+        std::_Exit(0);
+}
+
 // Controls live in the main window; none can be made before it.
 int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height)
 {
@@ -162,10 +174,12 @@ bool start(int& argc, char** argv, Mode mode)
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     runtime().widgets = mode == Mode::windows;
+    const QtMessageHandler previous = qInstallMessageHandler(endQuietlyOnFatal);
     if (runtime().widgets)
         runtime().application = std::make_unique<QApplication>(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     return true;
 }
