@@ -254,9 +254,9 @@ def fix_tables(path, out):
     os2.usWinAscent, os2.usWinDescent = 1000, 386
     os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = 1000, 0, 0
     os2.usWeightClass, os2.usWidthClass, os2.fsType = 400, 5, 0
-    # REGULAR, and not USE_TYPO_METRICS: the line is ascender plus descender (1386 units),
-    # not the typographic em alone.
-    os2.fsSelection = 0x40
+    # REGULAR and USE_TYPO_METRICS: text is laid out by the em (typographic ascender 1000,
+    # descender 0), so a glyph sits centred where a control centres its caption.
+    os2.fsSelection = 0x40 | 0x80
     name = font["name"]
     name.names = []
     for name_id, text in ((0, LICENCE.split(". Licensed")[0] + "."), (1, FAMILY), (2, "Regular"),

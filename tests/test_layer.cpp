@@ -219,7 +219,7 @@ TEST_F(Layer, rasterTextMeasures)
     gui::useRasterFont(gui::fontHandle(3));
     const double height = gui::textLineHeight(u"Hg");
     EXPECT_EQ(height, std::round(height));
-    EXPECT_NEAR(height, 33 * 1.386, 1.0); // ascent 1000 + descent 386 units at 33 pixels per em
+    EXPECT_EQ(height, 33) << "the glyph font's line is its em: 33 pixels at 25 points";
     EXPECT_NEAR(gui::textAdvance(u" "), 16.5, 0.5);
     EXPECT_EQ(gui::textAdvance(u""), 0);
     gui::endRaster();
