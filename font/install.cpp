@@ -26,8 +26,8 @@ bool installGlyphFontAt(const std::string& path)
     }
     if (!gui::addPrivateFont(path))
         return false;
-    gui::makeFont(largeSlot, u"nasin-nanpa", largePoints, gui::fontProofQuality);
-    gui::makeFont(smallSlot, u"nasin-nanpa", smallPoints, gui::fontProofQuality);
+    gui::makeFont(largeSlot, glyphFontFace, largePoints, gui::fontProofQuality);
+    gui::makeFont(smallSlot, glyphFontFace, smallPoints, gui::fontProofQuality);
     return true;
 }
 

@@ -5,7 +5,7 @@
 // The glyph font the program carries, its file on disk and its two font slots.
 namespace font {
 
-constexpr char glyphFontFace[] = "nasin-nanpa";
+constexpr char16_t glyphFontFace[] = u"nasin-nanpa"; // the family name inside the font
 constexpr char glyphFontFileName[] = "nasin-nanpa-ucsur.otf";
 constexpr int largeSlot = 3; // 25 points: the display and the line picture
 constexpr int smallSlot = 1; // 15 points: the glyph keys
