@@ -191,6 +191,20 @@ def case_window(case):
           % (keys, describe_text(got), describe_text(expected)))
     check(len(got) == 4 * len(keys), "not 4 bytes of UTF-8 per character: %d bytes" % len(got))
 
+    # Maximizing the window moves no control and keeps the client area; a click still
+    # lands on its key.
+    if shutil.which("wmctrl"):
+        session.run(["wmctrl", "-i", "-r", program.window, "-b", "add,maximized_vert,maximized_horz"])
+        time.sleep(0.5)
+        size = program.client_size()
+        check(size == CLIENT_SIZE, "after maximizing the client area is %dx%d" % size)
+        misplaced = misplaced_keys(program.screenshot_client(case.artefact("maximized")))
+        check(not misplaced, "after maximizing %d keys moved, e.g. keys %s" % (len(misplaced), misplaced[:8]))
+        program.click(CLEAR_KEY, 2)
+        got = copy_line(session, program)
+        check(got == key_character(2).encode("utf-8"), "after maximizing, clear and key 2 give %s"
+              % describe_text(got))
+
     program.close_politely()
     code = program.wait_exit(EXIT_TIMEOUT)
     check(code is not None, "the program was still running %.0f s after the window manager closed the window"
