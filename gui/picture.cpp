@@ -2,7 +2,12 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace gui {
 
@@ -16,10 +21,148 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length)
 
 void flushNothing(png_structp) {}
 
-constexpr std::size_t idatBufferSize = 1 << 16;
+// As libpng's own compression buffer made them: readers see the same chunks as before.
+constexpr std::size_t idatChunkBytes = 1 << 16;
+// zlib takes at most 4 GiB at once; a row may be longer.
+constexpr std::size_t deflatePieceBytes = std::size_t{1} << 30;
+
+// zlib's own two header bytes for these settings, so that a picture of one slice is byte
+// for byte the stream a single deflate call gives.
+std::array<std::uint8_t, 2> zlibHeader()
+{
+    unsigned header = (Z_DEFLATED + ((pngDeflateWindowBits - 8) << 4)) << 8;
+    const unsigned levelFlags = pngDeflateStrategy >= Z_HUFFMAN_ONLY || pngDeflateLevel < 2 ? 0
+                                : pngDeflateLevel < 6                                       ? 1
+                                : pngDeflateLevel == 6                                      ? 2
+                                                                                            : 3;
+    header |= levelFlags << 6;
+    header += 31 - header % 31;
+    return {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header & 0xFF)};
+}
+
+struct Slice {
+    int firstRow = 0, endRow = 0;
+    std::vector<std::uint8_t> deflated; // raw deflate blocks: no header, no checksum
+    uLong adler = 1;                    // of the slice's input
+    std::size_t inputBytes = 0;
+    bool ok = false;
+};
+
+class SliceDeflater {
+public:
+    explicit SliceDeflater(Slice& slice) : slice_(slice)
+    {
+        ready_ = deflateInit2(&z_, pngDeflateLevel, Z_DEFLATED, -pngDeflateWindowBits, pngDeflateMemoryLevel,
+                              pngDeflateStrategy) == Z_OK;
+    }
+    ~SliceDeflater()
+    {
+        if (ready_)
+            deflateEnd(&z_);
+    }
+    SliceDeflater(const SliceDeflater&) = delete;
+    SliceDeflater& operator=(const SliceDeflater&) = delete;
+
+    bool feed(const std::uint8_t* bytes, std::size_t length)
+    {
+        slice_.adler = adler32_z(slice_.adler, bytes, length);
+        slice_.inputBytes += length;
+        while (ready_ && length > 0) {
+            const std::size_t piece = std::min(length, deflatePieceBytes);
+            z_.next_in = const_cast<Bytef*>(bytes);
+            z_.avail_in = static_cast<uInt>(piece);
+            while (z_.avail_in > 0)
+                if (!makeRoom() || deflate(&z_, Z_NO_FLUSH) == Z_STREAM_ERROR)
+                    return ready_ = false;
+            bytes += piece;
+            length -= piece;
+        }
+        return ready_;
+    }
+
+    // The last slice closes the stream; the others end on a byte boundary with an empty
+    // stored block, where the next slice's blocks can follow.
+    bool finish(bool last)
+    {
+        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+        while (ready_) {
+            if (!makeRoom())
+                return false;
+            const int result = deflate(&z_, flush);
+            if (result == Z_STREAM_ERROR)
+                return ready_ = false;
+            if (last ? result == Z_STREAM_END : z_.avail_out != 0) {
+                slice_.deflated.resize(static_cast<std::size_t>(z_.total_out));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool makeRoom()
+    {
+        if (z_.avail_out != 0)
+            return true;
+        const std::size_t used = static_cast<std::size_t>(z_.total_out);
+        const std::size_t room = std::min(std::max<std::size_t>(used, 1 << 12), deflatePieceBytes);
+        slice_.deflated.resize(used + room);
+        z_.next_out = slice_.deflated.data() + used;
+        z_.avail_out = static_cast<uInt>(room);
+        return true;
+    }
+
+    Slice& slice_;
+    z_stream z_{};
+    bool ready_ = false;
+};
+
+void deflateSlice(const PixelRows& pixels, Slice& slice, bool last)
+{
+    static const std::uint8_t filterNone = 0;
+    const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
+    SliceDeflater deflater(slice);
+    bool ok = true;
+    for (int y = slice.firstRow; ok && y < slice.endRow; ++y)
+        ok = deflater.feed(&filterNone, 1) && deflater.feed(pixels.first + y * pixels.stride, rowBytes);
+    slice.ok = ok && deflater.finish(last);
+}
+
+// Slices of whole rows of about pngSliceBytes each, deflated by as many threads as the
+// machine has cores; the calling thread works too, and a thread that can't start leaves
+// its share to the others.
+std::vector<Slice> deflateSlices(const PixelRows& pixels)
+{
+    const std::int64_t rowBytes = 1 + 3 * std::int64_t{pixels.width};
+    const std::int64_t wanted = std::clamp<std::int64_t>((rowBytes * pixels.height + pngSliceBytes - 1) / pngSliceBytes,
+                                                         1, pixels.height);
+    const int rowsPerSlice = static_cast<int>((pixels.height + wanted - 1) / wanted);
+    std::vector<Slice> slices;
+    for (int y = 0; y < pixels.height; y += rowsPerSlice)
+        slices.push_back({y, std::min(y + rowsPerSlice, pixels.height), {}, 1, 0, false});
+
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
+            deflateSlice(pixels, slices[i], i + 1 == slices.size());
+    };
+    const std::size_t helpers = std::min<std::size_t>(slices.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return slices;
+}
 
 // Kept free of C++ objects with destructors: libpng reports errors by longjmp.
-bool writePng(const PixelRows& pixels, std::vector<std::uint8_t>* out)
+bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, std::vector<std::uint8_t>* out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -30,18 +173,14 @@ bool writePng(const PixelRows& pixels, std::vector<std::uint8_t>* out)
         return false;
     }
     png_set_write_fn(png, out, appendToVector, flushNothing);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, pngDeflateLevel);
-    png_set_compression_strategy(png, pngDeflateStrategy);
-    png_set_compression_window_bits(png, pngDeflateWindowBits);
-    png_set_compression_mem_level(png, pngDeflateMemoryLevel);
-    png_set_compression_buffer_size(png, idatBufferSize);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    for (int y = 0; y < pixels.height; ++y)
-        png_write_row(png, pixels.first + y * pixels.stride);
-    png_write_end(png, nullptr);
+    // The rows are deflated already: libpng frames them as IDAT chunks and closes the file.
+    for (std::size_t at = 0; at < idat.size(); at += idatChunkBytes)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + at,
+                        std::min(idatChunkBytes, idat.size() - at));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
 }
@@ -63,14 +202,39 @@ constexpr std::size_t bmpFileHeaderSize = 14;
 
 } // namespace
 
-std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
+std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
 {
     if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first)
         return {};
+    const std::vector<Slice> slices = deflateSlices(pixels);
+    std::size_t size = 2 + 4;
+    for (const Slice& slice : slices) {
+        if (!slice.ok)
+            return {};
+        size += slice.deflated.size();
+    }
+    std::vector<std::uint8_t> stream;
+    stream.reserve(size);
+    const auto header = zlibHeader();
+    stream.insert(stream.end(), header.begin(), header.end());
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Slice& slice : slices) {
+        stream.insert(stream.end(), slice.deflated.begin(), slice.deflated.end());
+        adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
+    }
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+    return stream;
+}
+
+std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
+{
+    const std::vector<std::uint8_t> idat = deflatePictureRows(pixels);
+    if (idat.empty())
+        return {};
     std::vector<std::uint8_t> out;
-    // Line pictures shrink to well under a quarter: growing rarely beyond this.
-    out.reserve(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 3 / 4 + 1024);
-    if (!writePng(pixels, &out))
+    out.reserve(idat.size() + idat.size() / idatChunkBytes * 12 + 1024);
+    if (!writePng(pixels, idat, &out))
         return {};
     return out;
 }

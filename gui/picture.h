@@ -24,6 +24,14 @@ constexpr int pngDeflateLevel = 9;
 constexpr int pngDeflateStrategy = Z_RLE;
 constexpr int pngDeflateWindowBits = 15;
 constexpr int pngDeflateMemoryLevel = 8;
+// Long pictures are deflated in slices of whole rows, side by side on the processor's
+// cores, and the slices joined into one zlib stream. A slice is about this many bytes of
+// rows; the slicing depends on the picture alone, so the bytes never depend on the machine.
+constexpr std::int64_t pngSliceBytes = std::int64_t{1} << 16;
+
+// The zlib stream of the picture's rows, each row led by its filter byte (0, None):
+// the IDAT data. Empty on failure.
+std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels);
 
 // Filters None, the settings above, no chunks but IHDR, IDAT and IEND. Empty on failure.
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels);

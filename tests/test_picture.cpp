@@ -32,7 +32,8 @@ std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
 
 TEST(Png, decodesToTheSamePixelsWithOnlyTheThreeChunkKinds)
 {
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{26, 66}, std::pair{301, 17}, std::pair{2000, 90}}) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{26, 66}, std::pair{301, 17}, std::pair{2000, 90},
+                               std::pair{30000, 37}}) {
         const Picture p = randomPicture(w, h, static_cast<unsigned>(w * 7 + h));
         const std::vector<std::uint8_t> png = gui::encodePng(p.rows());
         const pngcheck::Decoded d = pngcheck::decode(png);
@@ -58,8 +59,24 @@ TEST(Png, decodesToTheSamePixelsWithOnlyTheThreeChunkKinds)
 
 TEST(Png, isTheSameBytesEveryTime)
 {
-    const Picture p = randomPicture(120, 40, 3);
-    EXPECT_EQ(gui::encodePng(p.rows()), gui::encodePng(p.rows()));
+    // Small pictures are one deflate stream, long ones slices deflated side by side.
+    for (const auto& [w, h] : {std::pair{120, 40}, std::pair{20000, 40}}) {
+        const Picture p = randomPicture(w, h, 3);
+        const std::vector<std::uint8_t> first = gui::encodePng(p.rows());
+        for (int run = 0; run < 5; ++run)
+            ASSERT_EQ(gui::encodePng(p.rows()), first) << w << "x" << h;
+    }
+}
+
+TEST(Png, compressesLongWhiteRunsWell)
+{
+    Picture p{22000, 37, std::vector<std::uint8_t>(22000 * 37 * 3, 255)};
+    for (int x = 0; x < 22000; x += 25) // a grey mark every 25 pixels, like glyphs on a line
+        for (int y = 10; y < 27; ++y)
+            p.rgb[(static_cast<std::size_t>(y) * 22000 + x) * 3 + 1] = 128;
+    const std::vector<std::uint8_t> png = gui::encodePng(p.rows());
+    ASSERT_EQ(pngcheck::decode(png).rgb, p.rgb);
+    EXPECT_LT(png.size(), p.rgb.size() / 20);
 }
 
 TEST(Png, refusesAnEmptyPicture)
