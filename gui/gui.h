@@ -108,6 +108,10 @@ int imageHeight(int id);
 const std::uint8_t* imageRow(int id, int y);
 int duplicateImage(int source, int target);
 int cutImage(int source, int target, int x, int y, int width, int height);
+// Puts a rectangle of the source's pixels into the target at (targetX, targetY) as they
+// are, without blending. False, with nothing changed, unless both rectangles lie inside
+// their images and the images are two.
+bool copyPixels(int source, int x, int y, int width, int height, int target, int targetX, int targetY);
 bool writeImageFile(int id, const std::string& path, ImageFormat format);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);

@@ -183,6 +183,25 @@ int cutImage(int source, int target, int x, int y, int width, int height)
     return store(target, std::move(piece));
 }
 
+bool copyPixels(int source, int x, int y, int width, int height, int target, int targetX, int targetY)
+{
+    const Image* from = find(source);
+    Image* to = find(target);
+    const auto inside = [&](const QImage& pixels, int left, int top) {
+        return left >= 0 && top >= 0 && left + std::int64_t{width} <= pixels.width() &&
+               top + std::int64_t{height} <= pixels.height();
+    };
+    if (!from || !to || from == to || width <= 0 || height <= 0 || !inside(from->pixels, x, y) ||
+        !inside(to->pixels, targetX, targetY) || (pass() && pass()->target == to))
+        return false;
+    to->version = newVersion();
+    const auto rowBytes = 3 * static_cast<std::size_t>(width);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(to->pixels.scanLine(targetY + row) + 3 * static_cast<std::size_t>(targetX),
+                    from->pixels.constScanLine(y + row) + 3 * static_cast<std::size_t>(x), rowBytes);
+    return true;
+}
+
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
 {
     const Image* image = find(id);

@@ -136,6 +136,40 @@ TEST_F(Layer, fillReadCutAndDuplicatePixels)
         gui::dropImage(id);
 }
 
+TEST_F(Layer, copyPixelsReplacesARectangleAndRefusesWhatDoesNotFit)
+{
+    const int from = whiteImage(48, 4, 3);
+    ASSERT_TRUE(gui::beginRaster(from));
+    gui::fillRect(1, 1, 2, 2, gui::packRgb(200, 100, 50));
+    gui::endRaster();
+    const int to = whiteImage(49, 6, 5);
+    ASSERT_TRUE(gui::beginRaster(to));
+    gui::fillRect(0, 0, 6, 5, gui::packRgb(0, 0, 0));
+    gui::endRaster();
+    const std::vector<std::uint8_t> before = gui::encodedImage(to, gui::ImageFormat::png);
+
+    ASSERT_TRUE(gui::copyPixels(from, 0, 1, 3, 2, to, 3, 3));
+    ASSERT_TRUE(gui::beginRaster(to));
+    // Copied as they are: white stays white on the black, no blending.
+    EXPECT_EQ(gui::pixelAt(3, 3), white);
+    EXPECT_EQ(gui::pixelAt(4, 3), gui::packRgb(200, 100, 50));
+    EXPECT_EQ(gui::pixelAt(5, 4), gui::packRgb(200, 100, 50));
+    EXPECT_EQ(gui::pixelAt(2, 3), gui::packRgb(0, 0, 0));
+    EXPECT_EQ(gui::pixelAt(3, 2), gui::packRgb(0, 0, 0));
+    gui::endRaster();
+    EXPECT_NE(gui::encodedImage(to, gui::ImageFormat::png), before) << "a stale encoding was kept";
+
+    const std::vector<std::uint8_t> after = gui::encodedImage(to, gui::ImageFormat::png);
+    EXPECT_FALSE(gui::copyPixels(from, 0, 0, 4, 3, to, 3, 3)) << "past the target's edge";
+    EXPECT_FALSE(gui::copyPixels(from, 1, 1, 4, 1, to, 0, 0)) << "past the source's edge";
+    EXPECT_FALSE(gui::copyPixels(from, 0, 0, 1, 1, to, -1, 0));
+    EXPECT_FALSE(gui::copyPixels(to, 0, 0, 1, 1, to, 1, 1));
+    EXPECT_FALSE(gui::copyPixels(999, 0, 0, 1, 1, to, 1, 1));
+    EXPECT_EQ(gui::encodedImage(to, gui::ImageFormat::png), after);
+    gui::dropImage(from);
+    gui::dropImage(to);
+}
+
 TEST_F(Layer, colourPacking)
 {
     EXPECT_EQ(gui::packRgb(255, 255, 255), 0xFFFFFFu);

@@ -20,6 +20,9 @@ const std::uint32_t black = gui::packRgba(0, 0, 0, 255);
 struct ReferenceMetrics {
     std::vector<std::int64_t> inkLeft, inkRight;
     std::int64_t lineTop = 0, lineBottom = 0, total = 0;
+    // Of the line: the ink found on the canvas and the crop taken.
+    std::int64_t minX = -1, maxX = -1, minY = -1, maxY = -1;
+    std::int64_t cropX = 0, cropY = 0, cropWidth = 0, cropHeight = 0;
 };
 
 std::int64_t scan(int side, bool columnsOuter, bool descending)
@@ -99,7 +102,7 @@ ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_
 ReferenceMetrics referenceRender(const GlyphText& line)
 {
     const std::int64_t n = text::charCount(line);
-    const ReferenceMetrics m = referenceMeasure(line, {0}, {0});
+    ReferenceMetrics m = referenceMeasure(line, {0}, {0});
     const std::int64_t originX = 150, originY = 30 - m.lineTop;
     const std::int64_t width = std::max<std::int64_t>(m.total + 320, 320);
     const std::int64_t height = std::max<std::int64_t>(m.lineBottom - m.lineTop + 61, 40);
@@ -147,6 +150,8 @@ ReferenceMetrics referenceRender(const GlyphText& line)
     gui::dropImage(0);
     gui::duplicateImage(9, 0);
     gui::dropImage(9);
+    m.minX = minX, m.maxX = maxX, m.minY = minY, m.maxY = maxY;
+    m.cropX = cropX, m.cropY = cropY, m.cropWidth = cropW, m.cropHeight = cropH;
     return m;
 }
 
@@ -167,24 +172,45 @@ protected:
     void SetUp() override { program::start(); }
 };
 
+void expectTheLiteralResult(const GlyphText& line, const std::string& what)
+{
+    const ReferenceMetrics expected = referenceRender(line);
+    const std::vector<std::uint8_t> expectedPng = gui::encodedImage(0, gui::ImageFormat::png);
+
+    typeset::resetMetrics();
+    ASSERT_TRUE(typeset::typesetLine(line, app::previewId)) << what;
+    const typeset::GlyphMetrics& m = typeset::glyphMetrics();
+    EXPECT_EQ(m.inkLeft, expected.inkLeft) << what;
+    EXPECT_EQ(m.inkRight, expected.inkRight) << what;
+    EXPECT_EQ(m.lineTop, expected.lineTop) << what;
+    EXPECT_EQ(m.lineBottom, expected.lineBottom) << what;
+    const typeset::RenderState& s = typeset::renderState();
+    EXPECT_EQ((std::vector{s.inkMinX, s.inkMaxX, s.inkMinY, s.inkMaxY}),
+              (std::vector{expected.minX, expected.maxX, expected.minY, expected.maxY}))
+        << what;
+    EXPECT_EQ((std::vector{s.cropX, s.cropY, s.cropWidth, s.cropHeight, s.canvasWidth, s.canvasHeight}),
+              (std::vector{expected.cropX, expected.cropY, expected.cropWidth, expected.cropHeight,
+                           expected.cropWidth, expected.cropHeight}))
+        << what;
+    EXPECT_EQ(gui::encodedImage(0, gui::ImageFormat::png), expectedPng) << what;
+}
+
 TEST_P(AgainstTheLiteralAlgorithms, sameMetricsPixelsAndBytes)
 {
     std::mt19937 random(static_cast<unsigned>(GetParam()) * 7919u + 1u);
     const std::size_t rounds = GetParam() > 200 ? 1 : 4;
-    for (std::size_t round = 0; round < rounds; ++round) {
-        const GlyphText line = randomLine(random, GetParam());
-        const ReferenceMetrics expected = referenceRender(line);
-        const std::vector<std::uint8_t> expectedPng = gui::encodedImage(0, gui::ImageFormat::png);
+    for (std::size_t round = 0; round < rounds; ++round)
+        expectTheLiteralResult(randomLine(random, GetParam()), "length " + std::to_string(GetParam()));
+}
 
-        typeset::resetMetrics();
-        ASSERT_TRUE(typeset::typesetLine(line, app::previewId));
-        const typeset::GlyphMetrics& m = typeset::glyphMetrics();
-        EXPECT_EQ(m.inkLeft, expected.inkLeft);
-        EXPECT_EQ(m.inkRight, expected.inkRight);
-        EXPECT_EQ(m.lineTop, expected.lineTop);
-        EXPECT_EQ(m.lineBottom, expected.lineBottom);
-        EXPECT_EQ(gui::encodedImage(0, gui::ImageFormat::png), expectedPng) << "length " << GetParam();
-    }
+TEST(AgainstTheLiteralAlgorithmsToo, everyGlyphAndOnlyBlanks)
+{
+    program::start();
+    GlyphText all;
+    for (int i = 0; i < app::glyphKeyCount; ++i)
+        all += program::glyph(i) + (i % 10 == 9 ? u"  " : u"");
+    expectTheLiteralResult(all, "every glyph in key order");
+    expectTheLiteralResult(u"   ", "only blanks");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, AgainstTheLiteralAlgorithms,

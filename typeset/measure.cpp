@@ -16,10 +16,24 @@ constexpr std::int64_t advancePadding = 6;
 const std::uint32_t white = gui::packRgb(255, 255, 255);
 const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 
-struct InkBox {
-    bool blank = true;
-    std::int64_t left = 0, right = 0, top = 0, bottom = 0; // offsets from the origin
+struct Measured {
+    std::vector<GlyphInk> inks;
+    std::vector<std::uint32_t> inkOf{0};
 };
+
+Measured& measured()
+{
+    static Measured all;
+    return all;
+}
+
+void dropInkImages()
+{
+    for (const GlyphInk& ink : measured().inks)
+        if (!ink.blank && ink.image != 0)
+            gui::dropImage(ink.image);
+    measured().inks.clear();
+}
 
 // The scratch image: white but for the ink of the character drawn last, so that making
 // it white again only needs that ink's box.
@@ -27,7 +41,7 @@ struct Scratch {
     int id;
     std::int64_t side, origin;
     bool dirty = true; // white nowhere known
-    InkBox lastInk;
+    GlyphInk lastInk;
 };
 
 std::int64_t referenceHeight()
@@ -52,7 +66,7 @@ void whiten(Scratch& scratch)
     if (scratch.dirty) {
         gui::fillRect(0, 0, static_cast<int>(scratch.side), static_cast<int>(scratch.side), white);
     } else if (!scratch.lastInk.blank) {
-        const InkBox& ink = scratch.lastInk;
+        const GlyphInk& ink = scratch.lastInk;
         gui::fillRect(static_cast<int>(scratch.origin + ink.left), static_cast<int>(scratch.origin + ink.top),
                       static_cast<int>(ink.right - ink.left + 1), static_cast<int>(ink.bottom - ink.top + 1), white);
     }
@@ -61,11 +75,13 @@ void whiten(Scratch& scratch)
 }
 
 // Draws the character alone at the scratch image's centre and finds its ink: the
-// smallest and largest ink column and row, as scans from the four edges would.
-InkBox inkOf(Scratch& scratch, const text::GlyphText& ch)
+// smallest and largest ink column and row, as scans from the four edges would. The
+// pixels of the box are kept: drawing the character anywhere else at whole-pixel
+// coordinates makes the same pixels, so the line is put together from these copies.
+GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
 {
     whiten(scratch);
-    InkBox box;
+    GlyphInk box;
     if (gui::beginVector(scratch.id)) {
         gui::setVectorFont(gui::fontHandle(glyphFontSlot), glyphEmPixels);
         gui::setInkColour(opaqueBlack);
@@ -86,8 +102,12 @@ InkBox inkOf(Scratch& scratch, const text::GlyphText& ch)
             top = y;
         bottom = y;
     }
-    if (left != -1)
-        box = {false, left - scratch.origin, right - scratch.origin, top - scratch.origin, bottom - scratch.origin};
+    if (left != -1) {
+        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(top),
+                                        static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1));
+        box = {false, left - scratch.origin, right - scratch.origin, top - scratch.origin, bottom - scratch.origin,
+               image};
+    }
     scratch.lastInk = box;
     return box;
 }
@@ -151,7 +171,16 @@ GlyphMetrics& glyphMetrics()
     return metrics;
 }
 
-void resetMetrics() { glyphMetrics() = GlyphMetrics{}; }
+void resetMetrics()
+{
+    glyphMetrics() = GlyphMetrics{};
+    dropInkImages();
+    measured().inkOf.assign(1, 0);
+}
+
+const std::vector<GlyphInk>& measuredInks() { return measured().inks; }
+
+const std::vector<std::uint32_t>& inkOfPosition() { return measured().inkOf; }
 
 std::int64_t measureGlyphs(const text::GlyphText& text)
 {
@@ -166,21 +195,27 @@ std::int64_t measureGlyphs(const text::GlyphText& text)
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
     std::int64_t total = 0;
+    dropInkImages();
+    std::vector<GlyphInk>& inks = measured().inks;
+    std::vector<std::uint32_t>& positions = measured().inkOf;
+    positions.assign(static_cast<std::size_t>(n + 1), 0);
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
         Scratch scratch{id, side, origin, true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
-        std::map<text::GlyphText, InkBox> seen;
+        std::map<text::GlyphText, std::uint32_t> seen;
         text::forEachChar(text, [&](std::int64_t k, std::size_t offset, std::size_t length) {
             const text::GlyphText ch = text.substr(offset, length);
             auto found = seen.find(ch);
             if (found == seen.end()) {
-                InkBox box = inkOf(scratch, ch);
+                GlyphInk box = drawAlone(scratch, ch);
                 if (box.blank)
                     box.right = blankWidth(id, height, ch);
-                found = seen.emplace(ch, box).first;
+                inks.push_back(box);
+                found = seen.emplace(ch, static_cast<std::uint32_t>(inks.size() - 1)).first;
             }
-            const InkBox& box = found->second;
             const auto at = static_cast<std::size_t>(k);
+            positions[at] = found->second;
+            const GlyphInk& box = inks[found->second];
             m.inkLeft[at] = box.blank ? 0 : box.left;
             m.inkRight[at] = box.right;
             if (!box.blank) {

@@ -29,6 +29,19 @@ void resetMetrics();
 // characters of inkRight - inkLeft + 6.
 std::int64_t measureGlyphs(const text::GlyphText& text);
 
+// What measuring saw of one distinct character drawn alone: its ink box, from the point
+// it is drawn at, and an image of the pixels in that box.
+struct GlyphInk {
+    bool blank = true; // no ink at all, and then no image
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    int image = 0; // 0 when the copy could not be made
+};
+
+// The distinct characters of the text measured last, and for position k (from 1; entry 0
+// is never used) the index of its character among them. Kept until the next measuring.
+const std::vector<GlyphInk>& measuredInks();
+const std::vector<std::uint32_t>& inkOfPosition();
+
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }
 

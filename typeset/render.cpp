@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace typeset {
 
@@ -20,7 +21,6 @@ constexpr std::int64_t horizontalRoom = 320;
 constexpr std::int64_t blankInkWidth = 20;
 constexpr std::int64_t blankInkHeight = 60;
 const std::uint32_t white = gui::packRgb(255, 255, 255);
-const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 
 void clearSlots(int previewId)
 {
@@ -33,45 +33,40 @@ void clearSlots(int previewId)
         gui::dropImage(cropSlot);
 }
 
-void drawLine(const text::GlyphText& line, std::int64_t n, RenderState& s)
-{
-    if (!gui::beginVector(lineImageSlot))
-        return;
-    gui::setVectorFont(gui::fontHandle(glyphFontSlot), glyphEmPixels);
-    gui::setInkColour(opaqueBlack);
-    const GlyphMetrics& m = glyphMetrics();
-    if (n >= 1) {
-        s.cursorX = s.originX - m.inkLeft[1];
-        text::forEachChar(line, [&](std::int64_t k, std::size_t offset, std::size_t length) {
-            gui::moveTextCursor(static_cast<float>(s.cursorX), static_cast<float>(s.originY));
-            gui::drawTextAtCursor(std::u16string_view(line).substr(offset, length));
-            if (k < n) {
-                const auto at = static_cast<std::size_t>(k);
-                s.cursorX = s.cursorX + m.inkRight[at] + letterGap - m.inkLeft[at + 1];
-            }
-        });
-    }
-    gui::endVector();
-}
+// Where each character goes, as drawing them one after the other from the origin puts
+// them, and the box of all their ink.
+struct Placed {
+    std::int64_t x, y;
+    const GlyphInk* ink;
+};
 
-void findInk(RenderState& s)
+std::vector<Placed> placeLine(std::int64_t n, RenderState& s)
 {
+    const GlyphMetrics& m = glyphMetrics();
+    const std::vector<GlyphInk>& inks = measuredInks();
+    const std::vector<std::uint32_t>& inkOf = inkOfPosition();
+    std::vector<Placed> placed;
     s.inkMinX = s.inkMaxX = s.inkMinY = s.inkMaxY = -1;
-    for (std::int64_t y = 0; y < s.canvasHeight; ++y) {
-        const std::uint8_t* row = gui::imageRow(lineImageSlot, static_cast<int>(y));
-        if (!row)
-            return;
-        if (rowIsWhite(row, s.canvasWidth))
-            continue;
-        const std::int64_t first = firstInkInRow(row, s.canvasWidth);
-        const std::int64_t last = lastInkInRow(row, s.canvasWidth);
-        if (s.inkMinX == -1 || first < s.inkMinX)
-            s.inkMinX = first;
-        s.inkMaxX = std::max(s.inkMaxX, last);
-        if (s.inkMinY == -1)
-            s.inkMinY = y;
-        s.inkMaxY = y;
+    if (n < 1)
+        return placed;
+    s.cursorX = s.originX - m.inkLeft[1];
+    for (std::int64_t k = 1; k <= n; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        const GlyphInk& ink = inks[inkOf[at]];
+        if (!ink.blank) {
+            const std::int64_t left = s.cursorX + ink.left, right = s.cursorX + ink.right;
+            s.inkMinX = s.inkMinX == -1 ? left : std::min(s.inkMinX, left);
+            s.inkMaxX = std::max(s.inkMaxX, right);
+            placed.push_back({left, s.originY + ink.top, &ink});
+        }
+        if (k < n)
+            s.cursorX = s.cursorX + m.inkRight[at] + letterGap - m.inkLeft[at + 1];
     }
+    if (s.inkMinX != -1) {
+        s.inkMinY = s.originY + m.lineTop;
+        s.inkMaxY = s.originY + m.lineBottom;
+    }
+    return placed;
 }
 
 void chooseCrop(RenderState& s)
@@ -109,30 +104,34 @@ bool typesetLine(const text::GlyphText& line, int previewId)
     s.canvasWidth = std::max(total + horizontalRoom, minimumCanvasWidth);
     s.canvasHeight = std::max(m.lineBottom - m.lineTop + verticalRoom, minimumCanvasHeight);
     clearSlots(previewId);
-
-    // A canvas the image layer can't make (a line too long for it) gives no picture.
-    if (s.canvasWidth > INT32_MAX || s.canvasHeight > INT32_MAX ||
-        !gui::makeImage(lineImageSlot, static_cast<int>(s.canvasWidth), static_cast<int>(s.canvasHeight))) {
-        s.canvasWidth = s.canvasHeight = 0;
-        return false;
-    }
-    if (gui::beginRaster(lineImageSlot)) {
-        gui::fillRect(0, 0, static_cast<int>(s.canvasWidth), static_cast<int>(s.canvasHeight), white);
-        gui::endRaster();
-    }
-    drawLine(line, n, s);
-    findInk(s);
+    const std::vector<Placed> placed = placeLine(n, s);
     chooseCrop(s);
 
-    const int cut = gui::cutImage(lineImageSlot, cropSlot, static_cast<int>(s.cropX), static_cast<int>(s.cropY),
-                                  static_cast<int>(s.cropWidth), static_cast<int>(s.cropHeight));
-    gui::dropImage(lineImageSlot);
-    if (cut)
-        gui::duplicateImage(cropSlot, lineImageSlot);
-    gui::dropImage(cropSlot);
-    s.canvasWidth = s.cropWidth;
-    s.canvasHeight = s.cropHeight;
-    return gui::imageExists(lineImageSlot);
+    // Consecutive characters' ink lies letterGap columns apart, so no two boxes meet: the
+    // picture is white with each character's own pixels put in, exactly what drawing the
+    // line on a white canvas and cutting the crop out of it gives.
+    const bool made = s.cropWidth <= INT32_MAX && s.cropHeight <= INT32_MAX &&
+                      gui::makeImage(lineImageSlot, static_cast<int>(s.cropWidth), static_cast<int>(s.cropHeight));
+    bool whole = made && gui::beginRaster(lineImageSlot);
+    if (whole) {
+        gui::fillRect(0, 0, static_cast<int>(s.cropWidth), static_cast<int>(s.cropHeight), white);
+        gui::endRaster();
+    }
+    for (const Placed& p : placed) {
+        if (!whole)
+            break;
+        const GlyphInk& ink = *p.ink;
+        whole = ink.image != 0 &&
+                gui::copyPixels(ink.image, 0, 0, static_cast<int>(ink.right - ink.left + 1),
+                                static_cast<int>(ink.bottom - ink.top + 1), lineImageSlot,
+                                static_cast<int>(p.x - s.cropX), static_cast<int>(p.y - s.cropY));
+    }
+    // Half a picture is no picture.
+    if (made && !whole)
+        gui::dropImage(lineImageSlot);
+    s.canvasWidth = whole ? s.cropWidth : 0;
+    s.canvasHeight = whole ? s.cropHeight : 0;
+    return whole;
 }
 
 void renderLine(const text::GlyphText& line, int previewId)
