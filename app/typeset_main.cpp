@@ -94,9 +94,14 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Every character accepted is in the glyph font, so no system font is needed: the
     // font configuration beside the program names none, unless the user chose another.
-    const std::string fontConfiguration = gui::directoryOf(gui::programPath()) + fontConfigurationName;
-    if (!std::getenv("FONTCONFIG_FILE") && gui::fileLength(fontConfiguration) > 0)
-        ::setenv("FONTCONFIG_FILE", fontConfiguration.c_str(), 1);
+    // Fontconfig also reads every template in its system folder at start; with the
+    // program's folder as its root it finds none and finds our configuration at the top.
+    const std::string programFolder = gui::directoryOf(gui::programPath());
+    if (!std::getenv("FONTCONFIG_FILE") && !std::getenv("FONTCONFIG_SYSROOT") &&
+        gui::fileLength(programFolder + fontConfigurationName) > 0) {
+        ::setenv("FONTCONFIG_SYSROOT", programFolder.c_str(), 1);
+        ::setenv("FONTCONFIG_FILE", (std::string("/") + fontConfigurationName).c_str(), 1);
+    }
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless);
