@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,18 +50,46 @@ std::map<int, std::unique_ptr<Image>>& images()
     return all;
 }
 
+// Pixel reads go row by row through the same image: the last one found is kept.
+struct LastFound {
+    int id = 0;
+    Image* image = nullptr;
+};
+
+LastFound& lastFound()
+{
+    static LastFound last;
+    return last;
+}
+
 Image* find(int id)
 {
+    LastFound& last = lastFound();
+    if (last.image && last.id == id)
+        return last.image;
     auto found = images().find(id);
-    return found == images().end() ? nullptr : found->second.get();
+    if (found == images().end())
+        return nullptr;
+    last = {id, found->second.get()};
+    return last.image;
+}
+
+void forget(int id)
+{
+    if (lastFound().id == id)
+        lastFound().image = nullptr;
 }
 
 int freshImageId()
 {
-    int id = firstFreshImageId;
-    while (images().count(id))
-        ++id;
-    return id;
+    // Counting on from the id given last: a fresh id costs no search through the ids in use.
+    static int next = firstFreshImageId;
+    for (;;) {
+        const int id = next;
+        next = id == std::numeric_limits<int>::max() ? firstFreshImageId : id + 1;
+        if (!images().count(id))
+            return id;
+    }
 }
 
 // Stores the image under the id (fresh for -1) and answers the id, or 1 for id 0.
@@ -72,6 +101,7 @@ int store(int id, QImage pixels)
         id = freshImageId();
     if (id < 0)
         return 0;
+    forget(id);
     images()[id] = std::make_unique<Image>(Image{std::move(pixels), newVersion()});
     return id == 0 ? 1 : id;
 }
@@ -81,6 +111,7 @@ struct Pass {
     QFont rasterFont;
     std::unique_ptr<QPainter> painter;
     QFont vectorFont;
+    bool vectorFontChosen = false; // until then the default font, set up when first used
     QPointF cursor;
     qreal ascent = 0;
     // The text last drawn, whose advance the cursor still owes: measured only when the
@@ -121,6 +152,7 @@ const QImage* imagePixels(ImageHandle image) { return image ? &image->pixels : n
 void releaseImages()
 {
     pass().reset();
+    lastFound().image = nullptr;
     images().clear();
 }
 
@@ -135,6 +167,7 @@ void dropImage(int id)
 {
     if (pass() && pass()->target == find(id))
         return; // never free an image that is being drawn on
+    forget(id);
     images().erase(id);
 }
 
@@ -309,7 +342,6 @@ bool beginVector(int id)
     pass()->target = image;
     pass()->painter = std::move(painter);
     pass()->painter->setPen(QColor(0, 0, 0));
-    setVectorFont(nullptr, defaultFont().pixelSize() > 0 ? defaultFont().pixelSize() : 16);
     return true;
 }
 
@@ -332,6 +364,7 @@ void setVectorFont(FontHandle font, double size)
         pass()->owedAdvance.clear();
     }
     pass()->vectorFont = vectorVariant(font ? font->font : defaultFont(), size);
+    pass()->vectorFontChosen = true;
     pass()->painter->setFont(pass()->vectorFont);
     pass()->ascent = QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).ascent();
 }
@@ -354,6 +387,8 @@ void drawTextAtCursor(std::u16string_view text)
 {
     if (!vectorPassOpen() || text.empty())
         return;
+    if (!pass()->vectorFontChosen)
+        setVectorFont(nullptr, defaultFont().pixelSize() > 0 ? defaultFont().pixelSize() : 16);
     Pass& p = *pass();
     if (!p.owedAdvance.isEmpty())
         p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
