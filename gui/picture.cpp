@@ -48,9 +48,10 @@ struct Slice {
     bool ok = false;
 };
 
+// One raw deflate stream, reset for each slice it takes: a thread sets up zlib once.
 class SliceDeflater {
 public:
-    explicit SliceDeflater(Slice& slice) : slice_(slice)
+    SliceDeflater()
     {
         ready_ = deflateInit2(&z_, pngDeflateLevel, Z_DEFLATED, -pngDeflateWindowBits, pngDeflateMemoryLevel,
                               pngDeflateStrategy) == Z_OK;
@@ -63,10 +64,30 @@ public:
     SliceDeflater(const SliceDeflater&) = delete;
     SliceDeflater& operator=(const SliceDeflater&) = delete;
 
+    void deflateSlice(const PixelRows& pixels, Slice& slice, bool last)
+    {
+        static const std::uint8_t filterNone = 0;
+        if (used_ && ready_)
+            ready_ = deflateReset(&z_) == Z_OK;
+        used_ = true;
+        slice_ = &slice;
+        z_.next_out = nullptr; // the output goes to this slice's own buffer
+        z_.avail_out = 0;
+        const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
+        // Line pictures shrink about eightfold: one buffer of that size mostly suffices.
+        firstRoom_ = std::max<std::size_t>((rowBytes + 1) * static_cast<std::size_t>(slice.endRow - slice.firstRow) / 8,
+                                           std::size_t{1} << 12);
+        bool ok = ready_;
+        for (int y = slice.firstRow; ok && y < slice.endRow; ++y)
+            ok = feed(&filterNone, 1) && feed(pixels.first + y * pixels.stride, rowBytes);
+        slice.ok = ok && finish(last);
+    }
+
+private:
     bool feed(const std::uint8_t* bytes, std::size_t length)
     {
-        slice_.adler = adler32_z(slice_.adler, bytes, length);
-        slice_.inputBytes += length;
+        slice_->adler = adler32_z(slice_->adler, bytes, length);
+        slice_->inputBytes += length;
         while (ready_ && length > 0) {
             const std::size_t piece = std::min(length, deflatePieceBytes);
             z_.next_in = const_cast<Bytef*>(bytes);
@@ -92,41 +113,31 @@ public:
             if (result == Z_STREAM_ERROR)
                 return ready_ = false;
             if (last ? result == Z_STREAM_END : z_.avail_out != 0) {
-                slice_.deflated.resize(static_cast<std::size_t>(z_.total_out));
+                slice_->deflated.resize(static_cast<std::size_t>(z_.total_out));
                 return true;
             }
         }
         return false;
     }
 
-private:
     bool makeRoom()
     {
         if (z_.avail_out != 0)
             return true;
         const std::size_t used = static_cast<std::size_t>(z_.total_out);
-        const std::size_t room = std::min(std::max<std::size_t>(used, 1 << 12), deflatePieceBytes);
-        slice_.deflated.resize(used + room);
-        z_.next_out = slice_.deflated.data() + used;
+        const std::size_t room = std::min(std::max(used, firstRoom_), deflatePieceBytes);
+        slice_->deflated.resize(used + room);
+        z_.next_out = slice_->deflated.data() + used;
         z_.avail_out = static_cast<uInt>(room);
         return true;
     }
 
-    Slice& slice_;
     z_stream z_{};
     bool ready_ = false;
+    bool used_ = false;
+    Slice* slice_ = nullptr;
+    std::size_t firstRoom_ = 0;
 };
-
-void deflateSlice(const PixelRows& pixels, Slice& slice, bool last)
-{
-    static const std::uint8_t filterNone = 0;
-    const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
-    SliceDeflater deflater(slice);
-    bool ok = true;
-    for (int y = slice.firstRow; ok && y < slice.endRow; ++y)
-        ok = deflater.feed(&filterNone, 1) && deflater.feed(pixels.first + y * pixels.stride, rowBytes);
-    slice.ok = ok && deflater.finish(last);
-}
 
 // Slices of whole rows of about pngSliceBytes each, deflated by as many threads as the
 // machine has cores; the calling thread works too, and a thread that can't start leaves
@@ -143,8 +154,9 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
+        SliceDeflater deflater;
         for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
-            deflateSlice(pixels, slices[i], i + 1 == slices.size());
+            deflater.deflateSlice(pixels, slices[i], i + 1 == slices.size());
     };
     const std::size_t helpers = std::min<std::size_t>(slices.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
     std::vector<std::thread> threads;
