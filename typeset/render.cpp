@@ -110,6 +110,7 @@ bool typesetLine(const text::GlyphText& line, int previewId)
     // Consecutive characters' ink lies letterGap columns apart, so no two boxes meet: the
     // picture is white with each character's own pixels put in, exactly what drawing the
     // line on a white canvas and cutting the crop out of it gives.
+    static_assert(letterGap >= 1, "ink boxes that touch would need blending, not copying");
     const bool made = s.cropWidth <= INT32_MAX && s.cropHeight <= INT32_MAX &&
                       gui::makeImage(lineImageSlot, static_cast<int>(s.cropWidth), static_cast<int>(s.cropHeight));
     bool whole = made && gui::beginRaster(lineImageSlot);
@@ -117,14 +118,12 @@ bool typesetLine(const text::GlyphText& line, int previewId)
         gui::fillRect(0, 0, static_cast<int>(s.cropWidth), static_cast<int>(s.cropHeight), white);
         gui::endRaster();
     }
-    for (const Placed& p : placed) {
-        if (!whole)
-            break;
-        const GlyphInk& ink = *p.ink;
+    for (auto p = placed.begin(); whole && p != placed.end(); ++p) {
+        const GlyphInk& ink = *p->ink;
         whole = ink.image != 0 &&
                 gui::copyPixels(ink.image, 0, 0, static_cast<int>(ink.right - ink.left + 1),
                                 static_cast<int>(ink.bottom - ink.top + 1), lineImageSlot,
-                                static_cast<int>(p.x - s.cropX), static_cast<int>(p.y - s.cropY));
+                                static_cast<int>(p->x - s.cropX), static_cast<int>(p->y - s.cropY));
     }
     // Half a picture is no picture.
     if (made && !whole)
