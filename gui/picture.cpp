@@ -1,6 +1,7 @@
 #include "gui/picture.h"
 
 #include <png.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -139,6 +140,15 @@ private:
     std::size_t firstRoom_ = 0;
 };
 
+// The cores this process may run on: fewer than the machine has when it is pinned.
+std::size_t usableCores()
+{
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Slices of whole rows of about pngSliceBytes each, deflated by as many threads as the
 // machine has cores; the calling thread works too, and a thread that can't start leaves
 // its share to the others.
@@ -158,7 +168,7 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
         for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
             deflater.deflateSlice(pixels, slices[i], i + 1 == slices.size());
     };
-    const std::size_t helpers = std::min<std::size_t>(slices.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+    const std::size_t helpers = std::min<std::size_t>(slices.size(), usableCores()) - 1;
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         try {
