@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -55,9 +56,7 @@ bool writeAll(int descriptor, const std::vector<std::uint8_t>& bytes)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int typesetCommand(int argc, char** argv)
 {
     std::string output = typeset::pictureFileName;
     std::string input;
@@ -121,4 +120,17 @@ int main(int argc, char** argv)
         status = fail("could not write " + output, exitFailed);
     gui::shutdown();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Out of memory somewhere on the way, the command fails as a command, with no file
+    // written (files are only ever renamed into place whole).
+    try {
+        return typesetCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory", exitFailed);
+    }
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <memory>
 #include <optional>
 
@@ -246,7 +247,11 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
         last.bytes = encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
         last.version = last.bytes.empty() ? 0 : image->version;
     }
-    return last.bytes;
+    try {
+        return last.bytes;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 bool writeImageFile(int id, const std::string& path, ImageFormat format)

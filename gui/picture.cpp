@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -17,7 +18,14 @@ namespace {
 void appendToVector(png_structp png, png_bytep data, png_size_t length)
 {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
+    bool stored = true;
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        stored = false; // no exception may cross libpng: it reports by longjmp
+    }
+    if (!stored)
+        png_error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}
@@ -163,10 +171,16 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
         slices.push_back({y, std::min(y + rowsPerSlice, pixels.height), {}, 1, 0, false});
 
     std::atomic<std::size_t> next{0};
+    // Out of memory, a slice fails and with it the encoding; a thread must not throw.
     auto work = [&] {
         SliceDeflater deflater;
-        for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
-            deflater.deflateSlice(pixels, slices[i], i + 1 == slices.size());
+        for (std::size_t i; (i = next.fetch_add(1)) < slices.size();) {
+            try {
+                deflater.deflateSlice(pixels, slices[i], i + 1 == slices.size());
+            } catch (const std::bad_alloc&) {
+                slices[i].ok = false;
+            }
+        }
     };
     const std::size_t helpers = std::min<std::size_t>(slices.size(), usableCores()) - 1;
     std::vector<std::thread> threads;
@@ -180,6 +194,22 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
     work();
     for (std::thread& thread : threads)
         thread.join();
+    // A helper thread may find no memory where the calling thread still does (a thread's
+    // first allocation reserves a heap of its own): its slices are done again here.
+    if (!threads.empty()) {
+        SliceDeflater deflater;
+        for (std::size_t i = 0; i < slices.size(); ++i) {
+            Slice& slice = slices[i];
+            if (slice.ok)
+                continue;
+            slice = {slice.firstRow, slice.endRow, {}, 1, 0, false};
+            try {
+                deflater.deflateSlice(pixels, slice, i + 1 == slices.size());
+            } catch (const std::bad_alloc&) {
+                slice.ok = false;
+            }
+        }
+    }
     return slices;
 }
 
@@ -228,25 +258,29 @@ std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
 {
     if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first)
         return {};
-    const std::vector<Slice> slices = deflateSlices(pixels);
-    std::size_t size = 2 + 4;
-    for (const Slice& slice : slices) {
-        if (!slice.ok)
-            return {};
-        size += slice.deflated.size();
+    try {
+        const std::vector<Slice> slices = deflateSlices(pixels);
+        std::size_t size = 2 + 4;
+        for (const Slice& slice : slices) {
+            if (!slice.ok)
+                return {};
+            size += slice.deflated.size();
+        }
+        std::vector<std::uint8_t> stream;
+        stream.reserve(size);
+        const auto header = zlibHeader();
+        stream.insert(stream.end(), header.begin(), header.end());
+        uLong adler = adler32(0, nullptr, 0);
+        for (const Slice& slice : slices) {
+            stream.insert(stream.end(), slice.deflated.begin(), slice.deflated.end());
+            adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
+        }
+        for (int shift = 24; shift >= 0; shift -= 8)
+            stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+        return stream;
+    } catch (const std::bad_alloc&) {
+        return {};
     }
-    std::vector<std::uint8_t> stream;
-    stream.reserve(size);
-    const auto header = zlibHeader();
-    stream.insert(stream.end(), header.begin(), header.end());
-    uLong adler = adler32(0, nullptr, 0);
-    for (const Slice& slice : slices) {
-        stream.insert(stream.end(), slice.deflated.begin(), slice.deflated.end());
-        adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
-    }
-    for (int shift = 24; shift >= 0; shift -= 8)
-        stream.push_back(static_cast<std::uint8_t>(adler >> shift));
-    return stream;
 }
 
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
@@ -254,11 +288,15 @@ std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
     const std::vector<std::uint8_t> idat = deflatePictureRows(pixels);
     if (idat.empty())
         return {};
-    std::vector<std::uint8_t> out;
-    out.reserve(idat.size() + idat.size() / idatChunkBytes * 12 + 1024);
-    if (!writePng(pixels, idat, &out))
+    try {
+        std::vector<std::uint8_t> out;
+        out.reserve(idat.size() + idat.size() / idatChunkBytes * 12 + 1024);
+        if (!writePng(pixels, idat, &out))
+            return {};
+        return out;
+    } catch (const std::bad_alloc&) {
         return {};
-    return out;
+    }
 }
 
 std::vector<std::uint8_t> encodeDib(const PixelRows& pixels)

@@ -257,6 +257,40 @@ TEST_F(Typesetting, theCommandLineTypesetterWritesTheWindowsPicture)
     EXPECT_NE(pngcheck::readFile(dir / "c.png"), window) << "a single space joins the words";
 }
 
+TEST_F(Typesetting, theCommandLineTypesetterShortOfMemoryFailsCleanlyOrWritesTheSamePicture)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than these limits allow";
+#else
+    // 10,000 characters make a 24 MB picture, encoded on every core. Each helper thread
+    // reserves a stack and a heap of its own, so under a limit on the address space they
+    // run short long before the program as a whole does.
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 2500; ++i)
+        text += "toki pona mi moku ";
+    text = "'" + text + "'";
+    ASSERT_EQ(runTypesetter("-o " + (dir / "free.png") + " " + text), 0);
+    const std::vector<std::uint8_t> expected = pngcheck::readFile(dir / "free.png");
+    for (int megabytes = 100; megabytes <= 800; megabytes += 50) {
+        const std::string file = dir / ("limited-" + std::to_string(megabytes) + ".png");
+        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) + " && " + TYPESETTER +
+                                    " -o " + file + " " + text + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << megabytes << " MB: ended by a signal";
+        const int code = WEXITSTATUS(status);
+        if (megabytes >= 300)
+            EXPECT_EQ(code, 0) << megabytes << " MB: the picture needs far less";
+        if (code == 0)
+            EXPECT_EQ(pngcheck::readFile(file), expected) << megabytes << " MB";
+        else {
+            EXPECT_EQ(code, 1) << megabytes << " MB";
+            EXPECT_FALSE(std::filesystem::exists(file)) << megabytes << " MB";
+        }
+    }
+#endif
+}
+
 TEST_F(Typesetting, theCommandLineTypesetterRefusesUnknownWords)
 {
     TempDir dir;
