@@ -367,8 +367,10 @@ def case_click_burst(case):
         x, y = key_centre(key)
         args += ["mousemove", "--window", program.window, str(x), str(y), "click", "--delay", "0", "1"]
     session.run(args, timeout=BUSY_TIMEOUT)
-    got = copy_line(session, program, BUSY_TIMEOUT)
+    # xdotool is done when the clicks are sent; a busy machine may still have some to
+    # handle, a delete among them, when the copy key's turn comes.
     want = typed(keys)
+    got = copy_line(session, program, BUSY_TIMEOUT, text_expected=bool(want))
     if got != want:
         a, b = got.decode("utf-8", "replace"), want.decode()
         first = next((i for i, (p, q) in enumerate(zip(a, b)) if p != q), min(len(a), len(b)))

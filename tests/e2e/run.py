@@ -83,25 +83,31 @@ class Case:
 
 # --- steps shared by the cases ------------------------------------------------------
 
-def copy_line(session, program, timeout=CLIPBOARD_TIMEOUT):
+def copy_line(session, program, timeout=CLIPBOARD_TIMEOUT, text_expected=False):
     """Clicks "Text kopieren als Zeichencode" and returns what another program then reads
-    from the clipboard. A text put there beforehand shows when the copy has happened."""
+    from the clipboard. A text put there beforehand shows when the copy has happened.
+    With text_expected, an empty clipboard does not count as the copy: clicks still
+    queued before the copy key may empty it first (the delete key does)."""
     sentinel = "velomarin-e2e-before-copy-%f" % time.monotonic()
     holder = session.offer_text(sentinel)
     program.click(COPY_KEY)
-    result = wait_clipboard_change(session, sentinel.encode(), timeout)
+    result = wait_clipboard_change(session, sentinel.encode(), timeout, text_expected)
+    if result is None and text_expected:
+        result = session.clipboard()  # what is there after all: the caller says what is wrong
     session.stop_process(holder)
     check(result is not None, "the clipboard still held the text of another program %.0f s after the copy key"
           % timeout)
     return result[1]
 
 
-def wait_clipboard_change(session, old, timeout=CLIPBOARD_TIMEOUT):
-    """Polls until the clipboard no longer gives the text `old`; returns (ok, bytes) as
-    read then, or None when it still gave `old` at the end."""
+def wait_clipboard_change(session, old, timeout=CLIPBOARD_TIMEOUT, text_expected=False):
+    """Polls until the clipboard no longer gives the text `old` (and, with text_expected,
+    gives some text); returns (ok, bytes) as read then, or None when it did not."""
     def changed():
         now = session.clipboard()
-        return now if now != (True, old) else None
+        if now == (True, old) or (text_expected and not (now[0] and now[1])):
+            return None
+        return now
     return poll(changed, timeout)
 
 
@@ -201,7 +207,7 @@ def case_window(case):
         misplaced = misplaced_keys(program.screenshot_client(case.artefact("maximized")))
         check(not misplaced, "after maximizing %d keys moved, e.g. keys %s" % (len(misplaced), misplaced[:8]))
         program.click(CLEAR_KEY, 2)
-        got = copy_line(session, program)
+        got = copy_line(session, program, text_expected=True)
         check(got == key_character(2).encode("utf-8"), "after maximizing, clear and key 2 give %s"
               % describe_text(got))
 
@@ -242,7 +248,7 @@ def case_text_commands(case):
     check(got == b"", "copy on the empty line gave %s" % describe_text(got))
 
     program.click(a, b, DELETE_KEY)
-    got = copy_line(session, program)
+    got = copy_line(session, program, text_expected=True)
     check(got == ga, "glyph, glyph, delete, copy gave %s; expected the first glyph alone" % describe_text(got))
 
     program.click(SPACE_KEY)
