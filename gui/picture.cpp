@@ -157,9 +157,21 @@ std::size_t usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Slices of whole rows of about pngSliceBytes each, deflated by as many threads as the
-// machine has cores; the calling thread works too, and a thread that can't start leaves
-// its share to the others.
+// Out of memory, the slice fails, and with it the encoding: no exception may leave a thread.
+void deflateOrFail(SliceDeflater& deflater, const PixelRows& pixels, std::vector<Slice>& slices, std::size_t i)
+{
+    Slice& slice = slices[i];
+    slice = {slice.firstRow, slice.endRow, {}, 1, 0, false};
+    try {
+        deflater.deflateSlice(pixels, slice, i + 1 == slices.size());
+    } catch (const std::bad_alloc&) {
+        slice.ok = false;
+    }
+}
+
+// Slices of whole rows of about pngSliceBytes each, deflated by a thread for each core
+// the process may use; the calling thread works too, and a thread that can't start
+// leaves its share to the others.
 std::vector<Slice> deflateSlices(const PixelRows& pixels)
 {
     const std::int64_t rowBytes = 1 + 3 * std::int64_t{pixels.width};
@@ -171,16 +183,10 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
         slices.push_back({y, std::min(y + rowsPerSlice, pixels.height), {}, 1, 0, false});
 
     std::atomic<std::size_t> next{0};
-    // Out of memory, a slice fails and with it the encoding; a thread must not throw.
     auto work = [&] {
         SliceDeflater deflater;
-        for (std::size_t i; (i = next.fetch_add(1)) < slices.size();) {
-            try {
-                deflater.deflateSlice(pixels, slices[i], i + 1 == slices.size());
-            } catch (const std::bad_alloc&) {
-                slices[i].ok = false;
-            }
-        }
+        for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
+            deflateOrFail(deflater, pixels, slices, i);
     };
     const std::size_t helpers = std::min<std::size_t>(slices.size(), usableCores()) - 1;
     std::vector<std::thread> threads;
@@ -198,17 +204,9 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
     // first allocation reserves a heap of its own): its slices are done again here.
     if (!threads.empty()) {
         SliceDeflater deflater;
-        for (std::size_t i = 0; i < slices.size(); ++i) {
-            Slice& slice = slices[i];
-            if (slice.ok)
-                continue;
-            slice = {slice.firstRow, slice.endRow, {}, 1, 0, false};
-            try {
-                deflater.deflateSlice(pixels, slice, i + 1 == slices.size());
-            } catch (const std::bad_alloc&) {
-                slice.ok = false;
-            }
-        }
+        for (std::size_t i = 0; i < slices.size(); ++i)
+            if (!slices[i].ok)
+                deflateOrFail(deflater, pixels, slices, i);
     }
     return slices;
 }
