@@ -50,7 +50,8 @@ std::array<std::uint8_t, 2> zlibHeader()
 }
 
 struct Slice {
-    int firstRow = 0, endRow = 0;
+    Slice(int first, int end) : firstRow(first), endRow(end) {}
+    int firstRow, endRow;
     std::vector<std::uint8_t> deflated; // raw deflate blocks: no header, no checksum
     uLong adler = 1;                    // of the slice's input
     std::size_t inputBytes = 0;
@@ -161,7 +162,7 @@ std::size_t usableCores()
 void deflateOrFail(SliceDeflater& deflater, const PixelRows& pixels, std::vector<Slice>& slices, std::size_t i)
 {
     Slice& slice = slices[i];
-    slice = {slice.firstRow, slice.endRow, {}, 1, 0, false};
+    slice = Slice(slice.firstRow, slice.endRow);
     try {
         deflater.deflateSlice(pixels, slice, i + 1 == slices.size());
     } catch (const std::bad_alloc&) {
@@ -180,7 +181,7 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
     const int rowsPerSlice = static_cast<int>((pixels.height + wanted - 1) / wanted);
     std::vector<Slice> slices;
     for (int y = 0; y < pixels.height; y += rowsPerSlice)
-        slices.push_back({y, std::min(y + rowsPerSlice, pixels.height), {}, 1, 0, false});
+        slices.emplace_back(y, std::min(y + rowsPerSlice, pixels.height));
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {

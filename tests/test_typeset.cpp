@@ -279,11 +279,12 @@ TEST_F(Typesetting, theCommandLineTypesetterShortOfMemoryFailsCleanlyOrWritesThe
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << megabytes << " MB: ended by a signal";
         const int code = WEXITSTATUS(status);
-        if (megabytes >= 300)
+        if (megabytes >= 300) {
             EXPECT_EQ(code, 0) << megabytes << " MB: the picture needs far less";
-        if (code == 0)
+        }
+        if (code == 0) {
             EXPECT_EQ(pngcheck::readFile(file), expected) << megabytes << " MB";
-        else {
+        } else {
             EXPECT_EQ(code, 1) << megabytes << " MB";
             EXPECT_FALSE(std::filesystem::exists(file)) << megabytes << " MB";
         }

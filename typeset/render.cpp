@@ -29,8 +29,6 @@ void clearSlots(int previewId)
         gui::removeControl(previewId);
     if (gui::imageExists(lineImageSlot))
         gui::dropImage(lineImageSlot);
-    if (gui::imageExists(cropSlot))
-        gui::dropImage(cropSlot);
 }
 
 // Where each character goes, as drawing them one after the other from the origin puts

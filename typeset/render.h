@@ -8,7 +8,7 @@
 namespace typeset {
 
 constexpr int lineImageSlot = 0;
-constexpr int cropSlot = 9; // exists only inside a rendering
+constexpr int cropSlot = 9; // reserved for the crop: the picture is made at its size, so it stays empty
 constexpr std::int64_t letterGap = 5; // from one character's last ink column to the next one's first
 constexpr std::int64_t cropMargin = 6;
 constexpr int previewX = 30;
