@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py SOURCE.glyphs OUT.otf
+usage: build-font.py SOURCE.strokes OUT.otf
 
 The source format, one statement a line; '#' starts a comment, blank lines are ignored.
 Coordinates are font units on the 1000-unit em, x to the right, y upward, with the

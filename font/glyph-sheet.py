@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Render every glyph of a built nasin-nanpa large, with its word and code point.
 
-usage: glyph-sheet.py SOURCE.glyphs FONT.otf OUT.png [WORD ...]
+usage: glyph-sheet.py SOURCE.strokes FONT.otf OUT.png [WORD ...]
 
 The grey square is the em (1000 units), its cross the midlines; the faint inner square is
 the common box of the ideographs (125..875), so that centring and size can be judged.
