@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py SOURCE.strokes OUT.otf
+usage: build-font.py SOURCE.strokes [SOURCE.strokes ...] OUT.otf
 
 The source format, one statement a line; '#' starts a comment, blank lines are ignored.
 Coordinates are font units on the 1000-unit em, x to the right, y upward, with the
@@ -10,7 +10,11 @@ baseline at y 0 and the top of the em at y 1000: the ideographs are centred on (
     stroke W                 stroke width for every glyph after it (round caps and joins)
     glyph WORD CODEPOINT [advance A]
                              starts a glyph: its word (the name people look it up by),
-                             its code point in hex (F1900), and its advance (default 1000)
+                             its code point in hex (F1900), or - for a glyph that only
+                             the layout reaches (an alternate form), and its advance
+                             (default 1000). Glyphs of the sitelen pona block and
+                             unencoded ones are named "tp." + WORD in the font; any other
+                             is named WORD, which should be its AGL name (A, zero, arrowup)
     line X Y X Y ...         an open polyline through the points
     loop X Y X Y ...         a closed polygon
     curve X Y  X1 Y1 X2 Y2 X Y  [X1 Y1 X2 Y2 X Y ...]
@@ -166,7 +170,8 @@ def parse(path):
                 if len(rest) not in (2, 4) or (len(rest) == 4 and rest[2] != "advance"):
                     raise SourceError(f"line {lineno}: expected 'glyph WORD CODEPOINT [advance A]'")
                 advance = int(rest[3]) if len(rest) == 4 else 1000
-                current = Glyph(rest[0], int(rest[1], 16), advance, stroke, lineno)
+                codepoint = None if rest[1] == "-" else int(rest[1], 16)
+                current = Glyph(rest[0], codepoint, advance, stroke, lineno)
             elif op == "end":
                 if not current:
                     raise SourceError(f"line {lineno}: 'end' outside a glyph")
@@ -178,17 +183,33 @@ def parse(path):
                 current.add(op, rest, lineno)
     if current:
         raise SourceError(f"glyph {current.word} has no 'end'")
-    seen = {}
-    for g in glyphs:
-        if g.codepoint in seen:
-            raise SourceError(f"{g.word} and {seen[g.codepoint]} share U+{g.codepoint:X}")
-        seen[g.codepoint] = g.word
     return glyphs
 
 
-def glyph_name(word):
+def parse_all(paths):
+    glyphs = []
+    for path in paths:
+        try:
+            glyphs += parse(path)
+        except SourceError as error:
+            raise SourceError(f"{path}: {error}")
+    seen, names = {}, {}
+    for g in glyphs:
+        if g.codepoint is not None and g.codepoint in seen:
+            raise SourceError(f"{g.word} and {seen[g.codepoint]} share U+{g.codepoint:X}")
+        seen[g.codepoint] = g.word
+        name = glyph_name(g)
+        if name in names:
+            raise SourceError(f"two glyphs are named {name}")
+        names[name] = g
+    return glyphs
+
+
+def glyph_name(g):
     # Word names such as "a" or "e" would read as Latin letters to PostScript tools.
-    return "tp." + "".join(ch if ch.isalnum() else "_" for ch in word)
+    if g.codepoint is None or 0xF1900 <= g.codepoint <= 0xF19FF:
+        return "tp." + "".join(ch if ch.isalnum() or ch == "." else "_" for ch in g.word)
+    return g.word
 
 
 def build(glyphs, out):
@@ -205,7 +226,7 @@ def build(glyphs, out):
     space = font.createChar(0x20, "space")
     space.width = 500
     for g in glyphs:
-        char = font.createChar(g.codepoint, glyph_name(g.word))
+        char = font.createChar(-1 if g.codepoint is None else g.codepoint, glyph_name(g))
         layer = fontforge.layer()
         for c in g.strokes:
             layer += c
@@ -269,13 +290,13 @@ def fix_tables(path, out):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         sys.exit(__doc__.split("\n\n")[1])
     try:
-        glyphs = parse(sys.argv[1])
+        glyphs = parse_all(sys.argv[1:-1])
     except (OSError, SourceError) as error:
-        sys.exit(f"build-font.py: {sys.argv[1]}: {error}")
-    build(glyphs, sys.argv[2])
+        sys.exit(f"build-font.py: {error}")
+    build(glyphs, sys.argv[-1])
 
 
 if __name__ == "__main__":
