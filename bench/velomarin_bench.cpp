@@ -92,12 +92,12 @@ bool typesetPicture(std::int64_t characters, Picture* picture)
 
 std::int64_t pictureBytes(const Picture& p) { return std::int64_t{p.width} * p.height * 3; }
 
-// Deflates with the PNG encoder's own settings; the size of the stream, or -1.
+// zlib's own run-length parse, the one the PNG encoder's deflate makes, at level 9: the
+// size of the stream, or -1.
 std::int64_t deflateRows(const std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& out)
 {
     z_stream z{};
-    if (deflateInit2(&z, encode::pngDeflateLevel, Z_DEFLATED, encode::pngDeflateWindowBits, encode::pngDeflateMemoryLevel,
-                     encode::pngDeflateStrategy) != Z_OK)
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
         return -1;
     out.resize(deflateBound(&z, rows.size()));
     z.next_in = const_cast<Bytef*>(rows.data());
@@ -293,9 +293,8 @@ void BM_DeflateRows(benchmark::State& state)
         return;
     }
     std::vector<std::uint8_t> out;
-    // Same settings, same input: the PNG's IDAT must hold exactly these rows, or this
-    // benchmark no longer measures what the encoder compresses. (The encoder deflates
-    // slices of rows side by side, so its stream differs from this single one.)
+    // Same parse, same input: the PNG's IDAT must hold exactly these rows, or this
+    // benchmark no longer measures what the encoder compresses.
     const std::int64_t size = deflateRows(picture.rows, out);
     const bool sameRows = inflate(idatStream(gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png)),
                                   picture.rows.size()) == picture.rows;

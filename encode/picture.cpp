@@ -1,20 +1,14 @@
 #include "encode/picture.h"
 
+#include "encode/deflate.h"
+
 #include <png.h>
-#include <zlib.h>
-#include <sched.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstring>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace encode {
-
-static_assert(pngDeflateStrategy == Z_RLE);
 
 namespace {
 
@@ -35,185 +29,6 @@ void flushNothing(png_structp) {}
 
 // As libpng's own compression buffer made them: readers see the same chunks as before.
 constexpr std::size_t idatChunkBytes = 1 << 16;
-// zlib takes at most 4 GiB at once; a row may be longer.
-constexpr std::size_t deflatePieceBytes = std::size_t{1} << 30;
-
-// zlib's own two header bytes for these settings, so that a picture of one slice is byte
-// for byte the stream a single deflate call gives.
-std::array<std::uint8_t, 2> zlibHeader()
-{
-    unsigned header = (Z_DEFLATED + ((pngDeflateWindowBits - 8) << 4)) << 8;
-    const unsigned levelFlags = pngDeflateStrategy >= Z_HUFFMAN_ONLY || pngDeflateLevel < 2 ? 0
-                                : pngDeflateLevel < 6                                       ? 1
-                                : pngDeflateLevel == 6                                      ? 2
-                                                                                            : 3;
-    header |= levelFlags << 6;
-    header += 31 - header % 31;
-    return {static_cast<std::uint8_t>(header >> 8), static_cast<std::uint8_t>(header & 0xFF)};
-}
-
-struct Slice {
-    Slice(int first, int end) : firstRow(first), endRow(end) {}
-    int firstRow, endRow;
-    std::vector<std::uint8_t> deflated; // raw deflate blocks: no header, no checksum
-    uLong adler = 1;                    // of the slice's input
-    std::size_t inputBytes = 0;
-    bool ok = false;
-};
-
-// One raw deflate stream, reset for each slice it takes: a thread sets up zlib once.
-class SliceDeflater {
-public:
-    SliceDeflater()
-    {
-        ready_ = deflateInit2(&z_, pngDeflateLevel, Z_DEFLATED, -pngDeflateWindowBits, pngDeflateMemoryLevel,
-                              pngDeflateStrategy) == Z_OK;
-    }
-    ~SliceDeflater()
-    {
-        if (ready_)
-            deflateEnd(&z_);
-    }
-    SliceDeflater(const SliceDeflater&) = delete;
-    SliceDeflater& operator=(const SliceDeflater&) = delete;
-
-    void deflateSlice(const PixelRows& pixels, Slice& slice, bool last)
-    {
-        static const std::uint8_t filterNone = 0;
-        if (used_ && ready_)
-            ready_ = deflateReset(&z_) == Z_OK;
-        used_ = true;
-        slice_ = &slice;
-        z_.next_out = nullptr; // the output goes to this slice's own buffer
-        z_.avail_out = 0;
-        const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
-        // Line pictures shrink about eightfold: one buffer of that size mostly suffices.
-        firstRoom_ = std::max<std::size_t>((rowBytes + 1) * static_cast<std::size_t>(slice.endRow - slice.firstRow) / 8,
-                                           std::size_t{1} << 12);
-        bool ok = ready_;
-        for (int y = slice.firstRow; ok && y < slice.endRow; ++y)
-            ok = feed(&filterNone, 1) && feed(pixels.first + y * pixels.stride, rowBytes);
-        slice.ok = ok && finish(last);
-    }
-
-private:
-    bool feed(const std::uint8_t* bytes, std::size_t length)
-    {
-        slice_->adler = adler32_z(slice_->adler, bytes, length);
-        slice_->inputBytes += length;
-        while (ready_ && length > 0) {
-            const std::size_t piece = std::min(length, deflatePieceBytes);
-            z_.next_in = const_cast<Bytef*>(bytes);
-            z_.avail_in = static_cast<uInt>(piece);
-            while (z_.avail_in > 0)
-                if (!makeRoom() || deflate(&z_, Z_NO_FLUSH) == Z_STREAM_ERROR)
-                    return ready_ = false;
-            bytes += piece;
-            length -= piece;
-        }
-        return ready_;
-    }
-
-    // The last slice closes the stream; the others end on a byte boundary with an empty
-    // stored block, where the next slice's blocks can follow.
-    bool finish(bool last)
-    {
-        const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-        while (ready_) {
-            if (!makeRoom())
-                return false;
-            const int result = deflate(&z_, flush);
-            if (result == Z_STREAM_ERROR)
-                return ready_ = false;
-            if (last ? result == Z_STREAM_END : z_.avail_out != 0) {
-                slice_->deflated.resize(static_cast<std::size_t>(z_.total_out));
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool makeRoom()
-    {
-        if (z_.avail_out != 0)
-            return true;
-        const std::size_t used = static_cast<std::size_t>(z_.total_out);
-        const std::size_t room = std::min(std::max(used, firstRoom_), deflatePieceBytes);
-        slice_->deflated.resize(used + room);
-        z_.next_out = slice_->deflated.data() + used;
-        z_.avail_out = static_cast<uInt>(room);
-        return true;
-    }
-
-    z_stream z_{};
-    bool ready_ = false;
-    bool used_ = false;
-    Slice* slice_ = nullptr;
-    std::size_t firstRoom_ = 0;
-};
-
-// The cores this process may run on: fewer than the machine has when it is pinned.
-std::size_t usableCores()
-{
-    cpu_set_t allowed;
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return static_cast<std::size_t>(CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Out of memory, the slice fails, and with it the encoding: no exception may leave a thread.
-void deflateOrFail(SliceDeflater& deflater, const PixelRows& pixels, std::vector<Slice>& slices, std::size_t i)
-{
-    Slice& slice = slices[i];
-    slice = Slice(slice.firstRow, slice.endRow);
-    try {
-        deflater.deflateSlice(pixels, slice, i + 1 == slices.size());
-    } catch (const std::bad_alloc&) {
-        slice.ok = false;
-    }
-}
-
-// Slices of whole rows of about pngSliceBytes each, deflated by a thread for each core
-// the process may use; the calling thread works too, and a thread that can't start
-// leaves its share to the others.
-std::vector<Slice> deflateSlices(const PixelRows& pixels)
-{
-    const std::int64_t rowBytes = 1 + 3 * std::int64_t{pixels.width};
-    const std::int64_t wanted = std::clamp<std::int64_t>((rowBytes * pixels.height + pngSliceBytes - 1) / pngSliceBytes,
-                                                         1, pixels.height);
-    const int rowsPerSlice = static_cast<int>((pixels.height + wanted - 1) / wanted);
-    std::vector<Slice> slices;
-    for (int y = 0; y < pixels.height; y += rowsPerSlice)
-        slices.emplace_back(y, std::min(y + rowsPerSlice, pixels.height));
-
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        SliceDeflater deflater;
-        for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
-            deflateOrFail(deflater, pixels, slices, i);
-    };
-    const std::size_t helpers = std::min<std::size_t>(slices.size(), usableCores()) - 1;
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-    // A helper thread may find no memory where the calling thread still does (a thread's
-    // first allocation reserves a heap of its own): its slices are done again here.
-    if (!threads.empty()) {
-        SliceDeflater deflater;
-        for (std::size_t i = 0; i < slices.size(); ++i)
-            if (!slices[i].ok)
-                deflateOrFail(deflater, pixels, slices, i);
-    }
-    return slices;
-}
 
 // Kept free of C++ objects with destructors: libpng reports errors by longjmp.
 bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, std::vector<std::uint8_t>* out)
@@ -261,25 +76,14 @@ std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
     if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first)
         return {};
     try {
-        const std::vector<Slice> slices = deflateSlices(pixels);
-        std::size_t size = 2 + 4;
-        for (const Slice& slice : slices) {
-            if (!slice.ok)
-                return {};
-            size += slice.deflated.size();
+        static const std::uint8_t filterNone = 0;
+        const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
+        RunLengthDeflater deflater;
+        for (int y = 0; y < pixels.height; ++y) {
+            deflater.add(&filterNone, 1);
+            deflater.add(pixels.first + y * pixels.stride, rowBytes);
         }
-        std::vector<std::uint8_t> stream;
-        stream.reserve(size);
-        const auto header = zlibHeader();
-        stream.insert(stream.end(), header.begin(), header.end());
-        uLong adler = adler32(0, nullptr, 0);
-        for (const Slice& slice : slices) {
-            stream.insert(stream.end(), slice.deflated.begin(), slice.deflated.end());
-            adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
-        }
-        for (int shift = 24; shift >= 0; shift -= 8)
-            stream.push_back(static_cast<std::uint8_t>(adler >> shift));
-        return stream;
+        return deflater.finish();
     } catch (const std::bad_alloc&) {
         return {};
     }

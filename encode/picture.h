@@ -15,23 +15,11 @@ struct PixelRows {
     int height;
 };
 
-// The PNG's deflate settings. Line pictures are long runs of white with small glyphs
-// between: at level 9, run-length matching compresses them about eightfold in a tenth of
-// the time of the default strategy, which reaches about thirtyfold.
-constexpr int pngDeflateLevel = 9;
-constexpr int pngDeflateStrategy = 3; // Z_RLE, checked where zlib is included
-constexpr int pngDeflateWindowBits = 15;
-constexpr int pngDeflateMemoryLevel = 8;
-// Long pictures are deflated in slices of whole rows, side by side on the processor's
-// cores, and the slices joined into one zlib stream. A slice is about this many bytes of
-// rows; the slicing depends on the picture alone, so the bytes never depend on the machine.
-constexpr std::int64_t pngSliceBytes = std::int64_t{1} << 16;
-
-// The zlib stream of the picture's rows, each row led by its filter byte (0, None):
-// the IDAT data. Empty on failure.
+// The zlib stream of the picture's rows, each row led by its filter byte (0, None),
+// deflated by run-length matching (encode/deflate.h): the IDAT data. Empty on failure.
 std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels);
 
-// Filters None, the settings above, no chunks but IHDR, IDAT and IEND. Empty on failure.
+// Filters None, run-length deflate, no chunks but IHDR, IDAT and IEND. Empty on failure.
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels);
 
 // BITMAPINFOHEADER (40 bytes), 24 bits, no colour table, rows bottom-up in blue-green-red

@@ -1,0 +1,367 @@
+#include "encode/deflate.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace encode {
+
+namespace {
+
+constexpr std::uint16_t matchBase = 254; // symbols from 257 are match lengths 3.. and up
+constexpr std::uint32_t adlerModulus = 65521;
+constexpr std::uint32_t longestMatch = 258;
+constexpr std::size_t symbolsPerBlock = std::size_t{1} << 16;
+constexpr int endOfBlock = 256;
+constexpr int literalCodes = 286;
+constexpr int lengthCodeLengths = 19;
+constexpr int longestCode = 15;
+constexpr int longestLengthCode = 7;
+
+struct LengthCode {
+    std::uint16_t code;
+    std::uint8_t extraBits;
+    std::uint16_t extra;
+};
+
+// Length 3..258 to its code (257..285) and extra bits.
+constexpr std::array<LengthCode, longestMatch + 1> lengthCodes()
+{
+    constexpr std::uint16_t base[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    constexpr std::uint8_t extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    std::array<LengthCode, longestMatch + 1> table{};
+    for (int i = 0; i < 29; ++i) {
+        const int end = i == 28 ? 259 : std::min<int>(base[i] + (1 << extra[i]), 258);
+        for (int length = base[i]; length < end; ++length)
+            table[static_cast<std::size_t>(length)] = {static_cast<std::uint16_t>(257 + i), extra[i],
+                                                       static_cast<std::uint16_t>(length - base[i])};
+    }
+    return table;
+}
+
+constexpr auto lengthTable = lengthCodes();
+
+// Huffman code lengths of at most `limit` bits for the symbols that occur. Codes that
+// would come out longer are avoided by flattening the counts until they fit. One symbol
+// alone still gets a complete code: a second symbol of one bit beside it.
+void codeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* lengths)
+{
+    std::fill(lengths, lengths + n, 0);
+    std::vector<std::uint32_t> weight(counts, counts + n);
+    std::vector<int> used;
+    for (int s = 0; s < n; ++s)
+        if (weight[static_cast<std::size_t>(s)] > 0)
+            used.push_back(s);
+    if (used.size() < 2) {
+        const int first = used.empty() ? 0 : used[0];
+        lengths[first] = 1;
+        lengths[first == 0 ? 1 : 0] = 1;
+        return;
+    }
+    for (;;) {
+        // Two queues: leaves by weight, then the inner nodes in the order they are made.
+        std::vector<int> leaves = used;
+        std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) {
+            return weight[static_cast<std::size_t>(a)] < weight[static_cast<std::size_t>(b)];
+        });
+        const std::size_t leafCount = leaves.size();
+        std::vector<std::uint64_t> innerWeight;
+        std::vector<int> parent(leafCount + leafCount - 1, -1); // leaves first, then inner nodes
+        innerWeight.reserve(leafCount - 1);
+        std::size_t nextLeaf = 0, nextInner = 0;
+        auto take = [&]() -> std::size_t {
+            const bool leaf = nextLeaf < leafCount &&
+                              (nextInner >= innerWeight.size() ||
+                               weight[static_cast<std::size_t>(leaves[nextLeaf])] <= innerWeight[nextInner]);
+            return leaf ? nextLeaf++ : leafCount + nextInner++;
+        };
+        auto weightOf = [&](std::size_t node) -> std::uint64_t {
+            return node < leafCount ? weight[static_cast<std::size_t>(leaves[node])] : innerWeight[node - leafCount];
+        };
+        for (std::size_t made = 0; made + 1 < leafCount; ++made) {
+            const std::size_t a = take(), b = take();
+            innerWeight.push_back(weightOf(a) + weightOf(b));
+            parent[a] = parent[b] = static_cast<int>(leafCount + made);
+        }
+        // Depths from the root (the last inner node) down: parents come after children.
+        std::vector<int> depth(parent.size(), 0);
+        for (std::size_t node = parent.size() - 1; node-- > 0;)
+            depth[node] = depth[static_cast<std::size_t>(parent[node])] + 1;
+        int deepest = 0;
+        for (std::size_t i = 0; i < leafCount; ++i)
+            deepest = std::max(deepest, depth[i]);
+        if (deepest <= limit) {
+            for (std::size_t i = 0; i < leafCount; ++i)
+                lengths[leaves[i]] = static_cast<std::uint8_t>(depth[i]);
+            return;
+        }
+        for (int s : used)
+            weight[static_cast<std::size_t>(s)] = weight[static_cast<std::size_t>(s)] / 2 + 1;
+    }
+}
+
+// The canonical codes for the lengths, bit-reversed: deflate sends a code's first bit
+// first, into the low end of each byte.
+void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
+{
+    std::array<int, longestCode + 2> perLength{};
+    for (int s = 0; s < n; ++s)
+        ++perLength[lengths[s]];
+    perLength[0] = 0;
+    std::array<int, longestCode + 2> next{};
+    for (int bits = 1, code = 0; bits <= longestCode; ++bits) {
+        code = (code + perLength[static_cast<std::size_t>(bits - 1)]) << 1;
+        next[static_cast<std::size_t>(bits)] = code;
+    }
+    for (int s = 0; s < n; ++s) {
+        const int length = lengths[s];
+        if (length == 0)
+            continue;
+        const unsigned code = static_cast<unsigned>(next[static_cast<std::size_t>(length)]++);
+        unsigned reversed = 0;
+        for (int b = 0; b < length; ++b)
+            reversed |= ((code >> b) & 1u) << (length - 1 - b);
+        codes[s] = static_cast<std::uint16_t>(reversed);
+    }
+}
+
+} // namespace
+
+RunLengthDeflater::RunLengthDeflater() : symbols_(symbolsPerBlock), out_(1 << 12)
+{
+    out_[0] = 0x78; // deflate, 32 KiB window, no dictionary, "fastest"
+    out_[1] = 0x01;
+    outAt_ = 2;
+}
+
+void RunLengthDeflater::adlerReduce()
+{
+    adlerA_ %= adlerModulus;
+    adlerB_ %= adlerModulus;
+    adlerPending_ = 0;
+}
+
+// The sums after `count` more bytes of one value, at once: a grows by count x byte, b
+// by count x a plus byte x (1 + 2 + ... + count).
+void RunLengthDeflater::adlerRun(std::uint8_t byte, std::size_t count)
+{
+    if (count < 64) {
+        // Short runs (the grey pixels' equal bytes) cost less byte by byte than divisions.
+        for (std::size_t i = 0; i < count; ++i) {
+            adlerA_ += byte;
+            adlerB_ += adlerA_;
+        }
+        adlerPending_ += static_cast<std::uint32_t>(count);
+        if (adlerPending_ >= 4096)
+            adlerReduce();
+        return;
+    }
+    const std::uint64_t k = count % adlerModulus;
+    const std::uint64_t triangle = count % 2 == 0 ? (count / 2 % adlerModulus) * ((count + 1) % adlerModulus)
+                                                  : (count % adlerModulus) * ((count + 1) / 2 % adlerModulus);
+    adlerB_ = (adlerB_ + k * (adlerA_ % adlerModulus) + byte * (triangle % adlerModulus)) % adlerModulus;
+    adlerA_ = (adlerA_ + k * byte) % adlerModulus;
+    adlerPending_ = 0;
+}
+
+void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
+{
+    std::size_t i = 0;
+    while (i < length) {
+        if (haveLast_) {
+            // How far the run of the last byte goes on: eight bytes at a time.
+            std::size_t j = i;
+            if constexpr (std::endian::native == std::endian::little) {
+                const std::uint64_t pattern = 0x0101010101010101ULL * last_;
+                for (std::uint64_t word; j + 8 <= length; j += 8) {
+                    std::memcpy(&word, bytes + j, 8);
+                    if (const std::uint64_t differs = word ^ pattern) {
+                        j += static_cast<std::size_t>(std::countr_zero(differs) / 8);
+                        break;
+                    }
+                }
+            }
+            while (j < length && bytes[j] == last_)
+                ++j;
+            if (j > i)
+                adlerRun(last_, j - i);
+            std::size_t run = run_ + (j - i);
+            for (; run >= longestMatch; run -= longestMatch)
+                match(longestMatch);
+            run_ = static_cast<std::uint32_t>(run);
+            i = j;
+            if (i == length)
+                break;
+        }
+        endRun();
+        last_ = bytes[i++];
+        haveLast_ = true;
+        literal(last_);
+        adlerA_ += last_;
+        adlerB_ += adlerA_;
+        if (++adlerPending_ == 4096)
+            adlerReduce();
+    }
+}
+
+inline void RunLengthDeflater::literal(std::uint8_t byte)
+{
+    symbols_[symbolCount_++] = byte;
+    if (symbolCount_ == symbolsPerBlock)
+        writeBlock(false);
+}
+
+void RunLengthDeflater::match(std::uint32_t length)
+{
+    symbols_[symbolCount_++] = static_cast<std::uint16_t>(matchBase + length);
+    if (symbolCount_ == symbolsPerBlock)
+        writeBlock(false);
+}
+
+void RunLengthDeflater::endRun()
+{
+    if (run_ >= 3)
+        match(run_);
+    else
+        for (std::uint32_t k = 0; k < run_; ++k)
+            literal(last_);
+    run_ = 0;
+}
+
+std::vector<std::uint8_t> RunLengthDeflater::finish()
+{
+    endRun();
+    writeBlock(true);
+    adlerReduce();
+    const std::uint64_t adler = adlerB_ << 16 | adlerA_;
+    out_.resize(outAt_ + 16);
+    for (; bitCount_ > 0; bitCount_ -= 8, bits_ >>= 8)
+        out_[outAt_++] = static_cast<std::uint8_t>(bits_);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out_[outAt_++] = static_cast<std::uint8_t>(adler >> shift);
+    out_.resize(outAt_);
+    return std::move(out_);
+}
+
+void RunLengthDeflater::writeBlock(bool last)
+{
+    // Room for the longest block these symbols can make: a header, and 21 bits a symbol.
+    const std::size_t room = outAt_ + 1024 + symbolCount_ * 3;
+    if (out_.size() < room)
+        out_.resize(std::max(room, out_.size() * 2));
+    std::uint8_t* out = out_.data() + outAt_;
+    std::uint64_t bits = bits_;
+    int bitCount = bitCount_;
+    auto put = [&](std::uint32_t value, int count) {
+        bits |= std::uint64_t{value} << bitCount;
+        bitCount += count;
+        if (bitCount >= 32) {
+            for (int b = 0; b < 4; ++b, bits >>= 8)
+                *out++ = static_cast<std::uint8_t>(bits);
+            bitCount -= 32;
+        }
+    };
+
+    // Every match is at distance 1, distance code 0: two one-bit distance codes make a
+    // complete code, as every inflater accepts.
+    constexpr int distanceCodes = 2;
+    std::array<std::uint32_t, matchBase + longestMatch + 1> symbolCounts{};
+    for (std::size_t i = 0; i < symbolCount_; ++i)
+        ++symbolCounts[symbols_[i]];
+    std::array<std::uint32_t, literalCodes> counts{};
+    for (int s = 0; s < 256; ++s)
+        counts[static_cast<std::size_t>(s)] = symbolCounts[static_cast<std::size_t>(s)];
+    for (std::uint32_t length = 3; length <= longestMatch; ++length)
+        counts[lengthTable[length].code] += symbolCounts[matchBase + length];
+    counts[endOfBlock] = 1;
+    std::array<std::uint8_t, literalCodes + distanceCodes> lengths{};
+    codeLengths(counts.data(), literalCodes, longestCode, lengths.data());
+    int literalCount = literalCodes;
+    while (literalCount > 257 && lengths[static_cast<std::size_t>(literalCount - 1)] == 0)
+        --literalCount;
+    lengths[static_cast<std::size_t>(literalCount)] = 1;
+    lengths[static_cast<std::size_t>(literalCount + 1)] = 1;
+    const int allLengths = literalCount + distanceCodes;
+
+    // The code lengths themselves, zeros in runs (17: 3..10, 18: 11..138).
+    struct LengthSymbol {
+        std::uint8_t symbol, extra;
+    };
+    std::vector<LengthSymbol> lengthSymbols;
+    for (int i = 0; i < allLengths;) {
+        int zeros = 0;
+        while (i + zeros < allLengths && lengths[static_cast<std::size_t>(i + zeros)] == 0 && zeros < 138)
+            ++zeros;
+        if (zeros >= 11) {
+            lengthSymbols.push_back({18, static_cast<std::uint8_t>(zeros - 11)});
+            i += zeros;
+        } else if (zeros >= 3) {
+            lengthSymbols.push_back({17, static_cast<std::uint8_t>(zeros - 3)});
+            i += zeros;
+        } else {
+            lengthSymbols.push_back({lengths[static_cast<std::size_t>(i)], 0});
+            ++i;
+        }
+    }
+    std::array<std::uint32_t, lengthCodeLengths> lengthCounts{};
+    for (const LengthSymbol& l : lengthSymbols)
+        ++lengthCounts[l.symbol];
+    std::array<std::uint8_t, lengthCodeLengths> lengthLengths{};
+    codeLengths(lengthCounts.data(), lengthCodeLengths, longestLengthCode, lengthLengths.data());
+    std::array<std::uint16_t, lengthCodeLengths> lengthCodesOut{};
+    canonicalCodes(lengthLengths.data(), lengthCodeLengths, lengthCodesOut.data());
+    constexpr std::uint8_t order[lengthCodeLengths] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    int sentLengthLengths = lengthCodeLengths;
+    while (sentLengthLengths > 4 && lengthLengths[order[sentLengthLengths - 1]] == 0)
+        --sentLengthLengths;
+
+    std::array<std::uint16_t, literalCodes + distanceCodes> codes{};
+    canonicalCodes(lengths.data(), literalCount, codes.data());
+    canonicalCodes(lengths.data() + literalCount, distanceCodes, codes.data() + literalCount);
+    const std::uint32_t distanceOne = codes[static_cast<std::size_t>(literalCount)];
+
+    put(last ? 1 : 0, 1);
+    put(2, 2); // dynamic Huffman codes
+    put(static_cast<std::uint32_t>(literalCount - 257), 5);
+    put(distanceCodes - 1, 5);
+    put(static_cast<std::uint32_t>(sentLengthLengths - 4), 4);
+    for (int i = 0; i < sentLengthLengths; ++i)
+        put(lengthLengths[order[i]], 3);
+    for (const LengthSymbol& l : lengthSymbols) {
+        put(lengthCodesOut[l.symbol], lengthLengths[l.symbol]);
+        if (l.symbol == 17)
+            put(l.extra, 3);
+        else if (l.symbol == 18)
+            put(l.extra, 7);
+    }
+    // Each symbol's whole bits at once: a match's length code, its extra bits and the
+    // distance code together are at most 21 bits.
+    struct Bits {
+        std::uint32_t value;
+        int count;
+    };
+    std::array<Bits, matchBase + longestMatch + 1> symbolBits{};
+    for (int s = 0; s < 256; ++s)
+        symbolBits[static_cast<std::size_t>(s)] = {codes[static_cast<std::size_t>(s)], lengths[static_cast<std::size_t>(s)]};
+    for (std::uint32_t length = 3; length <= longestMatch; ++length) {
+        const LengthCode& l = lengthTable[length];
+        const int codeBits = lengths[l.code];
+        symbolBits[matchBase + length] = {
+            codes[l.code] | std::uint32_t{l.extra} << codeBits | distanceOne << (codeBits + l.extraBits),
+            codeBits + l.extraBits + 1};
+    }
+    for (std::size_t i = 0; i < symbolCount_; ++i) {
+        const Bits& b = symbolBits[symbols_[i]];
+        put(b.value, b.count);
+    }
+    put(codes[endOfBlock], lengths[endOfBlock]);
+    symbolCount_ = 0;
+    outAt_ = static_cast<std::size_t>(out - out_.data());
+    bits_ = bits;
+    bitCount_ = bitCount;
+}
+
+} // namespace encode

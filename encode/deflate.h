@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A zlib stream (RFC 1950/1951) made by run-length matching alone: a byte that repeats
+// the one before it starts a match at distance 1, as zlib's Z_RLE strategy parses, and
+// every block gets Huffman codes made for its own symbols. Line pictures are long white
+// runs with small glyphs between, which this parse compresses about eightfold at a small
+// part of zlib's time; the bytes depend on the input alone.
+namespace encode {
+
+class RunLengthDeflater {
+public:
+    RunLengthDeflater();
+    // Appends bytes to the stream's input.
+    void add(const std::uint8_t* bytes, std::size_t length);
+    // The whole zlib stream: header, blocks, Adler-32 of the input. Ends this deflater.
+    std::vector<std::uint8_t> finish();
+
+private:
+    void literal(std::uint8_t byte);
+    void endRun();
+    void match(std::uint32_t length);
+    void writeBlock(bool last);
+
+    void adlerRun(std::uint8_t byte, std::size_t count);
+    void adlerReduce();
+
+    // Symbols of the block being gathered: a literal byte below 256, or a match's
+    // length (3..258) + 254.
+    std::vector<std::uint16_t> symbols_;
+    std::size_t symbolCount_ = 0;
+    std::vector<std::uint8_t> out_;
+    std::size_t outAt_ = 0;  // bytes of out_ written
+    std::uint64_t bits_ = 0; // not yet written, lowest first
+    int bitCount_ = 0;
+    // Adler-32 sums of the input, reduced modulo 65521 every few thousand bytes.
+    std::uint64_t adlerA_ = 1, adlerB_ = 0;
+    std::uint32_t adlerPending_ = 0;
+    bool haveLast_ = false;
+    std::uint8_t last_ = 0;
+    std::uint32_t run_ = 0; // bytes equal to last_ after it, not yet in a symbol
+};
+
+} // namespace encode
