@@ -1,9 +1,12 @@
+#include "encode/deflate.h"
 #include "encode/picture.h"
 #include "pngcheck.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+
+#include <zlib.h>
 
 namespace {
 
@@ -131,5 +134,56 @@ TEST(Dib, strideRoundsUpToFourBytes)
     EXPECT_EQ(encode::dibStride(5), 16);
     EXPECT_EQ(encode::dibStride(26), 80);
 }
+
+} // namespace
+
+namespace {
+
+struct DeflateCase {
+    const char* name;
+    std::vector<std::vector<std::uint8_t>> pieces; // given to add() one after another
+};
+
+std::vector<std::uint8_t> bytes(std::size_t count, std::uint8_t value) { return std::vector<std::uint8_t>(count, value); }
+
+std::vector<std::uint8_t> noise(std::size_t count, unsigned seed, unsigned values)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> out(count);
+    for (auto& b : out)
+        b = static_cast<std::uint8_t>(random() % values);
+    return out;
+}
+
+class Deflate : public testing::TestWithParam<DeflateCase> {};
+
+TEST_P(Deflate, inflatesToTheInputWithItsChecksum)
+{
+    encode::RunLengthDeflater deflater;
+    std::vector<std::uint8_t> input;
+    for (const auto& piece : GetParam().pieces) {
+        deflater.add(piece.data(), piece.size());
+        input.insert(input.end(), piece.begin(), piece.end());
+    }
+    const std::vector<std::uint8_t> stream = deflater.finish();
+    std::vector<std::uint8_t> out(input.size() + 1);
+    uLongf length = static_cast<uLongf>(out.size());
+    // uncompress checks the zlib header and the Adler-32 at the end.
+    ASSERT_EQ(uncompress(out.data(), &length, stream.data(), static_cast<uLong>(stream.size())), Z_OK);
+    out.resize(length);
+    EXPECT_EQ(out, input);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Deflate,
+    testing::Values(DeflateCase{"nothing", {}}, DeflateCase{"oneByte", {{7}}},
+                    DeflateCase{"twoAndThreeOfAKind", {{9, 9, 1, 1, 1, 2}}},
+                    // Runs across pieces, past the longest match, and past the checksum's modulus.
+                    DeflateCase{"runAcrossPieces", {bytes(100, 255), bytes(300, 255), {255, 0}, bytes(2, 0)}},
+                    DeflateCase{"runPastModulus", {bytes(200000, 255), bytes(70000, 254)}},
+                    // Every byte value, and more symbols than one block holds.
+                    DeflateCase{"allValuesManyBlocks", {noise(300000, 1, 256)}},
+                    DeflateCase{"fewValuesManyBlocks", {noise(200000, 2, 3), bytes(5, 1), noise(1000, 3, 2)}}),
+    [](const testing::TestParamInfo<DeflateCase>& info) { return info.param.name; });
 
 } // namespace
