@@ -5,7 +5,9 @@ Runs `velomarin-typeset -o OUT.png LINE` and
 `hb-view --font-file FONT --font-size 25 -O png -o OUT.png LINE` alternately on a
 1,000- and a 10,000-character line (random keyed glyphs with about one two-space break
 in ten, fixed seed) and prints the median wall time and peak memory (max RSS) of each.
-Builds nothing: give it a built velomarin-typeset and the built font.
+Builds nothing: give it a built velomarin-typeset and the built font. Run under
+`taskset -c 0` to pin both programs to one core: the target for the 1,000-character
+ratio is then the one-core target.
 
     bench/compare-hb-view.py [VELOMARIN_TYPESET] [FONT] [-n RUNS]
 """
@@ -27,6 +29,8 @@ SEED = 20240601
 BREAK_PERCENT = 10
 FONT_SIZE = 25
 TIME_RATIO_TARGET = 12  # time at 10,000 characters / time at 1,000
+HB_VIEW_TARGET_ONE_CORE = 0.7  # velomarin-typeset / hb-view at 1,000 characters, pinned to one core
+HB_VIEW_TARGET_ALL_CORES = 0.6
 PICTURE_FACTOR = 4      # peak <= baseline + 4 x the picture's bytes
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
@@ -137,7 +141,9 @@ def main():
 
         print(f"velomarin-typeset {args.typeset}")
         print(f"hb-view {args.hb_view}, font {args.font}, --font-size {FONT_SIZE}")
-        print(f"{args.runs} runs each, alternating, after one untimed run of each; seed {SEED}, "
+        cores = len(os.sched_getaffinity(0))
+        print(f"on {cores} core{'s' if cores > 1 else ''} ({'pinned' if cores == 1 else 'all this process may use'}); "
+              f"{args.runs} runs each, alternating, after one untimed run of each; seed {SEED}, "
               f"about {BREAK_PERCENT} % two-space breaks")
 
         results = {}
@@ -157,7 +163,14 @@ def main():
             print(f"  velomarin-typeset {v.describe()}")
             print(f"  hb-view           {h.describe()}")
             if v.ok and h.ok:
-                print(f"  time ratio velomarin / hb-view: {v.median_ms() / h.median_ms():.2f}")
+                ratio = v.median_ms() / h.median_ms()
+                if characters == 1000:
+                    target = HB_VIEW_TARGET_ONE_CORE if cores == 1 else HB_VIEW_TARGET_ALL_CORES
+                    holds = "holds" if ratio <= target else "does NOT hold"
+                    print(f"  time ratio velomarin / hb-view: {ratio:.2f} "
+                          f"(target on {'one core' if cores == 1 else 'all cores'} <= {target}: {holds})")
+                else:
+                    print(f"  time ratio velomarin / hb-view: {ratio:.2f}")
             else:
                 print("  time ratio velomarin / hb-view: n/a (a command failed)")
 
