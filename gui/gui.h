@@ -139,5 +139,9 @@ void moveTextCursor(float x, float y);
 // Draws with the line box's top-left at the cursor, then moves the cursor right by the
 // text's advance.
 void drawTextAtCursor(std::u16string_view text);
+// The pixels that drawing the text at the cursor may touch, from its outlines' bounds in
+// the font, one pixel wider on every side for the blending: left, top, right, bottom,
+// inclusive. False outside a vector pass or when the font gives no bounds.
+bool textInkBounds(std::u16string_view text, int bounds[4]);
 
 } // namespace gui

@@ -383,6 +383,27 @@ void moveTextCursor(float x, float y)
     }
 }
 
+bool textInkBounds(std::u16string_view text, int bounds[4])
+{
+    if (!vectorPassOpen() || text.empty() || !pass()->vectorFontChosen)
+        return false;
+    const Pass& p = *pass();
+    const QFontMetricsF metrics(p.vectorFont, &p.target->pixels);
+    double x = p.cursor.x();
+    if (!p.owedAdvance.isEmpty())
+        x += metrics.horizontalAdvance(p.owedAdvance);
+    const QRectF box = metrics.boundingRect(toQString(text)).translated(x, p.cursor.y() + p.ascent);
+    if (!box.isValid() || !std::isfinite(box.left()) || !std::isfinite(box.bottom()) ||
+        std::abs(box.left()) > 1e9 || std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 ||
+        std::abs(box.bottom()) > 1e9)
+        return false;
+    bounds[0] = static_cast<int>(std::floor(box.left())) - 1;
+    bounds[1] = static_cast<int>(std::floor(box.top())) - 1;
+    bounds[2] = static_cast<int>(std::ceil(box.right())) + 1;
+    bounds[3] = static_cast<int>(std::ceil(box.bottom())) + 1;
+    return true;
+}
+
 void drawTextAtCursor(std::u16string_view text)
 {
     if (!vectorPassOpen() || text.empty())

@@ -2,6 +2,7 @@
 
 #include "gui/gui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -74,39 +75,71 @@ void whiten(Scratch& scratch)
     scratch.dirty = false;
 }
 
+// The smallest and largest ink column and row within the box (inclusive), as scans
+// from its four edges would find them; left is -1 when the box holds no ink.
+struct Found {
+    std::int64_t left = -1, right = -1, top = -1, bottom = -1;
+};
+
+Found scanForInk(const Scratch& scratch, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+{
+    Found f;
+    const std::int64_t width = x1 - x0 + 1;
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
+        if (!row)
+            continue;
+        row += 3 * x0;
+        if (rowIsWhite(row, width))
+            continue;
+        const std::int64_t first = x0 + firstInkInRow(row, width);
+        if (f.left == -1 || first < f.left)
+            f.left = first;
+        f.right = std::max(f.right, x0 + lastInkInRow(row, width));
+        if (f.top == -1)
+            f.top = y;
+        f.bottom = y;
+    }
+    return f;
+}
+
 // Draws the character alone at the scratch image's centre and finds its ink: the
-// smallest and largest ink column and row, as scans from the four edges would. The
-// pixels of the box are kept: drawing the character anywhere else at whole-pixel
+// smallest and largest ink column and row, as scans from the four edges would. Only
+// where the font says the glyph can reach is scanned, with a margin; ink at the margin's
+// edge, or none, means the font's word is not to be trusted, and the whole square is
+// scanned.
+// The pixels of the box are kept: drawing the character anywhere else at whole-pixel
 // coordinates makes the same pixels, so the line is put together from these copies.
 GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
 {
+    constexpr int margin = 2;
     whiten(scratch);
     GlyphInk box;
+    int reach[4] = {0, 0, static_cast<int>(scratch.side) - 1, static_cast<int>(scratch.side) - 1};
+    bool bounded = false;
     if (gui::beginVector(scratch.id)) {
         gui::setVectorFont(gui::fontHandle(glyphFontSlot), glyphEmPixels);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
+        bounded = gui::textInkBounds(ch, reach);
         gui::drawTextAtCursor(ch);
         gui::endVector();
     }
-    std::int64_t left = -1, right = -1, top = -1, bottom = -1;
-    for (std::int64_t y = 0; y < scratch.side; ++y) {
-        const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
-        if (!row || rowIsWhite(row, scratch.side))
-            continue;
-        const std::int64_t first = firstInkInRow(row, scratch.side);
-        if (left == -1 || first < left)
-            left = first;
-        right = std::max(right, lastInkInRow(row, scratch.side));
-        if (top == -1)
-            top = y;
-        bottom = y;
-    }
-    if (left != -1) {
-        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(top),
-                                        static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1));
-        box = {false, left - scratch.origin, right - scratch.origin, top - scratch.origin, bottom - scratch.origin,
-               image};
+    const std::int64_t last = scratch.side - 1;
+    const std::int64_t x0 = bounded ? std::clamp<std::int64_t>(reach[0] - margin, 0, last) : 0;
+    const std::int64_t y0 = bounded ? std::clamp<std::int64_t>(reach[1] - margin, 0, last) : 0;
+    const std::int64_t x1 = bounded ? std::clamp<std::int64_t>(reach[2] + margin, x0, last) : last;
+    const std::int64_t y1 = bounded ? std::clamp<std::int64_t>(reach[3] + margin, y0, last) : last;
+    Found f = scanForInk(scratch, x0, y0, x1, y1);
+    const bool whole = x0 == 0 && y0 == 0 && x1 == last && y1 == last;
+    // No ink at all is rare (the spaces): the whole square is looked at then too.
+    if (!whole && (f.left == -1 || f.left == x0 || f.right == x1 || f.top == y0 || f.bottom == y1))
+        f = scanForInk(scratch, 0, 0, last, last);
+    if (f.left != -1) {
+        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(f.left), static_cast<int>(f.top),
+                                        static_cast<int>(f.right - f.left + 1), static_cast<int>(f.bottom - f.top + 1));
+        box = {false, f.left - scratch.origin, f.right - scratch.origin, f.top - scratch.origin,
+               f.bottom - scratch.origin, image};
     }
     scratch.lastInk = box;
     return box;
