@@ -22,7 +22,7 @@ SAMPLES = (
     "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
     "Illinois 1011 lilo; minimum, Wavy Avatar, (ok) [a-z] {x=y}",
 )
-IDEOGRAPHS = "jan \U000F1934 li toki: \U000F1962 \U000F1950 \U000F1930! mi \U000F1937 toki pona 2026"
+IDEOGRAPHS = "mi \U000F1934 toki \U000F196C pona \U000F1954: \U000F1911\U000F1927\U000F1936 Jan Sonja 2026!"
 
 
 def entries(source):
@@ -44,7 +44,7 @@ def main():
     cols = 10
     cw, ch = EM + 30, EM + 40
     rows = (len(glyphs) + cols - 1) // cols
-    sample_sizes = (64, 32)
+    sample_sizes = (56, 28)
     sample_h = sum(int(s * 1.1) for s in sample_sizes) * len(SAMPLES) + 2 * 90 + 40
     width = max(cols * cw, 2000)
     im = Image.new("RGB", (width, max(1, rows) * ch + sample_h), "white")
@@ -69,8 +69,11 @@ def main():
             y += int(size * 1.1)
     mixed = ImageFont.truetype(font_path, 80)
     if mixed.getmask("\U000F1934").getbbox():
+        # the em's midline, on which the ideographs are centred, and the Latin baseline
+        for level, colour in ((500, (235, 200, 200)), (200, (205, 220, 245))):
+            gy = y + 10 + 80 - level * 80 // 1000
+            d.line((10, gy, width - 10, gy), fill=colour)
         d.text((10, y + 10), IDEOGRAPHS, font=mixed, fill="black")
-        d.line((10, y + 10 + 40, width - 10, y + 10 + 40), fill=(230, 200, 200))
     im.save(out)
 
 
