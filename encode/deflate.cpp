@@ -130,12 +130,7 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 
 } // namespace
 
-RunLengthDeflater::RunLengthDeflater() : symbols_(symbolsPerBlock), out_(1 << 12)
-{
-    out_[0] = 0x78; // deflate, 32 KiB window, no dictionary, "fastest"
-    out_[1] = 0x01;
-    outAt_ = 2;
-}
+RunLengthDeflater::RunLengthDeflater() : symbols_(symbolsPerBlock), out_(1 << 12) {}
 
 void RunLengthDeflater::adlerReduce()
 {
@@ -231,19 +226,53 @@ void RunLengthDeflater::endRun()
     run_ = 0;
 }
 
-std::vector<std::uint8_t> RunLengthDeflater::finish()
+std::uint32_t RunLengthDeflater::adler()
+{
+    adlerReduce();
+    return static_cast<std::uint32_t>(adlerB_ << 16 | adlerA_);
+}
+
+void RunLengthDeflater::putBits(std::uint32_t value, int count)
+{
+    if (out_.size() < outAt_ + 16)
+        out_.resize(std::max(outAt_ + 16, out_.size() * 2));
+    bits_ |= std::uint64_t{value} << bitCount_;
+    for (bitCount_ += count; bitCount_ >= 8; bitCount_ -= 8, bits_ >>= 8)
+        out_[outAt_++] = static_cast<std::uint8_t>(bits_);
+}
+
+// The blocks, the last one closed, then byte-aligned, with `room` bytes to spare.
+std::vector<std::uint8_t> RunLengthDeflater::finishBlocks(bool last, std::size_t room)
 {
     endRun();
-    writeBlock(true);
-    adlerReduce();
-    const std::uint64_t adler = adlerB_ << 16 | adlerA_;
-    out_.resize(outAt_ + 16);
+    writeBlock(last);
+    if (!last) {
+        putBits(0, 1); // an empty stored block, not the last:
+        putBits(0, 2); // its header, padding to the byte, then length 0 and its complement
+        putBits(0, (8 - bitCount_) % 8);
+        for (const std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF})
+            putBits(b, 8);
+    }
+    out_.resize(outAt_ + 8 + room);
     for (; bitCount_ > 0; bitCount_ -= 8, bits_ >>= 8)
         out_[outAt_++] = static_cast<std::uint8_t>(bits_);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out_[outAt_++] = static_cast<std::uint8_t>(adler >> shift);
-    out_.resize(outAt_);
+    bitCount_ = 0;
+    out_.resize(outAt_ + room);
     return std::move(out_);
+}
+
+std::vector<std::uint8_t> RunLengthDeflater::finishPiece(bool last) { return finishBlocks(last, 0); }
+
+std::vector<std::uint8_t> RunLengthDeflater::finish()
+{
+    const std::uint32_t sum = adler();
+    std::vector<std::uint8_t> stream = finishBlocks(true, 4);
+    const std::size_t end = stream.size() - 4;
+    // The two header bytes go in front: deflate, 32 KiB window, no dictionary, "fastest".
+    stream.insert(stream.begin(), {0x78, 0x01});
+    for (int i = 0, shift = 24; shift >= 0; ++i, shift -= 8)
+        stream[end + 2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> shift);
+    return stream;
 }
 
 void RunLengthDeflater::writeBlock(bool last)

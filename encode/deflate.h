@@ -19,11 +19,21 @@ public:
     // The whole zlib stream: header, blocks, Adler-32 of the input. Ends this deflater.
     std::vector<std::uint8_t> finish();
 
+    // A piece of a longer stream instead: raw deflate blocks with no header and no
+    // checksum. A piece that is not the last ends on a byte boundary (with an empty
+    // stored block), where the next piece's blocks can follow; no match reaches back
+    // into an earlier piece. Ends this deflater.
+    std::vector<std::uint8_t> finishPiece(bool last);
+    // The Adler-32 of the input so far.
+    std::uint32_t adler();
+
 private:
     void literal(std::uint8_t byte);
     void endRun();
     void match(std::uint32_t length);
     void writeBlock(bool last);
+    void putBits(std::uint32_t value, int count);
+    std::vector<std::uint8_t> finishBlocks(bool last, std::size_t room);
 
     void adlerRun(std::uint8_t byte, std::size_t count);
     void adlerReduce();

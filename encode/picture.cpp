@@ -3,10 +3,15 @@
 #include "encode/deflate.h"
 
 #include <png.h>
+#include <sched.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace encode {
 
@@ -29,6 +34,85 @@ void flushNothing(png_structp) {}
 
 // As libpng's own compression buffer made them: readers see the same chunks as before.
 constexpr std::size_t idatChunkBytes = 1 << 16;
+
+struct Slice {
+    Slice(int first, int end) : firstRow(first), endRow(end) {}
+    int firstRow, endRow;
+    std::vector<std::uint8_t> deflated; // raw deflate blocks, or the whole stream when alone
+    uLong adler = 1;                    // of the slice's input
+    std::size_t inputBytes = 0;
+    bool ok = false;
+};
+
+// Out of memory, the slice fails, and with it the encoding: no exception may leave a thread.
+void deflateSlice(const PixelRows& pixels, Slice& slice, bool alone, bool last)
+{
+    static const std::uint8_t filterNone = 0;
+    const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
+    try {
+        RunLengthDeflater deflater;
+        for (int y = slice.firstRow; y < slice.endRow; ++y) {
+            deflater.add(&filterNone, 1);
+            deflater.add(pixels.first + y * pixels.stride, rowBytes);
+        }
+        slice.inputBytes = (rowBytes + 1) * static_cast<std::size_t>(slice.endRow - slice.firstRow);
+        slice.adler = deflater.adler();
+        slice.deflated = alone ? deflater.finish() : deflater.finishPiece(last);
+        slice.ok = true;
+    } catch (const std::bad_alloc&) {
+        slice.ok = false;
+    }
+}
+
+// The cores this process may run on: fewer than the machine has when it is pinned.
+std::size_t usableCores()
+{
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Slices of whole rows of about pngSliceBytes each, deflated by a thread for each core
+// the process may use; the calling thread works too, and a thread that can't start
+// leaves its share to the others. The slicing depends on the picture alone, so the
+// bytes are the same on every machine.
+std::vector<Slice> deflateSlices(const PixelRows& pixels)
+{
+    const std::int64_t rowBytes = 1 + 3 * std::int64_t{pixels.width};
+    const std::int64_t wanted = std::clamp<std::int64_t>((rowBytes * pixels.height + pngSliceBytes - 1) / pngSliceBytes,
+                                                         1, pixels.height);
+    const int rowsPerSlice = static_cast<int>((pixels.height + wanted - 1) / wanted);
+    std::vector<Slice> slices;
+    for (int y = 0; y < pixels.height; y += rowsPerSlice)
+        slices.emplace_back(y, std::min(y + rowsPerSlice, pixels.height));
+
+    const bool alone = slices.size() == 1;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
+            deflateSlice(pixels, slices[i], alone, i + 1 == slices.size());
+    };
+    const std::size_t helpers = std::min<std::size_t>(slices.size(), usableCores()) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    // A helper thread may find no memory where the calling thread still does (a thread's
+    // first allocation reserves a heap of its own): its slices are done again here.
+    if (!threads.empty())
+        for (std::size_t i = 0; i < slices.size(); ++i)
+            if (!slices[i].ok)
+                deflateSlice(pixels, slices[i], alone, i + 1 == slices.size());
+    return slices;
+}
 
 // Kept free of C++ objects with destructors: libpng reports errors by longjmp.
 bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, std::vector<std::uint8_t>* out)
@@ -76,14 +160,26 @@ std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
     if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first)
         return {};
     try {
-        static const std::uint8_t filterNone = 0;
-        const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
-        RunLengthDeflater deflater;
-        for (int y = 0; y < pixels.height; ++y) {
-            deflater.add(&filterNone, 1);
-            deflater.add(pixels.first + y * pixels.stride, rowBytes);
+        const std::vector<Slice> slices = deflateSlices(pixels);
+        if (slices.size() == 1)
+            return slices[0].ok ? slices[0].deflated : std::vector<std::uint8_t>{};
+        std::size_t size = 2 + 4;
+        for (const Slice& slice : slices) {
+            if (!slice.ok)
+                return {};
+            size += slice.deflated.size();
         }
-        return deflater.finish();
+        std::vector<std::uint8_t> stream;
+        stream.reserve(size);
+        stream.insert(stream.end(), {0x78, 0x01}); // as the deflater's own header
+        uLong adler = adler32(0, nullptr, 0);
+        for (const Slice& slice : slices) {
+            stream.insert(stream.end(), slice.deflated.begin(), slice.deflated.end());
+            adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
+        }
+        for (int shift = 24; shift >= 0; shift -= 8)
+            stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+        return stream;
     } catch (const std::bad_alloc&) {
         return {};
     }

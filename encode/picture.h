@@ -15,6 +15,12 @@ struct PixelRows {
     int height;
 };
 
+// Long pictures are deflated in slices of whole rows, side by side on the cores the
+// process may use, and the slices joined into one zlib stream. A slice is about this many
+// bytes of rows; the slicing depends on the picture alone, so the bytes never depend on
+// the machine.
+constexpr std::int64_t pngSliceBytes = std::int64_t{1} << 16;
+
 // The zlib stream of the picture's rows, each row led by its filter byte (0, None),
 // deflated by run-length matching (encode/deflate.h): the IDAT data. Empty on failure.
 std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels);
