@@ -130,7 +130,8 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 
 } // namespace
 
-RunLengthDeflater::RunLengthDeflater() : symbols_(symbolsPerBlock), out_(1 << 12) {}
+// A step of the gathering loop adds at most three symbols before it looks for a full block.
+RunLengthDeflater::RunLengthDeflater() : symbols_(symbolsPerBlock + 3), out_(1 << 12) {}
 
 void RunLengthDeflater::adlerReduce()
 {
@@ -164,55 +165,118 @@ void RunLengthDeflater::adlerRun(std::uint8_t byte, std::size_t count)
 
 void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
 {
+    if (length == 0)
+        return;
     std::size_t i = 0;
-    while (i < length) {
-        if (haveLast_) {
-            // How far the run of the last byte goes on: eight bytes at a time.
-            std::size_t j = i;
-            if constexpr (std::endian::native == std::endian::little) {
-                const std::uint64_t pattern = 0x0101010101010101ULL * last_;
-                for (std::uint64_t word; j + 8 <= length; j += 8) {
-                    std::memcpy(&word, bytes + j, 8);
-                    if (const std::uint64_t differs = word ^ pattern) {
-                        j += static_cast<std::size_t>(std::countr_zero(differs) / 8);
-                        break;
-                    }
-                }
-            }
-            while (j < length && bytes[j] == last_)
-                ++j;
-            if (j > i)
-                adlerRun(last_, j - i);
-            std::size_t run = run_ + (j - i);
-            for (; run >= longestMatch; run -= longestMatch)
-                match(longestMatch);
-            run_ = static_cast<std::uint32_t>(run);
-            i = j;
-            if (i == length)
-                break;
-        }
-        endRun();
-        last_ = bytes[i++];
+    if (!haveLast_) {
         haveLast_ = true;
+        last_ = bytes[i++];
         literal(last_);
         adlerA_ += last_;
         adlerB_ += adlerA_;
-        if (++adlerPending_ == 4096)
-            adlerReduce();
+        ++adlerPending_;
     }
+    // The loop works on local copies, given back before a block is written and at the end.
+    std::uint8_t last = last_;
+    std::size_t run = run_;
+    std::uint64_t a = adlerA_, b = adlerB_;
+    std::uint32_t pending = adlerPending_;
+    std::uint16_t* const symbols = symbols_.data();
+    std::size_t count = symbolCount_;
+    auto writeIfFull = [&] {
+        if (count >= symbolsPerBlock) {
+            symbolCount_ = count;
+            writeBlock(false);
+            count = 0;
+        }
+    };
+    while (i < length) {
+        const std::uint8_t byte = bytes[i];
+        if (byte == last) {
+            // Short runs (a grey pixel's equal bytes) byte by byte, long ones (the white)
+            // eight bytes at a time.
+            std::size_t j = i + 1;
+            while (j < length && j < i + 8 && bytes[j] == last)
+                ++j;
+            if (j == i + 8) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    const std::uint64_t pattern = 0x0101010101010101ULL * last;
+                    for (std::uint64_t word; j + 8 <= length; j += 8) {
+                        std::memcpy(&word, bytes + j, 8);
+                        if (const std::uint64_t differs = word ^ pattern) {
+                            j += static_cast<std::size_t>(std::countr_zero(differs) / 8);
+                            break;
+                        }
+                    }
+                }
+                while (j < length && bytes[j] == last)
+                    ++j;
+            }
+            const std::size_t n = j - i;
+            if (n < 64) {
+                for (std::size_t k = 0; k < n; ++k) {
+                    a += last;
+                    b += a;
+                }
+                pending += static_cast<std::uint32_t>(n);
+            } else {
+                adlerA_ = a;
+                adlerB_ = b;
+                adlerRun(last, n);
+                a = adlerA_;
+                b = adlerB_;
+                pending = 0;
+            }
+            if (pending >= 4096) {
+                a %= adlerModulus;
+                b %= adlerModulus;
+                pending = 0;
+            }
+            for (run += n; run >= longestMatch; run -= longestMatch) {
+                symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
+                writeIfFull();
+            }
+            i = j;
+            continue;
+        }
+        if (run >= 3) {
+            symbols[count++] = static_cast<std::uint16_t>(matchBase + run);
+        } else {
+            for (std::size_t k = 0; k < run; ++k)
+                symbols[count++] = last;
+        }
+        run = 0;
+        symbols[count++] = byte;
+        a += byte;
+        b += a;
+        if (++pending >= 4096) {
+            a %= adlerModulus;
+            b %= adlerModulus;
+            pending = 0;
+        }
+        last = byte;
+        ++i;
+        writeIfFull();
+    }
+    last_ = last;
+    run_ = static_cast<std::uint32_t>(run);
+    adlerA_ = a;
+    adlerB_ = b;
+    adlerPending_ = pending;
+    symbolCount_ = count;
 }
 
-inline void RunLengthDeflater::literal(std::uint8_t byte)
+void RunLengthDeflater::literal(std::uint8_t byte)
 {
     symbols_[symbolCount_++] = byte;
-    if (symbolCount_ == symbolsPerBlock)
+    if (symbolCount_ >= symbolsPerBlock)
         writeBlock(false);
 }
 
 void RunLengthDeflater::match(std::uint32_t length)
 {
     symbols_[symbolCount_++] = static_cast<std::uint16_t>(matchBase + length);
-    if (symbolCount_ == symbolsPerBlock)
+    if (symbolCount_ >= symbolsPerBlock)
         writeBlock(false);
 }
 
@@ -288,8 +352,11 @@ void RunLengthDeflater::writeBlock(bool last)
         bits |= std::uint64_t{value} << bitCount;
         bitCount += count;
         if (bitCount >= 32) {
-            for (int b = 0; b < 4; ++b, bits >>= 8)
-                *out++ = static_cast<std::uint8_t>(bits);
+            const std::uint8_t four[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+            std::memcpy(out, four, 4);
+            out += 4;
+            bits >>= 32;
             bitCount -= 32;
         }
     };
@@ -298,7 +365,7 @@ void RunLengthDeflater::writeBlock(bool last)
     // complete code, as every inflater accepts.
     constexpr int distanceCodes = 2;
     std::array<std::uint32_t, matchBase + longestMatch + 1> symbolCounts{};
-    for (std::size_t i = 0; i < symbolCount_; ++i)
+    for (std::size_t i = 0, n = symbolCount_; i < n; ++i)
         ++symbolCounts[symbols_[i]];
     std::array<std::uint32_t, literalCodes> counts{};
     for (int s = 0; s < 256; ++s)
@@ -382,8 +449,11 @@ void RunLengthDeflater::writeBlock(bool last)
             codes[l.code] | std::uint32_t{l.extra} << codeBits | distanceOne << (codeBits + l.extraBits),
             codeBits + l.extraBits + 1};
     }
-    for (std::size_t i = 0; i < symbolCount_; ++i) {
-        const Bits& b = symbolBits[symbols_[i]];
+    // Locals: writes through the byte pointer could otherwise be taken to change them.
+    const std::uint16_t* const symbols = symbols_.data();
+    const std::size_t symbolCount = symbolCount_;
+    for (std::size_t i = 0; i < symbolCount; ++i) {
+        const Bits& b = symbolBits[symbols[i]];
         put(b.value, b.count);
     }
     put(codes[endOfBlock], lengths[endOfBlock]);
