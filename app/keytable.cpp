@@ -156,7 +156,7 @@ const std::array<GlyphKey, glyphKeyCount> glyphKeys{{
     GlyphKey{0xDDAE, "nja"}, // 149
 }};
 
-const std::array<ActionKey, 5> actionKeys{{
+const std::array<ActionKey, actionKeyCount> actionKeys{{
     {twoSpacesKey, u"Leerzeichen (2x)", {370, 510, 220, 30}},
     {renderKey, u"\u00DCbertrag Bild Clipboard", {900, 510, 280, 30}},
     {clearKey, u"alles L\u00F6schen", {605, 510, 220, 30}},

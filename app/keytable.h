@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ids.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,22 +10,10 @@
 // The on-screen keyboard as data: every key's gadget id, what it inserts, where it stands.
 namespace app {
 
-constexpr int glyphKeyCount = 150;
-constexpr int firstWordKeyId = 190;
 constexpr int wordKeyOffsetX = 700;
 constexpr int keyWidth = 50;
 constexpr int keyHeight = 24;
 constexpr int topRowKeyHeight = 25; // glyph keys 0 to 4 only
-
-enum class FontSlot { glyphsLarge = 3, glyphsSmall = 1, words = 2 };
-
-enum ActionId : int {
-    twoSpacesKey = 370,
-    renderKey = 371,
-    clearKey = 372,
-    deleteKey = 373,
-    copyTextKey = 374,
-};
 
 struct KeyPlace {
     int x;
@@ -47,7 +37,7 @@ struct ActionKey {
 extern const std::array<GlyphKey, glyphKeyCount> glyphKeys;
 
 // In creation order.
-extern const std::array<ActionKey, 5> actionKeys;
+extern const std::array<ActionKey, actionKeyCount> actionKeys;
 
 KeyPlace glyphKeyPlace(int glyphId);
 KeyPlace wordKeyPlace(int glyphId);
