@@ -13,9 +13,9 @@ constexpr int windowHeight = 730;
 constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
 constexpr int wordFontPoints = 9;
 
-void insertKeyCharacter(char16_t unit)
+void insertKeyCharacter(char32_t codePoint)
 {
-    text::appendText(glyphText(), text::glyphChar(unit));
+    text::appendText(glyphText(), text::fromCodePoint(codePoint));
     refreshDisplay();
 }
 
@@ -52,7 +52,7 @@ void buildKeyboard()
         const int first = id;
         for (; id < end; ++id) {
             const KeyPlace p = glyphKeyPlace(id);
-            gui::addButton(id, p.x, p.y, p.width, p.height, text::glyphChar(glyphKeys[id].unit));
+            gui::addButton(id, p.x, p.y, p.width, p.height, text::fromCodePoint(glyphKeys[id].codePoint));
         }
         for (int k = first; k < end; ++k)
             gui::setControlFont(k, glyphFont);
@@ -60,8 +60,9 @@ void buildKeyboard()
     const gui::FontHandle wordFont = gui::fontHandle(wordsFont);
     for (int i = 0; i < glyphKeyCount; ++i) {
         const KeyPlace p = wordKeyPlace(i);
-        const std::string_view word = glyphKeys[i].word;
-        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height, std::u16string(word.begin(), word.end()));
+        const std::string_view caption = glyphKeys[i].caption;
+        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height,
+                       std::u16string(caption.begin(), caption.end()));
     }
     for (int i = 0; i < glyphKeyCount; ++i)
         gui::setControlFont(firstWordKeyId + i, wordFont);
@@ -79,8 +80,8 @@ void refreshDisplay(FontSlot font)
 
 void dispatch(int gadgetId)
 {
-    if (const auto unit = unitOfKey(gadgetId)) {
-        insertKeyCharacter(*unit);
+    if (const auto codePoint = codePointOfKey(gadgetId)) {
+        insertKeyCharacter(*codePoint);
         return;
     }
     switch (gadgetId) {

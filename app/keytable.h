@@ -22,9 +22,12 @@ struct KeyPlace {
     int height;
 };
 
+// Generated at build time from app/keys.tsv.
 struct GlyphKey {
-    char16_t unit;          // low surrogate of the character the key inserts
-    std::string_view word;  // the word key's caption
+    char32_t codePoint;        // the character the key inserts
+    std::string_view caption;  // the word key's caption
+    std::string_view word;     // the glyph's word in the font
+    std::string_view fullWord; // the whole word where the caption is cut; else empty
 };
 
 struct ActionKey {
@@ -42,7 +45,7 @@ extern const std::array<ActionKey, actionKeyCount> actionKeys;
 KeyPlace glyphKeyPlace(int glyphId);
 KeyPlace wordKeyPlace(int glyphId);
 
-// The unit a glyph or word key inserts; nothing for every other gadget id.
-std::optional<char16_t> unitOfKey(int gadgetId);
+// The character a glyph or word key inserts; nothing for every other gadget id.
+std::optional<char32_t> codePointOfKey(int gadgetId);
 
 } // namespace app

@@ -46,7 +46,7 @@ text::GlyphText makeLine(std::int64_t characters)
             line += u"  ";
             made += 2;
         } else {
-            line += text::glyphChar(app::glyphKeys[static_cast<std::size_t>(key(random))].unit);
+            line += text::fromCodePoint(app::glyphKeys[static_cast<std::size_t>(key(random))].codePoint);
             made += 1;
         }
     }

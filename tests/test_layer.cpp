@@ -77,7 +77,7 @@ TEST_F(Layer, freshIdsAreNewAndNeverZero)
     const int button = gui::addButton(gui::freshId, 1300, 700, 10, 10, u"x");
     EXPECT_NE(button, 0);
     EXPECT_TRUE(gui::controlExists(button));
-    EXPECT_FALSE(app::unitOfKey(button).has_value());
+    EXPECT_FALSE(app::codePointOfKey(button).has_value());
     gui::removeControl(button);
     EXPECT_FALSE(gui::controlExists(button));
 }
