@@ -49,7 +49,7 @@ ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_
     std::int64_t height = 20;
     if (const int probe = gui::makeImage(-1, 10, 10)) {
         gui::beginRaster(probe);
-        gui::useRasterFont(gui::fontHandle(3));
+        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
         height = std::llround(gui::textLineHeight(u"Hg"));
         gui::endRaster();
         gui::dropImage(probe);
@@ -64,7 +64,7 @@ ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_
         gui::fillRect(0, 0, side, side, white);
         gui::endRaster();
         gui::beginVector(scratch);
-        gui::setVectorFont(gui::fontHandle(3), 25.0);
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25.0);
         gui::setInkColour(black);
         gui::moveTextCursor(static_cast<float>(origin), static_cast<float>(origin));
         gui::drawTextAtCursor(ch);
@@ -75,7 +75,7 @@ ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_
         const auto at = static_cast<std::size_t>(k);
         if (l == -1) {
             left[at] = 0;
-            gui::useRasterFont(gui::fontHandle(3));
+            gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
             const std::int64_t w = std::llround(gui::textAdvance(ch));
             right[at] = w >= 1 ? w : height / 2;
         } else {
@@ -112,7 +112,7 @@ ReferenceMetrics referenceRender(const GlyphText& line)
     gui::fillRect(0, 0, static_cast<int>(width), static_cast<int>(height), white);
     gui::endRaster();
     gui::beginVector(0);
-    gui::setVectorFont(gui::fontHandle(3), 25);
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25);
     gui::setInkColour(black);
     if (n >= 1) {
         std::int64_t cursorX = originX - m.inkLeft[1];
