@@ -22,7 +22,6 @@ struct KeyPlace {
     int height;
 };
 
-// Generated at build time from app/keys.tsv.
 struct GlyphKey {
     char32_t codePoint;        // the character the key inserts
     std::string_view caption;  // the word key's caption
@@ -36,7 +35,8 @@ struct ActionKey {
     KeyPlace place;
 };
 
-// Indexed by glyph key id; word key 190 + i inserts the same unit as glyph key i.
+// Indexed by glyph key id; word key 190 + i inserts the same character as glyph key i.
+// Generated at build time from app/keys.tsv (by app/keys.py).
 extern const std::array<GlyphKey, glyphKeyCount> glyphKeys;
 
 // In creation order.
