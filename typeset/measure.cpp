@@ -72,23 +72,23 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
         gui::drawTextAtCursor(ch);
         gui::endVector();
     }
-    std::int64_t left = -1, right = -1, top = -1, bottom = -1;
+    std::optional<std::int64_t> top;
+    std::int64_t left = 0, right = 0, bottom = 0;
     for (std::int64_t y = 0; y < scratch.side; ++y) {
         const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
         if (!row || rowIsWhite(row, scratch.side))
             continue;
-        const std::int64_t first = firstInkInRow(row, scratch.side);
-        if (left == -1 || first < left)
-            left = first;
-        right = std::max(right, lastInkInRow(row, scratch.side));
-        if (top == -1)
+        const std::int64_t first = firstInkInRow(row, scratch.side), last = lastInkInRow(row, scratch.side);
+        left = top ? std::min(left, first) : first;
+        right = top ? std::max(right, last) : last;
+        if (!top)
             top = y;
         bottom = y;
     }
-    if (left != -1) {
-        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(top),
-                                        static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1));
-        box = {false, left - scratch.origin, right - scratch.origin, top - scratch.origin, bottom - scratch.origin,
+    if (top) {
+        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(*top),
+                                        static_cast<int>(right - left + 1), static_cast<int>(bottom - *top + 1));
+        box = {false, left - scratch.origin, right - scratch.origin, *top - scratch.origin, bottom - scratch.origin,
                image};
     }
     scratch.lastInk = box;
