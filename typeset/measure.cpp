@@ -1,11 +1,14 @@
 #include "typeset/measure.h"
 
+#include "app/ids.h"
 #include "gui/gui.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace typeset {
@@ -13,28 +16,8 @@ namespace typeset {
 namespace {
 
 constexpr int probeSide = 10;
-constexpr std::int64_t advancePadding = 6;
 const std::uint32_t white = gui::packRgb(255, 255, 255);
 const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
-
-struct Measured {
-    std::vector<GlyphInk> inks;
-    std::vector<std::uint32_t> inkOf{0};
-};
-
-Measured& measured()
-{
-    static Measured all;
-    return all;
-}
-
-void dropInkImages()
-{
-    for (const GlyphInk& ink : measured().inks)
-        if (!ink.blank && ink.image != 0)
-            gui::dropImage(ink.image);
-    measured().inks.clear();
-}
 
 // The scratch image: white but for the ink of the character drawn last, so that making
 // it white again only needs that ink's box.
@@ -52,7 +35,7 @@ std::int64_t referenceHeight()
         return minimumReferenceHeight;
     std::int64_t height = 0;
     if (gui::beginRaster(probe)) {
-        gui::useRasterFont(gui::fontHandle(glyphFontSlot));
+        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
         height = std::llround(gui::textLineHeight(u"Hg"));
         gui::endRaster();
     }
@@ -76,14 +59,15 @@ void whiten(Scratch& scratch)
 }
 
 // The smallest and largest ink column and row within the box (inclusive), as scans
-// from its four edges would find them; left is -1 when the box holds no ink.
+// from its four edges would find them; nothing when the box holds no ink.
 struct Found {
-    std::int64_t left = -1, right = -1, top = -1, bottom = -1;
+    std::int64_t left, right, top, bottom;
 };
 
-Found scanForInk(const Scratch& scratch, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+std::optional<Found> scanForInk(const Scratch& scratch, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                std::int64_t y1)
 {
-    Found f;
+    std::optional<Found> f;
     const std::int64_t width = x1 - x0 + 1;
     for (std::int64_t y = y0; y <= y1; ++y) {
         const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
@@ -92,13 +76,12 @@ Found scanForInk(const Scratch& scratch, std::int64_t x0, std::int64_t y0, std::
         row += 3 * x0;
         if (rowIsWhite(row, width))
             continue;
-        const std::int64_t first = x0 + firstInkInRow(row, width);
-        if (f.left == -1 || first < f.left)
-            f.left = first;
-        f.right = std::max(f.right, x0 + lastInkInRow(row, width));
-        if (f.top == -1)
-            f.top = y;
-        f.bottom = y;
+        const std::int64_t first = x0 + firstInkInRow(row, width), last = x0 + lastInkInRow(row, width);
+        if (!f)
+            f = Found{first, last, y, y};
+        f->left = std::min(f->left, first);
+        f->right = std::max(f->right, last);
+        f->bottom = y;
     }
     return f;
 }
@@ -118,7 +101,7 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     int reach[4] = {0, 0, static_cast<int>(scratch.side) - 1, static_cast<int>(scratch.side) - 1};
     bool bounded = false;
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(glyphFontSlot), glyphEmPixels);
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), glyphEmPixels);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         bounded = gui::textInkBounds(ch, reach);
@@ -130,16 +113,17 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     const std::int64_t y0 = bounded ? std::clamp<std::int64_t>(reach[1] - margin, 0, last) : 0;
     const std::int64_t x1 = bounded ? std::clamp<std::int64_t>(reach[2] + margin, x0, last) : last;
     const std::int64_t y1 = bounded ? std::clamp<std::int64_t>(reach[3] + margin, y0, last) : last;
-    Found f = scanForInk(scratch, x0, y0, x1, y1);
+    std::optional<Found> f = scanForInk(scratch, x0, y0, x1, y1);
     const bool whole = x0 == 0 && y0 == 0 && x1 == last && y1 == last;
     // No ink at all is rare (the spaces): the whole square is looked at then too.
-    if (!whole && (f.left == -1 || f.left == x0 || f.right == x1 || f.top == y0 || f.bottom == y1))
+    if (!whole && (!f || f->left == x0 || f->right == x1 || f->top == y0 || f->bottom == y1))
         f = scanForInk(scratch, 0, 0, last, last);
-    if (f.left != -1) {
-        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(f.left), static_cast<int>(f.top),
-                                        static_cast<int>(f.right - f.left + 1), static_cast<int>(f.bottom - f.top + 1));
-        box = {false, f.left - scratch.origin, f.right - scratch.origin, f.top - scratch.origin,
-               f.bottom - scratch.origin, image};
+    if (f) {
+        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(f->left), static_cast<int>(f->top),
+                                        static_cast<int>(f->right - f->left + 1),
+                                        static_cast<int>(f->bottom - f->top + 1));
+        box = {false, f->left - scratch.origin, f->right - scratch.origin, f->top - scratch.origin,
+               f->bottom - scratch.origin, image};
     }
     scratch.lastInk = box;
     return box;
@@ -149,7 +133,7 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
 {
     std::int64_t width = 0;
     if (gui::beginRaster(scratch)) {
-        gui::useRasterFont(gui::fontHandle(glyphFontSlot));
+        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
         width = std::llround(gui::textAdvance(ch));
         gui::endRaster();
     }
@@ -198,72 +182,66 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
-GlyphMetrics& glyphMetrics()
+LineMeasure::LineMeasure(LineMeasure&& other) noexcept
+    : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
+      lineBottom(other.lineBottom)
 {
-    static GlyphMetrics metrics;
-    return metrics;
 }
 
-void resetMetrics()
+LineMeasure& LineMeasure::operator=(LineMeasure&& other) noexcept
 {
-    glyphMetrics() = GlyphMetrics{};
-    dropInkImages();
-    measured().inkOf.assign(1, 0);
+    if (this != &other) {
+        dropImages();
+        inks = std::exchange(other.inks, {});
+        inkOf = std::exchange(other.inkOf, {});
+        lineTop = other.lineTop;
+        lineBottom = other.lineBottom;
+    }
+    return *this;
 }
 
-const std::vector<GlyphInk>& measuredInks() { return measured().inks; }
+LineMeasure::~LineMeasure() { dropImages(); }
 
-const std::vector<std::uint32_t>& inkOfPosition() { return measured().inkOf; }
-
-std::int64_t measureGlyphs(const text::GlyphText& text)
+void LineMeasure::dropImages()
 {
-    GlyphMetrics& m = glyphMetrics();
-    const std::int64_t n = text::charCount(text);
-    m.inkLeft.resize(static_cast<std::size_t>(n + 1), 0);
-    m.inkRight.resize(static_cast<std::size_t>(n + 1), 0);
-    m.lineTop = noInkYet;
-    m.lineBottom = -noInkYet;
+    for (const GlyphInk& ink : inks)
+        if (ink.image != 0)
+            gui::dropImage(ink.image);
+}
 
+LineMeasure measureGlyphs(const text::GlyphText& text)
+{
+    LineMeasure m;
     const std::int64_t height = referenceHeight();
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
-    std::int64_t total = 0;
-    dropInkImages();
-    std::vector<GlyphInk>& inks = measured().inks;
-    std::vector<std::uint32_t>& positions = measured().inkOf;
-    positions.assign(static_cast<std::size_t>(n + 1), 0);
+    std::optional<std::int64_t> top, bottom;
+    m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
         Scratch scratch{id, side, origin, true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
-        text::forEachChar(text, [&](std::int64_t k, std::size_t offset, std::size_t length) {
+        text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {
             const text::GlyphText ch = text.substr(offset, length);
             auto found = seen.find(ch);
             if (found == seen.end()) {
                 GlyphInk box = drawAlone(scratch, ch);
-                if (box.blank)
+                if (box.blank) {
                     box.right = blankWidth(id, height, ch);
-                inks.push_back(box);
-                found = seen.emplace(ch, static_cast<std::uint32_t>(inks.size() - 1)).first;
+                } else {
+                    top = std::min(top.value_or(box.top), box.top);
+                    bottom = std::max(bottom.value_or(box.bottom), box.bottom);
+                }
+                m.inks.push_back(box);
+                found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
             }
-            const auto at = static_cast<std::size_t>(k);
-            positions[at] = found->second;
-            const GlyphInk& box = inks[found->second];
-            m.inkLeft[at] = box.blank ? 0 : box.left;
-            m.inkRight[at] = box.right;
-            if (!box.blank) {
-                m.lineTop = std::min(m.lineTop, box.top);
-                m.lineBottom = std::max(m.lineBottom, box.bottom);
-            }
-            total += m.inkRight[at] - m.inkLeft[at] + advancePadding;
+            m.inkOf.push_back(found->second);
         });
         gui::dropImage(id);
     }
-    if (m.lineTop == noInkYet) {
-        m.lineTop = -(height / 2);
-        m.lineBottom = height / 2;
-    }
-    return total;
+    m.lineTop = top.value_or(-(height / 2));
+    m.lineBottom = bottom.value_or(height / 2);
+    return m;
 }
 
 } // namespace typeset
