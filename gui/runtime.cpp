@@ -1,21 +1,16 @@
-// Windows, controls, events, fonts and the clipboard on Qt Widgets.
+// Start-up, events, fonts and the clipboard on Qt GUI; the windows and controls are
+// in gui/widgets.cpp, which alone needs Qt Widgets.
 #include "gui/gui.h"
 #include "encode/fontnames.h"
 #include "gui/files.h"
 #include "encode/picture.h"
 #include "gui/runtime.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMimeData>
-#include <QPixmap>
-#include <QPushButton>
 #include <QScreen>
-#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -34,22 +29,13 @@ namespace gui {
 
 namespace {
 
-struct Control {
-    std::unique_ptr<QWidget> widget;
-    std::uint64_t serial; // creation order
-};
-
 struct Event {
     int number;
     int source;
 };
 
 struct Runtime {
-    std::unique_ptr<QGuiApplication> application; // a QApplication unless headless
-    bool widgets = false;
-    std::unique_ptr<QWidget> window;
-    std::map<int, Control> controls;
-    std::uint64_t created = 0;
+    std::unique_ptr<QGuiApplication> application; // a QApplication with the windows
     std::map<int, std::unique_ptr<Font>> fonts;
     std::map<QString, QString> privateFamilies; // face asked for -> family registered
     std::deque<Event> events;
@@ -62,47 +48,11 @@ Runtime& runtime()
     return instance;
 }
 
-void post(int number, int source) { runtime().events.push_back({number, source}); }
-
-constexpr int firstFreshControlId = firstFreshId;
-
-int freshControlId()
+WindowsPart& windowsPart()
 {
-    int id = firstFreshControlId;
-    while (runtime().controls.count(id))
-        ++id;
-    return id;
+    static WindowsPart part;
+    return part;
 }
-
-class MainWindow : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    // The window stays open: the program decides when to end.
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->ignore();
-        post(gui::closeEvent, 0);
-    }
-};
-
-// Static text and image views report clicks as buttons do.
-class ClickableLabel : public QLabel {
-public:
-    ClickableLabel(int id, QWidget* parent) : QLabel(parent), id_(id) {}
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        QLabel::mouseReleaseEvent(event);
-        if (rect().contains(event->position().toPoint()))
-            post(clickEvent, id_);
-    }
-
-private:
-    int id_;
-};
 
 // Qt ends a process it can't give a display to with a fatal message and abort(); the
 // program instead ends as it does whenever its window can't be opened: at once, with
@@ -114,48 +64,17 @@ void endQuietlyOnFatal(QtMsgType type, const QMessageLogContext&, const QString&
         std::_Exit(0);
 }
 
-// Controls live in the main window; none can be made before it.
-int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height)
-{
-    widget->setGeometry(x, y, width, height);
-    widget->show();
-    runtime().controls[id] = Control{std::move(widget), ++runtime().created};
-    return id == 0 ? 1 : id;
-}
-
-// The id a new control takes, the old control under it freed; nothing for a bad id or
-// when there is no window to put it in.
-std::optional<int> takeControlId(int id)
-{
-    if (!runtime().window || (id < 0 && id != freshId))
-        return std::nullopt;
-    if (id == freshId)
-        return freshControlId();
-    removeControl(id);
-    return id;
-}
-
 } // namespace
+
+void postEvent(int number, int source) { runtime().events.push_back({number, source}); }
+
+void setWindowsPart(const WindowsPart& part) { windowsPart() = part; }
 
 QString toQString(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
-
-QWidget* mainWindowWidget() { return runtime().window.get(); }
-
-std::vector<std::pair<int, QWidget*>> controls()
-{
-    std::vector<std::pair<std::uint64_t, std::pair<int, QWidget*>>> bySerial;
-    for (const auto& [id, control] : runtime().controls)
-        bySerial.push_back({control.serial, {id, control.widget.get()}});
-    std::sort(bySerial.begin(), bySerial.end());
-    std::vector<std::pair<int, QWidget*>> ordered;
-    for (const auto& entry : bySerial)
-        ordered.push_back(entry.second);
-    return ordered;
-}
 
 int takeQueuedEvent()
 {
@@ -197,10 +116,9 @@ bool start(int& argc, char** argv, Mode mode)
         prepareHeadless();
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    runtime().widgets = mode == Mode::windows;
     const QtMessageHandler previous = qInstallMessageHandler(endQuietlyOnFatal);
-    if (runtime().widgets)
-        runtime().application = std::make_unique<QApplication>(argc, argv);
+    if (mode == Mode::windows && windowsPart().makeApplication)
+        runtime().application = windowsPart().makeApplication(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
@@ -212,114 +130,12 @@ void shutdown()
 {
     Runtime& r = runtime();
     closeAllOutputFiles();
-    r.controls.clear();
-    r.window.reset();
+    if (windowsPart().closeWindows)
+        windowsPart().closeWindows();
     r.fonts.clear();
     r.events.clear();
     releaseImages();
     r.application.reset();
-}
-
-int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags)
-{
-    Runtime& r = runtime();
-    if (!r.widgets || id != 0 || width <= 0 || height <= 0)
-        return 0;
-    r.controls.clear();
-    auto window = std::make_unique<MainWindow>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                            Qt::WindowMinimizeButtonHint |
-                                                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    window->setWindowTitle(toQString(title));
-    // No sizing border: the client area keeps its size; maximizing moves no control.
-    window->setFixedSize(width, height);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if ((flags & windowCentred) && screen) {
-        const QRect available = screen->availableGeometry();
-        window->move(available.center() - QPoint(width / 2, height / 2));
-    } else if (x != noPosition && y != noPosition) {
-        window->move(x, y);
-    }
-    window->show();
-    r.window = std::move(window);
-    return 1;
-}
-
-int addButton(int id, int x, int y, int width, int height, std::u16string_view caption)
-{
-    const std::optional<int> taken = takeControlId(id);
-    if (!taken)
-        return 0;
-    id = *taken;
-    auto button = std::make_unique<QPushButton>(toQString(caption), runtime().window.get());
-    button->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(button.get(), &QPushButton::clicked, [id] { post(clickEvent, id); });
-    return placeControl(id, std::move(button), x, y, width, height);
-}
-
-int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags)
-{
-    const std::optional<int> taken = takeControlId(id);
-    if (!taken)
-        return 0;
-    id = *taken;
-    auto label = std::make_unique<ClickableLabel>(id, runtime().window.get());
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setText(toQString(text));
-    if (flags & sunkenEdge) {
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setLineWidth(1);
-    }
-    return placeControl(id, std::move(label), x, y, width, height);
-}
-
-int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
-{
-    const std::optional<int> taken = takeControlId(id);
-    if (!taken)
-        return 0;
-    id = *taken;
-    auto view = std::make_unique<ClickableLabel>(id, runtime().window.get());
-    view->setFrameStyle(QFrame::NoFrame);
-    view->setContentsMargins(0, 0, 0, 0);
-    view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (const QImage* pixels = imagePixels(image)) {
-        QPixmap pixmap = QPixmap::fromImage(*pixels);
-        // One image pixel to one screen pixel, whatever the scale of the screen.
-        pixmap.setDevicePixelRatio(runtime().window->devicePixelRatioF());
-        view->setPixmap(pixmap);
-        width = static_cast<int>(std::lround(pixels->width() / runtime().window->devicePixelRatioF()));
-        height = static_cast<int>(std::lround(pixels->height() / runtime().window->devicePixelRatioF()));
-    }
-    return placeControl(id, std::move(view), x, y, width, height);
-}
-
-bool setControlText(int id, std::u16string_view text)
-{
-    auto found = runtime().controls.find(id);
-    if (found == runtime().controls.end())
-        return false;
-    QWidget* widget = found->second.widget.get();
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        button->setText(toQString(text));
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(toQString(text));
-    else
-        return false;
-    return true;
-}
-
-bool controlExists(int id) { return runtime().controls.count(id) != 0; }
-
-void removeControl(int id) { runtime().controls.erase(id); }
-
-void setControlFont(int id, FontHandle font)
-{
-    auto found = runtime().controls.find(id);
-    if (found == runtime().controls.end())
-        return;
-    found->second.widget->setFont(font ? font->font : QGuiApplication::font());
 }
 
 int nextEvent()

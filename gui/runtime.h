@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <string_view>
 
 #include <utility>
 #include <vector>
 
+class QGuiApplication;
 class QWidget;
 
 // Internal to the layer: what its Qt parts share.
@@ -29,5 +31,14 @@ std::vector<std::pair<int, QWidget*>> controls();
 // The next queued event's number (and its source becomes eventSource()), or 0.
 int takeQueuedEvent();
 void releaseImages();
+void postEvent(int number, int source);
+
+// The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
+// application for Mode::windows, shutdown() has it close the windows first.
+struct WindowsPart {
+    std::unique_ptr<QGuiApplication> (*makeApplication)(int& argc, char** argv) = nullptr;
+    void (*closeWindows)() = nullptr;
+};
+void setWindowsPart(const WindowsPart& part);
 
 } // namespace gui
