@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint16_t matchBase = 254; // symbols from 257 are match lengths 3.. and up
 constexpr std::uint32_t adlerModulus = 65521;
 constexpr std::uint32_t longestMatch = 258;
-constexpr std::size_t symbolsPerBlock = std::size_t{1} << 16;
+// Small enough for the allocator to hand the same memory to every slice's deflater.
+constexpr std::size_t symbolsPerBlock = std::size_t{1} << 14;
 constexpr int endOfBlock = 256;
 constexpr int literalCodes = 286;
 constexpr int lengthCodeLengths = 19;
