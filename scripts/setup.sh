@@ -13,6 +13,7 @@ packages=(
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
   libharfbuzz-bin valgrind
+  weston qt6-wayland wl-clipboard
 )
 
 missing=()
