@@ -28,7 +28,6 @@ void clearLine()
 
 void copyLineAsText()
 {
-    gui::emptyClipboard();
     gui::putClipboardText(glyphText());
 }
 

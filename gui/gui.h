@@ -61,10 +61,12 @@ int makeFont(int slot, std::u16string_view face, double points, int flags);
 FontHandle fontHandle(int slot);
 
 // --- Clipboard -----------------------------------------------------------------------
+// Each call replaces the clipboard's content once: a command makes one of them.
 // Takes the clipboard with no content, so that whatever any program left there is gone.
 bool emptyClipboard();
 bool putClipboardText(std::u16string_view text);
-// Offers the image as image/png (the bytes writeImageFile writes) and image/bmp.
+// Offers the image as image/png (the bytes writeImageFile writes) and image/bmp. With no
+// such image, or one that can't be encoded, the clipboard is left empty and false returned.
 bool putClipboardImage(int imageId);
 
 // --- Files ---------------------------------------------------------------------------

@@ -379,44 +379,57 @@ FontHandle fontHandle(int slot)
     return found == runtime().fonts.end() ? nullptr : found->second.get();
 }
 
-bool emptyClipboard()
+namespace {
+
+// Every clipboard call changes the clipboard exactly once. Under Wayland a second
+// selection set within the same input event replaces the first one's source, and the
+// compositor may keep neither: a command's content is therefore set in one go.
+bool setClipboard(std::unique_ptr<QMimeData> data)
 {
     if (!runtime().application)
         return false;
-    // Owning the clipboard with nothing on it removes whatever another program offered.
-    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QGuiApplication::clipboard()->setMimeData(data.release());
     return true;
+}
+
+QByteArray toByteArray(const std::vector<std::uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+bool emptyClipboard()
+{
+    // Owning the clipboard with nothing on it removes whatever another program offered.
+    return setClipboard(std::make_unique<QMimeData>());
 }
 
 bool putClipboardText(std::u16string_view text)
 {
-    if (!runtime().application)
-        return false;
-    auto* data = new QMimeData;
+    auto data = std::make_unique<QMimeData>();
     data->setText(toQString(text));
-    QGuiApplication::clipboard()->setMimeData(data);
-    return true;
+    return setClipboard(std::move(data));
 }
 
 bool putClipboardImage(int imageId)
 {
     if (!runtime().application)
         return false;
-    const QImage* pixels = imagePixels(imageHandle(imageId));
-    if (!pixels)
+    std::vector<std::uint8_t> png, bmp;
+    if (const QImage* pixels = imagePixels(imageHandle(imageId))) {
+        const PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
+        png = encodedImage(imageId, ImageFormat::png);
+        bmp = encodeBmp(rows);
+    }
+    if (png.empty() || bmp.empty()) {
+        emptyClipboard();
         return false;
-    const PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
-    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
-    const std::vector<std::uint8_t> bmp = encodeBmp(rows);
-    if (png.empty() || bmp.empty())
-        return false;
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"),
-                  QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
-    data->setData(QStringLiteral("image/bmp"),
-                  QByteArray(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size())));
-    QGuiApplication::clipboard()->setMimeData(data);
-    return true;
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("image/png"), toByteArray(png));
+    data->setData(QStringLiteral("image/bmp"), toByteArray(bmp));
+    return setClipboard(std::move(data));
 }
 
 } // namespace gui

@@ -133,7 +133,6 @@ bool typesetLine(const text::GlyphText& line, int previewId)
 
 void renderLine(const text::GlyphText& line, int previewId)
 {
-    gui::emptyClipboard();
     typesetLine(line, previewId);
     outputLineImage(previewId);
 }

@@ -26,8 +26,7 @@ struct RenderState {
 
 RenderState& renderState();
 
-// Empties the clipboard, typesets the line into image slot 0 and hands it to
-// outputLineImage. The preview is the image view with the given gadget id.
+// Typesets the line into image slot 0 and hands it to outputLineImage. The preview is the image view with the given gadget id.
 void renderLine(const text::GlyphText& line, int previewId);
 
 // Typesets the line into image slot 0 only: what renderLine does before the delivery.
@@ -35,7 +34,8 @@ void renderLine(const text::GlyphText& line, int previewId);
 bool typesetLine(const text::GlyphText& line, int previewId);
 
 // Shows image slot 0 in the preview, saves it beside the program and puts it on the
-// clipboard; each delivery whatever became of the one before.
+// clipboard, or empties the clipboard when there is no picture; each delivery whatever
+// became of the one before.
 void outputLineImage(int previewId);
 
 // The preview after the line is cleared: a white 20 x 60 picture in image slot 0.
