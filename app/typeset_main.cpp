@@ -5,10 +5,12 @@
 #include "typeset/measure.h"
 #include "typeset/render.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -19,13 +21,18 @@ constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int noPreview = -1000; // the headless typesetter shows nothing
 constexpr char fontConfigurationName[] = "velomarin-typeset.fonts.conf";
+constexpr double lowestDpi = 24, highestDpi = 2400;
 
 const char usage[] =
-    "usage: velomarin-typeset [-o FILE] TEXT...\n"
+    "usage: velomarin-typeset [-o FILE] [--dpi N] TEXT...\n"
     "\n"
     "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
     "(default: vavazoduv.png in the current directory; '-' writes to standard output).\n"
+    "\n"
+    "--dpi N makes the picture for a screen of N device pixels per inch, as the window\n"
+    "makes it there: 144 on a standard screen scaled to 150 %, 192 at 200 % (default 96).\n"
+    "The glyphs grow with N; the margins and the gaps between glyphs stay in pixels.\n"
     "\n"
     "TEXT is Toki Pona. Words are written in Latin letters as on the word keys (a, akesi,\n"
     "..., kijetes... or kijetesantakalu, Acart, Ecart, Mcart, dot, colon, ..., nja), or as\n"
@@ -56,9 +63,21 @@ bool writeAll(int descriptor, const std::vector<std::uint8_t>& bytes)
     return true;
 }
 
+// Dots per inch in the range a screen may have; nothing otherwise.
+std::optional<double> parseDpi(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end || !(value >= lowestDpi && value <= highestDpi))
+        return std::nullopt;
+    return value;
+}
+
 int typesetCommand(int argc, char** argv)
 {
     std::string output = typeset::pictureFileName;
+    double dpi = gui::standardDpi;
     std::string input;
     bool haveText = false;
     for (int i = 1; i < argc; ++i) {
@@ -71,6 +90,13 @@ int typesetCommand(int argc, char** argv)
             if (i + 1 >= argc)
                 return fail("-o needs a file name (see --help)", exitUsage);
             output = argv[++i];
+            continue;
+        }
+        if (arg == "--dpi") {
+            const std::optional<double> value = i + 1 < argc ? parseDpi(argv[++i]) : std::nullopt;
+            if (!value)
+                return fail("--dpi needs a resolution from 24 to 2400 (see --help)", exitUsage);
+            dpi = *value;
             continue;
         }
         if (arg == "--") {
@@ -103,7 +129,7 @@ int typesetCommand(int argc, char** argv)
     }
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    gui::start(qtArgc, qtArgv, gui::Mode::headless);
+    gui::start(qtArgc, qtArgv, gui::Mode::headless, dpi);
     typeset::resetMetrics();
     if (!font::installGlyphFont()) {
         gui::shutdown();

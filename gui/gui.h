@@ -32,8 +32,10 @@ constexpr int fontProofQuality = 16;
 
 // The runtime itself. start() must come before any other call; argv is the process's.
 // A headless runtime draws off-screen images and has fonts, but no window or controls.
+// A headless runtime's images are made for a display of headlessDpi.
 enum class Mode { windows, headless };
-bool start(int& argc, char** argv, Mode mode = Mode::windows);
+constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
+bool start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
@@ -56,7 +58,12 @@ int eventSource();
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only. Never follows a symbolic link.
 int addPrivateFont(const std::string& path);
-// Em height = points x display dpi / 72, to the nearest pixel.
+// The display's resolution in its device pixels: the screen's logical dpi times its
+// device pixel ratio (144 on a 96-dpi screen scaled to 150 %). Pictures are made for it.
+double displayDpi();
+// Em height = points x displayDpi() / 72 to the nearest pixel in images; on controls the
+// font keeps its size in 1/96-inch units (points x 96 / 72 of them on a standard screen),
+// which the platform scales to the screen.
 int makeFont(int slot, std::u16string_view face, double points, int flags);
 FontHandle fontHandle(int slot);
 

@@ -54,6 +54,7 @@ struct Runtime {
     std::map<QString, QString> privateFamilies; // face asked for -> family registered
     std::deque<Event> events;
     int lastSource = 0;
+    double headlessDpi = standardDpi;
 };
 
 Runtime& runtime()
@@ -70,6 +71,16 @@ QString toQString(std::u16string_view text)
 }
 
 constexpr int firstFreshControlId = 100000;
+constexpr double pointsPerInch = 72;
+
+int emPixels(double points, double dpi) { return static_cast<int>(std::lround(points * dpi / pointsPerInch)); }
+
+// Device pixels per 1/96-inch unit: what the platform scales controls by.
+double screenScale()
+{
+    QScreen* screen = runtime().widgets ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
 
 int freshControlId()
 {
@@ -167,10 +178,11 @@ int takeQueuedEvent()
     return event.number;
 }
 
-bool start(int& argc, char** argv, Mode mode)
+bool start(int& argc, char** argv, Mode mode, double headlessDpi)
 {
     if (runtime().application)
         return true;
+    runtime().headlessDpi = headlessDpi > 0 ? headlessDpi : standardDpi;
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     runtime().widgets = mode == Mode::windows;
@@ -280,7 +292,7 @@ void setControlFont(int id, FontHandle font)
     auto found = runtime().controls.find(id);
     if (found == runtime().controls.end())
         return;
-    found->second.widget->setFont(font ? font->font : QGuiApplication::font());
+    found->second.widget->setFont(font ? font->onControls : QGuiApplication::font());
 }
 
 int nextEvent()
@@ -355,6 +367,17 @@ int addPrivateFont(const std::string& path)
     return 1;
 }
 
+double displayDpi()
+{
+    Runtime& r = runtime();
+    if (!r.application)
+        return standardDpi;
+    if (!r.widgets)
+        return r.headlessDpi;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() * screen->devicePixelRatio() : standardDpi;
+}
+
 int makeFont(int slot, std::u16string_view face, double points, int flags)
 {
     if (!runtime().application || slot < 0 || points <= 0)
@@ -362,14 +385,15 @@ int makeFont(int slot, std::u16string_view face, double points, int flags)
     QString family = toQString(face);
     if (auto found = runtime().privateFamilies.find(family.toLower()); found != runtime().privateFamilies.end())
         family = found->second;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     QFont font(family);
-    font.setPixelSize(static_cast<int>(std::lround(points * dpi / 72.0)));
     font.setWeight(QFont::Normal);
     if (flags & fontProofQuality)
         font.setStyleStrategy(QFont::PreferAntialias);
-    runtime().fonts[slot] = std::make_unique<Font>(Font{font});
+    const double dpi = displayDpi();
+    QFont onControls = font, inImages = font;
+    onControls.setPixelSize(emPixels(points, dpi / screenScale()));
+    inImages.setPixelSize(emPixels(points, dpi));
+    runtime().fonts[slot] = std::make_unique<Font>(Font{onControls, inImages});
     return 1;
 }
 

@@ -40,6 +40,7 @@ void dropInkImages()
 struct Scratch {
     int id;
     std::int64_t side, origin;
+    double em; // the vector text size
     bool dirty = true; // white nowhere known
     GlyphInk lastInk;
 };
@@ -83,7 +84,7 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     whiten(scratch);
     GlyphInk box;
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(glyphFontSlot), glyphEmPixels);
+        gui::setVectorFont(gui::fontHandle(glyphFontSlot), scratch.em);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         gui::drawTextAtCursor(ch);
@@ -165,6 +166,8 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
+double pictureEmPixels(double dpi) { return std::round(glyphEmPixels * dpi / gui::standardDpi); }
+
 GlyphMetrics& glyphMetrics()
 {
     static GlyphMetrics metrics;
@@ -200,7 +203,7 @@ std::int64_t measureGlyphs(const text::GlyphText& text)
     std::vector<std::uint32_t>& positions = measured().inkOf;
     positions.assign(static_cast<std::size_t>(n + 1), 0);
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin, true, {}};
+        Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi()), true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
         text::forEachChar(text, [&](std::int64_t k, std::size_t offset, std::size_t length) {

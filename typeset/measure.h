@@ -10,7 +10,11 @@
 namespace typeset {
 
 constexpr int glyphFontSlot = 3;
-constexpr double glyphEmPixels = 25.0; // vector text size of the line picture
+constexpr double glyphEmPixels = 25.0; // vector text size of the line picture at the standard dpi
+// The vector text size for a display of this many device pixels per inch, to the nearest
+// pixel: the glyphs keep their size on the screen, the picture's spacing rules (gaps,
+// margins) stay in its own pixels.
+double pictureEmPixels(double dpi);
 constexpr int minimumReferenceHeight = 20;
 constexpr std::int64_t noInkYet = 999999;
 
