@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from program import (CLEAR_KEY, CLIENT_SIZE, PICTURE_NAME, RENDER_KEY, SPACE_KEY, Program, key_centre,  # noqa: E402
                      key_character)
-from steps import (CLIPBOARD_TIMEOUT, FILE_TIMEOUT, Failed, check, check_picture_pixels, clipboard_pictures,  # noqa: E402
+from steps import (CLIPBOARD_TIMEOUT, FILE_TIMEOUT, check, check_picture_pixels, clipboard_pictures,  # noqa: E402
                    copy_line, describe_text, file_bytes, main, wait_preview)
 from xsession import ToolError, poll, START_TIMEOUT  # noqa: E402
 
