@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include "gui/gui.h"
-#include "typeset/render.h"
 
 namespace app {
 
@@ -23,12 +22,24 @@ void clearLine()
     gui::emptyClipboard();
     glyphText().clear();
     refreshDisplay();
-    typeset::showBlankPreview(previewId);
+    showBlankPreview();
 }
 
 void copyLineAsText()
 {
     gui::putClipboardText(glyphText());
+}
+
+void typesetAndDeliver()
+{
+    // The clipboard changes once, to the picture or, when none can be made, to nothing:
+    // either way nothing old is left there to paste.
+    if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot)) {
+        deliverPicture(*picture);
+    } else {
+        gui::removeControl(previewId);
+        gui::emptyClipboard();
+    }
 }
 
 } // namespace app

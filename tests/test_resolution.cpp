@@ -3,7 +3,8 @@
 #include "pngcheck.h"
 #include "program.h"
 #include "tempdir.h"
-#include "typeset/render.h"
+#include "app/app.h"
+#include "app/ids.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -141,7 +142,7 @@ protected:
     void SetUp() override
     {
         program::start();
-        ASSERT_NE(gui::fontHandle(3), nullptr) << "the glyph font must be installed";
+        ASSERT_NE(gui::fontHandle(app::glyphsLargeFont), nullptr) << "the glyph font must be installed";
     }
 };
 
@@ -155,7 +156,7 @@ TEST_F(Resolution, theWindowsPictureIsTheTypesettersAtTheScreensDpi)
     // Pictures at the display's dpi; the controls' fonts in 1/96 inch, as before.
     const int probe = gui::makeImage(gui::freshId, 10, 10);
     ASSERT_TRUE(gui::beginRaster(probe));
-    gui::useRasterFont(gui::fontHandle(3));
+    gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
     EXPECT_EQ(gui::textLineHeight(u"Hg"), rasterEm(dpi));
     gui::endRaster();
     gui::dropImage(probe);
@@ -166,7 +167,7 @@ TEST_F(Resolution, theWindowsPictureIsTheTypesettersAtTheScreensDpi)
     EXPECT_EQ(gui::inspect::controlFontPixelSize(app::textDisplayId), 33);
     program::clickControl(app::renderKey);
     const std::vector<std::uint8_t> window =
-        pngcheck::readFile(gui::directoryOf(gui::programPath()) + typeset::pictureFileName);
+        pngcheck::readFile(gui::directoryOf(gui::programPath()) + app::pictureFileName);
     TempDir dir;
     ASSERT_EQ(runTypesetter("--dpi " + std::to_string(std::lround(dpi)) + " -o " + (dir / "p.png") + " 'a ala. li'"),
               0);
