@@ -127,6 +127,8 @@ class WaylandProgram(Program):
             if self.process.poll() is not None:
                 raise ToolError("the program ended with exit code %d before it showed a window; output: %s"
                                 % (self.process.returncode, self.output()[-2000:]))
+            # Read afresh: the window manager may still be placing weston's window.
+            ox, oy = self.session.output_origin()
             output = self.session.screenshot(os.path.join(self.session.root, "weston.png")).crop(
                 (ox, oy, ox + width, oy + height))
             # The kiosk shell's background is black; the window is all that is not.
@@ -136,6 +138,7 @@ class WaylandProgram(Program):
         if not poll(shown, timeout, 0.2):
             raise ToolError("weston shows no %dx%d window (drawn: %s); program output: %s"
                             % (CLIENT_SIZE + (found[0], self.output()[-2000:])))
+        ox, oy = self.session.output_origin()
         self.origin = (ox + found[0][0], oy + found[0][1])
         return "wayland"
 
