@@ -26,7 +26,7 @@ The extension marks are placed by anchors on the right edge of their base's adva
 their zero advance already puts them, so they draw where they drew before.
 """
 
-MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.long.ext")
+MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext")
 HIDDEN = ["uni200C", "uni200D"] + [f"uniFE0{i}" for i in range(9)]
 LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
            + ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"])
@@ -35,6 +35,9 @@ ARROWS = (("arrowup", "up"), ("arrowupright", "upright"), ("arrowright", "right"
           ("arrowdownright", "downright"), ("arrowdown", "down"), ("arrowdownleft", "downleft"),
           ("arrowleft", "left"), ("arrowupleft", "upleft"))
 DERIVED = ("cartouche", "stack", "scale")
+# Alternates that put a sign in place of the picture (ss02); the others draw the same
+# thing another way (ss01).
+SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
 
 # The cells of the half-size forms: (scale, x offset, y offset) of the skeleton; forms of
 # advance 0 sit one cell to the left, over the cell of the glyph before them.
@@ -166,10 +169,12 @@ def features(glyphs, name_of):
             rules.append(f"sub tp.ni {arrow} by {target};")
     lookup("variants", rules, "ccmp")
 
-    # ss01 and ss02: stylistic sets, every glyph with alternates in its first or second
-    # alternate form (ni's directions are not styles and stay out).
-    for tag, index in (("ss01", 0), ("ss02", 1)):
-        lookup(f"{tag}Forms", [f"sub {b} by {a[index]};" for b, a in sorted(alts.items()) if len(a) > index], tag)
+    # ss01, "pictures": the first alternate of the glyphs whose alternate draws the same
+    # thing another way (kala with its eye, akesi from above, ...); ss02, "signs": meli and
+    # mije as the signs of Venus and Mars, sewi's secular form. ni's directions are not
+    # styles and stay out of both.
+    for tag, signs in (("ss01", False), ("ss02", True)):
+        lookup(f"{tag}Forms", [f"sub {b} by {a[0]};" for b, a in sorted(alts.items()) if (b in SIGN_FORMS) == signs], tag)
     # cc01: character choice, the feature's value n picks a glyph's n-th alternate (as
     # U+FE0n does); cc02: ni's direction, the value counts clockwise from 1 = up.
     lookup("cc01Forms", [f"sub {b} from {glyph_list(a)};" for b, a in sorted(alts.items())], "cc01")
@@ -234,12 +239,19 @@ def features(glyphs, name_of):
         lookup("frameForth", ["ignore sub [tp.cartoucheStart @Framed] @Framed';",
                               "sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
 
-    # calt, long pi: pi followed by a glyph with the long-pi extension becomes the start of
-    # long pi, whose stroke runs on into the extension.
-    if has("tp.pi", "tp.longpi.start", "tp.longpi.ext"):
-        bases = [n for n in sorted(inv.names) if n not in MARKS and n not in HIDDEN]
-        fea.append(f"@Base = {glyph_list(bases)};")
-        lookup("longPi", ["sub tp.pi' @Base tp.longpi.ext by tp.longpi.start;"], "calt")
+    # calt, long pi: pi (or the start of long pi) followed by a glyph with the long-pi
+    # extension takes the form whose stroke runs on into the extension; the last
+    # extension of a run ends round under its glyph. Reverse long glyphs: the long-glyph
+    # extension after a reverse start, or after one already turned, draws over the glyphs.
+    bases = [n for n in sorted(inv.names) if n not in MARKS and n not in HIDDEN]
+    fea.append(f"@Base = {glyph_list(bases)};")
+    if has("tp.pi", "tp.longpi.start", "tp.longpi.pi", "tp.longpi.ext"):
+        lookup("longPi", ["sub [tp.pi tp.longpi.start]' @Base tp.longpi.ext by tp.longpi.pi;"], "calt")
+    if has("tp.longpi.ext", "tp.longpi.ext.last"):
+        lookup("longPiEnd", ["ignore sub tp.longpi.ext' @Base tp.longpi.ext;",
+                             "sub tp.longpi.ext' by tp.longpi.ext.last;"], "calt")
+    if has("tp.revlong.start", "tp.revlong.ext", "tp.long.ext"):
+        lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "calt")
 
     fea.append("")
     fea += lookups
