@@ -128,7 +128,7 @@ class Glyph:
         self.stroke, self.lineno = stroke, lineno
         self.strokes = []  # contours drawn with the pen
         self.fills = []    # contours that are ink as they stand
-        self.dots = []     # (cx, cy, r): filled discs, kept round when a form is scaled
+        self.dots = []     # (cx, cy, r): filled discs, which stay round when a form is scaled
 
     def add(self, op, fields, lineno):
         if op == "line":
@@ -217,15 +217,15 @@ def parse_all(paths):
     return glyphs
 
 
-def derived(source, word, matrix, advance, bars):
-    """A glyph made from another: its skeleton transformed, the same stroke width."""
-    g = Glyph(word, None, advance, source.stroke, source.lineno)
+def derived(source, word, matrix, advance, bars, stroke):
+    """A glyph made from another: its skeleton transformed, stroked stroke times as wide."""
+    g = Glyph(word, None, advance, source.stroke * stroke, source.lineno)
     a, b, c, d, e, f = matrix
     g.strokes = [contour.dup() for contour in source.strokes]
     g.fills = [contour.dup() for contour in source.fills]
     for contour in g.strokes + g.fills:
         contour.transform(matrix)
-    g.dots = [(a * x + c * y + e, b * x + d * y + f, r) for x, y, r in source.dots]
+    g.dots = [(a * x + c * y + e, b * x + d * y + f, r * stroke) for x, y, r in source.dots]
     if bars:
         g.fills += [bar.dup().transform((advance / 1000, 0, 0, 1, advance, 0)) for bar in CARTOUCHE_BARS]
     return g

@@ -13,8 +13,9 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
     .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
     .scale.left      the glyph at half size in the left half of its cell (advance 1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
-The half-size forms scale the skeleton and stroke it afterwards, so they keep the font's
-one stroke weight; dots keep their size.
+The half-size forms scale the skeleton and stroke it afterwards, so they stay monoline;
+their stroke is three quarters of the font's, where the full weight would clog the denser
+glyphs at half size; dots stay round and shrink with the stroke.
 
 Design of the layout. HarfBuzz, and so Qt, applies ccmp, liga, calt, rand and mark to all
 text. The program's keys insert the ideographs, the cartouche pieces, U+F199C/U+F199D and
@@ -42,6 +43,7 @@ SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
 # The cells of the half-size forms: (scale, x offset, y offset) of the skeleton; forms of
 # advance 0 sit one cell to the left, over the cell of the glyph before them.
 HALF = 0.5
+HALF_STROKE = 0.75
 CELLS = {
     "stack.top": (250, 500, 1000),
     "stack.bottom": (250 - 1000, 0, 0),
@@ -108,20 +110,21 @@ def form_name(name, form):
 
 
 def forms(glyphs, name_of, make):
-    """The generated glyphs. make(source, word, matrix, advance, bars) builds one: the
-    source's skeleton under matrix (a, b, c, d, e, f as in PostScript), stroked, plus the
-    cartouche bars scaled to the advance when bars is true."""
+    """The generated glyphs. make(source, word, matrix, advance, bars, stroke) builds one:
+    the source's skeleton under matrix (a, b, c, d, e, f as in PostScript), stroked
+    stroke times as wide as the source, plus the cartouche bars scaled to the advance when
+    bars is true."""
     inv = Inventory(glyphs, name_of)
     by_name = {name_of(g): g for g in glyphs}
     out = []
     if "tp.cartoucheExtension" in by_name:
         for name in inv.framable():
             g = by_name[name]
-            out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True))
+            out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
     for name in inv.joinable():
         g = by_name[name]
         for form, (dx, dy, advance) in CELLS.items():
-            out.append(make(g, word_of(name, form), (HALF, 0, 0, HALF, dx, dy), advance, False))
+            out.append(make(g, word_of(name, form), (HALF, 0, 0, HALF, dx, dy), advance, False, HALF_STROKE))
     return out
 
 
