@@ -103,17 +103,21 @@ def main():
     sheet.grid(glyphs)
 
     sheet.title("Alternates: the glyph, then after U+FE01, U+FE02, ...; ni after each arrow; ss01, ss02")
-    alternates = []
-    with_alternates = sorted({w.split(".")[0] for s in sources for w in alternate_words(s)} & set(code))
-    for word in with_alternates:
-        alternates.append((word, cp(code[word], 0x20, code[word], 0xFE01, 0x20, code[word], 0xFE02)))
-    ni = code.get("ni")
-    if ni:
-        arrows = (0x2191, 0x2197, 0x2192, 0x2198, 0x2193, 0x2199, 0x2190, 0x2196)
-        alternates.append(("ni + arrows", "".join(cp(ni, a) for a in arrows)))
+    counts = {}
+    for s in sources:
+        for w in alternate_words(s):
+            counts[w.split(".")[0]] = counts.get(w.split(".")[0], 0) + 1
+    with_alternates = sorted(set(counts) & set(code))
+    sheet.runs([(word, cp(code[word], *[ch for n in range(1, min(8, counts[word]) + 1)
+                                        for ch in (0x20, code[word], 0xFE00 + n)]))
+                for word in with_alternates if word != "ni"], 2)
     sample = cp(*[code[w] for w in with_alternates if w != "ni"])
-    alternates += [("ss01", sample, ["ss01"]), ("ss02", sample, ["ss02"])]
-    sheet.runs(alternates, 2)
+    rows = [("ss01", sample, ["ss01"]), ("ss02", sample, ["ss02"])]
+    if "ni" in code:
+        arrows = (0x2191, 0x2197, 0x2192, 0x2198, 0x2193, 0x2199, 0x2190, 0x2196)
+        rows.insert(0, ("ni + each arrow", "".join(cp(code["ni"], a) for a in arrows)))
+        rows.insert(1, ("ni + U+FE01 ... U+FE08", "".join(cp(code["ni"], 0xFE00 + n) for n in range(1, 9))))
+    sheet.runs(rows, 1)
 
     sheet.title("Cartouches: every ideograph framed")
     words = [c for _, c in ideographs]
