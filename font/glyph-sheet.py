@@ -139,6 +139,7 @@ def main():
         ("long glyph", cp(0xF1997, toki, 0xF1999, pona, 0xF1999, 0xF1998)),
         ("reverse long glyph", cp(0xF199A, toki, 0xF1999, pona, 0xF1999, 0xF199B)),
         ("keys: start sona ext pona ext end", cp(0xF1990, sona, 0xF1992, pona, 0xF1992, 0xF1991)),
+        ("joined pairs in a name", cp(0xF1990, jan, toki, 0xF1995, pona, sona, 0xF1996, jan, 0xF1991)),
         ("unclosed: no frame", cp(0xF1990, sona, pona)),
         ("lone end: no frame", cp(sona, pona, 0xF1991)),
     ], 2)

@@ -13,6 +13,8 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
     .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
     .scale.left      the glyph at half size in the left half of its cell (advance 1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
+The first of a joined pair (.stack.top, .scale.left) also has a framed form, which frames
+the pair's one cell, so a joined pair may stand in a name.
 The half-size forms scale the skeleton and stroke it afterwards, so they stay monoline;
 their stroke is three quarters of the font's, where the full weight would clog the denser
 glyphs at half size; dots stay round and shrink with the stroke.
@@ -89,7 +91,8 @@ class Inventory:
 
     def framable(self):
         extra = [n for n in ("tp.dot", "tp.colon", "space", "ideographicspace") if n in self.names]
-        return self.joinable() + extra
+        firsts = [form_name(n, f) for f in ("stack.top", "scale.left") for n in self.joinable()]
+        return self.joinable() + extra + [n for n in firsts if n in self.names]
 
     def ni_directions(self):
         """ni's alternates by direction, for the arrows and cc02."""
@@ -114,17 +117,17 @@ def forms(glyphs, name_of, make):
     the source's skeleton under matrix (a, b, c, d, e, f as in PostScript), stroked
     stroke times as wide as the source, plus the cartouche bars scaled to the advance when
     bars is true."""
-    inv = Inventory(glyphs, name_of)
     by_name = {name_of(g): g for g in glyphs}
     out = []
-    if "tp.cartoucheExtension" in by_name:
-        for name in inv.framable():
-            g = by_name[name]
-            out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
-    for name in inv.joinable():
+    for name in Inventory(glyphs, name_of).joinable():
         g = by_name[name]
         for form, (dx, dy, advance) in CELLS.items():
             out.append(make(g, word_of(name, form), (HALF, 0, 0, HALF, dx, dy), advance, False, HALF_STROKE))
+    by_name.update((name_of(g), g) for g in out)
+    if "tp.cartoucheExtension" in by_name:
+        for name in Inventory(glyphs + out, name_of).framable():
+            g = by_name[name]
+            out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
     return out
 
 
@@ -237,10 +240,16 @@ def features(glyphs, name_of):
         framed = [form_name(n, "cartouche") for n in framable]
         fea.append(f"@Framable = {glyph_list(framable)};")
         fea.append(f"@Framed = {glyph_list(framed)};")
-        lookup("frameBack", ["rsub @Framable' [tp.cartoucheEnd @Framed] by @Framed;"], "calt", "IgnoreMarks")
+        # The second of a joined pair draws in the first one's framed cell: it is passed over.
+        seconds = [f"@{cls(f)}" for f in ("stack.bottom", "scale.right") if f"@{cls(f)} =" in "\n".join(fea)]
+        back = ["rsub @Framable' [tp.cartoucheEnd @Framed] by @Framed;"]
+        forth = ["ignore sub [tp.cartoucheStart @Framed] @Framed';"]
+        if seconds:
+            back.append(f"rsub @Framable' {glyph_list(seconds)} [tp.cartoucheEnd @Framed] by @Framed;")
+            forth.append(f"ignore sub [tp.cartoucheStart @Framed] {glyph_list(seconds)} @Framed';")
+        lookup("frameBack", back, "calt", "IgnoreMarks")
         lookup("unframe", ["sub @Framed by @Framable;"])
-        lookup("frameForth", ["ignore sub [tp.cartoucheStart @Framed] @Framed';",
-                              "sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
+        lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
 
     # calt, long pi: pi (or the start of long pi) followed by a glyph with the long-pi
     # extension takes the form whose stroke runs on into the extension; the last

@@ -76,14 +76,14 @@ def expect_names(text, wanted, features=""):
     expect(got == wanted, f"{text!r} {features}: {got} != {wanted}")
 
 
-def frame_closes(glyphs):
-    """A cartouche around the glyphs: each one framed, and both bars one unbroken stroke
-    from the start piece's stubs to the end piece's."""
+def frame_closes(glyphs, framed=None):
+    """A cartouche around the glyphs: each one framed (or as named), and both bars one
+    unbroken stroke from the start piece's stubs to the end piece's."""
     text = cp(START, *glyphs, END)
     got = names(text)
-    framed = [cmap[g] + ".cartouche" for g in glyphs]
+    framed = framed or [cmap[g] + ".cartouche" for g in glyphs]
     expect(got == ["tp.cartoucheStart"] + framed + ["tp.cartoucheEnd"], f"not framed: {got}")
-    width = 500 + 1000 * len(glyphs) + 500
+    width = sum(g["ax"] for g in shape(text))
     for y in (40, 960):
         runs = ink_runs(text, y)
         expect(len(runs) == 1 and runs[0][0] <= 350 and runs[0][1] >= width - 350,
@@ -227,6 +227,10 @@ CASES = {
     "cartouche_1": lambda: frame_closes([TOKI]),
     "cartouche_2": lambda: frame_closes([TOKI, PONA]),
     "cartouche_5": lambda: frame_closes([JAN, SONA, MI, KALA, 0xF199C]),
+    "cartouche_joined": lambda: frame_closes(
+        [JAN, TOKI, STACK, PONA, SONA, SCALE, MI],
+        ["tp.jan.cartouche", "tp.toki.stack.top.cartouche", "tp.pona.stack.bottom",
+         "tp.sona.scale.left.cartouche", "tp.mi.scale.right"]),
     "cartouche_broken": cartouche_broken_cases,
     "cartouche_extensions": cartouche_with_extensions,
     "stacking_joiner": joined(STACK, "stack.top", "stack.bottom"),
