@@ -16,7 +16,7 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
 The first of a joined pair (.stack.top, .scale.left) also has a framed form, which frames
 the pair's one cell, so a joined pair may stand in a name.
 The half-size forms scale the skeleton and stroke it afterwards, so they stay monoline;
-their stroke is three quarters of the font's, where the full weight would clog the denser
+their stroke is five eighths of the font's, where the full weight would clog the denser
 glyphs at half size; dots stay round and shrink with the stroke.
 
 Design of the layout. HarfBuzz, and so Qt, applies ccmp, liga, calt, rand and mark to all
@@ -42,15 +42,19 @@ DERIVED = ("cartouche", "stack", "scale")
 # thing another way (ss01).
 SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
 
-# The cells of the half-size forms: (scale, x offset, y offset) of the skeleton; forms of
-# advance 0 sit one cell to the left, over the cell of the glyph before them.
-HALF = 0.5
-HALF_STROKE = 0.75
+# The half-size forms: the two halves of a joined pair together take the box of one
+# ideograph (ink 110..890), each half 45 % of the skeleton with a narrow gap between them,
+# so that inside a cartouche they stay clear of its bars. Each form: the x offset, y offset
+# and advance under that scale; forms of advance 0 sit one cell to the left, over the cell
+# of the glyph before them.
+HALF = 0.45
+HALF_STROKE = 0.625
+_NEAR, _FAR, _MID = 297.5 - 500 * HALF, 702.5 - 500 * HALF, 500 - 500 * HALF
 CELLS = {
-    "stack.top": (250, 500, 1000),
-    "stack.bottom": (250 - 1000, 0, 0),
-    "scale.left": (0, 250, 1000),
-    "scale.right": (500 - 1000, 250, 0),
+    "stack.top": (_MID, _FAR, 1000),
+    "stack.bottom": (_MID - 1000, _NEAR, 0),
+    "scale.left": (_NEAR, _MID, 1000),
+    "scale.right": (_FAR - 1000, _MID, 0),
 }
 
 
@@ -216,7 +220,7 @@ def features(glyphs, name_of):
     # calt, joiners: glyph + U+F1995 (or U+200D) + glyph stack in one cell, glyph + U+F1996 +
     # glyph stand side by side in one; all three must be the rule's input, so that a U+200C
     # anywhere between them (skipped in contexts) keeps the glyphs apart.
-    joins = []
+    pairs, drops, seconds = [], [], []
     for joiners, first, second in ((["tp.joiner.stack", "uni200D"], "stack.top", "stack.bottom"),
                                    (["tp.joiner.scale"], "scale.left", "scale.right")):
         joiners = [j for j in joiners if has(j)]
@@ -225,11 +229,11 @@ def features(glyphs, name_of):
         for form in (first, second):
             fea.append(f"@{cls(form)} = {glyph_list(form_name(n, form) for n in joinable)};")
             lookup(f"to{cls(form)}", [f"sub @Joinable by @{cls(form)};"])
-        joins.append(f"sub @Joinable' lookup to{cls(first)} {glyph_list(joiners)}' @Joinable' lookup to{cls(second)};")
-        fea_drop = f"sub @{cls(first)} {glyph_list(joiners)}' by NULL;"
-        joins.append(("drop", fea_drop))
-    lookup("joinPairs", [r for r in joins if isinstance(r, str)], "calt")
-    lookup("dropJoiners", [r[1] for r in joins if not isinstance(r, str)], "calt")
+        pairs.append(f"sub @Joinable' lookup to{cls(first)} {glyph_list(joiners)}' @Joinable' lookup to{cls(second)};")
+        drops.append(f"sub @{cls(first)} {glyph_list(joiners)}' by NULL;")
+        seconds.append(f"@{cls(second)}")
+    lookup("joinPairs", pairs, "calt")
+    lookup("dropJoiners", drops, "calt")
 
     # calt, cartouches: every glyph between U+F1990 and U+F1991 takes its framed form. A
     # reverse pass frames back from each end; a forward pass then keeps the frame only where
@@ -241,7 +245,6 @@ def features(glyphs, name_of):
         fea.append(f"@Framable = {glyph_list(framable)};")
         fea.append(f"@Framed = {glyph_list(framed)};")
         # The second of a joined pair draws in the first one's framed cell: it is passed over.
-        seconds = [f"@{cls(f)}" for f in ("stack.bottom", "scale.right") if f"@{cls(f)} =" in "\n".join(fea)]
         back = ["rsub @Framable' [tp.cartoucheEnd @Framed] by @Framed;"]
         forth = ["ignore sub [tp.cartoucheStart @Framed] @Framed';"]
         if seconds:
