@@ -103,6 +103,7 @@ class Inventory:
         found = {}
         for alt in self.alternates.get("tp.ni", []):
             variant = alt.split(".", 2)[2]
+            # The two parts of a diagonal may come in either order: upleft or leftup.
             key = "".join(sorted(variant.replace("_", "").replace("-", "")))
             for _, direction in ARROWS:
                 if key == "".join(sorted(direction)):

@@ -21,8 +21,8 @@ glyph_set = font.getGlyphSet()
 cmap = font.getBestCmap()
 
 
-def shape(text, features=""):
-    args = ["hb-shape", "--output-format=json", FONT, text]
+def shape(text, features="", extents=False):
+    args = ["hb-shape", "--output-format=json", FONT, text] + (["--show-extents"] if extents else [])
     if features:
         args.insert(2, f"--features={features}")
     run = subprocess.run(args, check=True, capture_output=True, text=True)
@@ -117,11 +117,16 @@ def joined(joiner, first, second):
         got = shape(cp(TOKI, joiner, PONA))
         expect([g["g"] for g in got] == [f"tp.toki.{first}", f"tp.pona.{second}"], got)
         expect(sum(g["ax"] for g in got) == 1000, f"not one cell: {got}")
-        # Both halves inside the one cell, apart from each other.
-        ink = [ink_runs(cp(TOKI, joiner, PONA), y) for y in (250, 750)] if first == "stack.top" else \
-              [ink_runs(cp(TOKI, joiner, PONA), 500)]
-        for runs in ink:
-            expect(runs and runs[0][0] >= 0 and runs[-1][1] <= 1000, f"ink outside the cell: {runs}")
+        # Both halves' ink inside the one cell, clear of each other: (x0, y0, x1, y1) each.
+        boxes, pen = [], 0
+        for g in shape(cp(TOKI, joiner, PONA), extents=True):
+            x, top = pen + g["dx"] + g["xb"], g["dy"] + g["yb"]
+            boxes.append((x, top + g["h"], x + g["w"], top))
+            pen += g["ax"]
+        expect(all(b[0] >= 0 and b[2] <= 1000 and b[1] >= 80 and b[3] <= 920 for b in boxes), f"outside: {boxes}")
+        (a, b) = boxes
+        apart = a[1] > b[3] if first == "stack.top" else a[2] < b[0]
+        expect(apart, f"the halves overlap: {boxes}")
     return check
 
 
