@@ -146,9 +146,8 @@ def main():
 
     sheet.title("Latin")
     sheet.runs([
-        ("printable ASCII", "".join(chr(c) for c in range(0x21, 0x41))),
-        ("", "".join(chr(c) for c in range(0x41, 0x61))),
-        ("", "".join(chr(c) for c in range(0x61, 0x7F))),
+        *[("printable ASCII" if start == 0x21 else "", "".join(chr(c) for c in range(start, min(start + 24, 0x7F))))
+          for start in range(0x21, 0x7F, 24)],
         ("words become glyphs", "toki pona! mi moku. [jan sona] kijetesantakalu"),
         ("whole words only", "tokipona Toki xmu"),
     ], 1)
