@@ -318,8 +318,22 @@ def fix_tables(path, out, features, fea_out):
         with open(fea_out, "w", encoding="utf-8") as f:
             f.write(features)
     addOpenTypeFeaturesFromString(font, features, tables=("GSUB", "GPOS", "GDEF"))
-    os2.usMaxContext = maxCtxFont(font)
+    os2.usMaxContext = max_context(font)
     font.save(out, reorderTables=True)
+
+
+def max_context(font):
+    """OS/2 usMaxContext. fontTools takes a reverse chaining rule's count of substitutes
+    for its input, which is always one glyph: it is counted as one here."""
+    reverse = [st for lookup in font["GSUB"].table.LookupList.Lookup if lookup.LookupType == 8
+               for st in lookup.SubTable]
+    counts = [st.GlyphCount for st in reverse]
+    for st in reverse:
+        st.GlyphCount = 1
+    value = maxCtxFont(font)
+    for st, count in zip(reverse, counts):
+        st.GlyphCount = count
+    return value
 
 
 def set_cmap(font):

@@ -199,15 +199,22 @@ def features(glyphs, name_of):
 
     # liga: Latin words as on the word keys become their glyphs, whole words only: not
     # after a letter or digit, not before one. Longest words first, so "mute" is not "mu".
+    # One ligature lookup holds every word; where a rule finds a whole word, the longest
+    # ligature there is that word, since a longer one would be a whole word or no word.
     if has(*LETTERS) and inv.words:
-        rules = ["ignore sub @Letter @Letter';"]
         words = dict(inv.words)
         if "tp.kijetesantakalu" in inv.names:
             words["kijetesantakalu"] = "tp.kijetesantakalu"
-        for word, target in sorted(words.items(), key=lambda w: (-len(w[0]), w[0])):
-            marked = " ".join(f"{ch}'" for ch in word)
-            rules.append(f"ignore sub {marked} @Letter;")
-            rules.append(f"sub {marked} by {target};")
+        words = sorted(words.items(), key=lambda w: (-len(w[0]), w[0]))
+        # A one-letter word is a single substitution, not a ligature: a lookup of its own.
+        lookup("latinWordGlyphs", [f"sub {' '.join(word)} by {target};" for word, target in words if len(word) > 1])
+        lookup("latinLetterWords", [f"sub {word} by {target};" for word, target in words if len(word) == 1])
+        rules = ["ignore sub @Letter @Letter';"]
+        for word, _ in words:
+            marked = [f"{ch}'" for ch in word]
+            nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
+            rules.append(f"ignore sub {' '.join(marked)} @Letter;")
+            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
         fea.append(f"@Letter = {glyph_list(LETTERS)};")
         lookup("latinWords", rules, "liga")
         # "[" before a word and "]" after one are the cartouche's ends.
