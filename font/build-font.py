@@ -325,8 +325,8 @@ def fix_tables(path, out, features, fea_out):
 def max_context(font):
     """OS/2 usMaxContext. fontTools takes a reverse chaining rule's count of substitutes
     for its input, which is always one glyph: it is counted as one here."""
-    reverse = [st for lookup in font["GSUB"].table.LookupList.Lookup if lookup.LookupType == 8
-               for st in lookup.SubTable]
+    lookups = font["GSUB"].table.LookupList.Lookup if "GSUB" in font else []
+    reverse = [st for lookup in lookups if lookup.LookupType == 8 for st in lookup.SubTable]
     counts = [st.GlyphCount for st in reverse]
     for st in reverse:
         st.GlyphCount = 1
