@@ -320,7 +320,7 @@ def fix_tables(path, out, features, fea_out):
     if fea_out:
         with open(fea_out, "w", encoding="utf-8") as f:
             f.write(features)
-    addOpenTypeFeaturesFromString(font, features, tables=("GSUB", "GPOS", "GDEF"))
+    addOpenTypeFeaturesFromString(font, features, tables=("GSUB", "GPOS", "GDEF", "name"))
     os2.usMaxContext = max_context(font)
     font.save(out, reorderTables=True)
 

@@ -278,9 +278,12 @@ def features(glyphs, name_of):
 
     fea.append("")
     fea += lookups
+    # The names programs show for the stylistic sets.
+    set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi"}
     for tag, names in feature_lookups.items():
         if names:
-            fea.append(f"feature {tag} {{\n" + "".join(f"    lookup {n};\n" for n in names) + f"}} {tag};\n")
+            label = f'    featureNames {{ name "{set_names[tag]}"; }};\n' if tag in set_names else ""
+            fea.append(f"feature {tag} {{\n{label}" + "".join(f"    lookup {n};\n" for n in names) + f"}} {tag};\n")
 
     # GPOS mark: the extensions attach at the right edge of their base's advance.
     marks = [m for m in MARKS if has(m)]
