@@ -41,7 +41,6 @@ Windows& windows()
 }
 
 constexpr int firstFreshControlId = firstFreshId;
-
 int freshControlId()
 {
     int id = firstFreshControlId;
@@ -233,7 +232,7 @@ void setControlFont(int id, FontHandle font)
     auto found = windows().controls.find(id);
     if (found == windows().controls.end())
         return;
-    found->second.widget->setFont(font ? font->font : QGuiApplication::font());
+    found->second.widget->setFont(font ? font->onControls : QGuiApplication::font());
 }
 
 } // namespace gui
