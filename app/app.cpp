@@ -3,6 +3,7 @@
 #include "app/keytable.h"
 #include "font/install.h"
 #include "gui/gui.h"
+#include "typeset/inkcache.h"
 
 namespace app {
 
@@ -30,7 +31,8 @@ text::GlyphText& glyphText()
 bool startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
-    font::installGlyphFont();
+    if (font::installGlyphFont())
+        typeset::keepInksBeside(font::glyphFontPath());
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     glyphText().clear();
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",

@@ -3,6 +3,7 @@
 #include "app/textinput.h"
 #include "font/install.h"
 #include "gui/gui.h"
+#include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
 #include <charconv>
@@ -109,6 +110,7 @@ int typesetCommand(int argc, char** argv)
         gui::shutdown();
         return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);
     }
+    typeset::keepInksBeside(font::glyphFontPath());
     const auto picture = typeset::typesetLine(std::get<text::GlyphText>(parsed), app::pictureSlot);
     const std::vector<std::uint8_t> png =
         picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};

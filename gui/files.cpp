@@ -257,4 +257,6 @@ std::string privateCacheDirectory(std::string_view program)
     return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
 }
 
+std::vector<std::uint8_t> readWholeFile(const std::string& path) { return readRegularFile(path); }
+
 } // namespace gui

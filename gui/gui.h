@@ -103,6 +103,9 @@ std::int64_t fileLength(const std::string& path);
 int createOutputFile(int id, const std::string& path);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
+// The bytes of the regular file at the path, never through a symbolic link; empty when
+// there is none or it can't be read.
+std::vector<std::uint8_t> readWholeFile(const std::string& path);
 // All the bytes to standard output, through interruptions and short writes.
 bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
 std::string programPath();
@@ -143,6 +146,12 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 bool writeImageFile(int id, const std::string& path, ImageFormat format);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
+
+// An image (as makeImage) holding the given rows of red, green, blue bytes, top row
+// first, with no padding between them; its id, or 0.
+int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb);
+// What draws text in images, with its version: a picture drawn by another may differ.
+std::string rasterizerVersion();
 
 // A raster pass. One pass, raster or vector, is open at a time.
 bool beginRaster(int image);

@@ -8,6 +8,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -157,6 +160,31 @@ int makeImage(int id, int width, int height)
     if (width <= 0 || height <= 0 || vectorPassOpen() || rasterPassOpen())
         return 0;
     return store(id, QImage(width, height, QImage::Format_RGB888));
+}
+
+int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb)
+{
+    if (width <= 0 || height <= 0 || !rgb || vectorPassOpen() || rasterPassOpen())
+        return 0;
+    QImage pixels(width, height, QImage::Format_RGB888);
+    if (pixels.isNull())
+        return 0;
+    const auto rowBytes = 3 * static_cast<std::size_t>(width);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.scanLine(y), rgb + rowBytes * static_cast<std::size_t>(y), rowBytes);
+    return store(id, std::move(pixels));
+}
+
+std::string rasterizerVersion()
+{
+    FT_Int major = 0, minor = 0, patch = 0;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) == 0) {
+        FT_Library_Version(library, &major, &minor, &patch);
+        FT_Done_FreeType(library);
+    }
+    return "Qt " + std::string(qVersion()) + ", FreeType " + std::to_string(major) + "." + std::to_string(minor) +
+           "." + std::to_string(patch);
 }
 
 void dropImage(int id)

@@ -2,6 +2,7 @@
 
 #include "app/ids.h"
 #include "gui/gui.h"
+#include "typeset/inkcache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,35 +213,97 @@ void LineMeasure::dropImages()
             gui::dropImage(ink.image);
 }
 
+namespace {
+
+CachedInk toCached(const GlyphInk& box)
+{
+    CachedInk ink{box.blank, box.left, box.right, box.top, box.bottom, {}};
+    if (box.blank)
+        return ink;
+    const auto width = static_cast<std::size_t>(box.right - box.left + 1);
+    const int height = static_cast<int>(box.bottom - box.top + 1);
+    ink.rgb.reserve(3 * width * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = gui::imageRow(box.image, y);
+        ink.rgb.insert(ink.rgb.end(), row, row + 3 * width);
+    }
+    return ink;
+}
+
+GlyphInk fromCached(const CachedInk& ink)
+{
+    GlyphInk box{ink.blank, ink.left, ink.right, ink.top, ink.bottom, 0};
+    if (!ink.blank)
+        box.image = gui::makeImageFromRows(gui::freshId, static_cast<int>(ink.right - ink.left + 1),
+                                           static_cast<int>(ink.bottom - ink.top + 1), ink.rgb.data());
+    return box;
+}
+
+} // namespace
+
 LineMeasure measureGlyphs(const text::GlyphText& text)
 {
     LineMeasure m;
-    const std::int64_t height = referenceHeight();
+    const double em = pictureEmPixels(gui::displayDpi());
+    InkCache& cache = InkCache::instance();
+    cache.begin(em, gui::displayDpi());
+    std::int64_t height = 0;
+    if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
+        height = *known;
+    } else {
+        height = referenceHeight();
+        cache.setReferenceHeight(height);
+    }
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
     std::optional<std::int64_t> top, bottom;
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
-    if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi()), true, {}};
-        // A line holds few distinct characters: each is drawn and scanned once.
-        std::map<text::GlyphText, std::uint32_t> seen;
-        text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {
-            const text::GlyphText ch = text.substr(offset, length);
-            auto found = seen.find(ch);
-            if (found == seen.end()) {
-                GlyphInk box = drawAlone(scratch, ch);
-                if (box.blank) {
-                    box.right = blankWidth(id, height, ch);
-                } else {
-                    top = std::min(top.value_or(box.top), box.top);
-                    bottom = std::max(bottom.value_or(box.bottom), box.bottom);
+    // The scratch square is made at the first character the cache does not know; when it
+    // can't be made, nothing is measured.
+    std::optional<Scratch> scratch;
+    bool failed = false;
+    // A line holds few distinct characters: each is drawn and scanned once.
+    std::map<text::GlyphText, std::uint32_t> seen;
+    text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {
+        if (failed)
+            return;
+        const text::GlyphText ch = text.substr(offset, length);
+        auto found = seen.find(ch);
+        if (found == seen.end()) {
+            GlyphInk box;
+            if (const CachedInk* cached = cache.find(ch)) {
+                box = fromCached(*cached);
+            } else {
+                if (!scratch) {
+                    const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side));
+                    if (id == 0) {
+                        failed = true;
+                        return;
+                    }
+                    scratch = Scratch{id, side, origin, em, true, {}};
                 }
-                m.inks.push_back(box);
-                found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
+                box = drawAlone(*scratch, ch);
+                if (box.blank)
+                    box.right = blankWidth(scratch->id, height, ch);
+                if (box.blank || box.image != 0)
+                    cache.add(ch, toCached(box));
             }
-            m.inkOf.push_back(found->second);
-        });
-        gui::dropImage(id);
+            if (!box.blank) {
+                top = std::min(top.value_or(box.top), box.top);
+                bottom = std::max(bottom.value_or(box.bottom), box.bottom);
+            }
+            m.inks.push_back(box);
+            found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
+        }
+        m.inkOf.push_back(found->second);
+    });
+    if (scratch)
+        gui::dropImage(scratch->id);
+    cache.end();
+    if (failed) {
+        m = LineMeasure{};
+        top.reset();
+        bottom.reset();
     }
     m.lineTop = top.value_or(-(height / 2));
     m.lineBottom = bottom.value_or(height / 2);

@@ -1,0 +1,220 @@
+#include "typeset/inkcache.h"
+
+#include "gui/gui.h"
+
+#include <cstring>
+#include <limits>
+
+namespace typeset {
+
+namespace {
+
+constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '1'};
+// Far beyond any glyph's ink box at any resolution the program takes: a box larger than
+// this is a damaged file.
+constexpr std::int64_t largestBox = 1 << 16;
+
+std::uint64_t fnv1a(const std::uint8_t* bytes, std::size_t length)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    return hash;
+}
+
+void put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// Reads little-endian numbers and byte runs, and fails for good at the first read past
+// the end.
+class Reader {
+public:
+    Reader(const std::uint8_t* bytes, std::size_t length) : at_(bytes), end_(bytes + length) {}
+    bool ok() const { return ok_; }
+    bool atEnd() const { return at_ == end_; }
+    std::uint64_t number(int bytes)
+    {
+        if (!take(static_cast<std::size_t>(bytes)))
+            return 0;
+        std::uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | at_[i - bytes];
+        return value;
+    }
+    std::int64_t signedNumber() { return static_cast<std::int64_t>(number(8)); }
+    const std::uint8_t* bytes(std::size_t length) { return take(length) ? at_ - length : nullptr; }
+
+private:
+    bool take(std::size_t length)
+    {
+        ok_ = ok_ && static_cast<std::size_t>(end_ - at_) >= length;
+        if (ok_)
+            at_ += length;
+        return ok_;
+    }
+    const std::uint8_t* at_;
+    const std::uint8_t* end_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+InkCache& InkCache::instance()
+{
+    static InkCache cache;
+    return cache;
+}
+
+std::string inkFileFor(const std::string& fontPath)
+{
+    if (fontPath.empty())
+        return {};
+    const std::string folder = gui::directoryOf(fontPath);
+    std::string name = fontPath.substr(folder.size());
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return folder + name + ".inks";
+}
+
+void InkCache::keepIn(const std::string& file, const std::string& fontFile)
+{
+    *this = InkCache{};
+    if (file.empty() || fontFile.empty())
+        return;
+    const std::vector<std::uint8_t> font = gui::readWholeFile(fontFile);
+    if (font.empty())
+        return;
+    file_ = file;
+    fontFile_ = fontFile;
+    fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
+}
+
+void InkCache::begin(double em, double dpi)
+{
+    if (!active())
+        return;
+    const std::string conditions = "font " + fontIdentity_ + "; em " + std::to_string(em) + " px; " +
+                                   std::to_string(dpi) + " dpi; " + gui::rasterizerVersion();
+    if (conditions == conditions_)
+        return;
+    conditions_ = conditions;
+    inks_.clear();
+    referenceHeight_.reset();
+    changed_ = false;
+    std::int64_t height = 0;
+    if (deserialize(gui::readWholeFile(file_), conditions_, height, inks_))
+        referenceHeight_ = height;
+    else
+        inks_.clear();
+}
+
+void InkCache::setReferenceHeight(std::int64_t height)
+{
+    if (active() && referenceHeight_ != height) {
+        referenceHeight_ = height;
+        inks_.clear(); // measured for another line height, if any
+        changed_ = true;
+    }
+}
+
+const CachedInk* InkCache::find(const text::GlyphText& ch) const
+{
+    if (!active())
+        return nullptr;
+    const auto found = inks_.find(ch);
+    return found == inks_.end() ? nullptr : &found->second;
+}
+
+void InkCache::add(const text::GlyphText& ch, CachedInk ink)
+{
+    if (!active() || !referenceHeight_)
+        return;
+    inks_[ch] = std::move(ink);
+    changed_ = true;
+}
+
+void InkCache::end()
+{
+    if (!active() || !changed_ || !referenceHeight_)
+        return;
+    changed_ = false;
+    const std::vector<std::uint8_t> bytes = serialize(conditions_, *referenceHeight_, inks_);
+    // Written beside and renamed into place: never half a file, never through a link.
+    if (const int file = gui::createOutputFile(gui::freshId, file_)) {
+        gui::writeBytes(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        gui::closeOutputFile(file);
+    }
+}
+
+std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std::int64_t referenceHeight,
+                                              const std::map<text::GlyphText, CachedInk>& inks)
+{
+    std::vector<std::uint8_t> out(magic, magic + sizeof magic);
+    put(out, conditions.size(), 4);
+    out.insert(out.end(), conditions.begin(), conditions.end());
+    put(out, static_cast<std::uint64_t>(referenceHeight), 8);
+    put(out, inks.size(), 4);
+    for (const auto& [ch, ink] : inks) {
+        put(out, ch.size(), 4);
+        for (const char16_t unit : ch)
+            put(out, unit, 2);
+        put(out, ink.blank ? 1 : 0, 1);
+        for (const std::int64_t v : {ink.left, ink.right, ink.top, ink.bottom})
+            put(out, static_cast<std::uint64_t>(v), 8);
+        if (!ink.blank)
+            out.insert(out.end(), ink.rgb.begin(), ink.rgb.end());
+    }
+    put(out, fnv1a(out.data(), out.size()), 8);
+    return out;
+}
+
+bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
+                           std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
+{
+    inks.clear();
+    if (bytes.size() < sizeof magic + 8 || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
+        return false;
+    const std::size_t body = bytes.size() - 8;
+    Reader checksum(bytes.data() + body, 8);
+    if (checksum.number(8) != fnv1a(bytes.data(), body))
+        return false;
+    Reader in(bytes.data() + sizeof magic, body - sizeof magic);
+    const std::uint64_t conditionsLength = in.number(4);
+    const std::uint8_t* written = in.bytes(conditionsLength);
+    if (!written || conditionsLength != conditions.size() ||
+        std::memcmp(written, conditions.data(), conditions.size()) != 0)
+        return false;
+    referenceHeight = in.signedNumber();
+    const std::uint64_t count = in.number(4);
+    for (std::uint64_t i = 0; in.ok() && i < count; ++i) {
+        const std::uint64_t units = in.number(4);
+        if (units == 0 || units > 64)
+            return false;
+        text::GlyphText ch;
+        for (std::uint64_t u = 0; u < units; ++u)
+            ch.push_back(static_cast<char16_t>(in.number(2)));
+        CachedInk ink;
+        ink.blank = in.number(1) != 0;
+        ink.left = in.signedNumber();
+        ink.right = in.signedNumber();
+        ink.top = in.signedNumber();
+        ink.bottom = in.signedNumber();
+        if (!ink.blank) {
+            const std::int64_t width = ink.right - ink.left + 1, height = ink.bottom - ink.top + 1;
+            if (width < 1 || height < 1 || width > largestBox || height > largestBox)
+                return false;
+            const auto length = static_cast<std::size_t>(width * height * 3);
+            const std::uint8_t* rgb = in.bytes(length);
+            if (!rgb)
+                return false;
+            ink.rgb.assign(rgb, rgb + length);
+        }
+        inks[ch] = std::move(ink);
+    }
+    return in.ok() && in.atEnd() && inks.size() == count;
+}
+
+} // namespace typeset

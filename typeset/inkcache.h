@@ -1,0 +1,64 @@
+#pragma once
+
+#include "text/glyphtext.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The inks that measuring found, kept between runs in a file beside the glyph font:
+// drawing each of a line's characters for the first time is most of a short run's work.
+// The file holds what measuring would find again, for one set of conditions only (the
+// font file's bytes, the picture's text size and resolution, the rasterizer and its
+// version); it is read whole and checked, and anything amiss, or other conditions, makes
+// measuring start afresh and write it anew.
+namespace typeset {
+
+struct CachedInk {
+    bool blank = true;
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    std::vector<std::uint8_t> rgb; // the ink box's rows of red, green, blue bytes
+};
+
+class InkCache {
+public:
+    static InkCache& instance();
+
+    // Keeps the inks in `file`, for the glyph font in `fontFile`; empty paths keep none.
+    void keepIn(const std::string& file, const std::string& fontFile);
+    bool active() const { return !file_.empty(); }
+
+    // Before measuring at this text size and resolution: reads the file when the
+    // conditions are new.
+    void begin(double em, double dpi);
+    std::optional<std::int64_t> referenceHeight() const { return referenceHeight_; }
+    void setReferenceHeight(std::int64_t height);
+    const CachedInk* find(const text::GlyphText& ch) const;
+    void add(const text::GlyphText& ch, CachedInk ink);
+    // After measuring: writes the file when something was added.
+    void end();
+
+    // The file's bytes for these conditions and inks, and the other way round (false for
+    // anything but a sound file made for exactly these conditions).
+    static std::vector<std::uint8_t> serialize(const std::string& conditions, std::int64_t referenceHeight,
+                                               const std::map<text::GlyphText, CachedInk>& inks);
+    static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
+                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
+
+private:
+    std::string file_, fontFile_;
+    std::string fontIdentity_; // of the font file's bytes, read once
+    std::string conditions_;   // the ones the inks below are for
+    std::optional<std::int64_t> referenceHeight_;
+    std::map<text::GlyphText, CachedInk> inks_;
+    bool changed_ = false;
+};
+
+// The ink file beside the font file at the path ("FONT.inks" for "FONT.otf").
+std::string inkFileFor(const std::string& fontPath);
+// Measuring keeps its inks in that file, for the font file at the path.
+inline void keepInksBeside(const std::string& fontPath) { InkCache::instance().keepIn(inkFileFor(fontPath), fontPath); }
+
+} // namespace typeset
