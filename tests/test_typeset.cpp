@@ -1,11 +1,14 @@
 #include "pngcheck.h"
 #include "program.h"
+#include "font/install.h"
+#include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -303,6 +306,85 @@ TEST_F(Typesetting, theCommandLineTypesetterRefusesUnknownWords)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     EXPECT_EQ(runTypesetter("--help > /dev/null"), 0);
     EXPECT_EQ(runTypesetter("-o " + (dir / "missing/x.png") + " a"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The ink file gives exactly what drawing gives; one that is damaged, made for other
+// conditions or a link is never believed: the line is measured afresh and the file
+// written anew in its place.
+class KeptInks : public Typesetting {
+protected:
+    void TearDown() override { typeset::keepInksBeside(font::glyphFontPath()); }
+
+    std::vector<std::uint8_t> pngOf(const GlyphText& line, const std::string& inkFile)
+    {
+        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontPath()); // read again from the file
+        const auto picture = typeset::typesetLine(line, app::pictureSlot);
+        return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
+    }
+
+    const GlyphText line = a + ala + u"  " + sike + lili + text::glyphChar(0xDD6C) + u" " + a;
+    TempDir dir;
+    const std::string file = dir / "glyphs.inks";
+};
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+}
+
+TEST_F(KeptInks, giveTheSamePictureAsDrawing)
+{
+    const std::vector<std::uint8_t> drawn = pngOf(line, "");
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(pngOf(line, file), drawn);
+    const std::vector<std::uint8_t> kept = pngcheck::readFile(file);
+    ASSERT_FALSE(kept.empty()) << "measuring wrote the inks";
+    EXPECT_EQ(pngOf(line, file), drawn);
+    EXPECT_EQ(pngOf(sike + lili, file), pngOf(sike + lili, "")) << "a line of known characters only";
+    EXPECT_EQ(pngcheck::readFile(file), kept) << "nothing new, nothing written";
+    EXPECT_EQ(pngOf(line + text::glyphChar(0xDD80), file), pngOf(line + text::glyphChar(0xDD80), ""));
+    EXPECT_GT(pngcheck::readFile(file).size(), kept.size()) << "a new character is added";
+}
+
+TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
+{
+    const std::vector<std::uint8_t> drawn = pngOf(line, "");
+    pngOf(line, file);
+    const std::vector<std::uint8_t> good = pngcheck::readFile(file);
+    ASSERT_GT(good.size(), 100u);
+
+    // A sound file, checksum and all, for conditions no measuring has.
+    const std::vector<std::uint8_t> otherConditions = typeset::InkCache::serialize("another font", 30, {});
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } bad[] = {
+        {"cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 100)},
+        {"a pixel changed", [&] { auto b = good; b[good.size() / 2] ^= 0x10; return b; }()},
+        {"made for other conditions", otherConditions},
+        {"empty", {}},
+    };
+    for (const auto& c : bad) {
+        writeFile(file, c.bytes);
+        EXPECT_EQ(pngOf(line, file), drawn) << c.what;
+        EXPECT_EQ(pngcheck::readFile(file), good) << c.what;
+    }
+
+    // A link at the file's place is replaced, and what it points to left alone.
+    const std::string elsewhere = dir / "elsewhere";
+    writeFile(elsewhere, good);
+    std::remove(file.c_str());
+    ASSERT_EQ(::symlink(elsewhere.c_str(), file.c_str()), 0);
+    EXPECT_EQ(pngOf(line, file), drawn);
+    EXPECT_EQ(pngcheck::readFile(file), good);
+    EXPECT_EQ(gui::fileLength(file), static_cast<std::int64_t>(good.size())) << "a regular file now";
 }
 
 } // namespace
