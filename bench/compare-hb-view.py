@@ -127,8 +127,8 @@ def main():
 
     glyphs = keyed_characters()
     with tempfile.TemporaryDirectory(prefix="velomarin-compare-") as folder:
-        # velomarin-typeset keeps its font in the cache folder: a fresh one, filled by a
-        # first run that is not timed.
+        # velomarin-typeset keeps its font and the inks it measured in the cache folder: a
+        # fresh one, filled by a first run that is not timed.
         os.environ["XDG_CACHE_HOME"] = os.path.join(folder, "cache")
         out_v = os.path.join(folder, "velomarin.png")
         out_h = os.path.join(folder, "hb-view.png")
@@ -174,6 +174,21 @@ def main():
                     print(f"  time ratio velomarin / hb-view: {ratio:.2f}")
             else:
                 print("  time ratio velomarin / hb-view: n/a (a command failed)")
+
+        # The same 1,000 characters with no measured inks kept: each run draws and scans
+        # its glyphs again (the ink file is removed before it).
+        ink_files = list(Path(os.environ["XDG_CACHE_HOME"], "velomarin").glob("*.inks"))
+        fresh = Runs("velomarin-typeset, inks measured afresh")
+        line = make_line(1000, glyphs)
+        for _ in range(args.runs):
+            for ink_file in ink_files:
+                ink_file.unlink(missing_ok=True)
+            fresh.run(velomarin(line), out_v)
+        print()
+        print(f"1000 characters, no inks kept (first run after an update): {fresh.describe()}")
+        h1k = results[1000][1]
+        if fresh.ok and h1k.ok:
+            print(f"  time ratio velomarin / hb-view: {fresh.median_ms() / h1k.median_ms():.2f}")
 
         baseline = Runs("baseline")
         for _ in range(args.runs):
