@@ -84,18 +84,23 @@ void InkCache::keepIn(const std::string& file, const std::string& fontFile)
     *this = InkCache{};
     if (file.empty() || fontFile.empty())
         return;
-    const std::vector<std::uint8_t> font = gui::readWholeFile(fontFile);
-    if (font.empty())
-        return;
     file_ = file;
     fontFile_ = fontFile;
-    fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
 }
 
 void InkCache::begin(double em, double dpi)
 {
     if (!active())
         return;
+    // The font file is read at the first measuring, not at start-up.
+    if (fontIdentity_.empty()) {
+        const std::vector<std::uint8_t> font = gui::readWholeFile(fontFile_);
+        if (font.empty()) {
+            *this = InkCache{};
+            return;
+        }
+        fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
+    }
     const std::string conditions = "font " + fontIdentity_ + "; em " + std::to_string(em) + " px; " +
                                    std::to_string(dpi) + " dpi; " + gui::rasterizerVersion();
     if (conditions == conditions_)

@@ -49,7 +49,7 @@ public:
 
 private:
     std::string file_, fontFile_;
-    std::string fontIdentity_; // of the font file's bytes, read once
+    std::string fontIdentity_; // of the font file's bytes, read at the first measuring
     std::string conditions_;   // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
     std::map<text::GlyphText, CachedInk> inks_;
