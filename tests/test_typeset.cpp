@@ -209,15 +209,17 @@ const GlyphText toki = text::glyphChar(0xDD6C), pona = text::glyphChar(0xDD54);
 // enough for it, and cut to its ink: what the picture must hold inside its margins.
 Picture drawnByTheLayer(const GlyphText& s)
 {
-    const int width = 120 + 30 * static_cast<int>(text::charCount(s)), height = 200;
+    const double em = typeset::pictureEmPixels(gui::displayDpi());
+    const int width = static_cast<int>(8 * em + 2 * em * static_cast<double>(text::charCount(s)));
+    const int height = static_cast<int>(8 * em);
     const int image = gui::makeImage(gui::freshId, width, height);
     gui::beginRaster(image);
     gui::fillRect(0, 0, width, height, gui::packRgb(255, 255, 255));
     gui::endRaster();
     gui::beginVector(image);
-    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), typeset::glyphEmPixels);
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), em);
     gui::setInkColour(gui::packRgba(0, 0, 0, 255));
-    gui::moveTextCursor(60, 60);
+    gui::moveTextCursor(static_cast<float>(3 * em), static_cast<float>(3 * em));
     gui::drawTextAtCursor(s);
     gui::endVector();
     Picture all{width, height, {}};

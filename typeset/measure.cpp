@@ -28,6 +28,7 @@ const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 struct Scratch {
     int id;
     std::int64_t side, origin;
+    double em; // the vector text size
     bool dirty = true; // white nowhere known
     GlyphInk lastInk;
 };
@@ -71,7 +72,7 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     whiten(scratch);
     GlyphInk box;
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), glyphEmPixels);
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), scratch.em);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         gui::drawTextAtCursor(ch);
@@ -111,12 +112,12 @@ struct InkPiece {
 // as far left of the drawing point, and as far right of the text's advance, as the
 // square scratch of one character reaches round it. The ink's pixels are put together
 // in one image of its box.
-GlyphInk drawUnit(int square, std::int64_t side, const text::GlyphText& unit)
+GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
 {
-    const std::int64_t origin = side / 2;
+    const std::int64_t side = square.side, origin = square.origin;
     double advance = 0;
-    if (gui::beginVector(square)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), glyphEmPixels);
+    if (gui::beginVector(square.id)) {
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
         advance = gui::vectorTextAdvance(unit);
         gui::endVector();
     }
@@ -137,7 +138,7 @@ GlyphInk drawUnit(int square, std::int64_t side, const text::GlyphText& unit)
         gui::fillRect(0, 0, static_cast<int>(tileWidth), static_cast<int>(side), white);
         gui::endRaster();
         if (gui::beginVector(tile)) {
-            gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), glyphEmPixels);
+            gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
             gui::setInkColour(opaqueBlack);
             gui::moveTextCursor(static_cast<float>(origin - from), static_cast<float>(origin));
             gui::drawTextAtCursor(unit);
@@ -255,6 +256,8 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
+double pictureEmPixels(double dpi) { return std::round(glyphEmPixels * dpi / gui::standardDpi); }
+
 LineMeasure::LineMeasure(LineMeasure&& other) noexcept
     : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
       lineBottom(other.lineBottom)
@@ -291,7 +294,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
     std::optional<std::int64_t> top, bottom;
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin, true, {}};
+        Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi()), true, {}};
         // A line holds few distinct units: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
         for (const text::Unit& unit : text::typesetUnits(text)) {
@@ -299,7 +302,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
             auto found = seen.find(ch);
             if (found == seen.end()) {
                 // A character alone is drawn on the square; a unit of several, on its own.
-                GlyphInk box = text::charCount(ch) == 1 ? drawAlone(scratch, ch) : drawUnit(id, side, ch);
+                GlyphInk box = text::charCount(ch) == 1 ? drawAlone(scratch, ch) : drawUnit(scratch, ch);
                 if (box.blank) {
                     box.right = blankWidth(id, height, ch);
                 } else {

@@ -11,7 +11,11 @@
 // character, or the characters the font's layout shapes together (text/units.h).
 namespace typeset {
 
-constexpr double glyphEmPixels = 25.0; // vector text size of the line picture
+constexpr double glyphEmPixels = 25.0; // vector text size of the line picture at the standard dpi
+// The vector text size for a display of this many device pixels per inch, to the nearest
+// pixel: the glyphs keep their size on the screen, the picture's spacing rules (gaps,
+// margins) stay in its own pixels.
+double pictureEmPixels(double dpi);
 constexpr int minimumReferenceHeight = 20;
 
 // What measuring saw of one distinct unit drawn alone: its ink box, from the point
