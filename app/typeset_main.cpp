@@ -22,6 +22,7 @@ constexpr char fontConfigurationName[] = "velomarin-typeset.fonts.conf";
 
 const char usage[] =
     "usage: velomarin-typeset [-o FILE] TEXT...\n"
+    "       velomarin-typeset --help | --version\n"
     "\n"
     "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
@@ -67,6 +68,10 @@ int typesetCommand(int argc, char** argv)
             std::fputs(usage, stdout);
             return exitOk;
         }
+        if (arg == "--version") {
+            std::puts("velomarin-typeset " VELOMARIN_VERSION);
+            return exitOk;
+        }
         if (arg == "-o") {
             if (i + 1 >= argc)
                 return fail("-o needs a file name (see --help)", exitUsage);
@@ -95,10 +100,13 @@ int typesetCommand(int argc, char** argv)
     // font configuration beside the program names none, unless the user chose another.
     // Fontconfig also reads every template in its system folder at start; with the
     // program's folder as its root it finds none and finds our configuration at the top.
+    // It lies beside the program in the build, in the data folder when installed.
     const std::string programFolder = gui::directoryOf(gui::programPath());
-    if (!std::getenv("FONTCONFIG_FILE") && !std::getenv("FONTCONFIG_SYSROOT") &&
-        gui::fileLength(programFolder + fontConfigurationName) > 0) {
-        ::setenv("FONTCONFIG_SYSROOT", programFolder.c_str(), 1);
+    for (const std::string& folder : {programFolder, programFolder + DATA_FROM_BIN}) {
+        if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_SYSROOT") ||
+            gui::fileLength(folder + fontConfigurationName) <= 0)
+            continue;
+        ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
         ::setenv("FONTCONFIG_FILE", (std::string("/") + fontConfigurationName).c_str(), 1);
     }
     int qtArgc = 1;
