@@ -22,7 +22,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__.split("\n\n")[1])
     source, out = sys.argv[1], sys.argv[2]
-    font = TTFont(source)
+    # The build is reproducible: the copy keeps the source's dates.
+    font = TTFont(source, recalcTimestamp=False)
     name = font["name"]
     version = name.getDebugName(5)
     for record in list(name.names):
