@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -166,6 +167,12 @@ int takeQueuedEvent()
     r.events.pop_front();
     r.lastSource = event.source;
     return event.number;
+}
+
+std::u16string pathForDisplay(std::string_view path)
+{
+    const QString name = QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    return name.toStdU16String();
 }
 
 namespace {
