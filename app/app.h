@@ -8,6 +8,7 @@ namespace app {
 constexpr int mainWindowId = 0;
 constexpr int textDisplayId = 185;
 constexpr int previewId = 360; // in a range that carries no key
+constexpr int statusLineId = 380; // where the last picture went; past the action keys
 
 // The line being written, program-wide for the whole run.
 text::GlyphText& glyphText();

@@ -1,8 +1,15 @@
 #include "app/picturefile.h"
 
+#include "app/app.h"
+#include "app/keytable.h"
+
 namespace app {
 
 namespace {
+
+// Left of the copy key (x 900), below the delete, space and clear keys (y 510 to 540)
+// and above the text display (y 600).
+constexpr int statusX = 30, statusY = 565, statusWidth = 860, statusHeight = 24;
 
 std::u16string reason(const PictureSaved& saved)
 {
@@ -40,6 +47,12 @@ std::u16string saveReport(const PictureSaved& saved)
     if (saved.error == gui::FileError::none)
         return u"Bild gespeichert: " + gui::pathForDisplay(saved.path);
     return u"Bild nicht gespeichert: " + reason(saved);
+}
+
+void showSaveReport(const PictureSaved& saved)
+{
+    gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, saveReport(saved), 0);
+    gui::setControlFont(statusLineId, gui::fontHandle(static_cast<int>(FontSlot::words)));
 }
 
 } // namespace app

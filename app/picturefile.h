@@ -22,4 +22,8 @@ PictureSaved savePicture(int image, const std::string& programFolder, std::strin
 // One short German line for the window: where the picture is, or why it is nowhere.
 std::u16string saveReport(const PictureSaved& saved);
 
+// Puts the line in the window, between the action keys and the text display, where it
+// covers neither a key nor the preview.
+void showSaveReport(const PictureSaved& saved);
+
 } // namespace app

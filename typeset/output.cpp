@@ -1,3 +1,4 @@
+#include "app/picturefile.h"
 #include "gui/gui.h"
 #include "typeset/render.h"
 
@@ -15,8 +16,9 @@ void outputLineImage(int previewId)
     const RenderState& s = renderState();
     gui::addImageView(previewId, previewX, previewY, static_cast<int>(s.canvasWidth), static_cast<int>(s.canvasHeight),
                       gui::imageHandle(lineImageSlot));
-    const std::string picturePath = gui::directoryOf(gui::programPath()) + pictureFileName;
-    gui::writeImageFile(lineImageSlot, picturePath, gui::ImageFormat::png);
+    const app::PictureSaved saved =
+        app::savePicture(lineImageSlot, gui::directoryOf(gui::programPath()), pictureFileName);
+    app::showSaveReport(saved);
     gui::putClipboardImage(lineImageSlot);
 }
 

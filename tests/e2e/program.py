@@ -70,21 +70,27 @@ class Program:
 
     _runs = itertools.count(1)
 
-    def __init__(self, session, executable, directory, cache=None):
+    def __init__(self, session, executable, directory=None, cache=None, home=None):
+        """A copy of the executable in `directory`; with no directory, the executable
+        where it lies (an installed one). `home` gives the run a HOME of its own."""
         self.session = session
-        self.directory = directory
-        self.path = os.path.join(directory, "velomarin")
-        os.makedirs(directory, exist_ok=True)
-        shutil.copy2(executable, self.path)
+        if directory is None:
+            self.directory, self.path = os.path.dirname(executable), executable
+        else:
+            self.directory = directory
+            self.path = os.path.join(directory, "velomarin")
+            os.makedirs(directory, exist_ok=True)
+            shutil.copy2(executable, self.path)
         self.cache = cache or session.cache
+        self.home = home or session.home
         self.process = None
         self.window = None
         self.log_name = "velomarin-%d.log" % next(Program._runs)
 
     def start(self, timeout=15.0):
-        env = dict(self.session.env, XDG_CACHE_HOME=self.cache)
+        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, HOME=self.home)
         self.process = self.session.spawn([self.path], env=env, log_name=self.log_name,
-                                          cwd=self.session.home)
+                                          cwd=self.home)
         self.window = self._find_window(timeout)
         # Ready once the keyboard is drawn: the copy key's caption has ink.
         ready = poll(lambda: self.has_ink(self.screenshot_client(), COPY_KEY), timeout, 0.1)
