@@ -13,7 +13,7 @@ packages=(
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
   libharfbuzz-bin valgrind
-  desktop-file-utils appstream librsvg2-bin man-db lintian fakeroot file gzip
+  desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
 )
 
 missing=()
