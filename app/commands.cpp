@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include "gui/gui.h"
-#include "typeset/render.h"
 
 namespace app {
 
@@ -23,13 +22,24 @@ void clearLine()
     gui::emptyClipboard();
     glyphText().clear();
     refreshDisplay();
-    typeset::showBlankPreview(previewId);
+    showBlankPreview();
 }
 
 void copyLineAsText()
 {
     gui::emptyClipboard();
     gui::putClipboardText(glyphText());
+}
+
+void typesetAndDeliver()
+{
+    // The clipboard is emptied first: a picture that can't be made leaves nothing old
+    // there to paste.
+    gui::emptyClipboard();
+    if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot))
+        deliverPicture(*picture);
+    else
+        gui::removeControl(previewId);
 }
 
 } // namespace app

@@ -1,7 +1,6 @@
 #include "app/picturefile.h"
 
-#include "app/app.h"
-#include "app/keytable.h"
+#include "app/ids.h"
 
 namespace app {
 
@@ -51,8 +50,12 @@ std::u16string saveReport(const PictureSaved& saved)
 
 void showSaveReport(const PictureSaved& saved)
 {
-    gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, saveReport(saved), 0);
-    gui::setControlFont(statusLineId, gui::fontHandle(static_cast<int>(FontSlot::words)));
+    // Made by the first picture, updated in place by every later one.
+    const std::u16string words = saveReport(saved);
+    if (gui::setControlText(statusLineId, words))
+        return;
+    gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, words, 0);
+    gui::setControlFont(statusLineId, gui::fontHandle(wordsFont));
 }
 
 } // namespace app

@@ -10,23 +10,24 @@ namespace {
 
 bool isWordLetter(unsigned char c) { return std::isalpha(c) != 0; }
 
-std::optional<char16_t> unitOfWord(std::string_view word)
+std::string lowerCase(std::string_view word)
 {
-    if (word == "kijetesantakalu")
-        return glyphKeys[128].unit;
-    for (const GlyphKey& key : glyphKeys)
-        if (key.word == word)
-            return key.unit;
     std::string lower(word);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const GlyphKey& key : glyphKeys) {
-        std::string keyLower(key.word);
-        for (char& c : keyLower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (keyLower == lower)
-            return key.unit;
-    }
+    return lower;
+}
+
+// A caption or the full word it cuts short, as it stands or else in any case.
+std::optional<char32_t> codePointOfWord(std::string_view word)
+{
+    for (const GlyphKey& key : glyphKeys)
+        if (key.caption == word || (!key.fullWord.empty() && key.fullWord == word))
+            return key.codePoint;
+    const std::string lower = lowerCase(word);
+    for (const GlyphKey& key : glyphKeys)
+        if (lowerCase(key.caption) == lower)
+            return key.codePoint;
     return std::nullopt;
 }
 
@@ -50,7 +51,7 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
 bool isKeyedCharacter(char32_t cp)
 {
     for (const GlyphKey& key : glyphKeys)
-        if (cp == 0xF1900 + (key.unit - 0xDD00u))
+        if (cp == key.codePoint)
             return true;
     return false;
 }
@@ -77,14 +78,14 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
             std::size_t end = at;
             while (end < s.size() && isWordLetter(static_cast<unsigned char>(s[end])))
                 ++end;
-            // The shortened caption of one word key is a word too.
-            if (s.substr(at, end - at) == "kijetes" && s.substr(end, 3) == "...")
+            // A caption cut short with "..." is a word too.
+            if (s.substr(end, 3) == "..." && codePointOfWord(std::string(s.substr(at, end - at)) + "..."))
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
-            const auto unit = unitOfWord(word);
-            if (!unit)
+            const auto codePoint = codePointOfWord(word);
+            if (!codePoint)
                 return UnknownWord{std::string(word)};
-            line += text::glyphChar(*unit);
+            line += text::fromCodePoint(*codePoint);
             at = end;
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
@@ -92,7 +93,7 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
                 const std::size_t shown = length == 0 ? 1 : length;
                 return UnknownWord{std::string(s.substr(at, shown))};
             }
-            line += text::glyphChar(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            line += text::fromCodePoint(cp);
             at += length;
         }
     }
