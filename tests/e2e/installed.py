@@ -30,7 +30,7 @@ def start_installed(case, home_setup=None):
     os.mkdir(home, 0o700)
     if home_setup:
         home_setup(home)
-    program = Program(case.session, case.executable, home=home)
+    program = Program(case.session, case.executable, env={"HOME": home})
     case.programs.append(program)
     return program.start(), home
 

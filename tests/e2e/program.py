@@ -70,10 +70,14 @@ class Program:
 
     _runs = itertools.count(1)
 
-    def __init__(self, session, executable, directory=None, cache=None, home=None):
+    def __init__(self, session, executable, directory=None, cache=None, env=None, scale=1):
         """A copy of the executable in `directory`; with no directory, the executable
-        where it lies (an installed one). `home` gives the run a HOME of its own."""
+        where it lies (an installed one). env: variables the run gets on top of the
+        session's; scale: the screen's device pixels per 1/96 inch, as QT_SCALE_FACTOR in
+        env sets it."""
         self.session = session
+        self.env = env or {}
+        self.scale = scale
         if directory is None:
             self.directory, self.path = os.path.dirname(executable), executable
         else:
@@ -82,15 +86,14 @@ class Program:
             os.makedirs(directory, exist_ok=True)
             shutil.copy2(executable, self.path)
         self.cache = cache or session.cache
-        self.home = home or session.home
         self.process = None
         self.window = None
         self.log_name = "velomarin-%d.log" % next(Program._runs)
 
     def start(self, timeout=15.0):
-        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, HOME=self.home)
+        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
         self.process = self.session.spawn([self.path], env=env, log_name=self.log_name,
-                                          cwd=self.home)
+                                          cwd=env["HOME"])
         self.window = self._find_window(timeout)
         # Ready once the keyboard is drawn: the copy key's caption has ink.
         ready = poll(lambda: self.has_ink(self.screenshot_client(), COPY_KEY), timeout, 0.1)
@@ -144,9 +147,12 @@ class Program:
 
     # --- input -------------------------------------------------------------------
 
+    def scaled(self, *values):
+        return [round(v * self.scale) for v in values]
+
     def click(self, *keys):
         for key in keys:
-            x, y = key_centre(key)
+            x, y = self.scaled(*key_centre(key))
             self.session.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"])
 
     # --- the screen --------------------------------------------------------------
@@ -156,12 +162,11 @@ class Program:
         path = artefact or os.path.join(self.session.root, "screen.png")
         screen = self.session.screenshot(path)
         x, y = self.client_origin()
-        w, h = CLIENT_SIZE
+        w, h = self.scaled(*CLIENT_SIZE)
         return screen.crop((x, y, x + w, y + h))
 
-    @staticmethod
-    def key_image(client, key):
-        x, y, w, h = key_rect(key)
+    def key_image(self, client, key):
+        x, y, w, h = self.scaled(*key_rect(key))
         return client.crop((x, y, x + w, y + h))
 
     def has_ink(self, client, key):
