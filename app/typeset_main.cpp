@@ -23,6 +23,7 @@ constexpr double lowestDpi = 24, highestDpi = 2400;
 
 const char usage[] =
     "usage: velomarin-typeset [-o FILE] [--dpi N] TEXT...\n"
+    "       velomarin-typeset --help | --version\n"
     "\n"
     "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
@@ -37,6 +38,15 @@ const char usage[] =
     "sitelen pona characters (U+F1900 onward) as they are. Words are joined without\n"
     "spaces, as the keys join them; a single space or a new argument only separates them.\n"
     "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
+    "'[' and ']' around words are a cartouche, as Acart and Ecart are: 'jan [sona pona]'.\n"
+    "The font's other characters are taken as they are: long pi (U+F1993, U+F1994), the\n"
+    "stacking and scaling joiners (U+F1995, U+F1996) and U+200D, U+200C, long glyphs\n"
+    "(U+F1997..U+F199B), the selectors of alternates (U+FE00..U+FE08), the arrows that\n"
+    "point ni, the full-width space U+3000.\n"
+    "\n"
+    "A cartouche, a long-glyph run and a joined pair are set as one character: drawn\n"
+    "whole, as the window's line shows them. A start with no end, or an end with no start,\n"
+    "is set as a character of its own.\n"
     "\n"
     "Exit status: 0 written, 1 the glyph font could not be installed or the picture could\n"
     "not be made or written, 2 bad usage or an unknown word (nothing is written).\n"
@@ -70,6 +80,10 @@ int typesetCommand(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
+            return exitOk;
+        }
+        if (arg == "--version") {
+            std::puts("velomarin-typeset " VELOMARIN_VERSION);
             return exitOk;
         }
         if (arg == "-o") {

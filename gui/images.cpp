@@ -277,10 +277,12 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-bool writeImageFile(int id, const std::string& path, ImageFormat format)
+FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format)
 {
     const std::vector<std::uint8_t> bytes = encodedImage(id, format);
-    return !bytes.empty() && writeWholeFile(path, bytes);
+    if (bytes.empty())
+        return {FileError::noImage};
+    return {writeWholeFile(path, bytes)};
 }
 
 bool beginRaster(int id)
@@ -430,6 +432,13 @@ bool textInkBounds(std::u16string_view text, int bounds[4])
     bounds[2] = static_cast<int>(std::ceil(box.right())) + 1;
     bounds[3] = static_cast<int>(std::ceil(box.bottom())) + 1;
     return true;
+}
+
+double vectorTextAdvance(std::u16string_view text)
+{
+    if (!vectorPassOpen() || !pass()->vectorFontChosen || text.empty())
+        return 0;
+    return QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).horizontalAdvance(toQString(text));
 }
 
 void drawTextAtCursor(std::u16string_view text)
