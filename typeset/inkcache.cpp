@@ -9,6 +9,7 @@ namespace typeset {
 
 namespace {
 
+// Names the format and the way measuring finds an ink: a change to either needs a new one.
 constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '1'};
 // Far beyond any glyph's ink box at any resolution the program takes: a box larger than
 // this is a damaged file.
