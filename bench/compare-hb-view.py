@@ -74,6 +74,7 @@ class Runs:
     def __init__(self, name):
         self.name = name
         self.seconds = []
+        self.cpu_seconds = []  # user + system: what the program itself used, whatever else runs
         self.peak_kib = []
         self.failures = []
 
@@ -89,6 +90,7 @@ class Runs:
             errors.seek(0)
             error = errors.read().decode(errors="replace").strip()
         self.seconds.append(elapsed)
+        self.cpu_seconds.append(usage.ru_utime + usage.ru_stime)
         self.peak_kib.append(usage.ru_maxrss)  # KiB on Linux
         if child.returncode != 0 or png_size(output) is None:
             self.failures.append(f"exit {child.returncode}" + (f": {error.splitlines()[-1]}" if error else ""))
@@ -100,11 +102,15 @@ class Runs:
     def median_ms(self):
         return 1000 * statistics.median(self.seconds)
 
+    def median_cpu_ms(self):
+        return 1000 * statistics.median(self.cpu_seconds)
+
     def median_peak_mib(self):
         return statistics.median(self.peak_kib) / 1024
 
     def describe(self):
-        text = f"{self.median_ms():9.1f} ms median, peak {self.median_peak_mib():7.1f} MiB"
+        text = (f"{self.median_ms():9.1f} ms median ({self.median_cpu_ms():5.1f} ms on the processor), "
+                f"peak {self.median_peak_mib():7.1f} MiB")
         if not self.ok:
             text += f"  [FAILED {len(self.failures)} of {len(self.seconds)} runs: {self.failures[0]}]"
         return text
@@ -169,7 +175,8 @@ def main():
                     target = HB_VIEW_TARGET_ONE_CORE if cores == 1 else HB_VIEW_TARGET_ALL_CORES
                     holds = "holds" if ratio <= target else "does NOT hold"
                     print(f"  time ratio velomarin / hb-view: {ratio:.2f} "
-                          f"(target on {'one core' if cores == 1 else 'all cores'} <= {target}: {holds})")
+                          f"(target on {'one core' if cores == 1 else 'all cores'} <= {target}: {holds}); "
+                          f"processor time ratio {v.median_cpu_ms() / h.median_cpu_ms():.2f}")
                 else:
                     print(f"  time ratio velomarin / hb-view: {ratio:.2f}")
             else:
