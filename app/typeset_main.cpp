@@ -144,9 +144,16 @@ int main(int argc, char** argv)
 {
     // Out of memory somewhere on the way, the command fails as a command, with no file
     // written (files are only ever renamed into place whole).
+    int status = exitFailed;
     try {
-        return typesetCommand(argc, argv);
+        status = typesetCommand(argc, argv);
     } catch (const std::bad_alloc&) {
-        return fail("out of memory", exitFailed);
+        status = fail("out of memory", exitFailed);
     }
+    // Everything is written, closed and renamed into place by now: the libraries' own
+    // clean-up at exit (Qt's, fontconfig's) would only cost time, about a third of a
+    // short run's.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

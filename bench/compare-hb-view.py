@@ -159,9 +159,18 @@ def main():
             v, h = Runs("velomarin-typeset"), Runs("hb-view")
             Runs("warm-up").run(velomarin(line), out_v)
             Runs("warm-up").run(hb_view(line), out_h)
+            # At 1,000 characters also runs with no measured inks kept: each draws and scans
+            # its glyphs again (the ink file is removed before it).
+            fresh = Runs("velomarin-typeset, inks measured afresh")
+            ink_files = list(Path(os.environ["XDG_CACHE_HOME"], "velomarin").glob("*.inks"))
             for _ in range(args.runs):
                 v.run(velomarin(line), out_v)
                 h.run(hb_view(line), out_h)
+                if characters == 1000:
+                    for ink_file in ink_files:
+                        ink_file.unlink(missing_ok=True)
+                    fresh.run(velomarin(line), out_v)
+                    results["fresh"] = fresh
             picture = png_size(out_v)
             results[characters] = (v, h, picture)
             size = f"{picture[0]} x {picture[1]}" if picture else "none"
@@ -182,15 +191,7 @@ def main():
             else:
                 print("  time ratio velomarin / hb-view: n/a (a command failed)")
 
-        # The same 1,000 characters with no measured inks kept: each run draws and scans
-        # its glyphs again (the ink file is removed before it).
-        ink_files = list(Path(os.environ["XDG_CACHE_HOME"], "velomarin").glob("*.inks"))
-        fresh = Runs("velomarin-typeset, inks measured afresh")
-        line = make_line(1000, glyphs)
-        for _ in range(args.runs):
-            for ink_file in ink_files:
-                ink_file.unlink(missing_ok=True)
-            fresh.run(velomarin(line), out_v)
+        fresh = results["fresh"]
         print()
         print(f"1000 characters, no inks kept (first run after an update): {fresh.describe()}")
         h1k = results[1000][1]
