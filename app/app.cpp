@@ -6,6 +6,8 @@
 #include "typeset/measure.h"
 #include "typeset/render.h"
 
+#include <new>
+
 namespace app {
 
 namespace {
@@ -16,6 +18,19 @@ constexpr int noPosition = -65535;
 constexpr std::uint32_t windowFlags = 0xCB0001; // caption, menu, min/max boxes, centred
 constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
 constexpr int wordFontPoints = 9;
+
+// Short of memory the picture is not made at all: no preview, no file, and the clipboard
+// as renderLine's start left it; the line stays as it was for the next command.
+void renderPicture()
+{
+    try {
+        typeset::renderLine(glyphText(), previewId);
+    } catch (const std::bad_alloc&) {
+        gui::removeControl(previewId);
+        gui::dropImage(typeset::lineImageSlot);
+        gui::emptyClipboard();
+    }
+}
 
 void insertKeyCharacter(char16_t unit)
 {
@@ -34,6 +49,7 @@ text::GlyphText& glyphText()
 bool startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
+    gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     typeset::resetMetrics();
     font::installGlyphFont();
     gui::makeFont(static_cast<int>(FontSlot::words), u"Arial", wordFontPoints, 0);
@@ -88,7 +104,7 @@ void dispatch(int gadgetId)
     }
     switch (gadgetId) {
     case twoSpacesKey: appendTwoSpaces(); break;
-    case renderKey: typeset::renderLine(glyphText(), previewId); break;
+    case renderKey: renderPicture(); break;
     case clearKey: clearLine(); break;
     case deleteKey: deleteLastChar(); break;
     case copyTextKey: copyLineAsText(); break;
@@ -96,23 +112,24 @@ void dispatch(int gadgetId)
     }
 }
 
-void mainLoop()
+int mainLoop()
 {
     for (;;) {
         const int event = gui::nextEvent();
         if (event == gui::clickEvent)
             dispatch(gui::eventSource());
         else if (event == gui::closeEvent)
-            return;
+            return exitClosed;
+        else if (event == gui::interruptEvent)
+            return exitInterrupted;
     }
 }
 
 int run(int& argc, char** argv)
 {
-    if (startUp(argc, argv))
-        mainLoop();
+    const int status = startUp(argc, argv) ? mainLoop() : exitClosed;
     gui::shutdown();
-    return 0;
+    return status;
 }
 
 } // namespace app

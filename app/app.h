@@ -17,8 +17,11 @@ text::GlyphText& glyphText();
 bool startUp(int& argc, char** argv);
 void buildKeyboard();
 void refreshDisplay();
-// Runs until the user asks to close the window.
-void mainLoop();
+constexpr int exitClosed = 0;       // the window closed, or SIGTERM or SIGHUP
+constexpr int exitInterrupted = 130; // SIGINT, as shells report it
+
+// Runs until the user asks to close the window or a signal ends it; the exit code.
+int mainLoop();
 // What a click on the control with this gadget id does.
 void dispatch(int gadgetId);
 
@@ -28,7 +31,7 @@ void deleteLastChar();
 void clearLine();
 void copyLineAsText();
 
-// The whole program; always 0.
+// The whole program; its exit code.
 int run(int& argc, char** argv);
 
 } // namespace app

@@ -10,23 +10,24 @@ namespace {
 
 bool isWordLetter(unsigned char c) { return std::isalpha(c) != 0; }
 
-std::optional<char16_t> unitOfWord(std::string_view word)
+std::string lowerCase(std::string_view word)
 {
-    if (word == "kijetesantakalu")
-        return glyphKeys[128].unit;
-    for (const GlyphKey& key : glyphKeys)
-        if (key.word == word)
-            return key.unit;
     std::string lower(word);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const GlyphKey& key : glyphKeys) {
-        std::string keyLower(key.word);
-        for (char& c : keyLower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (keyLower == lower)
+    return lower;
+}
+
+// Every word, the long "kijetesantakalu" and the caption "kijetes..." included, is
+// matched without regard to case.
+std::optional<char16_t> unitOfWord(std::string_view word)
+{
+    const std::string lower = lowerCase(word);
+    if (lower == "kijetesantakalu")
+        return glyphKeys[128].unit;
+    for (const GlyphKey& key : glyphKeys)
+        if (lowerCase(key.word) == lower)
             return key.unit;
-    }
     return std::nullopt;
 }
 
@@ -78,7 +79,7 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
             while (end < s.size() && isWordLetter(static_cast<unsigned char>(s[end])))
                 ++end;
             // The shortened caption of one word key is a word too.
-            if (s.substr(at, end - at) == "kijetes" && s.substr(end, 3) == "...")
+            if (lowerCase(s.substr(at, end - at)) == "kijetes" && s.substr(end, 3) == "...")
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
             const auto unit = unitOfWord(word);

@@ -26,10 +26,14 @@ const char usage[] =
     "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
     "(default: vavazoduv.png in the current directory; '-' writes to standard output).\n"
+    "A FILE that is a symbolic link is followed: its target is replaced. A regular FILE\n"
+    "is replaced whole, keeping its mode, only once the picture is complete; a FIFO, a\n"
+    "device or /dev/stdout is written into directly.\n"
     "\n"
     "TEXT is Toki Pona. Words are written in Latin letters as on the word keys (a, akesi,\n"
     "..., kijetes... or kijetesantakalu, Acart, Ecart, Mcart, dot, colon, ..., nja), or as\n"
-    "sitelen pona characters (U+F1900 onward) as they are. Words are joined without\n"
+    "sitelen pona characters (U+F1900 onward) as they are. Words are matched without\n"
+    "regard to case: toki, Toki and TOKI are the same word. Words are joined without\n"
     "spaces, as the keys join them; a single space or a new argument only separates them.\n"
     "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
     "\n"
@@ -105,9 +109,12 @@ int typesetCommand(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless);
     typeset::resetMetrics();
+    if (output != "-")
+        if (const auto folder = gui::outputFolder(output, gui::PathRule::userNamed))
+            gui::removeStaleTemporaryFiles(*folder);
     if (!font::installGlyphFont()) {
         gui::shutdown();
-        return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);
+        return fail("the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed);
     }
     const bool made = typeset::typesetLine(std::get<text::GlyphText>(parsed), noPreview);
     const std::vector<std::uint8_t> png =
@@ -116,7 +123,8 @@ int typesetCommand(int argc, char** argv)
     if (png.empty())
         status = fail("the picture could not be made", exitFailed);
     else if (output == "-" ? !writeAll(STDOUT_FILENO, png)
-                           : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png))
+                           : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png,
+                                                  gui::PathRule::userNamed))
         status = fail("could not write " + output, exitFailed);
     gui::shutdown();
     return status;

@@ -254,10 +254,10 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-bool writeImageFile(int id, const std::string& path, ImageFormat format)
+bool writeImageFile(int id, const std::string& path, ImageFormat format, PathRule rule)
 {
     const std::vector<std::uint8_t> bytes = encodedImage(id, format);
-    return !bytes.empty() && writeWholeFile(path, bytes);
+    return !bytes.empty() && writeWholeFile(path, bytes, rule);
 }
 
 bool beginRaster(int id)

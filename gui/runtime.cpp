@@ -15,10 +15,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -54,12 +57,16 @@ struct Runtime {
     std::map<QString, QString> privateFamilies; // face asked for -> family registered
     std::deque<Event> events;
     int lastSource = 0;
+    std::unique_ptr<QSocketNotifier> signalNotifier;
 };
 
+// Never destroyed: when the display goes away, Qt ends the process with exit() from
+// inside its event processing, and destroying widgets after Qt's own state is gone
+// crashes. shutdown() releases everything on the ordinary way out.
 Runtime& runtime()
 {
-    static Runtime instance;
-    return instance;
+    static Runtime* const instance = new Runtime;
+    return *instance;
 }
 
 void post(int number, int source) { runtime().events.push_back({number, source}); }
@@ -109,14 +116,65 @@ private:
     int id_;
 };
 
-// Qt ends a process it can't give a display to with a fatal message and abort(); the
-// program instead ends as it does whenever its window can't be opened: at once, with
-// exit code 0. The message still goes to standard error.
-void endQuietlyOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+// Qt ends a process it can't give a display to with a fatal message and abort(). The
+// window instead ends as it does whenever it can't be opened: at once, with exit code 0.
+// Without a window nothing is shown, so the same failure (no platform plugin could be
+// loaded, say for want of file descriptors) is a failure of the command: exit code 1.
+// The message still goes to standard error.
+bool startingHeadless = false;
+
+void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     std::fprintf(stderr, "%s\n", qPrintable(message));
-    if (type == QtFatalMsg)
-        std::_Exit(0);
+    if (type != QtFatalMsg)
+        return;
+    removeTemporaryFiles();
+    if (startingHeadless) {
+        std::fprintf(stderr, "%s: could not set up drawing without a display\n", program_invocation_short_name);
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+// SIGTERM, SIGHUP and SIGINT end the window as a close does, once the command under way
+// is done: the handler only writes the signal's number into a pipe, which the event loop
+// watches like any other source of events.
+int signalPipe[2] = {-1, -1};
+
+void noteSignal(int number)
+{
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void readSignals()
+{
+    unsigned char byte = 0;
+    while (::read(signalPipe[0], &byte, 1) == 1)
+        post(byte == SIGINT ? interruptEvent : closeEvent, 0);
+}
+
+void watchEndingSignals()
+{
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    Runtime& r = runtime();
+    r.signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(r.signalNotifier.get(), &QSocketNotifier::activated, readSignals);
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(number, &action, nullptr);
+}
+
+void restoreEndingSignals()
+{
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(number, SIG_DFL);
 }
 
 // Controls live in the main window; none can be made before it.
@@ -174,13 +232,22 @@ bool start(int& argc, char** argv, Mode mode)
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     runtime().widgets = mode == Mode::windows;
-    const QtMessageHandler previous = qInstallMessageHandler(endQuietlyOnFatal);
+    // A write beyond the file-size limit then fails with EFBIG, as a full disk does,
+    // instead of killing the process halfway through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // However the process ends, exit() included, no temporary file of ours stays behind.
+    static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
+    (void)cleanupRegistered;
+    startingHeadless = !runtime().widgets;
+    const QtMessageHandler previous = qInstallMessageHandler(endOnFatal);
     if (runtime().widgets)
         runtime().application = std::make_unique<QApplication>(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (runtime().widgets)
+        watchEndingSignals();
     return true;
 }
 
@@ -188,6 +255,10 @@ void shutdown()
 {
     Runtime& r = runtime();
     closeAllOutputFiles();
+    if (r.signalNotifier) {
+        restoreEndingSignals();
+        r.signalNotifier.reset();
+    }
     r.controls.clear();
     r.window.reset();
     r.fonts.clear();
