@@ -37,8 +37,14 @@ const char usage[] =
     "spaces, as the keys join them; a single space or a new argument only separates them.\n"
     "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
     "\n"
-    "Exit status: 0 written, 1 the glyph font could not be installed or the picture could\n"
-    "not be made or written, 2 bad usage or an unknown word (nothing is written).\n"
+    "The picture's length is bounded by memory (about 4 KB for each character while\n"
+    "it is made) and by the widest image the drawing library can hold, 89,478,484\n"
+    "pixels: about 3 million characters.\n"
+    "\n"
+    "Exit status: 0 written; 1 drawing could not be set up, the glyph font could not be\n"
+    "installed, or the picture could not be made or written in full (out of memory, disk\n"
+    "full, file-size limit: a regular FILE then stays as it was); 2 bad usage or an\n"
+    "unknown word (nothing is written).\n"
     "\n"
     "example: velomarin-typeset -o toki.png 'toki pona. mi moku'\n";
 
@@ -58,6 +64,16 @@ bool writeAll(int descriptor, const std::vector<std::uint8_t>& bytes)
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::string whyNoPicture()
+{
+    const typeset::RenderState& s = typeset::renderState();
+    const std::string size = std::to_string(s.cropWidth) + " x " + std::to_string(s.cropHeight) + " pixels";
+    if (s.cropWidth > gui::maximumImageWidth)
+        return "the line is too long: its picture would be " + size + ", and an image can be at most " +
+               std::to_string(gui::maximumImageWidth) + " pixels wide";
+    return "the picture of " + size + " could not be made: not enough memory";
 }
 
 int typesetCommand(int argc, char** argv)
@@ -121,7 +137,7 @@ int typesetCommand(int argc, char** argv)
         made ? gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     int status = exitOk;
     if (png.empty())
-        status = fail("the picture could not be made", exitFailed);
+        status = fail(whyNoPicture(), exitFailed);
     else if (output == "-" ? !writeAll(STDOUT_FILENO, png)
                            : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png,
                                                   gui::PathRule::userNamed))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,9 @@ constexpr std::uint32_t packRgba(std::uint32_t r, std::uint32_t g, std::uint32_t
 }
 
 enum class ImageFormat { png };
+
+// The widest image there can be: Qt keeps a row's bits countable in an int.
+constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
 
 // 24-bit images; their first content is not defined.
 int makeImage(int id, int width, int height);

@@ -224,6 +224,9 @@ bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, st
         return false;
     }
     png_set_write_fn(png, out, appendToVector, flushNothing);
+    // libpng refuses pictures over a million pixels wide unless told otherwise; PNG
+    // itself allows 2^31 - 1.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
