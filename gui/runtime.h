@@ -4,6 +4,9 @@
 
 #include <QFont>
 #include <QImage>
+#include <QString>
+
+#include <string_view>
 
 #include <utility>
 #include <vector>
@@ -17,6 +20,8 @@ struct Font {
     QFont font;
 };
 
+// Our UTF-16 as Qt's: the same units, copied.
+QString toQString(std::u16string_view text);
 const QImage* imagePixels(ImageHandle image);
 QWidget* mainWindowWidget();
 // The controls in creation order.
