@@ -111,24 +111,42 @@ private:
     int id_;
 };
 
-// Qt ends a process it can't give a display to with a fatal message and abort(). The
-// window instead ends as it does whenever it can't be opened: at once, with exit code 0.
-// Without a window nothing is shown, so the same failure (no platform plugin could be
-// loaded, say for want of file descriptors) is a failure of the command: exit code 1.
-// The message still goes to standard error.
+// Qt ends a process it can't start with a fatal message and abort(). A window with no
+// display to go to ends as it does whenever it can't be opened: at once, with exit code
+// 0. Any other failure to start (no platform plugin could be loaded, say for want of
+// file descriptors) is a failure, exit code 1, for the window and the headless runtime
+// alike. Qt's messages still go to standard error.
 bool startingHeadless = false;
+bool displayUnreachable = false;
+
+bool shortOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+bool noDisplayNamed()
+{
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    return unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+}
 
 void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    const int error = errno;
     std::fprintf(stderr, "%s\n", qPrintable(message));
+    // Out of descriptors, connecting fails as if there were no display: it is not that.
+    if ((message.contains(QLatin1String("could not connect to display")) ||
+         message.contains(QLatin1String("Failed to create wl_display"))) &&
+        !shortOfResources(error))
+        displayUnreachable = true;
     if (type != QtFatalMsg)
         return;
     removeTemporaryFiles();
-    if (startingHeadless) {
-        std::fprintf(stderr, "%s: could not set up drawing without a display\n", program_invocation_short_name);
-        std::_Exit(1);
-    }
-    std::_Exit(0);
+    if (!startingHeadless && (displayUnreachable || noDisplayNamed()))
+        std::_Exit(0);
+    std::fprintf(stderr, "%s: could not start %s\n", program_invocation_short_name,
+                 startingHeadless ? "drawing without a display" : "the window");
+    std::_Exit(1);
 }
 
 // SIGTERM, SIGHUP and SIGINT end the window as a close does, once the command under way
@@ -263,6 +281,9 @@ bool start(int& argc, char** argv, Mode mode)
     static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
     startingHeadless = !runtime().widgets;
+    // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
+    // descriptors, where Qt's ends with a fatal message that endOnFatal handles.
+    ::setenv("QT_NO_GLIB", "1", 0);
     const QtMessageHandler previous = qInstallMessageHandler(endOnFatal);
     if (runtime().widgets)
         runtime().application = std::make_unique<QApplication>(argc, argv);
