@@ -163,6 +163,9 @@ void dropImage(int id)
 {
     if (pass() && pass()->target == find(id))
         return; // never free an image that is being drawn on
+    // Its encoding goes with it: nothing can ask for it again.
+    if (const Image* image = find(id); image && lastEncoding().version == image->version)
+        lastEncoding() = EncodedPng{};
     forget(id);
     images().erase(id);
 }

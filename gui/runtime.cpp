@@ -377,7 +377,16 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
     view->setContentsMargins(0, 0, 0, 0);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (const QImage* pixels = imagePixels(image)) {
-        QPixmap pixmap = QPixmap::fromImage(*pixels);
+        // The window never grows, so only the part of a long picture that lies inside it
+        // is ever shown: the view holds that part alone.
+        const double scale = runtime().window->devicePixelRatioF();
+        const int shownWidth = static_cast<int>(std::lround((runtime().window->width() - x) * scale));
+        const int shownHeight = static_cast<int>(std::lround((runtime().window->height() - y) * scale));
+        QPixmap pixmap = QPixmap::fromImage(
+            pixels->width() > shownWidth || pixels->height() > shownHeight
+                ? pixels->copy(0, 0, std::clamp(shownWidth, 1, pixels->width()),
+                               std::clamp(shownHeight, 1, pixels->height()))
+                : *pixels);
         // One image pixel to one screen pixel, whatever the scale of the screen.
         pixmap.setDevicePixelRatio(runtime().window->devicePixelRatioF());
         view->setPixmap(pixmap);
@@ -486,24 +495,64 @@ bool putClipboardText(std::u16string_view text)
     return true;
 }
 
+namespace {
+
+// The picture on the clipboard: its PNG bytes, held; the bitmap is made from them only
+// when a program asks for it, so that a long line's picture is held compressed alone.
+class PictureMimeData : public QMimeData {
+public:
+    explicit PictureMimeData(QByteArray png) : png_(std::move(png)) {}
+    QStringList formats() const override { return {pngType(), bmpType()}; }
+    bool hasFormat(const QString& type) const override { return type == pngType() || type == bmpType(); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        if (type == pngType())
+            return png_;
+        if (type == bmpType())
+            return bitmap();
+        return {};
+    }
+
+private:
+    static QString pngType() { return QStringLiteral("image/png"); }
+    static QString bmpType() { return QStringLiteral("image/bmp"); }
+
+    // Empty when memory runs out: the asking program then gets no bitmap.
+    QByteArray bitmap() const
+    {
+        try {
+            std::vector<std::uint8_t> bmp;
+            {
+                const encode::DecodedRows rows =
+                    encode::decodeOwnPng(reinterpret_cast<const std::uint8_t*>(png_.constData()),
+                                         static_cast<std::size_t>(png_.size()));
+                if (rows.rgb.empty())
+                    return {};
+                bmp = encode::encodeBmp(
+                    {rows.rgb.data(), 3 * static_cast<std::int64_t>(rows.width), rows.width, rows.height});
+            } // the rows go before the copy Qt keeps is made
+            return QByteArray(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size()));
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
+    }
+
+    QByteArray png_;
+};
+
+} // namespace
+
 bool putClipboardImage(int imageId)
 {
     if (!runtime().application)
         return false;
-    const QImage* pixels = imagePixels(imageHandle(imageId));
-    if (!pixels)
-        return false;
-    const encode::PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
     const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
-    const std::vector<std::uint8_t> bmp = encode::encodeBmp(rows);
-    if (png.empty() || bmp.empty())
+    if (png.empty())
         return false;
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"),
-                  QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
-    data->setData(QStringLiteral("image/bmp"),
-                  QByteArray(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size())));
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(new PictureMimeData(
+        QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))));
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "encode/picture.h"
 #include "pngcheck.h"
 #include "program.h"
 #include "typeset/measure.h"
@@ -214,8 +215,12 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     program::clearLine();
     for (const int key : {2, 92, int{app::twoSpacesKey}, 40, 0})
         program::clickControl(key);
-    program::clickControl(app::renderKey);
+    // The picture key lets the line image go once delivered: the same line typeset
+    // alone gives the pixels to compare with.
+    ASSERT_TRUE(typeset::typesetLine(app::glyphText(), app::previewId));
     const Picture image = lineImage();
+    program::clickControl(app::renderKey);
+    EXPECT_FALSE(gui::imageExists(typeset::lineImageSlot));
     const std::string path = gui::directoryOf(gui::programPath()) + typeset::pictureFileName;
     const std::vector<std::uint8_t> file = pngcheck::readFile(path);
     const pngcheck::Decoded decoded = pngcheck::decode(file);
@@ -232,6 +237,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     const std::vector<std::uint8_t> bmp = gui::inspect::clipboardData("image/bmp");
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp, encode::encodeBmp({image.rgb.data(), 3 * std::int64_t{image.width}, image.width, image.height}));
     const auto shown = gui::inspect::viewedImageSize(app::previewId);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width, image.width);
@@ -240,6 +246,25 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     EXPECT_EQ(place->x, 30);
     EXPECT_EQ(place->y, 650);
     EXPECT_FALSE(gui::imageExists(typeset::cropSlot));
+}
+
+// A picture wider than the window: the view is its size, but holds only the part the
+// window can show, while the file has it whole.
+TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
+{
+    program::clearLine();
+    for (int i = 0; i < 120; ++i)
+        program::clickControl(i % 120);
+    program::clickControl(app::renderKey);
+    const pngcheck::Decoded file =
+        pngcheck::decode(pngcheck::readFile(gui::directoryOf(gui::programPath()) + typeset::pictureFileName));
+    ASSERT_TRUE(file.ok);
+    ASSERT_GT(file.width, 1350);
+    EXPECT_EQ(gui::inspect::controlGeometry(app::previewId)->width, file.width);
+    const auto shown = gui::inspect::viewedImageSize(app::previewId);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, 1350 - typeset::previewX);
+    EXPECT_EQ(shown->height, file.height);
 }
 
 } // namespace

@@ -18,6 +18,9 @@ void outputLineImage(int previewId)
     const std::string picturePath = gui::directoryOf(gui::programPath()) + pictureFileName;
     gui::writeImageFile(lineImageSlot, picturePath, gui::ImageFormat::png);
     gui::putClipboardImage(lineImageSlot);
+    // The preview, the file and the clipboard each hold what they need of the picture;
+    // the full-size pixels would only cost the window memory for every character.
+    gui::dropImage(lineImageSlot);
 }
 
 void showBlankPreview(int previewId)

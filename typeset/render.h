@@ -35,7 +35,8 @@ void renderLine(const text::GlyphText& line, int previewId);
 bool typesetLine(const text::GlyphText& line, int previewId);
 
 // Shows image slot 0 in the preview, saves it beside the program and puts it on the
-// clipboard; each delivery whatever became of the one before.
+// clipboard, each delivery whatever became of the one before; then frees image slot 0,
+// whose pixels the three keep as much of as they need.
 void outputLineImage(int previewId);
 
 // The preview after the line is cleared: a white 20 x 60 picture in image slot 0.
