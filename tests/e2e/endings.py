@@ -129,6 +129,13 @@ LIMITS = {
 }
 
 
+def skip_where_limit_cannot_hold(limit, executable):
+    with open(executable, "rb") as f:
+        sanitized = b"__asan_init" in f.read()
+    if limit == "address-space" and sanitized:
+        raise steps.Skipped("AddressSanitizer reserves more address space than this limit allows")
+
+
 def check_written_or_kept(path, clipboard_png=None):
     """The picture file is either the old one, untouched, or a whole new picture (the
     clipboard's, when known)."""
@@ -148,6 +155,7 @@ def case_typesetter_limit(limit, case):
     place: exit 0 with the whole picture written, or 1 with the old file untouched and a
     message; never a signal, never a temporary file left."""
     typesetter = os.path.join(os.path.dirname(case.executable), "velomarin-typeset")
+    skip_where_limit_cannot_hold(limit, typesetter)
     cache = os.path.join(case.directory, "cache")
     os.mkdir(cache, 0o700)
     env = dict(case.session.env, XDG_CACHE_HOME=cache)
@@ -178,6 +186,7 @@ def case_window_limit(limit, case):
     """The window under the limit: it either does not start, with a non-zero exit code, or
     runs on: the long line survives the picture key, the picture file is the old one or
     the whole new one, and later keys work."""
+    skip_where_limit_cannot_hold(limit, case.executable)
     program = case.program(cache=os.path.join(case.directory, "cache"))
     os.mkdir(program.cache, 0o700)
     path = os.path.join(program.directory, PICTURE_NAME)
