@@ -3,10 +3,6 @@
 #include "app/keytable.h"
 #include "font/install.h"
 #include "gui/gui.h"
-#include "typeset/measure.h"
-#include "typeset/render.h"
-
-#include <new>
 
 namespace app {
 
@@ -14,27 +10,12 @@ namespace {
 
 constexpr int windowWidth = 1350;
 constexpr int windowHeight = 730;
-constexpr int noPosition = -65535;
-constexpr std::uint32_t windowFlags = 0xCB0001; // caption, menu, min/max boxes, centred
 constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
 constexpr int wordFontPoints = 9;
 
-// Short of memory the picture is not made at all: no preview, no file, and the clipboard
-// as renderLine's start left it; the line stays as it was for the next command.
-void renderPicture()
+void insertKeyCharacter(char32_t codePoint)
 {
-    try {
-        typeset::renderLine(glyphText(), previewId);
-    } catch (const std::bad_alloc&) {
-        gui::removeControl(previewId);
-        gui::dropImage(typeset::lineImageSlot);
-        gui::emptyClipboard();
-    }
-}
-
-void insertKeyCharacter(char16_t unit)
-{
-    text::appendText(glyphText(), text::glyphChar(unit));
+    text::appendText(glyphText(), text::fromCodePoint(codePoint));
     refreshDisplay();
 }
 
@@ -50,21 +31,20 @@ bool startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
-    typeset::resetMetrics();
     font::installGlyphFont();
-    gui::makeFont(static_cast<int>(FontSlot::words), u"Arial", wordFontPoints, 0);
+    gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     glyphText().clear();
-    if (!gui::makeWindow(mainWindowId, noPosition, noPosition, windowWidth, windowHeight, u"Velomarin", windowFlags))
+    if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
+                         gui::standardWindow | gui::windowCentred))
         return false;
-    gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
-    gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsSmall)));
+    refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     return true;
 }
 
 void buildKeyboard()
 {
-    const gui::FontHandle glyphFont = gui::fontHandle(static_cast<int>(FontSlot::glyphsSmall));
+    const gui::FontHandle glyphFont = gui::fontHandle(glyphsSmallFont);
     // Glyph keys: the two blocks, then each row of ten below them, each group given its
     // font once its keys exist.
     const int groupEnds[] = {120, 130, 140, 150};
@@ -73,16 +53,17 @@ void buildKeyboard()
         const int first = id;
         for (; id < end; ++id) {
             const KeyPlace p = glyphKeyPlace(id);
-            gui::addButton(id, p.x, p.y, p.width, p.height, text::glyphChar(glyphKeys[id].unit));
+            gui::addButton(id, p.x, p.y, p.width, p.height, text::fromCodePoint(glyphKeys[id].codePoint));
         }
         for (int k = first; k < end; ++k)
             gui::setControlFont(k, glyphFont);
     }
-    const gui::FontHandle wordFont = gui::fontHandle(static_cast<int>(FontSlot::words));
+    const gui::FontHandle wordFont = gui::fontHandle(wordsFont);
     for (int i = 0; i < glyphKeyCount; ++i) {
         const KeyPlace p = wordKeyPlace(i);
-        const std::string_view word = glyphKeys[i].word;
-        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height, std::u16string(word.begin(), word.end()));
+        const std::string_view caption = glyphKeys[i].caption;
+        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height,
+                       std::u16string(caption.begin(), caption.end()));
     }
     for (int i = 0; i < glyphKeyCount; ++i)
         gui::setControlFont(firstWordKeyId + i, wordFont);
@@ -90,21 +71,23 @@ void buildKeyboard()
         gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, key.caption);
 }
 
-void refreshDisplay()
+void refreshDisplay(FontSlot font)
 {
-    gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
-    gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsLarge)));
+    if (!gui::setControlText(textDisplayId, glyphText()))
+        gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(),
+                          gui::sunkenEdge);
+    gui::setControlFont(textDisplayId, gui::fontHandle(font));
 }
 
 void dispatch(int gadgetId)
 {
-    if (const auto unit = unitOfKey(gadgetId)) {
-        insertKeyCharacter(*unit);
+    if (const auto codePoint = codePointOfKey(gadgetId)) {
+        insertKeyCharacter(*codePoint);
         return;
     }
     switch (gadgetId) {
     case twoSpacesKey: appendTwoSpaces(); break;
-    case renderKey: renderPicture(); break;
+    case renderKey: typesetAndDeliver(); break;
     case clearKey: clearLine(); break;
     case deleteKey: deleteLastChar(); break;
     case copyTextKey: copyLineAsText(); break;

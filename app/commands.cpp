@@ -1,7 +1,8 @@
 #include "app/app.h"
 
 #include "gui/gui.h"
-#include "typeset/render.h"
+
+#include <new>
 
 namespace app {
 
@@ -23,13 +24,31 @@ void clearLine()
     gui::emptyClipboard();
     glyphText().clear();
     refreshDisplay();
-    typeset::showBlankPreview(previewId);
+    showBlankPreview();
 }
 
 void copyLineAsText()
 {
     gui::emptyClipboard();
     gui::putClipboardText(glyphText());
+}
+
+void typesetAndDeliver()
+{
+    // The clipboard is emptied first: a picture that can't be made leaves nothing old
+    // there to paste.
+    gui::emptyClipboard();
+    try {
+        if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot))
+            deliverPicture(*picture);
+        else
+            gui::removeControl(previewId);
+    } catch (const std::bad_alloc&) {
+        // The command fails as a whole: no preview, no picture kept, an empty clipboard.
+        gui::removeControl(previewId);
+        gui::dropImage(pictureSlot);
+        gui::emptyClipboard();
+    }
 }
 
 } // namespace app

@@ -18,16 +18,14 @@ std::string lowerCase(std::string_view word)
     return lower;
 }
 
-// Every word, the long "kijetesantakalu" and the caption "kijetes..." included, is
-// matched without regard to case.
-std::optional<char16_t> unitOfWord(std::string_view word)
+// Every caption, and the full word a caption cuts short, matched without regard to
+// case: one rule for every word.
+std::optional<char32_t> codePointOfWord(std::string_view word)
 {
     const std::string lower = lowerCase(word);
-    if (lower == "kijetesantakalu")
-        return glyphKeys[128].unit;
     for (const GlyphKey& key : glyphKeys)
-        if (lowerCase(key.word) == lower)
-            return key.unit;
+        if (lowerCase(key.caption) == lower || (!key.fullWord.empty() && lowerCase(key.fullWord) == lower))
+            return key.codePoint;
     return std::nullopt;
 }
 
@@ -51,7 +49,7 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
 bool isKeyedCharacter(char32_t cp)
 {
     for (const GlyphKey& key : glyphKeys)
-        if (cp == 0xF1900 + (key.unit - 0xDD00u))
+        if (cp == key.codePoint)
             return true;
     return false;
 }
@@ -78,14 +76,14 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
             std::size_t end = at;
             while (end < s.size() && isWordLetter(static_cast<unsigned char>(s[end])))
                 ++end;
-            // The shortened caption of one word key is a word too.
-            if (lowerCase(s.substr(at, end - at)) == "kijetes" && s.substr(end, 3) == "...")
+            // A caption cut short with "..." is a word too.
+            if (s.substr(end, 3) == "..." && codePointOfWord(std::string(s.substr(at, end - at)) + "..."))
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
-            const auto unit = unitOfWord(word);
-            if (!unit)
+            const auto codePoint = codePointOfWord(word);
+            if (!codePoint)
                 return UnknownWord{std::string(word)};
-            line += text::glyphChar(*unit);
+            line += text::fromCodePoint(*codePoint);
             at = end;
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
@@ -93,7 +91,7 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
                 const std::size_t shown = length == 0 ? 1 : length;
                 return UnknownWord{std::string(s.substr(at, shown))};
             }
-            line += text::glyphChar(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            line += text::fromCodePoint(cp);
             at += length;
         }
     }

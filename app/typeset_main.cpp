@@ -1,9 +1,9 @@
 // velomarin-typeset: the window's "Übertrag Bild Clipboard" picture, from the command line.
+#include "app/app.h"
 #include "app/textinput.h"
 #include "font/install.h"
 #include "gui/gui.h"
-#include "typeset/measure.h"
-#include "typeset/render.h"
+#include "typeset/typeset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,6 @@ namespace {
 constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
-constexpr int noPreview = -1000; // the headless typesetter shows nothing
 
 const char usage[] =
     "usage: velomarin-typeset [-o FILE] TEXT...\n"
@@ -52,19 +51,25 @@ int fail(const std::string& message, int status)
     return status;
 }
 
-std::string whyNoPicture()
+std::string whyNoPicture(const text::GlyphText& line)
 {
-    const typeset::RenderState& s = typeset::renderState();
-    const std::string size = std::to_string(s.cropWidth) + " x " + std::to_string(s.cropHeight) + " pixels";
-    if (s.cropWidth > gui::maximumImageWidth)
-        return "the line is too long: its picture would be " + size + ", and an image can be at most " +
+    std::optional<typeset::PictureSize> size;
+    try {
+        size = typeset::pictureSize(line);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!size)
+        return "the picture could not be made: not enough memory";
+    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
+    if (size->width > gui::maximumImageWidth)
+        return "the line is too long: its picture would be " + pixels + ", and an image can be at most " +
                std::to_string(gui::maximumImageWidth) + " pixels wide";
-    return "the picture of " + size + " could not be made: not enough memory";
+    return "the picture of " + pixels + " could not be made: not enough memory";
 }
 
 int typesetCommand(int argc, char** argv)
 {
-    std::string output = typeset::pictureFileName;
+    std::string output = app::pictureFileName;
     std::string input;
     bool haveText = false;
     for (int i = 1; i < argc; ++i) {
@@ -100,7 +105,6 @@ int typesetCommand(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless);
-    typeset::resetMetrics();
     if (output != "-")
         if (const auto folder = gui::outputFolder(output, gui::PathRule::userNamed))
             gui::removeStaleTemporaryFiles(*folder);
@@ -108,14 +112,14 @@ int typesetCommand(int argc, char** argv)
         gui::shutdown();
         return fail("the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed);
     }
-    const bool made = typeset::typesetLine(std::get<text::GlyphText>(parsed), noPreview);
+    const auto picture = typeset::typesetLine(std::get<text::GlyphText>(parsed), app::pictureSlot);
     const std::vector<std::uint8_t> png =
-        made ? gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
+        picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     int status = exitOk;
     if (png.empty())
-        status = fail(whyNoPicture(), exitFailed);
+        status = fail(whyNoPicture(std::get<text::GlyphText>(parsed)), exitFailed);
     else if (output == "-" ? !gui::writeStandardOutput(png)
-                           : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png,
+                           : !gui::writeImageFile(picture->image, output, gui::ImageFormat::png,
                                                   gui::PathRule::userNamed))
         status = fail("could not write " + output, exitFailed);
     gui::shutdown();

@@ -15,6 +15,8 @@
 namespace gui {
 
 constexpr int freshId = -1;
+// Fresh control and image ids are taken from here up: ids a caller chooses lie below.
+constexpr int firstFreshId = 100000;
 
 struct Font;
 struct Image;
@@ -22,13 +24,24 @@ using FontHandle = const Font*;
 using ImageHandle = const Image*;
 
 // Event numbers delivered by nextEvent.
-constexpr int clickEvent = 13100;
-constexpr int closeEvent = 13116;   // also SIGTERM and SIGHUP
-constexpr int interruptEvent = 13117; // SIGINT
+enum EventNumber : int {
+    clickEvent = 13100,
+    closeEvent = 13116,     // also SIGTERM and SIGHUP
+    interruptEvent = 13117, // SIGINT
+};
 
-// makeWindow flags: caption, system menu, minimize and maximize boxes, no sizing border;
-// bit 0 centres the window on the screen.
+// makeWindow: a window always has a caption, a system menu and minimize and maximize
+// boxes, and no sizing border; of its flags the layer reads windowCentred, which puts it
+// in the middle of the screen. Without it, (noPosition, noPosition) leaves the place to
+// the window manager.
+constexpr int noPosition = -65535;
 constexpr std::uint32_t windowCentred = 0x1;
+constexpr std::uint32_t windowCaption = 0xC00000;
+constexpr std::uint32_t windowSystemMenu = 0x80000;
+constexpr std::uint32_t windowMinimizeBox = 0x20000;
+constexpr std::uint32_t windowMaximizeBox = 0x10000;
+constexpr std::uint32_t standardWindow = windowCaption | windowSystemMenu | windowMinimizeBox | windowMaximizeBox;
+
 constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
 
 constexpr int fontProofQuality = 16;
@@ -47,6 +60,9 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
+// The new caption or text of a button or text label, which stays where it is; false when
+// there is no such control.
+bool setControlText(int id, std::u16string_view text);
 bool controlExists(int id);
 void removeControl(int id);
 // Null gives the control the system font.
