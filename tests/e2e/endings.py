@@ -1,6 +1,6 @@
-"""How the programs end and what they leave: the X server killed under the window, the
-window sent SIGTERM, SIGINT and SIGHUP, and both programs run under small limits on open
-files, file size and address space.
+"""How the programs end and what they leave: what a killed run left behind, the X server
+killed under the window, the window sent SIGTERM, SIGINT and SIGHUP, and both programs
+run under small limits on open files, file size and address space.
 
     python3 tests/e2e/endings.py PATH/TO/velomarin ARTEFACT_DIR
 
@@ -11,6 +11,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -115,6 +116,34 @@ def case_signal(number, rendering, case):
         width, _ = pictures.decode(png).size
         check(width > LONG_LINE * 5, "the picture of %d characters is only %d pixels wide" % (LONG_LINE, width))
     no_temporaries(program.directory, font_folder(program))
+
+
+# --- what a killed run left behind -------------------------------------------------------------
+
+def case_stale_temporaries(case):
+    """The window's start removes old temporaries of its own pattern from the folders it
+    writes, the program's and the font's; a fresh one, another pattern and a link stay."""
+    program = case.program(cache=os.path.join(case.directory, "cache"))
+    os.makedirs(font_folder(program), 0o700)
+    an_hour_ago = time.time() - 3600
+    kept, removed = [], []
+    for folder in (program.directory, font_folder(program)):
+        for name, old, kind in ((".velomarin-Old123", True, "file"), (".velomarin-Fresh1", False, "file"),
+                                (".vavazoduv.png.Old123", True, "file"), (".velomarin-Link12", True, "link")):
+            path = os.path.join(folder, name)
+            if kind == "link":
+                os.symlink(os.path.join(case.directory, "elsewhere"), path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(b"left over")
+            if old:
+                os.utime(path, (an_hour_ago, an_hour_ago), follow_symlinks=False)
+            (removed if name == ".velomarin-Old123" else kept).append(path)
+    program.start()
+    check(not [p for p in removed if os.path.lexists(p)], "old temporaries still there: %s"
+          % [p for p in removed if os.path.lexists(p)])
+    check(all(os.path.lexists(p) for p in kept), "removed what was not an old temporary of ours: %s"
+          % [p for p in kept if not os.path.lexists(p)])
 
 
 # --- resource limits -----------------------------------------------------------------------
@@ -226,7 +255,8 @@ def with_args(function, *args):
     return lambda case: function(*args, case)
 
 
-CASES = [("display-killed-idle", with_args(case_display_killed, False)),
+CASES = [("stale-temporaries", case_stale_temporaries),
+         ("display-killed-idle", with_args(case_display_killed, False)),
          ("display-killed-rendering", with_args(case_display_killed, True))]
 for number in EXIT_CODES:
     for rendering in (False, True):
