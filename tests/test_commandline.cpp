@@ -150,6 +150,27 @@ TEST(StartUp, removesOldTemporariesFromTheOutputAndFontFolders)
     }
 }
 
+// libpng refuses pictures wider than a million pixels unless told otherwise: this line's
+// picture is 1.25 million.
+TEST(LongLines, makeTheirPictureBeyondAMillionPixels)
+{
+    TempDir dir;
+    std::string words;
+    for (int i = 0; i < 50000; ++i)
+        words += "akesi ";
+    // Through a file: a command line of one argument may not be this long.
+    writeFile(dir / "words", words);
+    const std::string path = dir / "long.png";
+    ASSERT_EQ(run("XDG_CACHE_HOME=" + testCache().path() + " " + TYPESETTER + " -o " + path + " $(cat " +
+                  (dir / "words") + ")"),
+              0);
+    const std::vector<std::uint8_t> png = pngcheck::readFile(path);
+    ASSERT_GT(png.size(), 24u);
+    const std::uint32_t width = std::uint32_t{png[16]} << 24 | std::uint32_t{png[17]} << 16 |
+                                std::uint32_t{png[18]} << 8 | png[19];
+    EXPECT_GT(width, 1000000u);
+}
+
 TEST(Failures, nameTheFontPathAndKeepTheOldFile)
 {
     TempDir dir;
