@@ -29,20 +29,20 @@ void clearLine()
 
 void copyLineAsText()
 {
-    gui::emptyClipboard();
     gui::putClipboardText(glyphText());
 }
 
 void typesetAndDeliver()
 {
-    // The clipboard is emptied first: a picture that can't be made leaves nothing old
-    // there to paste.
-    gui::emptyClipboard();
+    // The clipboard changes once, to the picture or, when none can be made, to nothing:
+    // either way nothing old is left there to paste.
     try {
-        if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot))
+        if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot)) {
             deliverPicture(*picture);
-        else
+        } else {
             gui::removeControl(previewId);
+            gui::emptyClipboard();
+        }
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);

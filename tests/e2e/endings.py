@@ -24,7 +24,8 @@ from steps import check, copy_line, describe_text, file_bytes, temporary_files  
 from xsession import Session, ToolError, poll  # noqa: E402
 
 BUSY_TIMEOUT = 60.0
-LONG_LINE = 3000          # characters: a render that takes a while, and the memory case of the limits
+LONG_LINE = 3000          # characters: the memory case of the limits
+RENDER_LINE = 10000       # characters: a render that takes a while, on one core
 OLD_PICTURE = b"the picture of an earlier run\n"
 EXIT_CODES = {signal.SIGTERM: 0, signal.SIGHUP: 0, signal.SIGINT: 130}
 
@@ -55,13 +56,37 @@ def type_long_line(session, program, characters=LONG_LINE):
           "after %d clicks the line holds %d characters" % (characters, len(got.decode("utf-8", "replace"))))
 
 
-def start_render(session, program):
-    """Clicks the picture key and returns once the program has begun: it takes the
-    clipboard from another program at its very start."""
+def cpu_ticks(process):
+    """User and system time the process has used, in clock ticks."""
+    with open("/proc/%d/stat" % process.pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+RENDER_TICKS = 2   # CPU time after the picture key that shows the picture is being made
+ONE_CORE = ["taskset", "-c", "0"]  # the picture made on one core takes long enough to be caught
+
+
+def begin_render(session, program):
+    """Clicks the picture key and returns once the program is making the picture: it is
+    using the processor, and the other program's text is still on the clipboard, which
+    the picture key changes only at its end. Returns whether the end was already reached."""
+    holder = session.offer_text("velomarin-endings-before-render")
+    before = cpu_ticks(program.process)
+    program.click(RENDER_KEY)
+    begun = poll(lambda: holder.poll() is not None or cpu_ticks(program.process) - before >= RENDER_TICKS,
+                 BUSY_TIMEOUT, 0.002)
+    check(begun, "the program did not begin the picture within %.0f s" % BUSY_TIMEOUT)
+    return holder.poll() is not None
+
+
+def render_and_wait(session, program):
+    """Clicks the picture key and waits until the command is done: the clipboard changes
+    once, at its end, to the picture or to nothing."""
     holder = session.offer_text("velomarin-endings-before-render")
     program.click(RENDER_KEY)
-    check(poll(lambda: holder.poll() is not None, BUSY_TIMEOUT, 0.01),
-          "the program did not begin the picture within %.0f s" % BUSY_TIMEOUT)
+    done = poll(lambda: holder.poll() is not None or program.process.poll() is not None, BUSY_TIMEOUT, 0.05)
+    check(done, "the picture key was not done within %.0f s" % BUSY_TIMEOUT)
 
 
 def wait_end(program, timeout=BUSY_TIMEOUT):
@@ -80,10 +105,11 @@ def case_display_killed(rendering, case):
         own.start()
         faults.openbox_without_mouse_bindings(own)
         program = Program(own, case.executable, os.path.join(case.directory, "bin"), case.session.cache)
-        program.start()
+        program.start(prefix=ONE_CORE)
         if rendering:
-            type_long_line(own, program)
-            start_render(own, program)
+            type_long_line(own, program, RENDER_LINE)
+            if begin_render(own, program):
+                print("note: the X server went only after the picture was done", flush=True)
         xvfb = next(p for p in own.processes if p.args[0] == "Xvfb")
         xvfb.kill()
         code = wait_end(program)
@@ -99,11 +125,12 @@ def case_display_killed(rendering, case):
 def case_signal(number, rendering, case):
     """SIGTERM and SIGHUP end the window as a close does (exit code 0), SIGINT with 130;
     a picture under way is finished and written first."""
-    program = case.start()
+    program = case.program().start(prefix=ONE_CORE)
     path = os.path.join(program.directory, PICTURE_NAME)
+    finished_first = False
     if rendering:
-        type_long_line(case.session, program)
-        start_render(case.session, program)
+        type_long_line(case.session, program, RENDER_LINE)
+        finished_first = begin_render(case.session, program)
     else:
         program.click(0, FIRST_WORD_KEY + 17, SPACE_KEY)
     program.process.send_signal(number)
@@ -114,7 +141,9 @@ def case_signal(number, rendering, case):
         png = file_bytes(path)
         check(png is not None, "the picture under way when %s came was not written" % number.name)
         width, _ = pictures.decode(png).size
-        check(width > LONG_LINE * 5, "the picture of %d characters is only %d pixels wide" % (LONG_LINE, width))
+        check(width > RENDER_LINE * 5, "the picture of %d characters is only %d pixels wide" % (RENDER_LINE, width))
+        if finished_first:
+            print("note: %s came only after the picture was done" % number.name, flush=True)
     no_temporaries(program.directory, font_folder(program))
 
 
@@ -233,8 +262,8 @@ def case_window_limit(limit, case):
         return
     session = case.session
     type_long_line(session, program)
-    start_render(session, program)
-    targets = poll(lambda: program.process.poll() is not None or session.clipboard_targets(), BUSY_TIMEOUT, 0.2)
+    render_and_wait(session, program)
+    targets = session.clipboard_targets()
     check(program.process.poll() is None, "the window ended at the picture key under %s: %s; output: %s"
           % (" ".join(LIMITS[limit]), ended_how(program.process.returncode), program.output()[-1500:]))
     png = session.clipboard("image/png")[1] if targets and "image/png" in targets else None
