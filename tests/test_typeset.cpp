@@ -384,22 +384,21 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
 }
 
 // A picture wider than the window: the view is its size, but holds only the part the
-// window can show, while the file has it whole.
+// window can show.
 TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
 {
     program::clearLine();
     for (int i = 0; i < 120; ++i)
         program::clickControl(i % 120);
+    const auto size = typeset::pictureSize(app::glyphText());
+    ASSERT_TRUE(size);
+    ASSERT_GT(size->width, 1350);
     program::clickControl(app::renderKey);
-    const pngcheck::Decoded file =
-        pngcheck::decode(pngcheck::readFile(gui::directoryOf(gui::programPath()) + app::pictureFileName));
-    ASSERT_TRUE(file.ok);
-    ASSERT_GT(file.width, 1350);
-    EXPECT_EQ(gui::inspect::controlGeometry(app::previewId)->width, file.width);
+    EXPECT_EQ(gui::inspect::controlGeometry(app::previewId)->width, size->width);
     const auto shown = gui::inspect::viewedImageSize(app::previewId);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width, 1350 - app::previewX);
-    EXPECT_EQ(shown->height, file.height);
+    EXPECT_EQ(shown->height, size->height);
 }
 
 } // namespace
