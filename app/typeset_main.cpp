@@ -53,7 +53,7 @@ const char usage[] =
     "\n"
     "The picture's length is bounded by memory (about 4 KB for each character while\n"
     "it is made) and by the widest image the drawing library can hold, 89,478,484\n"
-    "pixels: about 3 million characters.\n"
+    "pixels: about 3 million characters at 96 dpi.\n"
     "\n"
     "Exit status: 0 written; 1 drawing could not be set up, the glyph font could not be\n"
     "installed, or the picture could not be made or written in full (out of memory, disk\n"
