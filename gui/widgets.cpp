@@ -34,10 +34,13 @@ struct Windows {
     std::uint64_t created = 0;
 };
 
+// Never destroyed, as the runtime's own state: when the display goes away, Qt ends the
+// process with exit() from inside its event processing, and destroying widgets after
+// Qt's own state is gone crashes. shutdown() closes the windows on the ordinary way out.
 Windows& windows()
 {
-    static Windows instance;
-    return instance;
+    static Windows* const instance = new Windows;
+    return *instance;
 }
 
 constexpr int firstFreshControlId = firstFreshId;
@@ -198,7 +201,16 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
     view->setContentsMargins(0, 0, 0, 0);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (const QImage* pixels = imagePixels(image)) {
-        QPixmap pixmap = QPixmap::fromImage(*pixels);
+        // The window never grows, so only the part of a long picture that lies inside it
+        // is ever shown: the view holds that part alone.
+        const double scale = windows().window->devicePixelRatioF();
+        const int shownWidth = static_cast<int>(std::lround((windows().window->width() - x) * scale));
+        const int shownHeight = static_cast<int>(std::lround((windows().window->height() - y) * scale));
+        QPixmap pixmap = QPixmap::fromImage(
+            pixels->width() > shownWidth || pixels->height() > shownHeight
+                ? pixels->copy(0, 0, std::clamp(shownWidth, 1, pixels->width()),
+                               std::clamp(shownHeight, 1, pixels->height()))
+                : *pixels);
         // One image pixel to one screen pixel, whatever the scale of the screen.
         pixmap.setDevicePixelRatio(windows().window->devicePixelRatioF());
         view->setPixmap(pixmap);
