@@ -136,7 +136,8 @@ const CachedInk* InkCache::find(const text::GlyphText& ch) const
 
 void InkCache::add(const text::GlyphText& ch, CachedInk ink)
 {
-    if (!active() || !referenceHeight_)
+    if (!active() || !referenceHeight_ || ch.size() > maxKeptUnitLength ||
+        (inks_.size() >= maxKeptInks && !inks_.count(ch)))
         return;
     inks_[ch] = std::move(ink);
     changed_ = true;
@@ -195,9 +196,11 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
         return false;
     referenceHeight = in.signedNumber();
     const std::uint64_t count = in.number(4);
+    if (count > maxKeptInks)
+        return false;
     for (std::uint64_t i = 0; in.ok() && i < count; ++i) {
         const std::uint64_t units = in.number(4);
-        if (units == 0 || units > 64)
+        if (units == 0 || units > maxKeptUnitLength)
             return false;
         text::GlyphText ch;
         for (std::uint64_t u = 0; u < units; ++u)

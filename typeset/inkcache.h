@@ -2,6 +2,7 @@
 
 #include "text/glyphtext.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,6 +16,11 @@
 // version); it is read whole and checked, and anything amiss, or other conditions, makes
 // measuring start afresh and write it anew.
 namespace typeset {
+
+// The longest unit (in UTF-16 units) and the most units the file keeps: enough for the
+// characters and the cartouches and joined pairs of the lines one writes.
+constexpr std::size_t maxKeptUnitLength = 64;
+constexpr std::size_t maxKeptInks = 4096;
 
 struct CachedInk {
     bool blank = true;

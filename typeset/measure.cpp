@@ -374,10 +374,11 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
         const text::GlyphText ch = text.substr(unit.offset, unit.length);
         auto found = seen.find(ch);
         if (found == seen.end()) {
-            // Single characters are what lines repeat: only they are kept in the ink file.
             const bool single = text::charCount(ch) == 1;
+            // Units of several characters are kept too, up to a length the file takes.
+            const bool keepable = ch.size() <= maxKeptUnitLength;
             GlyphInk box;
-            if (const CachedInk* cached = single ? cache.find(ch) : nullptr) {
+            if (const CachedInk* cached = keepable ? cache.find(ch) : nullptr) {
                 box = fromCached(*cached);
             } else {
                 if (!scratch) {
@@ -392,7 +393,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
                 box = single ? drawAlone(*scratch, ch) : drawUnit(*scratch, ch);
                 if (box.blank)
                     box.right = blankWidth(scratch->id, height, ch);
-                if (single && (box.blank || box.image != 0))
+                if (keepable && (box.blank || box.image != 0))
                     cache.add(ch, toCached(box));
             }
             if (!box.blank) {
