@@ -178,11 +178,12 @@ int main(int argc, char** argv)
     try {
         status = typesetCommand(argc, argv);
     } catch (const std::bad_alloc&) {
-        status = fail("out of memory", exitFailed);
+        // The ordinary exit: its handlers remove any temporary file left half-written.
+        return fail("out of memory", exitFailed);
     }
-    // Everything is written, closed and renamed into place by now: the libraries' own
-    // clean-up at exit (Qt's, fontconfig's) would only cost time, about a third of a
-    // short run's.
+    // Everything is written, closed and renamed into place by now (or removed): the
+    // libraries' own clean-up at exit (Qt's, fontconfig's) would only cost time, about a
+    // third of a short run's.
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
