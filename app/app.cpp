@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/keytable.h"
+#include "app/typing.h"
 #include "font/install.h"
 #include "gui/gui.h"
 #include "typeset/measure.h"
@@ -16,6 +17,7 @@ constexpr int noPosition = -65535;
 constexpr std::uint32_t windowFlags = 0xCB0001; // caption, menu, min/max boxes, centred
 constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
 constexpr int wordFontPoints = 9;
+constexpr int typedWordFontPoints = 15;
 
 void insertKeyCharacter(char16_t unit)
 {
@@ -37,12 +39,14 @@ bool startUp(int& argc, char** argv)
     typeset::resetMetrics();
     font::installGlyphFont();
     gui::makeFont(static_cast<int>(FontSlot::words), u"Arial", wordFontPoints, 0);
+    gui::makeFont(static_cast<int>(FontSlot::typedWord), u"Arial", typedWordFontPoints, 0);
     glyphText().clear();
     if (!gui::makeWindow(mainWindowId, noPosition, noPosition, windowWidth, windowHeight, u"Velomarin", windowFlags))
         return false;
     gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
     gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsSmall)));
     buildKeyboard();
+    describeKeys();
     return true;
 }
 
@@ -78,6 +82,7 @@ void refreshDisplay()
 {
     gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
     gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsLarge)));
+    showPendingWord();
 }
 
 void dispatch(int gadgetId)
@@ -96,14 +101,24 @@ void dispatch(int gadgetId)
     }
 }
 
+bool handleEvent(int event)
+{
+    switch (event) {
+    case gui::clickEvent:
+        clearNotice();
+        dispatch(gui::eventSource());
+        break;
+    case gui::keyEvent: pressKey(gui::eventKey()); break;
+    case gui::inputTextEvent: takeInText(gui::eventText()); break;
+    case gui::closeEvent: return false;
+    default: break;
+    }
+    return true;
+}
+
 void mainLoop()
 {
-    for (;;) {
-        const int event = gui::nextEvent();
-        if (event == gui::clickEvent)
-            dispatch(gui::eventSource());
-        else if (event == gui::closeEvent)
-            return;
+    while (handleEvent(gui::nextEvent())) {
     }
 }
 

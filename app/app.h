@@ -7,6 +7,7 @@ namespace app {
 
 constexpr int mainWindowId = 0;
 constexpr int textDisplayId = 185;
+constexpr int noticeId = 186; // what typing or paste left out, shown until the next key or click
 constexpr int previewId = 360; // in a range that carries no key
 
 // The line being written, program-wide for the whole run.
@@ -19,6 +20,8 @@ void buildKeyboard();
 void refreshDisplay();
 // Runs until the user asks to close the window.
 void mainLoop();
+// What the main loop does with one event from nextEvent; false for the close event.
+bool handleEvent(int event);
 // What a click on the control with this gadget id does.
 void dispatch(int gadgetId);
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/typing.h"
 
 #include "gui/gui.h"
 #include "typeset/render.h"
@@ -22,6 +23,7 @@ void clearLine()
 {
     gui::emptyClipboard();
     glyphText().clear();
+    dropPendingWord();
     refreshDisplay();
     typeset::showBlankPreview(previewId);
 }

@@ -15,7 +15,7 @@ constexpr int keyWidth = 50;
 constexpr int keyHeight = 24;
 constexpr int topRowKeyHeight = 25; // glyph keys 0 to 4 only
 
-enum class FontSlot { glyphsLarge = 3, glyphsSmall = 1, words = 2 };
+enum class FontSlot { glyphsLarge = 3, glyphsSmall = 1, words = 2, typedWord = 4 };
 
 enum ActionId : int {
     twoSpacesKey = 370,

@@ -8,25 +8,30 @@ namespace app {
 
 namespace {
 
+constexpr int shortCaptionKey = 128; // "kijetes...", the one caption cut short
+constexpr std::string_view shortCaptionWord = "kijetesantakalu";
+
 bool isWordLetter(unsigned char c) { return std::isalpha(c) != 0; }
 
-std::optional<char16_t> unitOfWord(std::string_view word)
+std::string lowered(std::string_view word)
 {
-    if (word == "kijetesantakalu")
-        return glyphKeys[128].unit;
-    for (const GlyphKey& key : glyphKeys)
-        if (key.word == word)
-            return key.unit;
     std::string lower(word);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const GlyphKey& key : glyphKeys) {
-        std::string keyLower(key.word);
-        for (char& c : keyLower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (keyLower == lower)
+    return lower;
+}
+
+std::optional<char16_t> unitOfWord(std::string_view word)
+{
+    if (word == shortCaptionWord)
+        return glyphKeys[shortCaptionKey].unit;
+    for (const GlyphKey& key : glyphKeys)
+        if (key.word == word)
             return key.unit;
-    }
+    const std::string lower = lowered(word);
+    for (int i = 0; i < glyphKeyCount; ++i)
+        if (lowered(glyphKeys[i].word) == lower || lowered(fullWord(i)) == lower)
+            return glyphKeys[i].unit;
     return std::nullopt;
 }
 
@@ -55,23 +60,24 @@ bool isKeyedCharacter(char32_t cp)
     return false;
 }
 
-} // namespace
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
+// Reads the text piece by piece; stops at the first piece left out when `strict`.
+ReadText read(std::string_view s, bool strict)
 {
-    text::GlyphText line;
+    ReadText result;
     std::size_t at = 0;
-    while (at < s.size()) {
+    while (at < s.size() && !(strict && !result.leftOut.empty())) {
         const char c = s[at];
-        if (c == ' ' || c == '\t' || c == '\n') {
+        if (isSpace(c)) {
             std::size_t end = at;
-            while (end < s.size() && (s[end] == ' ' || s[end] == '\t' || s[end] == '\n'))
+            while (end < s.size() && isSpace(s[end]))
                 ++end;
             if (end - at >= 2)
-                line += u"  ";
+                result.line += u"  ";
             at = end;
         } else if (c == '.') {
-            line += u"  ";
+            result.line += u"  ";
             ++at;
         } else if (isWordLetter(static_cast<unsigned char>(c))) {
             std::size_t end = at;
@@ -81,22 +87,86 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
             if (s.substr(at, end - at) == "kijetes" && s.substr(end, 3) == "...")
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
-            const auto unit = unitOfWord(word);
-            if (!unit)
-                return UnknownWord{std::string(word)};
-            line += text::glyphChar(*unit);
+            if (const auto glyph = parseWord(word))
+                result.line += *glyph;
+            else
+                result.leftOut.emplace_back(word);
             at = end;
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
-            if (length == 0 || !isKeyedCharacter(cp)) {
-                const std::size_t shown = length == 0 ? 1 : length;
-                return UnknownWord{std::string(s.substr(at, shown))};
-            }
-            line += text::glyphChar(0xDC00 + ((cp - 0x10000) & 0x3FF));
-            at += length;
+            const std::size_t taken = length == 0 ? 1 : length;
+            if (length == 0 || !isKeyedCharacter(cp))
+                result.leftOut.emplace_back(s.substr(at, taken));
+            else
+                result.line += text::glyphChar(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            at += taken;
         }
     }
-    return line;
+    return result;
+}
+
+} // namespace
+
+std::optional<text::GlyphText> parseWord(std::string_view word)
+{
+    if (const auto unit = unitOfWord(word))
+        return text::glyphChar(*unit);
+    return std::nullopt;
+}
+
+std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
+{
+    ReadText result = read(s, true);
+    if (!result.leftOut.empty())
+        return UnknownWord{result.leftOut.front()};
+    return std::move(result.line);
+}
+
+ReadText readTokiPona(std::string_view s) { return read(s, false); }
+
+std::string_view fullWord(int glyphId)
+{
+    return glyphId == shortCaptionKey ? shortCaptionWord : glyphKeys[glyphId].word;
+}
+
+std::vector<int> keysBeginningWith(std::string_view prefix)
+{
+    std::vector<int> keys;
+    if (prefix.empty())
+        return keys;
+    const std::string lower = lowered(prefix);
+    for (int i = 0; i < glyphKeyCount; ++i)
+        if (lowered(glyphKeys[i].word).starts_with(lower) || lowered(fullWord(i)).starts_with(lower))
+            keys.push_back(i);
+    return keys;
+}
+
+std::string toUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = 0xFFFD; // a lone surrogate
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
 }
 
 } // namespace app

@@ -22,6 +22,21 @@ using ImageHandle = const Image*;
 // Event numbers delivered by nextEvent.
 constexpr int clickEvent = 13100;
 constexpr int closeEvent = 13116;
+constexpr int keyEvent = 13200;       // a key pressed while the window is active: eventKey()
+constexpr int inputTextEvent = 13201; // text an input method committed: eventText()
+
+// A key press as the program sees it. Tab, Space and Enter are keys like the others:
+// they neither move the focus nor press a button.
+enum class Key { character, space, enter, backspace, escape, tab, other };
+constexpr std::uint32_t shiftModifier = 0x1;
+constexpr std::uint32_t controlModifier = 0x2;
+constexpr std::uint32_t altModifier = 0x4; // Alt or the logo key
+struct KeyPress {
+    Key key = Key::other;
+    char letter = 0; // 'a' to 'z' for the Latin letter keys, also under Ctrl where no text is typed
+    std::uint32_t modifiers = 0;
+    std::u16string text; // what the key types; empty under Ctrl and for keys that type nothing
+};
 
 // makeWindow flags: caption, system menu, minimize and maximize boxes, no sizing border;
 // bit 0 centres the window on the screen.
@@ -46,12 +61,24 @@ bool controlExists(int id);
 void removeControl(int id);
 // Null gives the control the system font.
 void setControlFont(int id, FontHandle font);
+// What a pointer resting on the control shows, and what a screen reader calls it.
+void setControlTooltip(int id, std::u16string_view text);
+void setControlAccessibleName(int id, std::u16string_view name);
+// A marked button stands out from the others in colour.
+void setControlMarked(int id, bool marked);
+constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag
+// Text shown after a static text's own, in its own font and colour (red in the lowest
+// byte); empty shows nothing. Kept until the label is made again.
+void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags);
 
 // Blocks until the next event and returns its number: clickEvent for a click on a button,
 // a static text or an image view; closeEvent when the user asks to close the window, which
 // stays open. Other numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
+// The key of the last keyEvent, the text of the last inputTextEvent.
+const KeyPress& eventKey();
+const std::u16string& eventText();
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only. Never follows a symbolic link.
@@ -66,6 +93,8 @@ bool emptyClipboard();
 bool putClipboardText(std::u16string_view text);
 // Offers the image as image/png (the bytes writeImageFile writes) and image/bmp.
 bool putClipboardImage(int imageId);
+// The text on the clipboard, as another program put it there; empty when there is none.
+std::u16string clipboardText();
 
 // --- Files ---------------------------------------------------------------------------
 // Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for

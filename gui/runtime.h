@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,21 @@ struct Font {
     QFont font;
 };
 
+// What a static text shows: its own text, and the trailer after it.
+struct LabelContent {
+    std::u16string text;
+    std::u16string trailer;
+    std::uint32_t trailerColour = 0;
+    std::uint32_t trailerFlags = 0;
+};
+
+// The property that tells a marked button (setControlMarked).
+constexpr char markedProperty[] = "velomarinMarked";
+
 const QImage* imagePixels(ImageHandle image);
 QWidget* mainWindowWidget();
+// Null for a widget that is no static text.
+const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.
 std::vector<std::pair<int, QWidget*>> controls();
 // The next queued event's number (and its source becomes eventSource()), or 0.
