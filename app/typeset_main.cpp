@@ -10,7 +10,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -18,7 +17,6 @@ constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int noPreview = -1000; // the headless typesetter shows nothing
-constexpr char fontConfigurationName[] = "velomarin-typeset.fonts.conf";
 
 const char usage[] =
     "usage: velomarin-typeset [-o FILE] TEXT...\n"
@@ -42,18 +40,6 @@ int fail(const std::string& message, int status)
 {
     std::fprintf(stderr, "velomarin-typeset: %s\n", message.c_str());
     return status;
-}
-
-bool writeAll(int descriptor, const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(descriptor, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 int typesetCommand(int argc, char** argv)
@@ -89,18 +75,8 @@ int typesetCommand(int argc, char** argv)
     if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed))
         return fail("unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)", exitUsage);
 
-    // No window: Qt's offscreen platform does the drawing without a display.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Every character accepted is in the glyph font, so no system font is needed: the
-    // font configuration beside the program names none, unless the user chose another.
-    // Fontconfig also reads every template in its system folder at start; with the
-    // program's folder as its root it finds none and finds our configuration at the top.
-    const std::string programFolder = gui::directoryOf(gui::programPath());
-    if (!std::getenv("FONTCONFIG_FILE") && !std::getenv("FONTCONFIG_SYSROOT") &&
-        gui::fileLength(programFolder + fontConfigurationName) > 0) {
-        ::setenv("FONTCONFIG_SYSROOT", programFolder.c_str(), 1);
-        ::setenv("FONTCONFIG_FILE", (std::string("/") + fontConfigurationName).c_str(), 1);
-    }
+    // headless runtime takes the font configuration beside the program, which names none.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless);
@@ -115,7 +91,7 @@ int typesetCommand(int argc, char** argv)
     int status = exitOk;
     if (png.empty())
         status = fail("the picture could not be made", exitFailed);
-    else if (output == "-" ? !writeAll(STDOUT_FILENO, png)
+    else if (output == "-" ? !gui::writeStandardOutput(png)
                            : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png))
         status = fail("could not write " + output, exitFailed);
     gui::shutdown();

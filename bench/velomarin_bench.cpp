@@ -7,7 +7,7 @@
 #include "app/keytable.h"
 #include "font/install.h"
 #include "gui/gui.h"
-#include "gui/picture.h"
+#include "encode/picture.h"
 #include "text/glyphtext.h"
 #include "typeset/measure.h"
 #include "typeset/render.h"
@@ -96,8 +96,8 @@ std::int64_t pictureBytes(const Picture& p) { return std::int64_t{p.width} * p.h
 std::int64_t deflateRows(const std::vector<std::uint8_t>& rows, std::vector<std::uint8_t>& out)
 {
     z_stream z{};
-    if (deflateInit2(&z, gui::pngDeflateLevel, Z_DEFLATED, gui::pngDeflateWindowBits, gui::pngDeflateMemoryLevel,
-                     gui::pngDeflateStrategy) != Z_OK)
+    if (deflateInit2(&z, encode::pngDeflateLevel, Z_DEFLATED, encode::pngDeflateWindowBits, encode::pngDeflateMemoryLevel,
+                     encode::pngDeflateStrategy) != Z_OK)
         return -1;
     out.resize(deflateBound(&z, rows.size()));
     z.next_in = const_cast<Bytef*>(rows.data());
@@ -266,9 +266,9 @@ void BM_EncodePng(benchmark::State& state)
     // The encoder itself: gui::encodedImage keeps the last encoding of an unchanged image.
     const std::uint8_t* top = gui::imageRow(typeset::lineImageSlot, 0);
     const std::int64_t stride = picture.height > 1 ? gui::imageRow(typeset::lineImageSlot, 1) - top : 0;
-    const gui::PixelRows rows{top, stride, picture.width, picture.height};
+    const encode::PixelRows rows{top, stride, picture.width, picture.height};
     for (auto _ : state) {
-        const std::vector<std::uint8_t> png = gui::encodePng(rows);
+        const std::vector<std::uint8_t> png = encode::encodePng(rows);
         if (png.empty()) {
             state.SkipWithError("no PNG");
             return;

@@ -1,6 +1,6 @@
 // Files and paths, on POSIX calls alone.
 #include "gui/gui.h"
-#include "gui/outputfiles.h"
+#include "gui/files.h"
 
 #include <cerrno>
 #include <climits>
@@ -59,6 +59,41 @@ mode_t creationMode()
     return 0666 & ~mask;
 }
 
+// The one write loop: a signal may cut a write short or interrupt it before any byte.
+// Returns how many bytes went out.
+std::int64_t writeAll(int descriptor, const void* bytes, std::int64_t length)
+{
+    const auto* cursor = static_cast<const char*>(bytes);
+    std::int64_t written = 0;
+    while (written < length) {
+        const ssize_t n = ::write(descriptor, cursor + written, static_cast<std::size_t>(length - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    return written;
+}
+
+// The one read loop: up to `expected` bytes, fewer when the file ends first or a read
+// fails.
+std::vector<std::uint8_t> readAll(int descriptor, std::size_t expected)
+{
+    std::vector<std::uint8_t> bytes(expected);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 } // namespace
 
 std::int64_t fileLength(const std::string& path)
@@ -101,18 +136,30 @@ std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)
     if (found == outputFiles().end() || length < 0)
         return 0;
     OutputFile& out = found->second;
-    const auto* cursor = static_cast<const char*>(bytes);
-    std::int64_t written = 0;
-    while (!out.failed && written < length) {
-        const ssize_t n = ::write(out.descriptor, cursor + written, static_cast<std::size_t>(length - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            out.failed = true;
-        else
-            written += n;
-    }
+    if (out.failed)
+        return 0;
+    const std::int64_t written = writeAll(out.descriptor, bytes, length);
+    out.failed = written != length;
     return written;
+}
+
+bool writeStandardOutput(const std::vector<std::uint8_t>& bytes)
+{
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    return writeAll(STDOUT_FILENO, bytes.data(), length) == length;
+}
+
+std::vector<std::uint8_t> readRegularFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return bytes;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
+        bytes = readAll(descriptor, static_cast<std::size_t>(info.st_size));
+    ::close(descriptor);
+    return bytes;
 }
 
 bool closeOutputFile(int file)

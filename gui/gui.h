@@ -46,7 +46,9 @@ constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
 constexpr int fontProofQuality = 16;
 
 // The runtime itself. start() must come before any other call; argv is the process's.
-// A headless runtime draws off-screen images and has fonts, but no window or controls.
+// A headless runtime draws off-screen images and has fonts, but no window or controls;
+// it needs no display, and takes the font configuration NAME.fonts.conf beside the
+// program NAME when there is one.
 enum class Mode { windows, headless };
 bool start(int& argc, char** argv, Mode mode = Mode::windows);
 void shutdown();
@@ -106,6 +108,8 @@ std::int64_t fileLength(const std::string& path);
 int createOutputFile(int id, const std::string& path);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
+// All the bytes to standard output, through interruptions and short writes.
+bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
 std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);

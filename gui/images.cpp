@@ -1,7 +1,7 @@
 // Off-screen 24-bit images, raster access and anti-aliased vector text on QImage.
 #include "gui/gui.h"
-#include "gui/outputfiles.h"
-#include "gui/picture.h"
+#include "gui/files.h"
+#include "encode/picture.h"
 #include "gui/runtime.h"
 
 #include <QGuiApplication>
@@ -126,11 +126,6 @@ std::optional<Pass>& pass()
     return current;
 }
 
-QString toQString(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 QFont defaultFont() { return QGuiApplication::font(); }
 
 // Vector text follows the outlines exactly: no hinting, and greyscale coverage only.
@@ -244,7 +239,7 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     EncodedPng& last = lastEncoding();
     if (last.version != image->version) {
         const QImage& pixels = image->pixels;
-        last.bytes = encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
+        last.bytes = encode::encodePng({pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()});
         last.version = last.bytes.empty() ? 0 : image->version;
     }
     try {

@@ -25,13 +25,6 @@ QWidget* control(int id)
     return nullptr;
 }
 
-std::u16string toU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
-
-QString toQString(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
 int qtKey(const KeyPress& key)
 {
     switch (key.key) {

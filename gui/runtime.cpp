@@ -1,8 +1,8 @@
 // Windows, controls, events, fonts and the clipboard on Qt Widgets.
 #include "gui/gui.h"
-#include "gui/fontnames.h"
-#include "gui/outputfiles.h"
-#include "gui/picture.h"
+#include "encode/fontnames.h"
+#include "gui/files.h"
+#include "encode/picture.h"
 #include "gui/runtime.h"
 
 #include <QApplication>
@@ -72,13 +72,6 @@ void post(int number, int source, KeyPress key = {}, std::u16string text = {})
 {
     runtime().events.push_back({number, source, std::move(key), std::move(text)});
 }
-
-QString toQString(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string toU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
 
 KeyPress keyPressOf(const QKeyEvent& event)
 {
@@ -252,6 +245,16 @@ std::optional<int> takeControlId(int id)
 
 } // namespace
 
+QString toQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string toU16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
 QWidget* mainWindowWidget() { return runtime().window.get(); }
 
 const LabelContent* labelContent(const QWidget* widget)
@@ -287,10 +290,33 @@ int takeQueuedEvent()
     return event.number;
 }
 
+namespace {
+
+// No display: Qt's offscreen platform draws. A program that needs no system font keeps
+// a font configuration beside it, named after it ("NAME.fonts.conf"), unless the user
+// chose another. Fontconfig also reads every template in its system folder at start;
+// rooted in the program's folder it finds none, and finds the configuration at the top.
+void prepareHeadless()
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string program = programPath();
+    const std::string folder = directoryOf(program);
+    const std::string configuration = program.substr(folder.size()) + ".fonts.conf";
+    if (!std::getenv("FONTCONFIG_FILE") && !std::getenv("FONTCONFIG_SYSROOT") &&
+        fileLength(folder + configuration) > 0) {
+        ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
+        ::setenv("FONTCONFIG_FILE", ("/" + configuration).c_str(), 1);
+    }
+}
+
+} // namespace
+
 bool start(int& argc, char** argv, Mode mode)
 {
     if (runtime().application)
         return true;
+    if (mode == Mode::headless)
+        prepareHeadless();
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     runtime().widgets = mode == Mode::windows;
@@ -458,34 +484,6 @@ const KeyPress& eventKey() { return runtime().lastKey; }
 
 const std::u16string& eventText() { return runtime().lastText; }
 
-namespace {
-
-// Reads through a descriptor opened without following links, so that the bytes
-// registered are those of the file at this very path.
-std::vector<std::uint8_t> readRegularFile(const std::string& path)
-{
-    std::vector<std::uint8_t> bytes;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return bytes;
-    struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(descriptor, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(descriptor);
-    return bytes;
-}
-
-} // namespace
-
 int addPrivateFont(const std::string& path)
 {
     if (!runtime().application)
@@ -493,13 +491,13 @@ int addPrivateFont(const std::string& path)
     std::vector<std::uint8_t> bytes = readRegularFile(path);
     if (bytes.empty())
         return 0;
-    const std::vector<std::u16string> families = fontFamilyNames(bytes);
+    const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
     // A font of the same family installed on the system could be chosen in place of
     // ours: register ours under a family name that no other font has.
     const QStringList installed = QFontDatabase::families();
     for (const std::u16string& family : families) {
         if (installed.contains(toQString(family), Qt::CaseInsensitive)) {
-            std::vector<std::uint8_t> renamed = withFamilyName(bytes, family, family + u" (velomarin private)");
+            std::vector<std::uint8_t> renamed = encode::withFamilyName(bytes, family, family + u" (velomarin private)");
             if (!renamed.empty())
                 bytes = std::move(renamed);
             break;
@@ -575,9 +573,9 @@ bool putClipboardImage(int imageId)
     const QImage* pixels = imagePixels(imageHandle(imageId));
     if (!pixels)
         return false;
-    const PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
+    const encode::PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
     const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
-    const std::vector<std::uint8_t> bmp = encodeBmp(rows);
+    const std::vector<std::uint8_t> bmp = encode::encodeBmp(rows);
     if (png.empty() || bmp.empty())
         return false;
     auto* data = new QMimeData;

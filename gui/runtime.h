@@ -4,8 +4,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QString>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct LabelContent {
 // The property that tells a marked button (setControlMarked).
 constexpr char markedProperty[] = "velomarinMarked";
 
+// Our UTF-16 as Qt's and back: the same units, copied.
+QString toQString(std::u16string_view text);
+std::u16string toU16(const QString& text);
 const QImage* imagePixels(ImageHandle image);
 QWidget* mainWindowWidget();
 // Null for a widget that is no static text.

@@ -2,7 +2,7 @@
 // font of the same family. Its own binary: the look-alike must be on the system before
 // the GUI runtime starts.
 #include "font/install.h"
-#include "gui/fontnames.h"
+#include "encode/fontnames.h"
 #include "gui/gui.h"
 #include "pngcheck.h"
 #include "tempdir.h"
@@ -72,11 +72,11 @@ Ink drawnInk(const std::u16string& ch)
 TEST(FontNames, renamingKeepsTheFontReadable)
 {
     const std::vector<std::uint8_t> ours = pngcheck::readFile(BUILT_FONT);
-    EXPECT_EQ(gui::fontFamilyNames(ours), std::vector<std::u16string>{u"nasin-nanpa"});
-    const std::vector<std::uint8_t> renamed = gui::withFamilyName(ours, u"nasin-nanpa", u"another family");
+    EXPECT_EQ(encode::fontFamilyNames(ours), std::vector<std::u16string>{u"nasin-nanpa"});
+    const std::vector<std::uint8_t> renamed = encode::withFamilyName(ours, u"nasin-nanpa", u"another family");
     ASSERT_FALSE(renamed.empty());
-    EXPECT_EQ(gui::fontFamilyNames(renamed), std::vector<std::u16string>{u"another family"});
-    EXPECT_TRUE(gui::withFamilyName({'n', 'o', 't'}, u"a", u"b").empty());
+    EXPECT_EQ(encode::fontFamilyNames(renamed), std::vector<std::u16string>{u"another family"});
+    EXPECT_TRUE(encode::withFamilyName({'n', 'o', 't'}, u"a", u"b").empty());
 }
 
 TEST(FontCollision, theOwnFontWinsOverAnInstalledNamesake)
@@ -104,12 +104,12 @@ int main(int argc, char** argv)
     TempDir home;
     std::filesystem::create_directories(home / "fonts");
     const std::vector<std::uint8_t> other = pngcheck::readFile(lookAlikeSource);
-    std::vector<std::u16string> families = gui::fontFamilyNames(other);
+    std::vector<std::u16string> families = encode::fontFamilyNames(other);
     if (other.empty() || families.empty()) {
         std::fprintf(stderr, "skipped: %s is missing\n", lookAlikeSource);
         return 0;
     }
-    const std::vector<std::uint8_t> lookAlike = gui::withFamilyName(other, families.front(), u"nasin-nanpa");
+    const std::vector<std::uint8_t> lookAlike = encode::withFamilyName(other, families.front(), u"nasin-nanpa");
     std::ofstream(home / "fonts/look-alike.otf", std::ios::binary)
         .write(reinterpret_cast<const char*>(lookAlike.data()), static_cast<std::streamsize>(lookAlike.size()));
     std::ofstream(home / "fonts.conf") << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace {
 
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{139, 0xDD92, "Mcart", 570, 430}, KeyCase{140, 0xDD9C, "dot", 10, 460},
                     KeyCase{141, 0xDD9D, "colon", 70, 460}, KeyCase{142, 0xDDA0, "pake", 130, 460},
                     KeyCase{146, 0xDDA4, "linluwi", 390, 460}, KeyCase{148, 0xDDA6, "su", 510, 460},
-                    KeyCase{149, 0xDDAE, "nja", 570, 460}));
+                    KeyCase{149, 0xDDAE, "nja", 570, 460}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return "key" + std::to_string(info.param.glyphId); });
 
 TEST(KeyTable, unitsAreExactlyTheKeyedCodePoints)
 {

@@ -1,4 +1,4 @@
-#include "gui/picture.h"
+#include "encode/picture.h"
 #include "pngcheck.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 struct Picture {
     int width, height;
     std::vector<std::uint8_t> rgb;
-    gui::PixelRows rows() const { return {rgb.data(), 3 * std::int64_t{width}, width, height}; }
+    encode::PixelRows rows() const { return {rgb.data(), 3 * std::int64_t{width}, width, height}; }
 };
 
 Picture randomPicture(int width, int height, unsigned seed)
@@ -35,7 +35,7 @@ TEST(Png, decodesToTheSamePixelsWithOnlyTheThreeChunkKinds)
     for (const auto& [w, h] : {std::pair{1, 1}, std::pair{26, 66}, std::pair{301, 17}, std::pair{2000, 90},
                                std::pair{30000, 37}}) {
         const Picture p = randomPicture(w, h, static_cast<unsigned>(w * 7 + h));
-        const std::vector<std::uint8_t> png = gui::encodePng(p.rows());
+        const std::vector<std::uint8_t> png = encode::encodePng(p.rows());
         const pngcheck::Decoded d = pngcheck::decode(png);
         ASSERT_TRUE(d.ok) << w << "x" << h;
         EXPECT_EQ(d.width, w);
@@ -62,9 +62,9 @@ TEST(Png, isTheSameBytesEveryTime)
     // Small pictures are one deflate stream, long ones slices deflated side by side.
     for (const auto& [w, h] : {std::pair{120, 40}, std::pair{20000, 40}}) {
         const Picture p = randomPicture(w, h, 3);
-        const std::vector<std::uint8_t> first = gui::encodePng(p.rows());
+        const std::vector<std::uint8_t> first = encode::encodePng(p.rows());
         for (int run = 0; run < 5; ++run)
-            ASSERT_EQ(gui::encodePng(p.rows()), first) << w << "x" << h;
+            ASSERT_EQ(encode::encodePng(p.rows()), first) << w << "x" << h;
     }
 }
 
@@ -74,7 +74,7 @@ TEST(Png, compressesLongWhiteRunsWell)
     for (int x = 0; x < 22000; x += 25) // a grey mark every 25 pixels, like glyphs on a line
         for (int y = 10; y < 27; ++y)
             p.rgb[(static_cast<std::size_t>(y) * 22000 + x) * 3 + 1] = 128;
-    const std::vector<std::uint8_t> png = gui::encodePng(p.rows());
+    const std::vector<std::uint8_t> png = encode::encodePng(p.rows());
     ASSERT_EQ(pngcheck::decode(png).rgb, p.rgb);
     EXPECT_LT(png.size(), p.rgb.size() / 20);
 }
@@ -82,15 +82,15 @@ TEST(Png, compressesLongWhiteRunsWell)
 TEST(Png, refusesAnEmptyPicture)
 {
     const Picture p{0, 0, {}};
-    EXPECT_TRUE(gui::encodePng(p.rows()).empty());
-    EXPECT_TRUE(gui::encodeDib(p.rows()).empty());
+    EXPECT_TRUE(encode::encodePng(p.rows()).empty());
+    EXPECT_TRUE(encode::encodeDib(p.rows()).empty());
 }
 
 TEST(Dib, headerAndPaddedBottomUpRows)
 {
     Picture p = randomPicture(26, 66, 11);
     p.rgb[0] = 1, p.rgb[1] = 2, p.rgb[2] = 3; // top-left pixel
-    const std::vector<std::uint8_t> dib = gui::encodeDib(p.rows());
+    const std::vector<std::uint8_t> dib = encode::encodeDib(p.rows());
     const std::size_t stride = 80; // 78 bytes of pixels and 2 of padding
     ASSERT_EQ(dib.size(), 40 + stride * 66);
     EXPECT_EQ(le(dib, 0, 4), 40u);  // biSize
@@ -115,7 +115,7 @@ TEST(Dib, headerAndPaddedBottomUpRows)
     }
     EXPECT_EQ(dib[40 + stride * 65 + 0], 3); // top-left pixel, last row in memory, blue first
 
-    const std::vector<std::uint8_t> bmp = gui::encodeBmp(p.rows());
+    const std::vector<std::uint8_t> bmp = encode::encodeBmp(p.rows());
     ASSERT_EQ(bmp.size(), 14 + dib.size());
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
@@ -126,10 +126,10 @@ TEST(Dib, headerAndPaddedBottomUpRows)
 
 TEST(Dib, strideRoundsUpToFourBytes)
 {
-    EXPECT_EQ(gui::dibStride(1), 4);
-    EXPECT_EQ(gui::dibStride(4), 12);
-    EXPECT_EQ(gui::dibStride(5), 16);
-    EXPECT_EQ(gui::dibStride(26), 80);
+    EXPECT_EQ(encode::dibStride(1), 4);
+    EXPECT_EQ(encode::dibStride(4), 12);
+    EXPECT_EQ(encode::dibStride(5), 16);
+    EXPECT_EQ(encode::dibStride(26), 80);
 }
 
 } // namespace

@@ -214,7 +214,10 @@ TEST(AgainstTheLiteralAlgorithmsToo, everyGlyphAndOnlyBlanks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, AgainstTheLiteralAlgorithms,
-                         testing::Values(0, 1, 2, 3, 5, 8, 13, 40, 151, 400, 2000));
+                         testing::Values(0, 1, 2, 3, 5, 8, 13, 40, 151, 400, 2000),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return "chars" + std::to_string(info.param);
+                         });
 
 TEST(AgainstTheLiteralAlgorithmsToo, measuringAfterALongerTextKeepsNothingStale)
 {

@@ -67,6 +67,7 @@ TEST_P(TextProperties, holdForRandomText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TextProperties, testing::Values(1u, 2u, 3u, 20261220u, 4294967295u));
+INSTANTIATE_TEST_SUITE_P(Seeds, TextProperties, testing::Values(1u, 2u, 3u, 20261220u, 4294967295u),
+                         [](const testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "typeset/render.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
 
@@ -86,7 +87,11 @@ TEST_P(BlankLines, giveAWhite26By66Picture)
     EXPECT_TRUE(std::all_of(p.rgb.begin(), p.rgb.end(), [](std::uint8_t v) { return v == 255; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BlankLines, testing::Values(u"", u" ", u"  ", u"      "));
+// Named by their length: the lines are all spaces.
+INSTANTIATE_TEST_SUITE_P(Table, BlankLines, testing::Values(u"", u" ", u"  ", u"      "),
+                         [](const testing::TestParamInfo<GlyphText>& info) {
+                             return "spaces" + std::to_string(info.param.size());
+                         });
 
 class SingleGlyphs : public Typesetting, public testing::WithParamInterface<GlyphText> {};
 
@@ -108,7 +113,15 @@ TEST_P(SingleGlyphs, haveExactlySixWhitePixelsOnEverySide)
     EXPECT_EQ(s.cropY, 24) << "the highest ink stands on row 30";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SingleGlyphs, testing::Values(a, ala, lili, sike, text::glyphChar(0xDD9C)));
+// Named by their code point.
+INSTANTIATE_TEST_SUITE_P(Table, SingleGlyphs, testing::Values(a, ala, lili, sike, text::glyphChar(0xDD9C)),
+                         [](const testing::TestParamInfo<GlyphText>& info) {
+                             const unsigned codePoint = 0x10000 + ((info.param.at(0) - 0xD800u) << 10) +
+                                                        (info.param.at(1) - 0xDC00u);
+                             char name[16];
+                             std::snprintf(name, sizeof name, "u%X", codePoint);
+                             return std::string(name);
+                         });
 
 TEST_F(Typesetting, neighbouringGlyphsHaveFourWhiteColumnsBetweenTheirInk)
 {

@@ -333,9 +333,11 @@ TEST_F(Typing, tooltipsAndAccessibleNames)
         EXPECT_NE(tip.find(c.shortcut), std::u16string::npos) << c.id;
         EXPECT_GT(tip.size(), c.shortcut.size() + 10) << "says what the key does too: " << c.id;
     }
-    for (const int id : gui::inspect::controlIds())
-        if (id != app::textDisplayId && id != app::previewId)
+    for (const int id : gui::inspect::controlIds()) {
+        if (id != app::textDisplayId && id != app::previewId) {
             EXPECT_FALSE(gui::inspect::controlTooltip(id).empty()) << "key " << id;
+        }
+    }
 }
 
 } // namespace

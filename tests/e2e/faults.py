@@ -4,7 +4,7 @@ clicks, another program taking the clipboard and a damaged font file.
 
     python3 tests/e2e/faults.py PATH/TO/velomarin ARTEFACT_DIR
 
-Same conventions as run.py, whose session and steps it uses; cases this machine can't
+Same conventions as run.py, and the same shared steps (steps.py); cases this machine can't
 set up (a tmpfs without root, say) are skipped with the reason."""
 
 import errno
@@ -21,14 +21,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from PIL import ImageOps  # noqa: E402
 
 import pictures  # noqa: E402
-import run  # noqa: E402
+import steps  # noqa: E402
 from program import (CLEAR_KEY, CLIENT_SIZE, DELETE_KEY, FIRST_WORD_KEY, FONT_FILE,  # noqa: E402
                      KEY_CHARACTERS, PICTURE_NAME, PREVIEW_AT, RENDER_KEY, SPACE_KEY, key_centre, key_character)
-from run import (Failed, Skipped, check, check_picture_pixels, clipboard_pictures, copy_line,  # noqa: E402
+from steps import (Failed, Skipped, check, check_picture_pixels, clipboard_pictures, copy_line,  # noqa: E402
                  describe_text, file_bytes, make_unwritable, read_file, wait_preview)
 from xsession import START_TIMEOUT, ToolError, poll  # noqa: E402
 
-FILE_TIMEOUT = run.FILE_TIMEOUT
+FILE_TIMEOUT = steps.FILE_TIMEOUT
 BUSY_TIMEOUT = 60.0         # the program working through thousands of queued clicks or a huge picture
 TEMPORARY_PREFIX = "." + PICTURE_NAME + "."
 LINE = [0, 17, 92, 33]      # a short line typed in several cases
@@ -399,7 +399,7 @@ def case_clipboard_taken(case):
             other.stdin.close()
             # Whichever came last owns it; wait until someone answers.
             check(poll(lambda: session.clipboard() == (True, b"foreign") or "image/png" in session.clipboard_targets(),
-                       run.CLIPBOARD_TIMEOUT, 0.1), "nobody answered for the clipboard after the race")
+                       steps.CLIPBOARD_TIMEOUT, 0.1), "nobody answered for the clipboard after the race")
         program.click(148)
         got = copy_line(session, program)
         session.stop_process(other)
@@ -459,4 +459,4 @@ CASES = [
 
 
 if __name__ == "__main__":
-    sys.exit(run.main(sys.argv, CASES, "faults.py", openbox_without_mouse_bindings))
+    sys.exit(steps.main(sys.argv, CASES, "faults.py", openbox_without_mouse_bindings))

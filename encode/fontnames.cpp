@@ -1,8 +1,8 @@
-#include "gui/fontnames.h"
+#include "encode/fontnames.h"
 
 #include <algorithm>
 
-namespace gui {
+namespace encode {
 
 namespace {
 
@@ -169,4 +169,4 @@ std::vector<std::uint8_t> withFamilyName(const std::vector<std::uint8_t>& font, 
     return out;
 }
 
-} // namespace gui
+} // namespace encode

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// Reading and rewriting the family name of an OpenType (sfnt) font held in memory.
-namespace gui {
+// Reading and rewriting, on bytes alone, the family name of an OpenType (sfnt) font held in memory.
+namespace encode {
 
 // The family names (name ids 1 and 16, Windows Unicode or Macintosh Roman) in the font.
 std::vector<std::u16string> fontFamilyNames(const std::vector<std::uint8_t>& font);
@@ -15,4 +15,4 @@ std::vector<std::u16string> fontFamilyNames(const std::vector<std::uint8_t>& fon
 std::vector<std::uint8_t> withFamilyName(const std::vector<std::uint8_t>& font, const std::u16string& from,
                                          const std::u16string& to);
 
-} // namespace gui
+} // namespace encode

@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <zlib.h>
-
-// Encodings of a 24-bit picture: PNG for the file and the clipboard, the device-
+// Encodings of a 24-bit picture, on libpng and zlib alone: PNG for the file and the clipboard, the device-
 // independent bitmap (and the BMP file around it) for programs that paste bitmaps.
 // Pixels come as rows of red, green, blue bytes, top row first.
-namespace gui {
+namespace encode {
 
 struct PixelRows {
     const std::uint8_t* first; // top row
@@ -21,7 +19,7 @@ struct PixelRows {
 // between: at level 9, run-length matching compresses them about eightfold in a tenth of
 // the time of the default strategy, which reaches about thirtyfold.
 constexpr int pngDeflateLevel = 9;
-constexpr int pngDeflateStrategy = Z_RLE;
+constexpr int pngDeflateStrategy = 3; // Z_RLE, checked where zlib is included
 constexpr int pngDeflateWindowBits = 15;
 constexpr int pngDeflateMemoryLevel = 8;
 // Long pictures are deflated in slices of whole rows, side by side on the processor's
@@ -44,4 +42,4 @@ std::vector<std::uint8_t> encodeBmp(const PixelRows& pixels);
 
 constexpr std::int64_t dibStride(std::int64_t width) { return (24 * width + 31) / 32 * 4; }
 
-} // namespace gui
+} // namespace encode

@@ -1,6 +1,7 @@
-#include "gui/picture.h"
+#include "encode/picture.h"
 
 #include <png.h>
+#include <zlib.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <system_error>
 #include <thread>
 
-namespace gui {
+namespace encode {
+
+static_assert(pngDeflateStrategy == Z_RLE);
 
 namespace {
 
@@ -339,4 +342,4 @@ std::vector<std::uint8_t> encodeBmp(const PixelRows& pixels)
     return bmp;
 }
 
-} // namespace gui
+} // namespace encode

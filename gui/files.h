@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Internal to the layer: the file helpers behind addPrivateFont, writeImageFile and
+// shutdown. Every read and write of the program goes through files.cpp.
+namespace gui {
+
+// The bytes of the regular file at the path, read through a descriptor opened without
+// following links, so that they are those of the file at this very path; empty when
+// there is no such file or it can't be read.
+std::vector<std::uint8_t> readRegularFile(const std::string& path);
+// Writes the bytes beside the path and renames them over it only when all were written.
+bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void closeAllOutputFiles();
+
+} // namespace gui
