@@ -77,7 +77,8 @@ def case_typed_sentence(case):
 
 def case_marked_keys(case):
     """While "ko" is pending the keys it can still become are marked, and the word shows
-    at the end of the display; Escape drops it and the marks go."""
+    at the end of the display; "kox", no word, stays in red; Escape drops it and the
+    marks go."""
     program = case.start()
     activate(program)
     type_keys(program, "ko")
@@ -95,6 +96,13 @@ def case_marked_keys(case):
     x, y, w, h = DISPLAY_RECT
     grey = [p for p in client.crop((x + 2, y + 2, x + w - 2, y + h - 2)).getdata() if max(p) < 200]
     check(len(grey) > 20, "the display does not show the pending word (see %s)" % case.artefact("marked"))
+
+    # Committed, "kox" is no word: it stays, marked in red.
+    type_keys(program, "x ")
+    red = poll(lambda: len([p for p in program.screenshot_client(case.artefact("unknown"))
+                            .crop((x, y, x + w, y + h)).getdata() if p[0] > 150 and p[1] < 90 and p[2] < 90]) > 20,
+               SCREEN_TIMEOUT, 0.1)
+    check(red, "an unknown word is not shown in red (see %s)" % case.artefact("unknown"))
 
     type_keys(program, keys=["Escape"])
     cleared = poll(lambda: not any(amber_pixels(program.screenshot_client(), k) for k in KO_KEYS + tuple(words)),
