@@ -109,7 +109,10 @@ bool handleEvent(int event)
         dispatch(gui::eventSource());
         break;
     case gui::keyEvent: pressKey(gui::eventKey()); break;
-    case gui::inputTextEvent: takeInText(gui::eventText()); break;
+    case gui::inputTextEvent:
+        clearNotice();
+        takeInText(gui::eventText());
+        break;
     case gui::closeEvent: return false;
     default: break;
     }

@@ -141,6 +141,18 @@ std::vector<int> keysBeginningWith(std::string_view prefix)
     return keys;
 }
 
+std::u32string codePoints(std::string_view utf8)
+{
+    std::u32string points;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto [cp, length] = decodeUtf8(utf8, at);
+        points += length == 0 ? U'\uFFFD' : cp;
+        at += length == 0 ? 1 : length;
+    }
+    return points;
+}
+
 std::string toUtf8(std::u16string_view text)
 {
     std::string out;

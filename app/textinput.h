@@ -39,5 +39,7 @@ std::vector<int> keysBeginningWith(std::string_view prefix);
 std::string_view fullWord(int glyphId);
 
 std::string toUtf8(std::u16string_view text);
+// The code points of UTF-8 text; a malformed byte gives U+FFFD.
+std::u32string codePoints(std::string_view utf8);
 
 } // namespace app

@@ -66,16 +66,8 @@ std::u16string describePiece(const std::string& piece)
         return u"\u201E" + latin(piece) + u"\u201C";
     // Characters that may not show, or not as themselves: named by code point.
     std::u16string names;
-    std::size_t at = 0;
-    while (at < piece.size()) {
-        const auto lead = static_cast<unsigned char>(piece[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length && at + i < piece.size(); ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(piece[at + i]) & 0x3F);
+    for (const char32_t cp : codePoints(piece))
         names += (names.empty() ? u"" : u" ") + codePointName(cp);
-        at += length;
-    }
     return names;
 }
 

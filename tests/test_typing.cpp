@@ -4,6 +4,7 @@
 #include "typeset/render.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -291,6 +292,25 @@ INSTANTIATE_TEST_SUITE_P(
         TakenInCase{"nothingUsable", u"\u00E9t\u00E9", a, u"Nicht \u00FCbernommen: U+00E9, \u201Et\u201C, U+00E9"},
         TakenInCase{"empty", u"", a, u""}),
     [](const testing::TestParamInfo<TakenInCase>& info) { return info.param.name; });
+
+TEST_F(Typing, theNoticeLastsUntilTheNextKeyClickOrText)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> next;
+    };
+    for (const Case& c : {Case{"key", [] { press("<esc>"); }}, Case{"click", [] { program::clickControl(0); }},
+                          Case{"text", [] {
+                                   gui::inspect::commitInputText(u"a");
+                                   program::handleEvents();
+                               }}}) {
+        gui::inspect::commitInputText(u"5");
+        program::handleEvents();
+        ASSERT_TRUE(gui::controlExists(app::noticeId)) << c.name;
+        c.next();
+        EXPECT_FALSE(gui::controlExists(app::noticeId)) << c.name;
+    }
+}
 
 TEST_F(Typing, aPendingWordGoesInBeforeThePastedText)
 {

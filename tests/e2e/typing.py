@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import steps  # noqa: E402
 from program import DISPLAY_RECT, FIRST_WORD_KEY, key_rect  # noqa: E402
-from steps import CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, check, describe_text, wait_clipboard_change  # noqa: E402
+from steps import CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, Failed, check, describe_text, wait_clipboard_change  # noqa: E402
 from xsession import poll  # noqa: E402
 
 # The characters of the words typed here, written out on their own.
@@ -77,38 +77,44 @@ def case_typed_sentence(case):
 
 def case_marked_keys(case):
     """While "ko" is pending the keys it can still become are marked, and the word shows
-    at the end of the display; "kox", no word, stays in red; Escape drops it and the
-    marks go."""
+    at the end of the display; Escape drops it and the marks go; "kox", no word, stays
+    in red."""
     program = case.start()
     activate(program)
     type_keys(program, "ko")
     words = [FIRST_WORD_KEY + k for k in KO_KEYS]
 
-    def all_marked():
-        client = program.screenshot_client(case.artefact("marked"))
-        return all(amber_pixels(client, k) > 200 for k in KO_KEYS + tuple(words)) and client
+    others = OTHER_KEYS + tuple(FIRST_WORD_KEY + k for k in OTHER_KEYS)
+    shown = [None]
 
-    client = poll(all_marked, SCREEN_TIMEOUT, 0.1)
-    check(client, "the keys of ko, kon and kokosila are not marked while 'ko' is pending (see %s)"
-          % case.artefact("marked"))
-    unmarked = [k for k in OTHER_KEYS + tuple(FIRST_WORD_KEY + k for k in OTHER_KEYS) if amber_pixels(client, k)]
-    check(not unmarked, "keys %s are marked, though 'ko' can't become their words" % unmarked)
+    def marked_as_expected():
+        # After "k" alone every k-word is marked: wait for the marks of "ko".
+        shown[0] = program.screenshot_client(case.artefact("marked"))
+        return (all(amber_pixels(shown[0], k) > 200 for k in KO_KEYS + tuple(words))
+                and not any(amber_pixels(shown[0], k) for k in others))
+
+    if not poll(marked_as_expected, SCREEN_TIMEOUT, 0.1):
+        unmarked = [k for k in KO_KEYS + tuple(words) if amber_pixels(shown[0], k) <= 200]
+        marked = [k for k in others if amber_pixels(shown[0], k)]
+        raise Failed("while 'ko' is pending, keys %s are not marked and keys %s are (see %s)"
+                     % (unmarked, marked, case.artefact("marked")))
+    client = shown[0]
     x, y, w, h = DISPLAY_RECT
     grey = [p for p in client.crop((x + 2, y + 2, x + w - 2, y + h - 2)).getdata() if max(p) < 200]
     check(len(grey) > 20, "the display does not show the pending word (see %s)" % case.artefact("marked"))
-
-    # Committed, "kox" is no word: it stays, marked in red.
-    type_keys(program, "x ")
-    red = poll(lambda: len([p for p in program.screenshot_client(case.artefact("unknown"))
-                            .crop((x, y, x + w, y + h)).getdata() if p[0] > 150 and p[1] < 90 and p[2] < 90]) > 20,
-               SCREEN_TIMEOUT, 0.1)
-    check(red, "an unknown word is not shown in red (see %s)" % case.artefact("unknown"))
 
     type_keys(program, keys=["Escape"])
     cleared = poll(lambda: not any(amber_pixels(program.screenshot_client(), k) for k in KO_KEYS + tuple(words)),
                    SCREEN_TIMEOUT, 0.1)
     program.screenshot_client(case.artefact("escaped"))
     check(cleared, "the marks stay after Escape (see %s)" % case.artefact("escaped"))
+
+    # Committed, "kox" is no word: it stays, in red.
+    type_keys(program, "kox ")
+    red = poll(lambda: len([p for p in program.screenshot_client(case.artefact("unknown"))
+                            .crop((x, y, x + w, y + h)).getdata() if p[0] > 150 and p[1] < 90 and p[2] < 90]) > 20,
+               SCREEN_TIMEOUT, 0.1)
+    check(red, "an unknown word is not shown in red (see %s)" % case.artefact("unknown"))
 
 
 def case_paste(case):
