@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import steps  # noqa: E402
 from program import DISPLAY_RECT, FIRST_WORD_KEY, key_rect  # noqa: E402
-from steps import CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, Failed, check, describe_text, wait_clipboard_change  # noqa: E402
+from steps import (CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, Failed, check, check_picture_pixels,  # noqa: E402
+                   clipboard_pictures, describe_text, wait_clipboard_change)
 from xsession import poll  # noqa: E402
 
 # The characters of the words typed here, written out on their own.
@@ -65,7 +66,8 @@ def amber_pixels(client, key):
 
 def case_typed_sentence(case):
     """A click, then a sentence typed and Return: Ctrl+C gives its characters, and Space
-    after the click pressed no button."""
+    after the click pressed no button. Ctrl+Return and Ctrl+Shift+C put the picture on
+    the clipboard, Ctrl+Backspace clears the line."""
     session = case.session
     program = case.start()
     activate(program)
@@ -73,6 +75,16 @@ def case_typed_sentence(case):
     type_keys(program, "toki pona. mi moku", ["Return"])
     program.screenshot_client(case.artefact("typed"))
     check_copied(session, program, A + TOKI + PONA + "  " + MI + MOKU, "a click on 'a' and 'toki pona. mi moku'")
+
+    # The picture and the clear key by their shortcuts, as X delivers them.
+    for shortcut in ("ctrl+Return", "ctrl+shift+c"):
+        holder = session.offer_text("velomarin-e2e-before-%s" % shortcut)
+        type_keys(program, keys=[shortcut])
+        png, bmp = clipboard_pictures(session)
+        session.stop_process(holder)
+        check_picture_pixels(png, bmp)
+    type_keys(program, "mi", ["shift+space", "ctrl+BackSpace"])
+    check_copied(session, program, "", "Ctrl+Backspace")
 
 
 def case_marked_keys(case):
