@@ -4,8 +4,6 @@
 #include "app/typing.h"
 #include "font/install.h"
 #include "gui/gui.h"
-#include "typeset/measure.h"
-#include "typeset/render.h"
 
 namespace app {
 
@@ -13,15 +11,13 @@ namespace {
 
 constexpr int windowWidth = 1350;
 constexpr int windowHeight = 730;
-constexpr int noPosition = -65535;
-constexpr std::uint32_t windowFlags = 0xCB0001; // caption, menu, min/max boxes, centred
 constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
 constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 
-void insertKeyCharacter(char16_t unit)
+void insertKeyCharacter(char32_t codePoint)
 {
-    text::appendText(glyphText(), text::glyphChar(unit));
+    text::appendText(glyphText(), text::fromCodePoint(codePoint));
     refreshDisplay();
 }
 
@@ -36,15 +32,14 @@ text::GlyphText& glyphText()
 bool startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
-    typeset::resetMetrics();
     font::installGlyphFont();
-    gui::makeFont(static_cast<int>(FontSlot::words), u"Arial", wordFontPoints, 0);
-    gui::makeFont(static_cast<int>(FontSlot::typedWord), u"Arial", typedWordFontPoints, 0);
+    gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
+    gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     glyphText().clear();
-    if (!gui::makeWindow(mainWindowId, noPosition, noPosition, windowWidth, windowHeight, u"Velomarin", windowFlags))
+    if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
+                         gui::standardWindow | gui::windowCentred))
         return false;
-    gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
-    gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsSmall)));
+    refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     describeKeys();
     return true;
@@ -52,7 +47,7 @@ bool startUp(int& argc, char** argv)
 
 void buildKeyboard()
 {
-    const gui::FontHandle glyphFont = gui::fontHandle(static_cast<int>(FontSlot::glyphsSmall));
+    const gui::FontHandle glyphFont = gui::fontHandle(glyphsSmallFont);
     // Glyph keys: the two blocks, then each row of ten below them, each group given its
     // font once its keys exist.
     const int groupEnds[] = {120, 130, 140, 150};
@@ -61,16 +56,17 @@ void buildKeyboard()
         const int first = id;
         for (; id < end; ++id) {
             const KeyPlace p = glyphKeyPlace(id);
-            gui::addButton(id, p.x, p.y, p.width, p.height, text::glyphChar(glyphKeys[id].unit));
+            gui::addButton(id, p.x, p.y, p.width, p.height, text::fromCodePoint(glyphKeys[id].codePoint));
         }
         for (int k = first; k < end; ++k)
             gui::setControlFont(k, glyphFont);
     }
-    const gui::FontHandle wordFont = gui::fontHandle(static_cast<int>(FontSlot::words));
+    const gui::FontHandle wordFont = gui::fontHandle(wordsFont);
     for (int i = 0; i < glyphKeyCount; ++i) {
         const KeyPlace p = wordKeyPlace(i);
-        const std::string_view word = glyphKeys[i].word;
-        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height, std::u16string(word.begin(), word.end()));
+        const std::string_view caption = glyphKeys[i].caption;
+        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height,
+                       std::u16string(caption.begin(), caption.end()));
     }
     for (int i = 0; i < glyphKeyCount; ++i)
         gui::setControlFont(firstWordKeyId + i, wordFont);
@@ -78,22 +74,24 @@ void buildKeyboard()
         gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, key.caption);
 }
 
-void refreshDisplay()
+void refreshDisplay(FontSlot font)
 {
-    gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(), gui::sunkenEdge);
-    gui::setControlFont(textDisplayId, gui::fontHandle(static_cast<int>(FontSlot::glyphsLarge)));
+    if (!gui::setControlText(textDisplayId, glyphText()))
+        gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(),
+                          gui::sunkenEdge);
+    gui::setControlFont(textDisplayId, gui::fontHandle(font));
     showPendingWord();
 }
 
 void dispatch(int gadgetId)
 {
-    if (const auto unit = unitOfKey(gadgetId)) {
-        insertKeyCharacter(*unit);
+    if (const auto codePoint = codePointOfKey(gadgetId)) {
+        insertKeyCharacter(*codePoint);
         return;
     }
     switch (gadgetId) {
     case twoSpacesKey: appendTwoSpaces(); break;
-    case renderKey: typeset::renderLine(glyphText(), previewId); break;
+    case renderKey: typesetAndDeliver(); break;
     case clearKey: clearLine(); break;
     case deleteKey: deleteLastChar(); break;
     case copyTextKey: copyLineAsText(); break;

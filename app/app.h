@@ -1,14 +1,15 @@
 #pragma once
 
+#include "app/ids.h"
 #include "text/glyphtext.h"
+#include "typeset/typeset.h"
 
 // Start-up, the main window, the main loop and the commands behind the action keys.
 namespace app {
 
-constexpr int mainWindowId = 0;
-constexpr int textDisplayId = 185;
-constexpr int noticeId = 186; // what typing or paste left out, shown until the next key or click
-constexpr int previewId = 360; // in a range that carries no key
+constexpr int previewX = 30;
+constexpr int previewY = 650;
+constexpr char pictureFileName[] = "vavazoduv.png"; // beside the program
 
 // The line being written, program-wide for the whole run.
 text::GlyphText& glyphText();
@@ -17,7 +18,9 @@ text::GlyphText& glyphText();
 // False when the window can't be opened.
 bool startUp(int& argc, char** argv);
 void buildKeyboard();
-void refreshDisplay();
+// Shows the line in the text display, made the first time; in the large glyph font
+// unless told otherwise.
+void refreshDisplay(FontSlot font = glyphsLargeFont);
 // Runs until the user asks to close the window.
 void mainLoop();
 // What the main loop does with one event from nextEvent; false for the close event.
@@ -25,11 +28,19 @@ bool handleEvent(int event);
 // What a click on the control with this gadget id does.
 void dispatch(int gadgetId);
 
-// The text commands.
+// The commands.
 void appendTwoSpaces();
 void deleteLastChar();
 void clearLine();
 void copyLineAsText();
+// The render key: typeset the line, then deliver the picture.
+void typesetAndDeliver();
+
+// The delivery: the picture shown in the preview, saved beside the program and put on the
+// clipboard; each step whatever became of the one before.
+void deliverPicture(const typeset::Picture& picture);
+// The preview after the line is cleared: a white 20 x 60 picture, shown only.
+void showBlankPreview();
 
 // The whole program; always 0.
 int run(int& argc, char** argv);

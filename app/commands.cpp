@@ -2,7 +2,6 @@
 #include "app/typing.h"
 
 #include "gui/gui.h"
-#include "typeset/render.h"
 
 namespace app {
 
@@ -25,13 +24,24 @@ void clearLine()
     glyphText().clear();
     dropPendingWord();
     refreshDisplay();
-    typeset::showBlankPreview(previewId);
+    showBlankPreview();
 }
 
 void copyLineAsText()
 {
     gui::emptyClipboard();
     gui::putClipboardText(glyphText());
+}
+
+void typesetAndDeliver()
+{
+    // The clipboard is emptied first: a picture that can't be made leaves nothing old
+    // there to paste.
+    gui::emptyClipboard();
+    if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot))
+        deliverPicture(*picture);
+    else
+        gui::removeControl(previewId);
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ids.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,22 +10,10 @@
 // The on-screen keyboard as data: every key's gadget id, what it inserts, where it stands.
 namespace app {
 
-constexpr int glyphKeyCount = 150;
-constexpr int firstWordKeyId = 190;
 constexpr int wordKeyOffsetX = 700;
 constexpr int keyWidth = 50;
 constexpr int keyHeight = 24;
 constexpr int topRowKeyHeight = 25; // glyph keys 0 to 4 only
-
-enum class FontSlot { glyphsLarge = 3, glyphsSmall = 1, words = 2, typedWord = 4 };
-
-enum ActionId : int {
-    twoSpacesKey = 370,
-    renderKey = 371,
-    clearKey = 372,
-    deleteKey = 373,
-    copyTextKey = 374,
-};
 
 struct KeyPlace {
     int x;
@@ -33,8 +23,10 @@ struct KeyPlace {
 };
 
 struct GlyphKey {
-    char16_t unit;          // low surrogate of the character the key inserts
-    std::string_view word;  // the word key's caption
+    char32_t codePoint;        // the character the key inserts
+    std::string_view caption;  // the word key's caption
+    std::string_view word;     // the glyph's word in the font
+    std::string_view fullWord; // the whole word where the caption is cut; else empty
 };
 
 struct ActionKey {
@@ -43,16 +35,17 @@ struct ActionKey {
     KeyPlace place;
 };
 
-// Indexed by glyph key id; word key 190 + i inserts the same unit as glyph key i.
+// Indexed by glyph key id; word key 190 + i inserts the same character as glyph key i.
+// Generated at build time from app/keys.tsv (by app/keys.py).
 extern const std::array<GlyphKey, glyphKeyCount> glyphKeys;
 
 // In creation order.
-extern const std::array<ActionKey, 5> actionKeys;
+extern const std::array<ActionKey, actionKeyCount> actionKeys;
 
 KeyPlace glyphKeyPlace(int glyphId);
 KeyPlace wordKeyPlace(int glyphId);
 
-// The unit a glyph or word key inserts; nothing for every other gadget id.
-std::optional<char16_t> unitOfKey(int gadgetId);
+// The character a glyph or word key inserts; nothing for every other gadget id.
+std::optional<char32_t> codePointOfKey(int gadgetId);
 
 } // namespace app

@@ -8,12 +8,9 @@ namespace app {
 
 namespace {
 
-constexpr int shortCaptionKey = 128; // "kijetes...", the one caption cut short
-constexpr std::string_view shortCaptionWord = "kijetesantakalu";
-
 bool isWordLetter(unsigned char c) { return std::isalpha(c) != 0; }
 
-std::string lowered(std::string_view word)
+std::string lowerCase(std::string_view word)
 {
     std::string lower(word);
     for (char& c : lower)
@@ -21,17 +18,16 @@ std::string lowered(std::string_view word)
     return lower;
 }
 
-std::optional<char16_t> unitOfWord(std::string_view word)
+// A caption or the full word it cuts short, as it stands or else in any case.
+std::optional<char32_t> codePointOfWord(std::string_view word)
 {
-    if (word == shortCaptionWord)
-        return glyphKeys[shortCaptionKey].unit;
     for (const GlyphKey& key : glyphKeys)
-        if (key.word == word)
-            return key.unit;
-    const std::string lower = lowered(word);
-    for (int i = 0; i < glyphKeyCount; ++i)
-        if (lowered(glyphKeys[i].word) == lower || lowered(fullWord(i)) == lower)
-            return glyphKeys[i].unit;
+        if (key.caption == word || (!key.fullWord.empty() && key.fullWord == word))
+            return key.codePoint;
+    const std::string lower = lowerCase(word);
+    for (const GlyphKey& key : glyphKeys)
+        if (lowerCase(key.caption) == lower || (!key.fullWord.empty() && lowerCase(key.fullWord) == lower))
+            return key.codePoint;
     return std::nullopt;
 }
 
@@ -55,7 +51,7 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
 bool isKeyedCharacter(char32_t cp)
 {
     for (const GlyphKey& key : glyphKeys)
-        if (cp == 0xF1900 + (key.unit - 0xDD00u))
+        if (cp == key.codePoint)
             return true;
     return false;
 }
@@ -83,8 +79,8 @@ ReadText read(std::string_view s, bool strict)
             std::size_t end = at;
             while (end < s.size() && isWordLetter(static_cast<unsigned char>(s[end])))
                 ++end;
-            // The shortened caption of one word key is a word too.
-            if (s.substr(at, end - at) == "kijetes" && s.substr(end, 3) == "...")
+            // A caption cut short with "..." is a word too.
+            if (s.substr(end, 3) == "..." && codePointOfWord(std::string(s.substr(at, end - at)) + "..."))
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
             if (const auto glyph = parseWord(word))
@@ -98,7 +94,7 @@ ReadText read(std::string_view s, bool strict)
             if (length == 0 || !isKeyedCharacter(cp))
                 result.leftOut.emplace_back(s.substr(at, taken));
             else
-                result.line += text::glyphChar(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                result.line += text::fromCodePoint(cp);
             at += taken;
         }
     }
@@ -109,8 +105,8 @@ ReadText read(std::string_view s, bool strict)
 
 std::optional<text::GlyphText> parseWord(std::string_view word)
 {
-    if (const auto unit = unitOfWord(word))
-        return text::glyphChar(*unit);
+    if (const auto codePoint = codePointOfWord(word))
+        return text::fromCodePoint(*codePoint);
     return std::nullopt;
 }
 
@@ -126,7 +122,8 @@ ReadText readTokiPona(std::string_view s) { return read(s, false); }
 
 std::string_view fullWord(int glyphId)
 {
-    return glyphId == shortCaptionKey ? shortCaptionWord : glyphKeys[glyphId].word;
+    const GlyphKey& key = glyphKeys[glyphId];
+    return key.fullWord.empty() ? key.caption : key.fullWord;
 }
 
 std::vector<int> keysBeginningWith(std::string_view prefix)
@@ -134,9 +131,9 @@ std::vector<int> keysBeginningWith(std::string_view prefix)
     std::vector<int> keys;
     if (prefix.empty())
         return keys;
-    const std::string lower = lowered(prefix);
+    const std::string lower = lowerCase(prefix);
     for (int i = 0; i < glyphKeyCount; ++i)
-        if (lowered(glyphKeys[i].word).starts_with(lower) || lowered(fullWord(i)).starts_with(lower))
+        if (lowerCase(glyphKeys[i].caption).starts_with(lower) || lowerCase(fullWord(i)).starts_with(lower))
             keys.push_back(i);
     return keys;
 }

@@ -19,7 +19,8 @@ struct UnknownWord {
     std::string word;
 };
 
-// The character of one word: a word key's caption or "kijetesantakalu", capitals allowed.
+// The character of one word: a word key's caption or the full word it cuts short
+// ("kijetesantakalu"), capitals allowed.
 std::optional<text::GlyphText> parseWord(std::string_view word);
 
 // The whole text, or the first word or character that is neither.
@@ -35,7 +36,7 @@ ReadText readTokiPona(std::string_view utf8);
 
 // The glyph keys (by id) whose word, as typed, begins with `prefix`; none for an empty one.
 std::vector<int> keysBeginningWith(std::string_view prefix);
-// The word as it is typed in full: the caption, or "kijetesantakalu" for "kijetes...".
+// The word as it is typed in full: the caption, or the full word where it is cut short.
 std::string_view fullWord(int glyphId);
 
 std::string toUtf8(std::u16string_view text);

@@ -1,9 +1,9 @@
 // velomarin-typeset: the window's "Übertrag Bild Clipboard" picture, from the command line.
+#include "app/app.h"
 #include "app/textinput.h"
 #include "font/install.h"
 #include "gui/gui.h"
-#include "typeset/measure.h"
-#include "typeset/render.h"
+#include "typeset/typeset.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +16,6 @@ namespace {
 constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
-constexpr int noPreview = -1000; // the headless typesetter shows nothing
 
 const char usage[] =
     "usage: velomarin-typeset [-o FILE] TEXT...\n"
@@ -44,7 +43,7 @@ int fail(const std::string& message, int status)
 
 int typesetCommand(int argc, char** argv)
 {
-    std::string output = typeset::pictureFileName;
+    std::string output = app::pictureFileName;
     std::string input;
     bool haveText = false;
     for (int i = 1; i < argc; ++i) {
@@ -80,19 +79,18 @@ int typesetCommand(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless);
-    typeset::resetMetrics();
     if (!font::installGlyphFont()) {
         gui::shutdown();
         return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);
     }
-    const bool made = typeset::typesetLine(std::get<text::GlyphText>(parsed), noPreview);
+    const auto picture = typeset::typesetLine(std::get<text::GlyphText>(parsed), app::pictureSlot);
     const std::vector<std::uint8_t> png =
-        made ? gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
+        picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     int status = exitOk;
     if (png.empty())
         status = fail("the picture could not be made", exitFailed);
     else if (output == "-" ? !gui::writeStandardOutput(png)
-                           : !gui::writeImageFile(typeset::lineImageSlot, output, gui::ImageFormat::png))
+                           : !gui::writeImageFile(picture->image, output, gui::ImageFormat::png))
         status = fail("could not write " + output, exitFailed);
     gui::shutdown();
     return status;

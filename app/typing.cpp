@@ -79,7 +79,7 @@ void showNotice(const std::vector<std::string>& leftOut)
     if (leftOut.size() > noticePieces)
         message += u" \u2026";
     gui::addTextLabel(noticeId, noticeX, noticeY, noticeWidth, noticeHeight, message, 0);
-    gui::setControlFont(noticeId, gui::fontHandle(static_cast<int>(FontSlot::words)));
+    gui::setControlFont(noticeId, gui::fontHandle(wordsFont));
     noticeShown() = true;
 }
 
@@ -228,7 +228,7 @@ void takeInText(std::u16string_view text)
 void showPendingWord()
 {
     const PendingWord& word = pending();
-    gui::setLabelTrailer(textDisplayId, latin(word.letters), gui::fontHandle(static_cast<int>(FontSlot::typedWord)),
+    gui::setLabelTrailer(textDisplayId, latin(word.letters), gui::fontHandle(typedWordFont),
                          word.unknown ? unknownColour : pendingColour, word.unknown ? gui::underlined : 0);
     markKeys(keysBeginningWith(word.letters));
 }
@@ -245,11 +245,11 @@ void describeKeys()
 {
     for (int i = 0; i < glyphKeyCount; ++i) {
         const std::u16string word = latin(fullWord(i));
-        const std::u16string tip = word + u" \u00B7 " + codePointName(0xF1900 + (glyphKeys[i].unit - 0xDD00u));
+        const std::u16string tip = word + u" \u00B7 " + codePointName(glyphKeys[i].codePoint);
         gui::setControlTooltip(i, tip);
         gui::setControlTooltip(firstWordKeyId + i, tip);
         gui::setControlAccessibleName(i, word);
-        if (word != latin(glyphKeys[i].word))
+        if (word != latin(glyphKeys[i].caption))
             gui::setControlAccessibleName(firstWordKeyId + i, word);
     }
     for (const ActionHelp& help : actionHelp)

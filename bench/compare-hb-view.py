@@ -13,7 +13,6 @@ Builds nothing: give it a built velomarin-typeset and the built font.
 import argparse
 import os
 import random
-import re
 import statistics
 import subprocess
 import sys
@@ -22,7 +21,7 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-KEY_TABLE = ROOT / "app" / "keytable.cpp"
+KEY_DATA = ROOT / "app" / "keys.tsv"
 SEED = 20240601
 BREAK_PERCENT = 10
 FONT_SIZE = 25
@@ -32,12 +31,14 @@ PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 
 
 def keyed_characters():
-    """The 150 characters the glyph keys insert, from the key table."""
-    units = re.findall(r"GlyphKey\{0x(D[C-F][0-9A-F]{2}),", KEY_TABLE.read_text(encoding="utf-8"))
-    if len(units) != 150:
-        sys.exit(f"compare-hb-view: expected 150 glyph keys in {KEY_TABLE}, found {len(units)}")
-    # High surrogate 0xDB86 with low surrogate 0xDCxx..0xDFxx is U+F1800 + (low - 0xDC00).
-    return [chr(0xF1800 + int(u, 16) - 0xDC00) for u in units]
+    """The 150 characters the glyph keys insert, from the keys' data file."""
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+    sys.path.insert(0, str(ROOT / "app"))
+    import keys
+    try:
+        return [chr(k.code_point) for k in keys.read_keys(KEY_DATA)]
+    except (OSError, keys.KeysError) as error:
+        sys.exit(f"compare-hb-view: {error}")
 
 
 def make_line(characters, glyphs, seed=SEED):

@@ -4,13 +4,13 @@
 // installed into a temporary cache folder, as velomarin-typeset does it. Every line is
 // random glyphs from the 150 keys with about one break (two spaces) in ten, from a fixed
 // seed, so every run sets the same lines.
+#include "app/app.h"
 #include "app/keytable.h"
 #include "font/install.h"
 #include "gui/gui.h"
 #include "encode/picture.h"
 #include "text/glyphtext.h"
-#include "typeset/measure.h"
-#include "typeset/render.h"
+#include "typeset/typeset.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int unusedPreviewId = -1000; // no control has it: typesetting shows nothing
 constexpr std::uint32_t lineSeed = 20240601;
 constexpr int breakPercent = 10;
 // charAt for every position costs n^2 / 2 unit steps: about 0.13 s a walk at 10,000
@@ -47,7 +46,7 @@ text::GlyphText makeLine(std::int64_t characters)
             line += u"  ";
             made += 2;
         } else {
-            line += text::glyphChar(app::glyphKeys[static_cast<std::size_t>(key(random))].unit);
+            line += text::fromCodePoint(app::glyphKeys[static_cast<std::size_t>(key(random))].codePoint);
             made += 1;
         }
     }
@@ -75,15 +74,16 @@ struct Picture {
 // Typesets the line and takes a copy of the picture as PNG's deflate input.
 bool typesetPicture(std::int64_t characters, Picture* picture)
 {
-    if (!typeset::typesetLine(line(characters), unusedPreviewId))
+    const auto typeset = typeset::typesetLine(line(characters), app::pictureSlot);
+    if (!typeset)
         return false;
-    picture->width = gui::imageWidth(typeset::lineImageSlot);
-    picture->height = gui::imageHeight(typeset::lineImageSlot);
+    picture->width = typeset->width;
+    picture->height = typeset->height;
     const auto rowBytes = static_cast<std::size_t>(picture->width) * 3;
     picture->rows.clear();
     picture->rows.reserve((rowBytes + 1) * static_cast<std::size_t>(picture->height));
     for (int y = 0; y < picture->height; ++y) {
-        const std::uint8_t* row = gui::imageRow(typeset::lineImageSlot, y);
+        const std::uint8_t* row = gui::imageRow(app::pictureSlot, y);
         picture->rows.push_back(0); // filter None
         picture->rows.insert(picture->rows.end(), row, row + rowBytes);
     }
@@ -166,7 +166,6 @@ bool startRuntime(const std::string& cache)
         return false;
     if (!font::installGlyphFont())
         return false;
-    typeset::resetMetrics();
     return true;
 }
 
@@ -223,31 +222,31 @@ void BM_MeasureGlyphs(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     const text::GlyphText& text = line(n);
-    std::int64_t total = 0;
+    std::size_t distinct = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(total = typeset::measureGlyphs(text));
+        benchmark::DoNotOptimize(distinct = typeset::measureGlyphs(text).inks.size());
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["advance_px"] = static_cast<double>(total);
+    state.counters["distinct_chars"] = static_cast<double>(distinct);
     state.SetLabel(lengthLabel(n));
 }
 BENCHMARK(BM_MeasureGlyphs)->Apply(lineLengths);
 
-// --- (c) Typesetting: measure, draw, scan, crop -------------------------------------------
+// --- (c) Typesetting: measure, lay out, put the glyphs' pixels in ------------------------------
 
 void BM_TypesetLine(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     const text::GlyphText& text = line(n);
+    std::optional<typeset::Picture> picture;
     for (auto _ : state) {
-        if (!typeset::typesetLine(text, unusedPreviewId)) {
+        if (!(picture = typeset::typesetLine(text, app::pictureSlot))) {
             state.SkipWithError("typesetLine made no picture");
             return;
         }
     }
-    const typeset::RenderState& s = typeset::renderState();
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["width"] = static_cast<double>(s.cropWidth);
-    state.counters["height"] = static_cast<double>(s.cropHeight);
+    state.counters["width"] = static_cast<double>(picture->width);
+    state.counters["height"] = static_cast<double>(picture->height);
     state.SetLabel(lengthLabel(n));
 }
 BENCHMARK(BM_TypesetLine)->Apply(lineLengths);
@@ -264,8 +263,8 @@ void BM_EncodePng(benchmark::State& state)
     }
     std::size_t pngSize = 0;
     // The encoder itself: gui::encodedImage keeps the last encoding of an unchanged image.
-    const std::uint8_t* top = gui::imageRow(typeset::lineImageSlot, 0);
-    const std::int64_t stride = picture.height > 1 ? gui::imageRow(typeset::lineImageSlot, 1) - top : 0;
+    const std::uint8_t* top = gui::imageRow(app::pictureSlot, 0);
+    const std::int64_t stride = picture.height > 1 ? gui::imageRow(app::pictureSlot, 1) - top : 0;
     const encode::PixelRows rows{top, stride, picture.width, picture.height};
     for (auto _ : state) {
         const std::vector<std::uint8_t> png = encode::encodePng(rows);
@@ -297,7 +296,7 @@ void BM_DeflateRows(benchmark::State& state)
     // benchmark no longer measures what the encoder compresses. (The encoder deflates
     // slices of rows side by side, so its stream differs from this single one.)
     const std::int64_t size = deflateRows(picture.rows, out);
-    const bool sameRows = inflate(idatStream(gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png)),
+    const bool sameRows = inflate(idatStream(gui::encodedImage(app::pictureSlot, gui::ImageFormat::png)),
                                   picture.rows.size()) == picture.rows;
     for (auto _ : state) {
         if (deflateRows(picture.rows, out) < 0) {
@@ -318,10 +317,10 @@ void BM_TypesetCommand(benchmark::State& state)
 {
     const std::int64_t n = state.range(0);
     const text::GlyphText& text = line(n);
-    const std::string path = outputFolder() + "/" + typeset::pictureFileName;
+    const std::string path = outputFolder() + "/" + app::pictureFileName;
     for (auto _ : state) {
-        if (!typeset::typesetLine(text, unusedPreviewId) ||
-            !gui::writeImageFile(typeset::lineImageSlot, path, gui::ImageFormat::png)) {
+        if (!typeset::typesetLine(text, app::pictureSlot) ||
+            !gui::writeImageFile(app::pictureSlot, path, gui::ImageFormat::png)) {
             state.SkipWithError("no picture written");
             return;
         }

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py SOURCE.strokes [SOURCE.strokes ...] OUT.otf
+usage: build-font.py [--keys KEYS.tsv] SOURCE.strokes [SOURCE.strokes ...] OUT.otf
+
+With --keys, the keyboard's data file (app/keys.tsv): every key's word must be a glyph
+drawn at the key's code point, or the build fails.
 
 The source format, one statement a line; '#' starts a comment, blank lines are ignored.
 Coordinates are font units on the 1000-unit em, x to the right, y upward, with the
@@ -289,14 +292,36 @@ def fix_tables(path, out):
     font.save(out, reorderTables=True)
 
 
+def check_keys(glyphs, keys_path):
+    """Every key's word drawn at its code point: the key table and the font agree."""
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+    import keys
+    drawn = {g.codepoint: g.word for g in glyphs}
+    try:
+        wrong = [(k, drawn.get(k.code_point)) for k in keys.read_keys(keys_path) if drawn.get(k.code_point) != k.word]
+    except keys.KeysError as error:
+        raise SourceError(str(error)) from None
+    if wrong:
+        raise SourceError("the keys in %s and the glyphs disagree: %s" % (keys_path, "; ".join(
+            "U+%X is %s in the keys but %s in the font" % (k.code_point, k.word, f"'{w}'" if w else "not drawn")
+            for k, w in wrong)))
+
+
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    keys_path = None
+    if args[:1] == ["--keys"] and len(args) >= 2:
+        keys_path, args = args[1], args[2:]
+    if len(args) < 2:
         sys.exit(__doc__.split("\n\n")[1])
     try:
-        glyphs = parse_all(sys.argv[1:-1])
+        glyphs = parse_all(args[:-1])
+        if keys_path:
+            check_keys(glyphs, keys_path)
     except (OSError, SourceError) as error:
         sys.exit(f"build-font.py: {error}")
-    build(glyphs, sys.argv[-1])
+    build(glyphs, args[-1])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "font/install.h"
 
+#include "app/ids.h"
 #include "font/fontdata.h"
 #include "gui/gui.h"
 
@@ -26,8 +27,8 @@ bool installGlyphFontAt(const std::string& path)
     }
     if (!gui::addPrivateFont(path))
         return false;
-    gui::makeFont(largeSlot, glyphFontFace, largePoints, gui::fontProofQuality);
-    gui::makeFont(smallSlot, glyphFontFace, smallPoints, gui::fontProofQuality);
+    gui::makeFont(app::glyphsLargeFont, glyphFontFace, largePoints, gui::fontProofQuality);
+    gui::makeFont(app::glyphsSmallFont, glyphFontFace, smallPoints, gui::fontProofQuality);
     return true;
 }
 

@@ -2,15 +2,14 @@
 
 #include <string>
 
-// The glyph font the program carries, its file on disk and its two font slots.
+// The glyph font the program carries, its file on disk and its two font slots
+// (app::glyphsLargeFont and app::glyphsSmallFont).
 namespace font {
 
 constexpr char16_t glyphFontFace[] = u"nasin-nanpa"; // the family name inside the font
 constexpr char glyphFontFileName[] = "nasin-nanpa-ucsur.otf";
-constexpr int largeSlot = 3; // 25 points: the display and the line picture
-constexpr int smallSlot = 1; // 15 points: the glyph keys
-constexpr double largePoints = 25;
-constexpr double smallPoints = 15;
+constexpr double largePoints = 25; // the display and the line picture
+constexpr double smallPoints = 15; // the glyph keys
 
 // Where the font file lives: in the user's own cache folder; empty when there is none.
 std::string glyphFontPath();

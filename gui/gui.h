@@ -13,6 +13,8 @@
 namespace gui {
 
 constexpr int freshId = -1;
+// Fresh control and image ids are taken from here up: ids a caller chooses lie below.
+constexpr int firstFreshId = 100000;
 
 struct Font;
 struct Image;
@@ -20,10 +22,12 @@ using FontHandle = const Font*;
 using ImageHandle = const Image*;
 
 // Event numbers delivered by nextEvent.
-constexpr int clickEvent = 13100;
-constexpr int closeEvent = 13116;
-constexpr int keyEvent = 13200;       // a key pressed while the window is active: eventKey()
-constexpr int inputTextEvent = 13201; // text an input method committed: eventText()
+enum EventNumber : int {
+    clickEvent = 13100,
+    closeEvent = 13116,
+    keyEvent = 13200,       // a key pressed while the window is active: eventKey()
+    inputTextEvent = 13201, // text an input method committed: eventText()
+};
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
 // they neither move the focus nor press a button.
@@ -38,9 +42,18 @@ struct KeyPress {
     std::u16string text; // what the key types; empty under Ctrl and for keys that type nothing
 };
 
-// makeWindow flags: caption, system menu, minimize and maximize boxes, no sizing border;
-// bit 0 centres the window on the screen.
+// makeWindow: a window always has a caption, a system menu and minimize and maximize
+// boxes, and no sizing border; of its flags the layer reads windowCentred, which puts it
+// in the middle of the screen. Without it, (noPosition, noPosition) leaves the place to
+// the window manager.
+constexpr int noPosition = -65535;
 constexpr std::uint32_t windowCentred = 0x1;
+constexpr std::uint32_t windowCaption = 0xC00000;
+constexpr std::uint32_t windowSystemMenu = 0x80000;
+constexpr std::uint32_t windowMinimizeBox = 0x20000;
+constexpr std::uint32_t windowMaximizeBox = 0x10000;
+constexpr std::uint32_t standardWindow = windowCaption | windowSystemMenu | windowMinimizeBox | windowMaximizeBox;
+
 constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
 
 constexpr int fontProofQuality = 16;
@@ -59,6 +72,9 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
+// The new caption or text of a button or text label, which stays where it is; false when
+// there is no such control.
+bool setControlText(int id, std::u16string_view text);
 bool controlExists(int id);
 void removeControl(int id);
 // Null gives the control the system font.
@@ -70,7 +86,7 @@ void setControlAccessibleName(int id, std::u16string_view name);
 void setControlMarked(int id, bool marked);
 constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag
 // Text shown after a static text's own, in its own font and colour (red in the lowest
-// byte); empty shows nothing. Kept until the label is made again.
+// byte); empty shows nothing. It stays when the label's text changes (setControlText).
 void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags);
 
 // Blocks until the next event and returns its number: clickEvent for a click on a button,

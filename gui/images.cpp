@@ -25,7 +25,7 @@ struct Image {
 
 namespace {
 
-constexpr int firstFreshImageId = 100000;
+constexpr int firstFreshImageId = firstFreshId;
 
 std::uint64_t newVersion()
 {

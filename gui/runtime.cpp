@@ -101,7 +101,7 @@ KeyPress keyPressOf(const QKeyEvent& event)
     return press;
 }
 
-constexpr int firstFreshControlId = 100000;
+constexpr int firstFreshControlId = firstFreshId;
 
 int freshControlId()
 {
@@ -358,7 +358,7 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     if ((flags & windowCentred) && screen) {
         const QRect available = screen->availableGeometry();
         window->move(available.center() - QPoint(width / 2, height / 2));
-    } else if (x != -65535 && y != -65535) {
+    } else if (x != noPosition && y != noPosition) {
         window->move(x, y);
     }
     window->show();
@@ -416,6 +416,23 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
         height = static_cast<int>(std::lround(pixels->height() / runtime().window->devicePixelRatioF()));
     }
     return placeControl(id, std::move(view), x, y, width, height);
+}
+
+bool setControlText(int id, std::u16string_view text)
+{
+    auto found = runtime().controls.find(id);
+    if (found == runtime().controls.end())
+        return false;
+    QWidget* widget = found->second.widget.get();
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        button->setText(toQString(text));
+    else if (auto* label = dynamic_cast<ClickableLabel*>(widget))
+        label->setContent(std::u16string(text)); // its trailer stays
+    else if (auto* other = qobject_cast<QLabel*>(widget))
+        other->setText(toQString(text));
+    else
+        return false;
+    return true;
 }
 
 bool controlExists(int id) { return runtime().controls.count(id) != 0; }

@@ -45,6 +45,6 @@ inline bool clickControl(int id)
 
 inline void clearLine() { clickControl(app::clearKey); }
 
-inline text::GlyphText glyph(int glyphId) { return text::glyphChar(app::glyphKeys[glyphId].unit); }
+inline text::GlyphText glyph(int glyphId) { return text::fromCodePoint(app::glyphKeys[glyphId].codePoint); }
 
 } // namespace program

@@ -1,5 +1,5 @@
 #include "program.h"
-#include "typeset/render.h"
+#include "app/app.h"
 
 #include <algorithm>
 
@@ -101,10 +101,10 @@ TEST_F(Commands, clearShowsAWhitePreviewBeforeAndAfterARendering)
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->width, 20);
         EXPECT_EQ(shown->height, 60);
-        ASSERT_EQ(gui::imageWidth(typeset::lineImageSlot), 20);
-        ASSERT_EQ(gui::imageHeight(typeset::lineImageSlot), 60);
+        ASSERT_EQ(gui::imageWidth(app::pictureSlot), 20);
+        ASSERT_EQ(gui::imageHeight(app::pictureSlot), 60);
         for (int y = 0; y < 60; ++y) {
-            const std::uint8_t* row = gui::imageRow(typeset::lineImageSlot, y);
+            const std::uint8_t* row = gui::imageRow(app::pictureSlot, y);
             EXPECT_TRUE(std::all_of(row, row + 60, [](std::uint8_t v) { return v == 255; })) << "row " << y;
         }
     }

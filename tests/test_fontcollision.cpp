@@ -2,6 +2,7 @@
 // font of the same family. Its own binary: the look-alike must be on the system before
 // the GUI runtime starts.
 #include "font/install.h"
+#include "app/ids.h"
 #include "encode/fontnames.h"
 #include "gui/gui.h"
 #include "pngcheck.h"
@@ -47,7 +48,7 @@ Ink drawnInk(const std::u16string& ch)
     gui::fillRect(0, 0, 80, 80, gui::packRgb(255, 255, 255));
     gui::endRaster();
     gui::beginVector(image);
-    gui::setVectorFont(gui::fontHandle(font::largeSlot), 25);
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25);
     gui::setInkColour(gui::packRgba(0, 0, 0, 255));
     gui::moveTextCursor(20, 20);
     gui::drawTextAtCursor(ch);

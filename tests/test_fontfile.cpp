@@ -1,5 +1,6 @@
 // The built glyph font, read back with FreeType as any program would read it.
 #include "app/keytable.h"
+#include "app/textinput.h"
 #include "font/fontdata.h"
 #include "pngcheck.h"
 
@@ -13,12 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr FT_ULong cartoucheStart = 0xF1990, cartoucheEnd = 0xF1991, cartoucheExtension = 0xF1992;
 
-FT_ULong codePointOf(char16_t unit) { return 0xF1900 + (unit - 0xDD00); }
 
 class BuiltFont : public testing::Test {
 protected:
@@ -76,13 +80,73 @@ TEST_F(BuiltFont, namesAndVerticalMetrics)
     EXPECT_EQ(os2->fsType, 0);
 }
 
+// One row of the keys' data file, as the scripts and the font build read it.
+struct KeyRow {
+    char32_t codePoint;
+    std::string word, caption, fullWord;
+};
+
+std::vector<KeyRow> keyRows()
+{
+    std::vector<KeyRow> rows;
+    std::ifstream in(KEY_DATA);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string code;
+        KeyRow row{};
+        std::getline(fields, code, '\t');
+        std::getline(fields, row.word, '\t');
+        std::getline(fields, row.caption, '\t');
+        std::getline(fields, row.fullWord, '\t');
+        row.codePoint = static_cast<char32_t>(std::stoul(code, nullptr, 16));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string glyphNameAt(FT_Face face, FT_ULong codePoint)
+{
+    char name[64] = {};
+    const FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    if (index == 0 || FT_Get_Glyph_Name(face, index, name, sizeof name) != 0)
+        return {};
+    return name;
+}
+
+// The key table generated from the data file, the font built from the stroke source and
+// the typesetter's reading of words all say the same of every key.
+TEST_F(BuiltFont, agreesWithTheKeyTableAndTheKeyData)
+{
+    const std::vector<KeyRow> rows = keyRows();
+    ASSERT_EQ(rows.size(), app::glyphKeys.size()) << KEY_DATA;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const KeyRow& row = rows[i];
+        const app::GlyphKey& key = app::glyphKeys[i];
+        EXPECT_EQ(key.codePoint, row.codePoint) << "key " << i;
+        EXPECT_EQ(key.caption, row.caption) << "key " << i;
+        EXPECT_EQ(key.word, row.word) << "key " << i;
+        EXPECT_EQ(key.fullWord, row.fullWord == "-" ? "" : row.fullWord) << "key " << i;
+        EXPECT_EQ(glyphNameAt(face, row.codePoint), "tp." + row.word) << "key " << i;
+        const text::GlyphText character = text::fromCodePoint(row.codePoint);
+        for (const std::string& word : {row.caption, row.fullWord}) {
+            if (word == "-")
+                continue;
+            const auto parsed = app::parseTokiPona(word);
+            ASSERT_TRUE(std::holds_alternative<text::GlyphText>(parsed)) << word;
+            EXPECT_EQ(std::get<text::GlyphText>(parsed), character) << word;
+        }
+    }
+}
+
 TEST_F(BuiltFont, mapsEveryKeyAndTheSpaceWithTheirAdvances)
 {
     ASSERT_NE(FT_Get_Char_Index(face, 0x20), 0u);
     ASSERT_EQ(FT_Load_Char(face, 0x20, FT_LOAD_NO_SCALE), 0);
     EXPECT_EQ(face->glyph->advance.x, 500);
     for (const auto& key : app::glyphKeys) {
-        const FT_ULong cp = codePointOf(key.unit);
+        const FT_ULong cp = key.codePoint;
         ASSERT_NE(FT_Get_Char_Index(face, cp), 0u) << key.word;
         ASSERT_EQ(FT_Load_Char(face, cp, FT_LOAD_NO_SCALE), 0) << key.word;
         const FT_Pos expected = cp == cartoucheExtension ? 0 : (cp == cartoucheStart || cp == cartoucheEnd) ? 500 : 1000;
@@ -93,7 +157,7 @@ TEST_F(BuiltFont, mapsEveryKeyAndTheSpaceWithTheirAdvances)
 TEST_F(BuiltFont, everyGlyphHasInkInsideItsCell)
 {
     for (const auto& key : app::glyphKeys) {
-        const FT_ULong cp = codePointOf(key.unit);
+        const FT_ULong cp = key.codePoint;
         const FT_BBox box = inkOf(cp);
         ASSERT_GT(face->glyph->outline.n_points, 0) << key.word << " has no ink";
         EXPECT_GE(box.yMin, 0) << key.word;
@@ -112,7 +176,7 @@ TEST_F(BuiltFont, ideographsAreCentredInTheEm)
 {
     constexpr FT_Pos tolerance = 80;
     for (const auto& key : app::glyphKeys) {
-        const FT_ULong cp = codePointOf(key.unit);
+        const FT_ULong cp = key.codePoint;
         if (cp == cartoucheStart || cp == cartoucheEnd || cp == cartoucheExtension)
             continue;
         const FT_BBox box = inkOf(cp);

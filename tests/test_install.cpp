@@ -139,8 +139,8 @@ TEST(FontFilesAgain, theInstalledFontIsInTheUsersOwnCacheFolder)
     const std::string path = font::glyphFontPath();
     EXPECT_EQ(path, std::string(std::getenv("XDG_CACHE_HOME")) + "/velomarin/nasin-nanpa-ucsur.otf");
     EXPECT_EQ(gui::fileLength(path), static_cast<std::int64_t>(font::glyphFontLength));
-    EXPECT_NE(gui::fontHandle(font::largeSlot), nullptr);
-    EXPECT_NE(gui::fontHandle(font::smallSlot), nullptr);
+    EXPECT_NE(gui::fontHandle(app::glyphsLargeFont), nullptr);
+    EXPECT_NE(gui::fontHandle(app::glyphsSmallFont), nullptr);
 }
 
 } // namespace

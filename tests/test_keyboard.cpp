@@ -62,7 +62,7 @@ TEST_F(Keyboard, captionsPlacesAndFonts)
         EXPECT_EQ(word->y, place.y);
         EXPECT_EQ(word->width, 50);
         EXPECT_EQ(word->height, 24);
-        const std::string_view caption = app::glyphKeys[i].word;
+        const std::string_view caption = app::glyphKeys[i].caption;
         EXPECT_EQ(gui::inspect::controlText(app::firstWordKeyId + i), std::u16string(caption.begin(), caption.end()));
         EXPECT_EQ(gui::inspect::controlFontFamily(app::firstWordKeyId + i), "Arial");
         EXPECT_EQ(gui::inspect::controlFontPixelSize(app::firstWordKeyId + i), 12);

@@ -7,6 +7,9 @@
 
 namespace {
 
+// The character whose low surrogate (after 0xDB86) is the unit.
+char32_t codePointOfUnit(char16_t unit) { return 0xF1900 + (unit - 0xDD00u); }
+
 struct KeyCase {
     int glyphId;
     char16_t unit;
@@ -28,10 +31,10 @@ TEST_P(KeyLayout, placeUnitAndWord)
     EXPECT_EQ(word.x, c.x + 700);
     EXPECT_EQ(word.y, c.y);
     EXPECT_EQ(word.height, 24);
-    EXPECT_EQ(app::glyphKeys[c.glyphId].unit, c.unit);
-    EXPECT_EQ(app::glyphKeys[c.glyphId].word, c.word);
-    EXPECT_EQ(app::unitOfKey(c.glyphId), c.unit);
-    EXPECT_EQ(app::unitOfKey(c.glyphId + 190), c.unit);
+    EXPECT_EQ(app::glyphKeys[c.glyphId].codePoint, codePointOfUnit(c.unit));
+    EXPECT_EQ(app::glyphKeys[c.glyphId].caption, c.word);
+    EXPECT_EQ(app::codePointOfKey(c.glyphId), codePointOfUnit(c.unit));
+    EXPECT_EQ(app::codePointOfKey(c.glyphId + 190), codePointOfUnit(c.unit));
 }
 
 // Corners and seams of every block, and the keys with mended or unusual captions.
@@ -52,15 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyTable, unitsAreExactlyTheKeyedCodePoints)
 {
-    std::set<char16_t> units;
+    std::set<char32_t> units;
     for (const auto& key : app::glyphKeys)
-        units.insert(key.unit);
-    std::set<char16_t> expected;
+        units.insert(key.codePoint);
+    std::set<char32_t> expected;
     for (char16_t u = 0xDD00; u <= 0xDD88; ++u)
-        expected.insert(u);
+        expected.insert(codePointOfUnit(u));
     for (char16_t u : {0xDD90, 0xDD91, 0xDD92, 0xDD9C, 0xDD9D, 0xDDA0, 0xDDA1, 0xDDA2, 0xDDA3, 0xDDA4, 0xDDA5, 0xDDA6,
                        0xDDAE})
-        expected.insert(u);
+        expected.insert(codePointOfUnit(u));
     EXPECT_EQ(units, expected);
 }
 
@@ -84,7 +87,7 @@ TEST(KeyTable, everyKeyFitsTheClientAreaWithoutOverlap)
 TEST(KeyTable, onlyKeysHaveUnits)
 {
     for (int id : {-1, 150, 185, 189, 340, 360, 369, 370, 374, 1000})
-        EXPECT_FALSE(app::unitOfKey(id).has_value()) << id;
+        EXPECT_FALSE(app::codePointOfKey(id).has_value()) << id;
 }
 
 } // namespace

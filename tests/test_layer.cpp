@@ -1,4 +1,5 @@
 // The layer's own promises that the program relies on.
+#include "app/ids.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "program.h"
@@ -48,7 +49,7 @@ int whiteImage(int id, int w, int h)
 void drawGlyph(int image, float x, float y, const std::u16string& text)
 {
     ASSERT_TRUE(gui::beginVector(image));
-    gui::setVectorFont(gui::fontHandle(3), 25);
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25);
     gui::setInkColour(gui::packRgba(0, 0, 0, 255));
     gui::moveTextCursor(x, y);
     gui::drawTextAtCursor(text);
@@ -76,7 +77,7 @@ TEST_F(Layer, freshIdsAreNewAndNeverZero)
     const int button = gui::addButton(gui::freshId, 1300, 700, 10, 10, u"x");
     EXPECT_NE(button, 0);
     EXPECT_TRUE(gui::controlExists(button));
-    EXPECT_FALSE(app::unitOfKey(button).has_value());
+    EXPECT_FALSE(app::codePointOfKey(button).has_value());
     gui::removeControl(button);
     EXPECT_FALSE(gui::controlExists(button));
 }
@@ -218,7 +219,7 @@ TEST_F(Layer, drawingMovesTheCursorByTheAdvance)
     const int one = whiteImage(52, 120, 60), two = whiteImage(53, 120, 60);
     drawGlyph(one, 10, 10, u"\xDB86\xDD02");
     ASSERT_TRUE(gui::beginVector(two));
-    gui::setVectorFont(gui::fontHandle(3), 25);
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25);
     gui::moveTextCursor(10, 10);
     gui::drawTextAtCursor(u" ");             // a space is 500 units: 12.5 pixels
     gui::drawTextAtCursor(u"\xDB86\xDD02"); // then a glyph, 1000 units wide
@@ -250,7 +251,7 @@ TEST_F(Layer, rasterTextMeasures)
 {
     const int image = whiteImage(51, 10, 10);
     ASSERT_TRUE(gui::beginRaster(image));
-    gui::useRasterFont(gui::fontHandle(3));
+    gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
     const double height = gui::textLineHeight(u"Hg");
     EXPECT_EQ(height, std::round(height));
     EXPECT_EQ(height, 33) << "the glyph font's line is its em: 33 pixels at 25 points";

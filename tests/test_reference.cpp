@@ -4,8 +4,7 @@
 // line's ink found pixel by pixel. The fast path must give exactly the same metrics,
 // pixels and PNG bytes.
 #include "program.h"
-#include "typeset/measure.h"
-#include "typeset/render.h"
+#include "typeset/typeset.h"
 
 #include <cmath>
 #include <random>
@@ -50,7 +49,7 @@ ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_
     std::int64_t height = 20;
     if (const int probe = gui::makeImage(-1, 10, 10)) {
         gui::beginRaster(probe);
-        gui::useRasterFont(gui::fontHandle(3));
+        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
         height = std::llround(gui::textLineHeight(u"Hg"));
         gui::endRaster();
         gui::dropImage(probe);
@@ -65,7 +64,7 @@ ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_
         gui::fillRect(0, 0, side, side, white);
         gui::endRaster();
         gui::beginVector(scratch);
-        gui::setVectorFont(gui::fontHandle(3), 25.0);
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25.0);
         gui::setInkColour(black);
         gui::moveTextCursor(static_cast<float>(origin), static_cast<float>(origin));
         gui::drawTextAtCursor(ch);
@@ -76,7 +75,7 @@ ReferenceMetrics referenceMeasure(const GlyphText& text, std::vector<std::int64_
         const auto at = static_cast<std::size_t>(k);
         if (l == -1) {
             left[at] = 0;
-            gui::useRasterFont(gui::fontHandle(3));
+            gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
             const std::int64_t w = std::llround(gui::textAdvance(ch));
             right[at] = w >= 1 ? w : height / 2;
         } else {
@@ -113,7 +112,7 @@ ReferenceMetrics referenceRender(const GlyphText& line)
     gui::fillRect(0, 0, static_cast<int>(width), static_cast<int>(height), white);
     gui::endRaster();
     gui::beginVector(0);
-    gui::setVectorFont(gui::fontHandle(3), 25);
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25);
     gui::setInkColour(black);
     if (n >= 1) {
         std::int64_t cursorX = originX - m.inkLeft[1];
@@ -172,27 +171,53 @@ protected:
     void SetUp() override { program::start(); }
 };
 
+// The literal metrics count characters from 1, with an unused entry 0.
+std::vector<std::int64_t> fromOne(const std::vector<std::int64_t>& entries)
+{
+    return {entries.begin() + 1, entries.end()};
+}
+
+std::vector<std::int64_t> inkLefts(const typeset::LineMeasure& m)
+{
+    std::vector<std::int64_t> lefts;
+    for (std::size_t k = 0; k < m.size(); ++k)
+        lefts.push_back(m.inkLeft(k));
+    return lefts;
+}
+
+std::vector<std::int64_t> inkRights(const typeset::LineMeasure& m)
+{
+    std::vector<std::int64_t> rights;
+    for (std::size_t k = 0; k < m.size(); ++k)
+        rights.push_back(m.inkRight(k));
+    return rights;
+}
+
 void expectTheLiteralResult(const GlyphText& line, const std::string& what)
 {
     const ReferenceMetrics expected = referenceRender(line);
     const std::vector<std::uint8_t> expectedPng = gui::encodedImage(0, gui::ImageFormat::png);
 
-    typeset::resetMetrics();
-    ASSERT_TRUE(typeset::typesetLine(line, app::previewId)) << what;
-    const typeset::GlyphMetrics& m = typeset::glyphMetrics();
-    EXPECT_EQ(m.inkLeft, expected.inkLeft) << what;
-    EXPECT_EQ(m.inkRight, expected.inkRight) << what;
+    const typeset::LineMeasure m = typeset::measureGlyphs(line);
+    EXPECT_EQ(inkLefts(m), fromOne(expected.inkLeft)) << what;
+    EXPECT_EQ(inkRights(m), fromOne(expected.inkRight)) << what;
     EXPECT_EQ(m.lineTop, expected.lineTop) << what;
     EXPECT_EQ(m.lineBottom, expected.lineBottom) << what;
-    const typeset::RenderState& s = typeset::renderState();
-    EXPECT_EQ((std::vector{s.inkMinX, s.inkMaxX, s.inkMinY, s.inkMaxY}),
-              (std::vector{expected.minX, expected.maxX, expected.minY, expected.maxY}))
+    const auto picture = typeset::typesetLine(line, app::pictureSlot);
+    ASSERT_TRUE(picture) << what;
+    EXPECT_EQ(picture->image, app::pictureSlot) << what;
+    EXPECT_EQ((std::vector<std::int64_t>{picture->width, picture->height}),
+              (std::vector{expected.cropWidth, expected.cropHeight}))
         << what;
-    EXPECT_EQ((std::vector{s.cropX, s.cropY, s.cropWidth, s.cropHeight, s.canvasWidth, s.canvasHeight}),
-              (std::vector{expected.cropX, expected.cropY, expected.cropWidth, expected.cropHeight,
-                           expected.cropWidth, expected.cropHeight}))
-        << what;
-    EXPECT_EQ(gui::encodedImage(0, gui::ImageFormat::png), expectedPng) << what;
+    if (text::charCount(line) > 0 && expected.cropX > 0) {
+        // Ink was found: the literal crop leaves 6 white pixels on every side of it.
+        EXPECT_EQ((std::vector{expected.minX - expected.cropX, expected.minY - expected.cropY,
+                               expected.cropX + expected.cropWidth - 1 - expected.maxX,
+                               expected.cropY + expected.cropHeight - 1 - expected.maxY}),
+                  (std::vector<std::int64_t>{6, 6, 6, 6}))
+            << what;
+    }
+    EXPECT_EQ(gui::encodedImage(app::pictureSlot, gui::ImageFormat::png), expectedPng) << what;
 }
 
 TEST_P(AgainstTheLiteralAlgorithms, sameMetricsPixelsAndBytes)
@@ -224,12 +249,16 @@ TEST(AgainstTheLiteralAlgorithmsToo, measuringAfterALongerTextKeepsNothingStale)
     program::start();
     std::mt19937 random(5);
     const GlyphText longer = randomLine(random, 30), shorter = randomLine(random, 7);
-    typeset::measureGlyphs(longer);
-    const auto& m = typeset::glyphMetrics();
-    const ReferenceMetrics expected = referenceMeasure(shorter, m.inkLeft, m.inkRight);
-    EXPECT_EQ(typeset::measureGlyphs(shorter), expected.total);
-    EXPECT_EQ(m.inkLeft, expected.inkLeft);
-    EXPECT_EQ(m.inkRight, expected.inkRight);
+    const typeset::LineMeasure first = typeset::measureGlyphs(longer);
+    std::vector<std::int64_t> left{0}, right{0};
+    for (const std::int64_t l : inkLefts(first))
+        left.push_back(l);
+    for (const std::int64_t r : inkRights(first))
+        right.push_back(r);
+    const ReferenceMetrics expected = referenceMeasure(shorter, left, right);
+    const typeset::LineMeasure m = typeset::measureGlyphs(shorter);
+    EXPECT_EQ(inkLefts(m), fromOne(expected.inkLeft));
+    EXPECT_EQ(inkRights(m), fromOne(expected.inkRight));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "pngcheck.h"
 #include "program.h"
-#include "typeset/measure.h"
-#include "typeset/render.h"
+#include "typeset/typeset.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,9 +53,9 @@ struct Picture {
 
 Picture lineImage()
 {
-    Picture p{gui::imageWidth(typeset::lineImageSlot), gui::imageHeight(typeset::lineImageSlot), {}};
+    Picture p{gui::imageWidth(app::pictureSlot), gui::imageHeight(app::pictureSlot), {}};
     for (int y = 0; y < p.height; ++y) {
-        const std::uint8_t* row = gui::imageRow(typeset::lineImageSlot, y);
+        const std::uint8_t* row = gui::imageRow(app::pictureSlot, y);
         p.rgb.insert(p.rgb.end(), row, row + 3 * p.width);
     }
     return p;
@@ -64,7 +63,7 @@ Picture lineImage()
 
 Picture typeset(const GlyphText& line)
 {
-    typeset::typesetLine(line, app::previewId);
+    typeset::typesetLine(line, app::pictureSlot);
     return lineImage();
 }
 
@@ -73,7 +72,7 @@ protected:
     void SetUp() override
     {
         program::start();
-        ASSERT_NE(gui::fontHandle(3), nullptr) << "the glyph font must be installed";
+        ASSERT_NE(gui::fontHandle(app::glyphsLargeFont), nullptr) << "the glyph font must be installed";
     }
 };
 
@@ -108,9 +107,6 @@ TEST_P(SingleGlyphs, haveExactlySixWhitePixelsOnEverySide)
     EXPECT_FALSE(p.columnWhite(p.width - 7));
     EXPECT_FALSE(p.rowWhite(6));
     EXPECT_FALSE(p.rowWhite(p.height - 7));
-    const typeset::RenderState& s = typeset::renderState();
-    EXPECT_EQ(s.cropX, 144) << "the first ink stands on column 150";
-    EXPECT_EQ(s.cropY, 24) << "the highest ink stands on row 30";
 }
 
 // Named by their code point.
@@ -136,7 +132,7 @@ TEST_F(Typesetting, neighbouringGlyphsHaveFourWhiteColumnsBetweenTheirInk)
 TEST_F(Typesetting, aSpaceBetweenGlyphsAddsItsBlankWidth)
 {
     const auto runs = typeset(ala + u" " + sike).inkRuns();
-    const std::int64_t w = typeset::glyphMetrics().inkRight[2];
+    const std::int64_t w = typeset::measureGlyphs(ala + u" " + sike).inkRight(1);
     EXPECT_GE(w, 1);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[1].first - runs[0].second - 1, w + 9);
@@ -156,8 +152,7 @@ TEST_F(Typesetting, leadingAndTrailingSpacesLeaveNoTrace)
 TEST_F(Typesetting, glyphsOfDifferentHeightsGiveTheirJointInkPlusTwelve)
 {
     const GlyphText line = lili + a + text::glyphChar(0xDD9C);
-    typeset::measureGlyphs(line);
-    const auto& m = typeset::glyphMetrics();
+    const typeset::LineMeasure m = typeset::measureGlyphs(line);
     const Picture p = typeset(line);
     EXPECT_EQ(p.height, m.lineBottom - m.lineTop + 1 + 12);
 }
@@ -169,35 +164,30 @@ TEST_F(Typesetting, theSameLineTwiceGivesTheSamePicture)
     const Picture second = typeset(line);
     EXPECT_EQ(first.width, second.width);
     EXPECT_EQ(first.rgb, second.rgb);
-    EXPECT_FALSE(gui::imageExists(typeset::cropSlot));
 }
 
-TEST_F(Typesetting, measuringAShorterTextResizesTheArrays)
+TEST_F(Typesetting, measuringGivesEachCharacterItsDistinctInk)
 {
     GlyphText ten;
     for (int i = 0; i < 10; ++i)
         ten += i % 3 ? ala : u" ";
-    typeset::measureGlyphs(ten);
-    const std::int64_t total = typeset::measureGlyphs(sike + u" " + sike);
-    const auto& m = typeset::glyphMetrics();
-    EXPECT_EQ(m.inkLeft.size(), 4u);
-    EXPECT_EQ(m.inkRight.size(), 4u);
-    EXPECT_EQ(m.inkLeft[1], m.inkLeft[3]);
-    EXPECT_EQ(m.inkRight[1], m.inkRight[3]);
-    EXPECT_EQ(m.inkLeft[2], 0);
-    EXPECT_EQ(total, 2 * (m.inkRight[1] - m.inkLeft[1] + 6) + m.inkRight[2] + 6);
+    EXPECT_EQ(typeset::measureGlyphs(ten).size(), 10u);
+    const typeset::LineMeasure m = typeset::measureGlyphs(sike + u" " + sike);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m.inks.size(), 2u) << "sike is drawn once";
+    EXPECT_EQ(m.inkLeft(0), m.inkLeft(2));
+    EXPECT_EQ(m.inkRight(0), m.inkRight(2));
+    EXPECT_EQ(m.inkLeft(1), 0);
+    EXPECT_GE(m.inkRight(1), 1);
 }
 
 TEST_F(Typesetting, blanksTakeTheFallbackLineExtent)
 {
-    typeset::measureGlyphs(u"   ");
-    const auto& m = typeset::glyphMetrics();
+    const typeset::LineMeasure m = typeset::measureGlyphs(u"   ");
     EXPECT_LE(m.lineTop, -10);
     EXPECT_EQ(m.lineTop, -m.lineBottom);
-    typeset::measureGlyphs(u" " + ala);
-    const std::int64_t withSpace = m.lineTop;
-    typeset::measureGlyphs(ala);
-    EXPECT_EQ(m.lineTop, withSpace) << "the extent comes from the glyph alone";
+    const std::int64_t withSpace = typeset::measureGlyphs(u" " + ala).lineTop;
+    EXPECT_EQ(typeset::measureGlyphs(ala).lineTop, withSpace) << "the extent comes from the glyph alone";
 }
 
 TEST_F(Typesetting, anyColourButPureWhiteIsInk)
@@ -216,7 +206,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
         program::clickControl(key);
     program::clickControl(app::renderKey);
     const Picture image = lineImage();
-    const std::string path = gui::directoryOf(gui::programPath()) + typeset::pictureFileName;
+    const std::string path = gui::directoryOf(gui::programPath()) + app::pictureFileName;
     const std::vector<std::uint8_t> file = pngcheck::readFile(path);
     const pngcheck::Decoded decoded = pngcheck::decode(file);
     ASSERT_TRUE(decoded.ok) << path;
@@ -239,7 +229,6 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     const auto place = gui::inspect::controlGeometry(app::previewId);
     EXPECT_EQ(place->x, 30);
     EXPECT_EQ(place->y, 650);
-    EXPECT_FALSE(gui::imageExists(typeset::cropSlot));
 }
 
 } // namespace
@@ -258,8 +247,8 @@ TEST_F(Typesetting, theCommandLineTypesetterWritesTheWindowsPicture)
     TempDir dir;
     const GlyphText line = text::glyphChar(0xDD6C) + text::glyphChar(0xDD54) + u"  " + text::glyphChar(0xDD80) +
                            text::glyphChar(0xDDAE);
-    typeset::typesetLine(line, app::previewId);
-    const std::vector<std::uint8_t> window = gui::encodedImage(typeset::lineImageSlot, gui::ImageFormat::png);
+    typeset::typesetLine(line, app::pictureSlot);
+    const std::vector<std::uint8_t> window = gui::encodedImage(app::pictureSlot, gui::ImageFormat::png);
     ASSERT_FALSE(window.empty());
 
     ASSERT_EQ(runTypesetter("-o " + (dir / "a.png") + " 'toki pona.' kijetesantakalu nja"), 0);

@@ -1,7 +1,6 @@
 #include "app/textinput.h"
 #include "app/typing.h"
 #include "program.h"
-#include "typeset/render.h"
 
 #include <algorithm>
 #include <functional>
@@ -194,7 +193,7 @@ TEST_F(Typing, aTypedWordIsTheClickedKey)
     // Every key's word as captioned, and as it is typed in full.
     GlyphText clicked;
     for (int i = 0; i < app::glyphKeyCount; ++i) {
-        const std::string caption(app::glyphKeys[i].word);
+        const std::string caption(app::glyphKeys[i].caption);
         press(caption);
         press("<space>");
         press(std::string(app::fullWord(i)));

@@ -7,6 +7,14 @@ GlyphText glyphChar(std::int64_t low)
     return GlyphText{glyphHighUnit, static_cast<char16_t>(low & 0xFFFF)};
 }
 
+GlyphText fromCodePoint(char32_t codePoint)
+{
+    if (codePoint < 0x10000)
+        return GlyphText(1, static_cast<char16_t>(codePoint));
+    const char32_t offset = codePoint - 0x10000;
+    return GlyphText{static_cast<char16_t>(0xD800 + (offset >> 10)), static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
+}
+
 void appendText(GlyphText& line, const GlyphText& s) { line += s; }
 
 std::int64_t charCount(const GlyphText& text)

@@ -17,6 +17,8 @@ constexpr bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <=
 
 // The glyph whose low surrogate is the low 16 bits of `low`.
 GlyphText glyphChar(std::int64_t low);
+// The character in UTF-16: one unit, or a surrogate pair beyond U+FFFF.
+GlyphText fromCodePoint(char32_t codePoint);
 
 void appendText(GlyphText& line, const GlyphText& s);
 

@@ -1,10 +1,13 @@
 #include "typeset/measure.h"
 
+#include "app/ids.h"
 #include "gui/gui.h"
 
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace typeset {
@@ -12,28 +15,8 @@ namespace typeset {
 namespace {
 
 constexpr int probeSide = 10;
-constexpr std::int64_t advancePadding = 6;
 const std::uint32_t white = gui::packRgb(255, 255, 255);
 const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
-
-struct Measured {
-    std::vector<GlyphInk> inks;
-    std::vector<std::uint32_t> inkOf{0};
-};
-
-Measured& measured()
-{
-    static Measured all;
-    return all;
-}
-
-void dropInkImages()
-{
-    for (const GlyphInk& ink : measured().inks)
-        if (!ink.blank && ink.image != 0)
-            gui::dropImage(ink.image);
-    measured().inks.clear();
-}
 
 // The scratch image: white but for the ink of the character drawn last, so that making
 // it white again only needs that ink's box.
@@ -51,7 +34,7 @@ std::int64_t referenceHeight()
         return minimumReferenceHeight;
     std::int64_t height = 0;
     if (gui::beginRaster(probe)) {
-        gui::useRasterFont(gui::fontHandle(glyphFontSlot));
+        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
         height = std::llround(gui::textLineHeight(u"Hg"));
         gui::endRaster();
     }
@@ -83,29 +66,29 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     whiten(scratch);
     GlyphInk box;
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(glyphFontSlot), glyphEmPixels);
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), glyphEmPixels);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         gui::drawTextAtCursor(ch);
         gui::endVector();
     }
-    std::int64_t left = -1, right = -1, top = -1, bottom = -1;
+    std::optional<std::int64_t> top;
+    std::int64_t left = 0, right = 0, bottom = 0;
     for (std::int64_t y = 0; y < scratch.side; ++y) {
         const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
         if (!row || rowIsWhite(row, scratch.side))
             continue;
-        const std::int64_t first = firstInkInRow(row, scratch.side);
-        if (left == -1 || first < left)
-            left = first;
-        right = std::max(right, lastInkInRow(row, scratch.side));
-        if (top == -1)
+        const std::int64_t first = firstInkInRow(row, scratch.side), last = lastInkInRow(row, scratch.side);
+        left = top ? std::min(left, first) : first;
+        right = top ? std::max(right, last) : last;
+        if (!top)
             top = y;
         bottom = y;
     }
-    if (left != -1) {
-        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(top),
-                                        static_cast<int>(right - left + 1), static_cast<int>(bottom - top + 1));
-        box = {false, left - scratch.origin, right - scratch.origin, top - scratch.origin, bottom - scratch.origin,
+    if (top) {
+        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(*top),
+                                        static_cast<int>(right - left + 1), static_cast<int>(bottom - *top + 1));
+        box = {false, left - scratch.origin, right - scratch.origin, *top - scratch.origin, bottom - scratch.origin,
                image};
     }
     scratch.lastInk = box;
@@ -116,7 +99,7 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
 {
     std::int64_t width = 0;
     if (gui::beginRaster(scratch)) {
-        gui::useRasterFont(gui::fontHandle(glyphFontSlot));
+        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
         width = std::llround(gui::textAdvance(ch));
         gui::endRaster();
     }
@@ -165,72 +148,66 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
-GlyphMetrics& glyphMetrics()
+LineMeasure::LineMeasure(LineMeasure&& other) noexcept
+    : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
+      lineBottom(other.lineBottom)
 {
-    static GlyphMetrics metrics;
-    return metrics;
 }
 
-void resetMetrics()
+LineMeasure& LineMeasure::operator=(LineMeasure&& other) noexcept
 {
-    glyphMetrics() = GlyphMetrics{};
-    dropInkImages();
-    measured().inkOf.assign(1, 0);
+    if (this != &other) {
+        dropImages();
+        inks = std::exchange(other.inks, {});
+        inkOf = std::exchange(other.inkOf, {});
+        lineTop = other.lineTop;
+        lineBottom = other.lineBottom;
+    }
+    return *this;
 }
 
-const std::vector<GlyphInk>& measuredInks() { return measured().inks; }
+LineMeasure::~LineMeasure() { dropImages(); }
 
-const std::vector<std::uint32_t>& inkOfPosition() { return measured().inkOf; }
-
-std::int64_t measureGlyphs(const text::GlyphText& text)
+void LineMeasure::dropImages()
 {
-    GlyphMetrics& m = glyphMetrics();
-    const std::int64_t n = text::charCount(text);
-    m.inkLeft.resize(static_cast<std::size_t>(n + 1), 0);
-    m.inkRight.resize(static_cast<std::size_t>(n + 1), 0);
-    m.lineTop = noInkYet;
-    m.lineBottom = -noInkYet;
+    for (const GlyphInk& ink : inks)
+        if (ink.image != 0)
+            gui::dropImage(ink.image);
+}
 
+LineMeasure measureGlyphs(const text::GlyphText& text)
+{
+    LineMeasure m;
     const std::int64_t height = referenceHeight();
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
-    std::int64_t total = 0;
-    dropInkImages();
-    std::vector<GlyphInk>& inks = measured().inks;
-    std::vector<std::uint32_t>& positions = measured().inkOf;
-    positions.assign(static_cast<std::size_t>(n + 1), 0);
+    std::optional<std::int64_t> top, bottom;
+    m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
         Scratch scratch{id, side, origin, true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
-        text::forEachChar(text, [&](std::int64_t k, std::size_t offset, std::size_t length) {
+        text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {
             const text::GlyphText ch = text.substr(offset, length);
             auto found = seen.find(ch);
             if (found == seen.end()) {
                 GlyphInk box = drawAlone(scratch, ch);
-                if (box.blank)
+                if (box.blank) {
                     box.right = blankWidth(id, height, ch);
-                inks.push_back(box);
-                found = seen.emplace(ch, static_cast<std::uint32_t>(inks.size() - 1)).first;
+                } else {
+                    top = std::min(top.value_or(box.top), box.top);
+                    bottom = std::max(bottom.value_or(box.bottom), box.bottom);
+                }
+                m.inks.push_back(box);
+                found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
             }
-            const auto at = static_cast<std::size_t>(k);
-            positions[at] = found->second;
-            const GlyphInk& box = inks[found->second];
-            m.inkLeft[at] = box.blank ? 0 : box.left;
-            m.inkRight[at] = box.right;
-            if (!box.blank) {
-                m.lineTop = std::min(m.lineTop, box.top);
-                m.lineBottom = std::max(m.lineBottom, box.bottom);
-            }
-            total += m.inkRight[at] - m.inkLeft[at] + advancePadding;
+            m.inkOf.push_back(found->second);
         });
         gui::dropImage(id);
     }
-    if (m.lineTop == noInkYet) {
-        m.lineTop = -(height / 2);
-        m.lineBottom = height / 2;
-    }
-    return total;
+    m.lineTop = top.value_or(-(height / 2));
+    m.lineBottom = bottom.value_or(height / 2);
+    return m;
 }
 
 } // namespace typeset

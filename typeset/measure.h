@@ -2,6 +2,7 @@
 
 #include "text/glyphtext.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,38 +10,48 @@
 // character is drawn: found by drawing each one alone and reading the pixels back.
 namespace typeset {
 
-constexpr int glyphFontSlot = 3;
 constexpr double glyphEmPixels = 25.0; // vector text size of the line picture
 constexpr int minimumReferenceHeight = 20;
-constexpr std::int64_t noInkYet = 999999;
-
-struct GlyphMetrics {
-    // Entry k for character k (from 1); entry 0 is never used.
-    std::vector<std::int64_t> inkLeft{0};
-    std::vector<std::int64_t> inkRight{0};
-    std::int64_t lineTop = 0;
-    std::int64_t lineBottom = 0;
-};
-
-GlyphMetrics& glyphMetrics();
-void resetMetrics();
-
-// Fills glyphMetrics() for the text and returns the total advance: the sum over its
-// characters of inkRight - inkLeft + 6.
-std::int64_t measureGlyphs(const text::GlyphText& text);
 
 // What measuring saw of one distinct character drawn alone: its ink box, from the point
-// it is drawn at, and an image of the pixels in that box.
+// it is drawn at, and an image of the pixels in that box. A blank has no ink and no
+// image; its right is the width it takes on the line.
 struct GlyphInk {
-    bool blank = true; // no ink at all, and then no image
+    bool blank = true;
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
     int image = 0; // 0 when the copy could not be made
 };
 
-// The distinct characters of the text measured last, and for position k (from 1; entry 0
-// is never used) the index of its character among them. Kept until the next measuring.
-const std::vector<GlyphInk>& measuredInks();
-const std::vector<std::uint32_t>& inkOfPosition();
+// A measured line. It owns the images of its inks and drops them when it goes.
+class LineMeasure {
+public:
+    LineMeasure() = default;
+    LineMeasure(LineMeasure&& other) noexcept;
+    LineMeasure& operator=(LineMeasure&& other) noexcept;
+    LineMeasure(const LineMeasure&) = delete;
+    LineMeasure& operator=(const LineMeasure&) = delete;
+    ~LineMeasure();
+
+    // The distinct characters, in the order they first appear.
+    std::vector<GlyphInk> inks;
+    // For each character of the line, from 0, its index in inks.
+    std::vector<std::uint32_t> inkOf;
+    // The rows of the line box, from the drawing point: the highest and lowest ink row
+    // of all the glyphs, or half the font's line height either way when there are none.
+    std::int64_t lineTop = 0;
+    std::int64_t lineBottom = 0;
+
+    std::size_t size() const { return inkOf.size(); }
+    const GlyphInk& ink(std::size_t k) const { return inks[inkOf[k]]; }
+    // The character's first ink column (0 for a blank) and last (a blank's width).
+    std::int64_t inkLeft(std::size_t k) const { return ink(k).blank ? 0 : ink(k).left; }
+    std::int64_t inkRight(std::size_t k) const { return ink(k).right; }
+
+private:
+    void dropImages();
+};
+
+LineMeasure measureGlyphs(const text::GlyphText& text);
 
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }

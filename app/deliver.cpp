@@ -1,0 +1,37 @@
+#include "app/app.h"
+
+#include "gui/gui.h"
+
+namespace app {
+
+namespace {
+
+constexpr int blankPreviewWidth = 20;
+constexpr int blankPreviewHeight = 60;
+
+} // namespace
+
+void deliverPicture(const typeset::Picture& picture)
+{
+    gui::addImageView(previewId, previewX, previewY, picture.width, picture.height, gui::imageHandle(picture.image));
+    const std::string path = gui::directoryOf(gui::programPath()) + pictureFileName;
+    gui::writeImageFile(picture.image, path, gui::ImageFormat::png);
+    gui::putClipboardImage(picture.image);
+}
+
+void showBlankPreview()
+{
+    gui::removeControl(previewId);
+    gui::dropImage(pictureSlot);
+    // Without an image there is nothing to draw on or to show.
+    if (!gui::makeImage(pictureSlot, blankPreviewWidth, blankPreviewHeight))
+        return;
+    if (gui::beginRaster(pictureSlot)) {
+        gui::fillRect(0, 0, blankPreviewWidth, blankPreviewHeight, gui::packRgb(255, 255, 255));
+        gui::endRaster();
+    }
+    gui::addImageView(previewId, previewX, previewY, blankPreviewWidth, blankPreviewHeight,
+                      gui::imageHandle(pictureSlot));
+}
+
+} // namespace app
