@@ -111,6 +111,7 @@ bool handleEvent(int event)
         clearNotice();
         takeInText(gui::eventText());
         break;
+    case gui::composingEvent: showComposing(gui::eventText()); break;
     case gui::closeEvent: return false;
     default: break;
     }

@@ -44,6 +44,12 @@ std::vector<int>& markedKeys()
     return keys;
 }
 
+std::u16string& composing()
+{
+    static std::u16string text;
+    return text;
+}
+
 bool& noticeShown()
 {
     static bool shown = false;
@@ -228,9 +234,15 @@ void takeInText(std::u16string_view text)
 void showPendingWord()
 {
     const PendingWord& word = pending();
-    gui::setLabelTrailer(textDisplayId, latin(word.letters), gui::fontHandle(typedWordFont),
+    gui::setLabelTrailer(textDisplayId, latin(word.letters) + composing(), gui::fontHandle(typedWordFont),
                          word.unknown ? unknownColour : pendingColour, word.unknown ? gui::underlined : 0);
     markKeys(keysBeginningWith(word.letters));
+}
+
+void showComposing(std::u16string_view text)
+{
+    composing() = text;
+    showPendingWord();
 }
 
 void clearNotice()

@@ -25,6 +25,9 @@ void pressKey(const gui::KeyPress& key);
 // spaces as the space key makes them; the rest is left out and the window says what.
 void takeInText(std::u16string_view text);
 
+// What an input method is composing, shown where the pending word is until it commits.
+void showComposing(std::u16string_view text);
+
 // The pending word after the line in the display, and the marks on the keys it can still
 // become; part of every refresh of the display.
 void showPendingWord();

@@ -27,6 +27,7 @@ enum EventNumber : int {
     closeEvent = 13116,
     keyEvent = 13200,       // a key pressed while the window is active: eventKey()
     inputTextEvent = 13201, // text an input method committed: eventText()
+    composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
@@ -94,7 +95,7 @@ void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uin
 // stays open. Other numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
-// The key of the last keyEvent, the text of the last inputTextEvent.
+// The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
 const KeyPress& eventKey();
 const std::u16string& eventText();
 

@@ -198,6 +198,16 @@ bool commitInputText(std::u16string_view text)
     return true;
 }
 
+bool composeInputText(std::u16string_view text)
+{
+    QWidget* target = focusTarget();
+    if (!target)
+        return false;
+    QInputMethodEvent event(toQString(text), {});
+    QApplication::sendEvent(target, &event);
+    return true;
+}
+
 int pollEvent()
 {
     QCoreApplication::processEvents();

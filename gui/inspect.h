@@ -40,8 +40,10 @@ std::u16string windowTitle();
 bool clickAt(int x, int y);
 // A key press delivered as the platform delivers it, to the window's focus.
 bool pressKey(const KeyPress& key);
-// Text committed by an input method.
+// Text committed by an input method, which ends what it composed.
 bool commitInputText(std::u16string_view text);
+// Text an input method shows while it composes, before it commits.
+bool composeInputText(std::u16string_view text);
 // Handles what the platform has queued and returns the next event, or 0 when none.
 int pollEvent();
 

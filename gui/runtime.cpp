@@ -142,6 +142,10 @@ protected:
     {
         if (!event->commitString().isEmpty())
             post(inputTextEvent, 0, {}, toU16(event->commitString()));
+        if (event->preeditString() != composing_) {
+            composing_ = event->preeditString();
+            post(composingEvent, 0, {}, toU16(composing_));
+        }
         event->accept();
     }
 
@@ -153,6 +157,9 @@ protected:
         default: return QWidget::inputMethodQuery(query);
         }
     }
+
+private:
+    QString composing_;
 };
 
 // Static text and image views report clicks as buttons do.
@@ -285,7 +292,7 @@ int takeQueuedEvent()
     r.lastSource = event.source;
     if (event.number == keyEvent)
         r.lastKey = std::move(event.key);
-    if (event.number == inputTextEvent)
+    if (event.number == inputTextEvent || event.number == composingEvent)
         r.lastText = std::move(event.text);
     return event.number;
 }

@@ -292,6 +292,21 @@ INSTANTIATE_TEST_SUITE_P(
         TakenInCase{"empty", u"", a, u""}),
     [](const testing::TestParamInfo<TakenInCase>& info) { return info.param.name; });
 
+TEST_F(Typing, whatAnInputMethodComposesShowsWhereThePendingWordIs)
+{
+    press("a<space>");
+    for (const std::u16string composing : {u"t", u"to", u"toki"}) {
+        gui::inspect::composeInputText(composing);
+        program::handleEvents();
+        EXPECT_EQ(gui::inspect::labelTrailer(app::textDisplayId).text, composing);
+        EXPECT_EQ(app::glyphText(), a) << "nothing goes in the line before the commit";
+    }
+    gui::inspect::commitInputText(u"\U000F196C");
+    program::handleEvents();
+    EXPECT_EQ(app::glyphText(), a + toki);
+    EXPECT_TRUE(gui::inspect::labelTrailer(app::textDisplayId).text.empty());
+}
+
 TEST_F(Typing, theNoticeLastsUntilTheNextKeyClickOrText)
 {
     struct Case {
