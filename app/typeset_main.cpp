@@ -5,10 +5,12 @@
 #include "gui/gui.h"
 #include "typeset/typeset.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -16,13 +18,18 @@ namespace {
 constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
+constexpr double lowestDpi = 24, highestDpi = 2400;
 
 const char usage[] =
-    "usage: velomarin-typeset [-o FILE] TEXT...\n"
+    "usage: velomarin-typeset [-o FILE] [--dpi N] TEXT...\n"
     "\n"
     "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
     "(default: vavazoduv.png in the current directory; '-' writes to standard output).\n"
+    "\n"
+    "--dpi N makes the picture for a screen of N device pixels per inch, as the window\n"
+    "makes it there: 144 on a standard screen scaled to 150 %, 192 at 200 % (default 96).\n"
+    "The glyphs grow with N; the margins and the gaps between glyphs stay in pixels.\n"
     "\n"
     "TEXT is Toki Pona. Words are written in Latin letters as on the word keys (a, akesi,\n"
     "..., kijetes... or kijetesantakalu, Acart, Ecart, Mcart, dot, colon, ..., nja), or as\n"
@@ -41,9 +48,21 @@ int fail(const std::string& message, int status)
     return status;
 }
 
+// Dots per inch in the range a screen may have; nothing otherwise.
+std::optional<double> parseDpi(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end || !(value >= lowestDpi && value <= highestDpi))
+        return std::nullopt;
+    return value;
+}
+
 int typesetCommand(int argc, char** argv)
 {
     std::string output = app::pictureFileName;
+    double dpi = gui::standardDpi;
     std::string input;
     bool haveText = false;
     for (int i = 1; i < argc; ++i) {
@@ -56,6 +75,13 @@ int typesetCommand(int argc, char** argv)
             if (i + 1 >= argc)
                 return fail("-o needs a file name (see --help)", exitUsage);
             output = argv[++i];
+            continue;
+        }
+        if (arg == "--dpi") {
+            const std::optional<double> value = i + 1 < argc ? parseDpi(argv[++i]) : std::nullopt;
+            if (!value)
+                return fail("--dpi needs a resolution from 24 to 2400 (see --help)", exitUsage);
+            dpi = *value;
             continue;
         }
         if (arg == "--") {
@@ -78,7 +104,7 @@ int typesetCommand(int argc, char** argv)
     // headless runtime takes the font configuration beside the program, which names none.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    gui::start(qtArgc, qtArgv, gui::Mode::headless);
+    gui::start(qtArgc, qtArgv, gui::Mode::headless, dpi);
     if (!font::installGlyphFont()) {
         gui::shutdown();
         return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);

@@ -297,7 +297,7 @@ void fillRect(int x, int y, int width, int height, std::uint32_t colour)
 void useRasterFont(FontHandle font)
 {
     if (rasterPassOpen() && font)
-        pass()->rasterFont = font->font;
+        pass()->rasterFont = font->inImages;
 }
 
 double textLineHeight(std::u16string_view text)
@@ -363,7 +363,7 @@ void setVectorFont(FontHandle font, double size)
             QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).horizontalAdvance(pass()->owedAdvance);
         pass()->owedAdvance.clear();
     }
-    pass()->vectorFont = vectorVariant(font ? font->font : defaultFont(), size);
+    pass()->vectorFont = vectorVariant(font ? font->inImages : defaultFont(), size);
     pass()->vectorFontChosen = true;
     pass()->painter->setFont(pass()->vectorFont);
     pass()->ascent = QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).ascent();

@@ -23,6 +23,7 @@ const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 struct Scratch {
     int id;
     std::int64_t side, origin;
+    double em; // the vector text size
     bool dirty = true; // white nowhere known
     GlyphInk lastInk;
 };
@@ -66,7 +67,7 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     whiten(scratch);
     GlyphInk box;
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), glyphEmPixels);
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), scratch.em);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         gui::drawTextAtCursor(ch);
@@ -148,6 +149,8 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
+double pictureEmPixels(double dpi) { return std::round(glyphEmPixels * dpi / gui::standardDpi); }
+
 LineMeasure::LineMeasure(LineMeasure&& other) noexcept
     : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
       lineBottom(other.lineBottom)
@@ -184,7 +187,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
     std::optional<std::int64_t> top, bottom;
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin, true, {}};
+        Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi()), true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
         text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {

@@ -10,7 +10,11 @@
 // character is drawn: found by drawing each one alone and reading the pixels back.
 namespace typeset {
 
-constexpr double glyphEmPixels = 25.0; // vector text size of the line picture
+constexpr double glyphEmPixels = 25.0; // vector text size of the line picture at the standard dpi
+// The vector text size for a display of this many device pixels per inch, to the nearest
+// pixel: the glyphs keep their size on the screen, the picture's spacing rules (gaps,
+// margins) stay in its own pixels.
+double pictureEmPixels(double dpi);
 constexpr int minimumReferenceHeight = 20;
 
 // What measuring saw of one distinct character drawn alone: its ink box, from the point
