@@ -25,36 +25,28 @@ struct ActionHelp {
 
 constexpr ActionHelp actionHelp[] = {
     {twoSpacesKey, u"H\u00E4ngt zwei Leerzeichen an", u"Umschalt+Leertaste oder \u201E.\u201C"},
-    {renderKey, u"Setzt die Zeile als Bild, zeigt es, speichert es als vavazoduv.png und legt es in die Zwischenablage",
+    {renderKey, u"Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage",
      u"Strg+Umschalt+C oder Strg+Eingabe"},
     {clearKey, u"L\u00F6scht die ganze Zeile", u"Strg+R\u00FCcktaste"},
     {deleteKey, u"L\u00F6scht das letzte Zeichen", u"R\u00FCcktaste"},
     {copyTextKey, u"Kopiert die Zeile als Text in die Zwischenablage", u"Strg+C"},
 };
 
-PendingWord& pending()
+// What typing keeps from one key to the next, program-wide like the line.
+struct TypingState {
+    PendingWord pending;
+    std::u16string composing;    // what an input method shows before it commits
+    std::vector<int> markedKeys; // glyph key ids; their word keys are marked with them
+    bool noticeShown = false;
+};
+
+TypingState& state()
 {
-    static PendingWord word;
-    return word;
+    static TypingState typing;
+    return typing;
 }
 
-std::vector<int>& markedKeys()
-{
-    static std::vector<int> keys;
-    return keys;
-}
-
-std::u16string& composing()
-{
-    static std::u16string text;
-    return text;
-}
-
-bool& noticeShown()
-{
-    static bool shown = false;
-    return shown;
-}
+PendingWord& pending() { return state().pending; }
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -86,7 +78,7 @@ void showNotice(const std::vector<std::string>& leftOut)
         message += u" \u2026";
     gui::addTextLabel(noticeId, noticeX, noticeY, noticeWidth, noticeHeight, message, 0);
     gui::setControlFont(noticeId, gui::fontHandle(wordsFont));
-    noticeShown() = true;
+    state().noticeShown = true;
 }
 
 // Puts the pending word's character in the line; false, the word kept and marked
@@ -168,7 +160,7 @@ void pressShortcut(const gui::KeyPress& key)
 
 void markKeys(const std::vector<int>& keys)
 {
-    std::vector<int>& marked = markedKeys();
+    std::vector<int>& marked = state().markedKeys;
     for (const int i : marked)
         if (std::find(keys.begin(), keys.end(), i) == keys.end()) {
             gui::setControlMarked(i, false);
@@ -234,23 +226,23 @@ void takeInText(std::u16string_view text)
 void showPendingWord()
 {
     const PendingWord& word = pending();
-    gui::setLabelTrailer(textDisplayId, latin(word.letters) + composing(), gui::fontHandle(typedWordFont),
+    gui::setLabelTrailer(textDisplayId, latin(word.letters) + state().composing, gui::fontHandle(typedWordFont),
                          word.unknown ? unknownColour : pendingColour, word.unknown ? gui::underlined : 0);
     markKeys(keysBeginningWith(word.letters));
 }
 
 void showComposing(std::u16string_view text)
 {
-    composing() = text;
+    state().composing = text;
     showPendingWord();
 }
 
 void clearNotice()
 {
-    if (!noticeShown())
+    if (!state().noticeShown)
         return;
     gui::removeControl(noticeId);
-    noticeShown() = false;
+    state().noticeShown = false;
 }
 
 void describeKeys()
