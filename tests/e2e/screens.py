@@ -186,7 +186,10 @@ def case_wayland(case):
     wayland = Wayland(case.session)
     program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
     case.programs.append(program)
-    program.start()
+    # A Wayland client's first frame goes through weston and its X11 backend: on a busy
+    # machine (the test command runs tests side by side) that takes longer than an X
+    # window's map.
+    program.start(timeout=45.0)
     program.screenshot_client(case.artefact("started"))
     wayland_results["text"], wayland_results["png"], wayland_results["bmp"] = text_and_picture(
         case, wayland, program)
