@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/keytable.h"
+#include "app/status.h"
 #include "app/typing.h"
 #include "font/install.h"
 #include "gui/gui.h"
@@ -103,12 +104,12 @@ bool handleEvent(int event)
 {
     switch (event) {
     case gui::clickEvent:
-        clearNotice();
+        endNotice();
         dispatch(gui::eventSource());
         break;
     case gui::keyEvent: pressKey(gui::eventKey()); break;
     case gui::inputTextEvent:
-        clearNotice();
+        endNotice();
         takeInText(gui::eventText());
         break;
     case gui::composingEvent: showComposing(gui::eventText()); break;

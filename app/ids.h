@@ -22,9 +22,9 @@ constexpr int mainWindowId = 0; // windows have ids of their own
 constexpr int glyphKeyCount = 150;
 constexpr int firstGlyphKeyId = 0;
 constexpr int textDisplayId = 185;
-constexpr int noticeId = 186; // what typing or paste left out, shown until the next key or click
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does
 constexpr int previewId = 360;
+constexpr int statusLineId = 380; // where the last picture went
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -37,13 +37,13 @@ constexpr int actionKeyCount = 5;
 
 constexpr IdRange glyphKeyIds{firstGlyphKeyId, firstGlyphKeyId + glyphKeyCount - 1};
 constexpr IdRange textDisplayIds{textDisplayId, textDisplayId};
-constexpr IdRange noticeIds{noticeId, noticeId};
 constexpr IdRange wordKeyIds{firstWordKeyId, firstWordKeyId + glyphKeyCount - 1};
 constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
+constexpr IdRange statusLineIds{statusLineId, statusLineId};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, noticeIds, wordKeyIds, previewIds, actionKeyIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

@@ -22,6 +22,7 @@ constexpr double lowestDpi = 24, highestDpi = 2400;
 
 const char usage[] =
     "usage: velomarin-typeset [-o FILE] [--dpi N] TEXT...\n"
+    "       velomarin-typeset --help | --version\n"
     "\n"
     "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
@@ -69,6 +70,10 @@ int typesetCommand(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
+            return exitOk;
+        }
+        if (arg == "--version") {
+            std::puts("velomarin-typeset " VELOMARIN_VERSION);
             return exitOk;
         }
         if (arg == "-o") {

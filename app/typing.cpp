@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/keytable.h"
+#include "app/status.h"
 #include "app/textinput.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
-constexpr int noticeX = 30, noticeY = 560, noticeWidth = 850, noticeHeight = 30;
 constexpr std::size_t noticePieces = 6; // named in the notice; more are only hinted at
 
 struct ActionHelp {
@@ -37,7 +37,6 @@ struct TypingState {
     PendingWord pending;
     std::u16string composing;    // what an input method shows before it commits
     std::vector<int> markedKeys; // glyph key ids; their word keys are marked with them
-    bool noticeShown = false;
 };
 
 TypingState& state()
@@ -69,16 +68,14 @@ std::u16string describePiece(const std::string& piece)
     return names;
 }
 
-void showNotice(const std::vector<std::string>& leftOut)
+void reportLeftOut(const std::vector<std::string>& leftOut)
 {
     std::u16string message = u"Nicht \u00FCbernommen: ";
     for (std::size_t i = 0; i < leftOut.size() && i < noticePieces; ++i)
         message += (i ? u", " : u"") + describePiece(leftOut[i]);
     if (leftOut.size() > noticePieces)
         message += u" \u2026";
-    gui::addTextLabel(noticeId, noticeX, noticeY, noticeWidth, noticeHeight, message, 0);
-    gui::setControlFont(noticeId, gui::fontHandle(wordsFont));
-    state().noticeShown = true;
+    showNotice(message);
 }
 
 // Puts the pending word's character in the line; false, the word kept and marked
@@ -182,7 +179,7 @@ void dropPendingWord() { pending() = {}; }
 
 void pressKey(const gui::KeyPress& key)
 {
-    clearNotice();
+    endNotice();
     if (key.modifiers & gui::controlModifier) {
         pressShortcut(key);
         return;
@@ -220,7 +217,7 @@ void takeInText(std::u16string_view text)
         refreshDisplay();
     }
     if (!read.leftOut.empty())
-        showNotice(read.leftOut);
+        reportLeftOut(read.leftOut);
 }
 
 void showPendingWord()
@@ -235,14 +232,6 @@ void showComposing(std::u16string_view text)
 {
     state().composing = text;
     showPendingWord();
-}
-
-void clearNotice()
-{
-    if (!state().noticeShown)
-        return;
-    gui::removeControl(noticeId);
-    state().noticeShown = false;
 }
 
 void describeKeys()

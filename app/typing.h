@@ -22,7 +22,8 @@ void dropPendingWord();
 // Tab and the shortcuts of the action keys.
 void pressKey(const gui::KeyPress& key);
 // Text committed by an input method or pasted: key characters and words go in the line,
-// spaces as the space key makes them; the rest is left out and the window says what.
+// spaces as the space key makes them; the rest is left out and the status line says what
+// until the next key, click or text.
 void takeInText(std::u16string_view text);
 
 // What an input method is composing, shown where the pending word is until it commits.
@@ -31,9 +32,6 @@ void showComposing(std::u16string_view text);
 // The pending word after the line in the display, and the marks on the keys it can still
 // become; part of every refresh of the display.
 void showPendingWord();
-
-// The message that says what was left out, until the next key or click.
-void clearNotice();
 
 // Tooltips (word and code point; what an action key does and its shortcut) and the glyph
 // keys' accessible names.

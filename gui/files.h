@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/gui.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +15,7 @@ namespace gui {
 // there is no such file or it can't be read.
 std::vector<std::uint8_t> readRegularFile(const std::string& path);
 // Writes the bytes beside the path and renames them over it only when all were written.
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void closeAllOutputFiles();
 
 } // namespace gui

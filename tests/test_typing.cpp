@@ -255,6 +255,12 @@ struct TakenInCase {
 
 void PrintTo(const TakenInCase& c, std::ostream* out) { *out << c.name; }
 
+// What the status line says; empty when there is none.
+std::u16string statusWords()
+{
+    return gui::controlExists(app::statusLineId) ? gui::inspect::controlText(app::statusLineId) : u"";
+}
+
 class TakenIn : public Typing, public testing::WithParamInterface<TakenInCase> {};
 
 TEST_P(TakenIn, byInputMethodAndByPaste)
@@ -263,6 +269,7 @@ TEST_P(TakenIn, byInputMethodAndByPaste)
         SCOPED_TRACE(pasted ? "pasted" : "input method");
         program::clearLine();
         press("a<space>");
+        const std::u16string before = statusWords();
         if (pasted) {
             gui::putClipboardText(GetParam().text);
             press("<C-v>");
@@ -272,10 +279,9 @@ TEST_P(TakenIn, byInputMethodAndByPaste)
         }
         EXPECT_EQ(app::glyphText(), GetParam().line);
         EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), GetParam().line);
-        EXPECT_EQ(gui::controlExists(app::noticeId), !GetParam().notice.empty());
-        EXPECT_EQ(gui::inspect::controlText(app::noticeId), GetParam().notice);
+        EXPECT_EQ(statusWords(), GetParam().notice.empty() ? before : GetParam().notice);
         press("<esc>");
-        EXPECT_FALSE(gui::controlExists(app::noticeId)) << "the notice stays until the next key";
+        EXPECT_EQ(statusWords(), before) << "the notice stays until the next key";
     }
 }
 
@@ -307,8 +313,12 @@ TEST_F(Typing, whatAnInputMethodComposesShowsWhereThePendingWordIs)
     EXPECT_TRUE(gui::inspect::labelTrailer(app::textDisplayId).text.empty());
 }
 
-TEST_F(Typing, theNoticeLastsUntilTheNextKeyClickOrText)
+TEST_F(Typing, theNoticeLastsUntilTheNextKeyClickOrTextThenThePictureReportIsBack)
 {
+    program::clickControl(3);
+    program::clickControl(app::renderKey);
+    const std::u16string report = statusWords();
+    ASSERT_TRUE(report.starts_with(u"Bild")) << "the status line tells where the picture went";
     struct Case {
         const char* name;
         std::function<void()> next;
@@ -320,9 +330,9 @@ TEST_F(Typing, theNoticeLastsUntilTheNextKeyClickOrText)
                                }}}) {
         gui::inspect::commitInputText(u"5");
         program::handleEvents();
-        ASSERT_TRUE(gui::controlExists(app::noticeId)) << c.name;
+        ASSERT_EQ(statusWords(), u"Nicht \u00FCbernommen: \u201E5\u201C") << c.name;
         c.next();
-        EXPECT_FALSE(gui::controlExists(app::noticeId)) << c.name;
+        EXPECT_EQ(statusWords(), report) << c.name;
     }
 }
 

@@ -24,7 +24,7 @@ from xsession import poll  # noqa: E402
 A, TOKI, PONA, MI, MOKU = "\U000F1900", "\U000F196C", "\U000F1954", "\U000F1934", "\U000F1936"
 # Glyph keys of the words that "ko" can still become: ko, kon, kokosila; and two it can't.
 KO_KEYS, OTHER_KEYS = (28, 29, 132), (30, 27)
-NOTICE_RECT = (30, 560, 850, 30)
+STATUS_LINE_RECT = (30, 565, 860, 24)  # where the window says what was left out
 
 
 def activate(program):
@@ -138,7 +138,7 @@ def case_paste(case):
     type_keys(program, "a ")
     holder = session.offer_text("mi moku \u263a toki")
     type_keys(program, keys=["ctrl+v"])
-    x, y, w, h = NOTICE_RECT
+    x, y, w, h = STATUS_LINE_RECT
     noticed = poll(lambda: len([p for p in program.screenshot_client(case.artefact("pasted"))
                                 .crop((x, y, x + w, y + h)).getdata() if max(p) < 110]) > 20,
                    SCREEN_TIMEOUT, 0.1)
