@@ -1,8 +1,10 @@
 #include "app/textinput.h"
 
 #include "app/keytable.h"
+#include "text/units.h"
 
 #include <cctype>
+#include <utility>
 
 namespace app {
 
@@ -48,8 +50,17 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
     return {cp, length};
 }
 
-bool isKeyedCharacter(char32_t cp)
+// The characters of the glyph font beyond printable ASCII: those the keys insert, and
+// the ones no key does (the pieces of long pi and long glyphs, the joiners, the arrows,
+// the selectors of alternates, the full-width space).
+bool isFontCharacter(char32_t cp)
 {
+    constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x200C, 0x200D}, {0x2190, 0x2193}, {0x2196, 0x2199}, {0x3000, 0x3000},   {0xFE00, 0xFE08},
+        {0xF1900, 0xF1988}, {0xF1990, 0xF19A6}, {0xF19AE, 0xF19AE}, {0xF19C0, 0xF19C0}};
+    for (const auto& [first, last] : ranges)
+        if (cp >= first && cp <= last)
+            return true;
     for (const GlyphKey& key : glyphKeys)
         if (cp == key.codePoint)
             return true;
@@ -75,6 +86,9 @@ ReadText read(std::string_view s, bool strict)
         } else if (c == '.') {
             result.line += u"  ";
             ++at;
+        } else if (c == '[' || c == ']') {
+            result.line += text::fromCodePoint(c == '[' ? text::cartoucheStart : text::cartoucheEnd);
+            ++at;
         } else if (isWordLetter(static_cast<unsigned char>(c))) {
             std::size_t end = at;
             while (end < s.size() && isWordLetter(static_cast<unsigned char>(s[end])))
@@ -91,7 +105,7 @@ ReadText read(std::string_view s, bool strict)
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
             const std::size_t taken = length == 0 ? 1 : length;
-            if (length == 0 || !isKeyedCharacter(cp))
+            if (length == 0 || !isFontCharacter(cp))
                 result.leftOut.emplace_back(s.substr(at, taken));
             else
                 result.line += text::fromCodePoint(cp);

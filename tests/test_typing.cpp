@@ -137,7 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"#0", a, ""}, {"<space>", a, ""}, {"to", a, "to"}, {"#2", a + ala, "to"},
                       {"ki<space>", a + ala + toki, ""}, {"#373", a + ala, ""}, {"po", a + ala, "po"},
                       {"#372", u"", ""}}},
-        SequenceCase{"otherCharactersAreLeftOut", {{"mi5", mi, ""}, {"a,", mi + a, ""}}}),
+        SequenceCase{"otherCharactersAreLeftOut", {{"mi5", mi, ""}, {"a,", mi + a, ""}}},
+        SequenceCase{"bracketsMakeACartouche",
+                     {{"[", g(0xDD90), ""}, {"toki", g(0xDD90), "toki"}, {"]", g(0xDD90) + toki + g(0xDD91), ""}}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 // What an action key leaves behind, as far as a user can see it.

@@ -1,6 +1,7 @@
 #include "typeset/typeset.h"
 
 #include "gui/gui.h"
+#include "text/units.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,12 +21,12 @@ struct Placed {
 };
 
 struct Layout {
-    std::vector<Placed> glyphs; // the characters with ink, in line order
+    std::vector<Placed> glyphs; // the units with ink, in line order
     std::int64_t width = 0, height = 0;
 };
 
-// Each character is drawn where drawing them one after the other puts them: the next
-// one's first ink column letterGap after this one's last, a blank taking its width.
+// Each unit is drawn where drawing them one after the other puts them: the next one's
+// first ink column letterGap after this one's last, a blank taking its width.
 // Leading and trailing blanks leave no trace: the picture is cut to the ink.
 Layout layOut(const LineMeasure& m)
 {
@@ -62,14 +63,14 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot)
 {
     gui::dropImage(imageSlot);
     const LineMeasure m = measureGlyphs(line);
-    if (m.size() != static_cast<std::size_t>(text::charCount(line)))
+    if (m.size() != text::typesetUnits(line).size())
         return std::nullopt;
     const Layout layout = layOut(m);
     if (layout.width > INT_MAX || layout.height > INT_MAX)
         return std::nullopt;
     const Picture picture{imageSlot, static_cast<int>(layout.width), static_cast<int>(layout.height)};
 
-    // Consecutive characters' ink lies letterGap columns apart, so no two boxes meet: the
+    // Consecutive units' ink lies letterGap columns apart, so no two boxes meet: the
     // picture is white with each character's own pixels put in, exactly what drawing the
     // line on a white canvas and cutting the picture out of it gives.
     static_assert(letterGap >= 1, "ink boxes that touch would need blending, not copying");

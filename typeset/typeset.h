@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <optional>
 
-// Typesetting the line into a tightly cropped picture: the ink of all its characters,
+// Typesetting the line into a tightly cropped picture: the ink of all its units (its
+// characters, and what the font shapes together as one: text/units.h),
 // set one after the other, and a white margin around it.
 namespace typeset {
 
-constexpr std::int64_t letterGap = 5; // from one character's last ink column to the next one's first
+constexpr std::int64_t letterGap = 5; // from one unit's last ink column to the next one's first
 constexpr std::int64_t cropMargin = 6;
 // The picture of a line without ink: all white.
 constexpr int blankPictureWidth = 26;
