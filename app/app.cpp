@@ -33,6 +33,7 @@ text::GlyphText& glyphText()
 bool startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
+    gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     font::installGlyphFont();
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
@@ -100,7 +101,7 @@ void dispatch(int gadgetId)
     }
 }
 
-bool handleEvent(int event)
+std::optional<int> handleEvent(int event)
 {
     switch (event) {
     case gui::clickEvent:
@@ -113,24 +114,26 @@ bool handleEvent(int event)
         takeInText(gui::eventText());
         break;
     case gui::composingEvent: showComposing(gui::eventText()); break;
-    case gui::closeEvent: return false;
+    case gui::closeEvent: return exitClosed;
+    case gui::interruptEvent: return exitInterrupted;
     default: break;
     }
-    return true;
+    return std::nullopt;
 }
 
-void mainLoop()
+int mainLoop()
 {
-    while (handleEvent(gui::nextEvent())) {
+    for (;;) {
+        if (const std::optional<int> exitCode = handleEvent(gui::nextEvent()))
+            return *exitCode;
     }
 }
 
 int run(int& argc, char** argv)
 {
-    if (startUp(argc, argv))
-        mainLoop();
+    const int status = startUp(argc, argv) ? mainLoop() : exitClosed;
     gui::shutdown();
-    return 0;
+    return status;
 }
 
 } // namespace app

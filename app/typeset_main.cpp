@@ -27,6 +27,9 @@ const char usage[] =
     "Typesets a line of sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font, and writes it to FILE\n"
     "(default: vavazoduv.png in the current directory; '-' writes to standard output).\n"
+    "A FILE that is a symbolic link is followed: its target is replaced. A regular FILE\n"
+    "is replaced whole, keeping its mode, only once the picture is complete; a FIFO, a\n"
+    "device or /dev/stdout is written into directly.\n"
     "\n"
     "--dpi N makes the picture for a screen of N device pixels per inch, as the window\n"
     "makes it there: 144 on a standard screen scaled to 150 %, 192 at 200 % (default 96).\n"
@@ -34,7 +37,8 @@ const char usage[] =
     "\n"
     "TEXT is Toki Pona. Words are written in Latin letters as on the word keys (a, akesi,\n"
     "..., kijetes... or kijetesantakalu, Acart, Ecart, Mcart, dot, colon, ..., nja), or as\n"
-    "sitelen pona characters (U+F1900 onward) as they are. Words are joined without\n"
+    "sitelen pona characters (U+F1900 onward) as they are. Words are matched without\n"
+    "regard to case: toki, Toki and TOKI are the same word. Words are joined without\n"
     "spaces, as the keys join them; a single space or a new argument only separates them.\n"
     "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
     "'[' and ']' around words are a cartouche, as Acart and Ecart are: 'jan [sona pona]'.\n"
@@ -47,8 +51,14 @@ const char usage[] =
     "whole, as the window's line shows them. A start with no end, or an end with no start,\n"
     "is set as a character of its own.\n"
     "\n"
-    "Exit status: 0 written, 1 the glyph font could not be installed or the picture could\n"
-    "not be made or written, 2 bad usage or an unknown word (nothing is written).\n"
+    "The picture's length is bounded by memory (about 4 KB for each character while\n"
+    "it is made) and by the widest image the drawing library can hold, 89,478,484\n"
+    "pixels: about 3 million characters at 96 dpi.\n"
+    "\n"
+    "Exit status: 0 written; 1 drawing could not be set up, the glyph font could not be\n"
+    "installed, or the picture could not be made or written in full (out of memory, disk\n"
+    "full, file-size limit: a regular FILE then stays as it was); 2 bad usage or an\n"
+    "unknown word (nothing is written).\n"
     "\n"
     "example: velomarin-typeset -o toki.png 'toki pona. mi moku'\n";
 
@@ -56,6 +66,22 @@ int fail(const std::string& message, int status)
 {
     std::fprintf(stderr, "velomarin-typeset: %s\n", message.c_str());
     return status;
+}
+
+std::string whyNoPicture(const text::GlyphText& line)
+{
+    std::optional<typeset::PictureSize> size;
+    try {
+        size = typeset::pictureSize(line);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!size)
+        return "the picture could not be made: not enough memory";
+    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
+    if (size->width > gui::maximumImageWidth)
+        return "the line is too long: its picture would be " + pixels + ", and an image can be at most " +
+               std::to_string(gui::maximumImageWidth) + " pixels wide";
+    return "the picture of " + pixels + " could not be made: not enough memory";
 }
 
 // Dots per inch in the range a screen may have; nothing otherwise.
@@ -119,18 +145,22 @@ int typesetCommand(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless, dpi);
+    if (output != "-")
+        if (const auto folder = gui::outputFolder(output, gui::PathRule::userNamed))
+            gui::removeStaleTemporaryFiles(*folder);
     if (!font::installGlyphFont()) {
         gui::shutdown();
-        return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);
+        return fail("the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed);
     }
     const auto picture = typeset::typesetLine(std::get<text::GlyphText>(parsed), app::pictureSlot);
     const std::vector<std::uint8_t> png =
         picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     int status = exitOk;
     if (png.empty())
-        status = fail("the picture could not be made", exitFailed);
+        status = fail(whyNoPicture(std::get<text::GlyphText>(parsed)), exitFailed);
     else if (output == "-" ? !gui::writeStandardOutput(png)
-                           : !gui::writeImageFile(picture->image, output, gui::ImageFormat::png))
+                           : !gui::writeImageFile(picture->image, output, gui::ImageFormat::png,
+                                                  gui::PathRule::userNamed))
         status = fail("could not write " + output, exitFailed);
     gui::shutdown();
     return status;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +26,8 @@ using ImageHandle = const Image*;
 // Event numbers delivered by nextEvent.
 enum EventNumber : int {
     clickEvent = 13100,
-    closeEvent = 13116,
+    closeEvent = 13116,     // also SIGTERM and SIGHUP
+    interruptEvent = 13117, // SIGINT
     keyEvent = 13200,       // a key pressed while the window is active: eventKey()
     inputTextEvent = 13201, // text an input method committed: eventText()
     composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
@@ -93,7 +96,8 @@ void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uin
 
 // Blocks until the next event and returns its number: clickEvent for a click on a button,
 // a static text or an image view; closeEvent when the user asks to close the window, which
-// stays open. Other numbers mean nothing to callers.
+// stays open, or the process is sent SIGTERM or SIGHUP; interruptEvent for SIGINT. Other
+// numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
 // The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
@@ -128,9 +132,26 @@ std::u16string clipboardText();
 // a directory.
 std::int64_t fileLength(const std::string& path);
 // Output files are written beside their path and replace it only when closed after
-// every write succeeded: readers never see a half-written file, and a failed write leaves
-// the previous file as it was. A symbolic link at the path is replaced, never followed.
-int createOutputFile(int id, const std::string& path);
+// every write succeeded: readers never see a half-written file, a failed write (a full
+// disk, the file-size limit) leaves the previous file as it was, and the new file keeps
+// the mode of the one it replaces.
+enum class PathRule {
+    // The program's own files: a symbolic link at the path is replaced, never followed.
+    replaceLink,
+    // A path the user named, taken as command-line tools take it: a link is followed and
+    // its target replaced as above; an existing FIFO, device or other file that is
+    // neither regular nor a directory, and /dev/stdout, /dev/fd/N and the like, are
+    // written into directly, where a failed write can't be undone.
+    userNamed,
+};
+int createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
+// The folder that createOutputFile writes in for the path, ending in '/'; nothing when
+// it writes into a file directly.
+std::optional<std::string> outputFolder(const std::string& path, PathRule rule);
+// Removes what output files left behind when the process was killed before it could
+// finish them: regular files of this user with the temporary name pattern, untouched for
+// some minutes. Links and anything else are left alone.
+void removeStaleTemporaryFiles(const std::string& folder);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
 // All the bytes to standard output, through interruptions and short writes.
@@ -141,6 +162,9 @@ std::string directoryOf(std::string_view path);
 // The user's own cache folder for this program (created owner-only when missing), ending
 // in '/'; empty when it can't be had safely.
 std::string privateCacheDirectory(std::string_view program);
+// The folder privateCacheDirectory stands for, whether or not it can be had; empty when
+// neither XDG_CACHE_HOME nor the home folder names one.
+std::string cacheDirectoryName(std::string_view program);
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
 // Whether this process may create and replace files in the folder.
@@ -162,6 +186,9 @@ constexpr std::uint32_t packRgba(std::uint32_t r, std::uint32_t g, std::uint32_t
 }
 
 enum class ImageFormat { png };
+
+// The widest image there can be: Qt keeps a row's bits countable in an int.
+constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
 
 // 24-bit images; their first content is not defined.
 int makeImage(int id, int width, int height);
@@ -185,7 +212,8 @@ struct FileOutcome {
     FileError error = FileError::none;
     explicit operator bool() const { return error == FileError::none; }
 };
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format);
+FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
+                           PathRule rule = PathRule::replaceLink);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 

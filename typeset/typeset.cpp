@@ -95,4 +95,13 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot)
     return picture;
 }
 
+std::optional<PictureSize> pictureSize(const text::GlyphText& line)
+{
+    const LineMeasure m = measureGlyphs(line);
+    if (m.size() != static_cast<std::size_t>(text::charCount(line)))
+        return std::nullopt;
+    const Layout layout = layOut(m);
+    return PictureSize{layout.width, layout.height};
+}
+
 } // namespace typeset

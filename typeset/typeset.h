@@ -29,4 +29,12 @@ struct Picture {
 // can't be made, and then the slot is empty.
 std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
 
+// The size typesetLine's picture of the line has, or would have: for telling why a
+// picture could not be made. Nothing when the line can't even be measured.
+struct PictureSize {
+    std::int64_t width;
+    std::int64_t height;
+};
+std::optional<PictureSize> pictureSize(const text::GlyphText& line);
+
 } // namespace typeset
