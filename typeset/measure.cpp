@@ -23,15 +23,21 @@ const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 struct Scratch {
     int id;
     std::int64_t side, origin;
+    double em;
     bool dirty = true; // white nowhere known
     GlyphInk lastInk;
 };
 
-std::int64_t referenceHeight()
+std::int64_t scaled(std::int64_t pixels, double scale)
+{
+    return scale == 1.0 ? pixels : std::max<std::int64_t>(1, std::llround(static_cast<double>(pixels) * scale));
+}
+
+std::int64_t referenceHeight(double scale)
 {
     const int probe = gui::makeImage(gui::freshId, probeSide, probeSide);
     if (probe == 0)
-        return minimumReferenceHeight;
+        return scaled(minimumReferenceHeight, scale);
     std::int64_t height = 0;
     if (gui::beginRaster(probe)) {
         gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
@@ -39,7 +45,7 @@ std::int64_t referenceHeight()
         gui::endRaster();
     }
     gui::dropImage(probe);
-    return std::max<std::int64_t>(height, minimumReferenceHeight);
+    return scaled(std::max<std::int64_t>(height, minimumReferenceHeight), scale);
 }
 
 void whiten(Scratch& scratch)
@@ -64,9 +70,9 @@ void whiten(Scratch& scratch)
 GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
 {
     whiten(scratch);
-    GlyphInk box;
+    GlyphInk box{ch};
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), glyphEmPixels);
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), scratch.em);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         gui::drawTextAtCursor(ch);
@@ -88,14 +94,14 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     if (top) {
         const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(*top),
                                         static_cast<int>(right - left + 1), static_cast<int>(bottom - *top + 1));
-        box = {false, left - scratch.origin, right - scratch.origin, *top - scratch.origin, bottom - scratch.origin,
+        box = {ch, false, left - scratch.origin, right - scratch.origin, *top - scratch.origin, bottom - scratch.origin,
                image};
     }
     scratch.lastInk = box;
     return box;
 }
 
-std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText& ch)
+std::int64_t blankWidth(int scratch, std::int64_t height, double scale, const text::GlyphText& ch)
 {
     std::int64_t width = 0;
     if (gui::beginRaster(scratch)) {
@@ -103,7 +109,7 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
         width = std::llround(gui::textAdvance(ch));
         gui::endRaster();
     }
-    return width >= 1 ? width : height / 2;
+    return width >= 1 ? scaled(width, scale) : height / 2;
 }
 
 } // namespace
@@ -175,16 +181,17 @@ void LineMeasure::dropImages()
             gui::dropImage(ink.image);
 }
 
-LineMeasure measureGlyphs(const text::GlyphText& text)
+LineMeasure measureGlyphs(const text::GlyphText& text, double em)
 {
     LineMeasure m;
-    const std::int64_t height = referenceHeight();
+    const double scale = em / glyphEmPixels;
+    const std::int64_t height = referenceHeight(scale);
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
     std::optional<std::int64_t> top, bottom;
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin, true, {}};
+        Scratch scratch{id, side, origin, em, true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
         text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {
@@ -193,7 +200,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
             if (found == seen.end()) {
                 GlyphInk box = drawAlone(scratch, ch);
                 if (box.blank) {
-                    box.right = blankWidth(id, height, ch);
+                    box.right = blankWidth(id, height, scale, ch);
                 } else {
                     top = std::min(top.value_or(box.top), box.top);
                     bottom = std::max(bottom.value_or(box.bottom), box.bottom);

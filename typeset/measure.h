@@ -17,6 +17,7 @@ constexpr int minimumReferenceHeight = 20;
 // it is drawn at, and an image of the pixels in that box. A blank has no ink and no
 // image; its right is the width it takes on the line.
 struct GlyphInk {
+    text::GlyphText character;
     bool blank = true;
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
     int image = 0; // 0 when the copy could not be made
@@ -51,7 +52,9 @@ private:
     void dropImages();
 };
 
-LineMeasure measureGlyphs(const text::GlyphText& text);
+// At another em than the window's, the raster measures that stand in for missing ink (a
+// blank's width, the line box of a line without ink) grow or shrink with it.
+LineMeasure measureGlyphs(const text::GlyphText& text, double em = glyphEmPixels);
 
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Typesetting the line into a tightly cropped picture: the ink of all its characters,
 // set one after the other, and a white margin around it.
@@ -15,6 +16,40 @@ constexpr std::int64_t cropMargin = 6;
 // The picture of a line without ink: all white.
 constexpr int blankPictureWidth = 26;
 constexpr int blankPictureHeight = 66;
+
+// Between the line boxes of a text of several lines.
+constexpr std::int64_t lineGap = 8;
+
+enum class Align { left, center, right };
+
+// How a text is set. The window's picture is the default: one line at the window's em.
+// Above that em the margin, the white columns between glyphs, the gap between lines and
+// the blank picture grow in proportion; below it they keep their pixels.
+struct Setting {
+    double em = glyphEmPixels;
+    Align align = Align::left;
+};
+
+// Pixels at the window's em, as the setting's em makes them.
+std::int64_t scaledSpacing(std::int64_t pixels, double em);
+
+// Where each glyph stands: the picture position of the point it is drawn at.
+struct PlacedGlyph {
+    std::int64_t x, y;
+    const GlyphInk* ink;
+};
+
+struct PageLayout {
+    std::vector<PlacedGlyph> glyphs; // in text order, lines from the top
+    std::int64_t width = 0, height = 0;
+};
+
+// The layout of the measured text, whose lines hold these numbers of characters in turn:
+// each line set as the window sets its one line, the lines one under the other with the
+// same pitch, aligned within the widest; the whole cut to its ink plus the margin, as
+// one line is. Empty lines between others keep their room, those above and below the
+// ink leave no trace.
+PageLayout layOut(const LineMeasure& m, const std::vector<std::size_t>& lineLengths, const Setting& setting);
 
 // A picture in an image slot of gui/, with its size.
 struct Picture {
@@ -27,5 +62,8 @@ struct Picture {
 // its characters plus cropMargin white pixels on every side. Nothing when the picture
 // can't be made, and then the slot is empty.
 std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
+// The same for lines one under the other, black on white: the setting's layout, drawn.
+std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot,
+                                    const Setting& setting);
 
 } // namespace typeset
