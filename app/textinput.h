@@ -2,6 +2,7 @@
 
 #include "text/glyphtext.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,5 +18,9 @@ struct UnknownWord {
 };
 
 std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view utf8);
+
+// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms,
+// surrogates or code points past U+10FFFF); nothing when all of it is.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view bytes);
 
 } // namespace app

@@ -12,8 +12,6 @@ namespace gui {
 // following links, so that they are those of the file at this very path; empty when
 // there is no such file or it can't be read.
 std::vector<std::uint8_t> readRegularFile(const std::string& path);
-// Writes the bytes beside the path and renames them over it only when all were written.
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void closeAllOutputFiles();
 
 } // namespace gui

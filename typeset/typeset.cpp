@@ -86,19 +86,32 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot)
     return typesetLines({line}, imageSlot, Setting{});
 }
 
-std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting)
+std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting)
 {
-    gui::dropImage(imageSlot);
     text::GlyphText all;
     std::vector<std::size_t> lengths;
     for (const text::GlyphText& line : lines) {
         all += line;
         lengths.push_back(static_cast<std::size_t>(text::charCount(line)));
     }
-    const LineMeasure m = measureGlyphs(all, setting.em);
-    if (m.size() != static_cast<std::size_t>(text::charCount(all)))
+    std::optional<SetText> set{std::in_place};
+    set->measure = measureGlyphs(all, setting.em);
+    if (set->measure.size() != static_cast<std::size_t>(text::charCount(all)))
         return std::nullopt;
-    const PageLayout layout = layOut(m, lengths, setting);
+    set->layout = layOut(set->measure, lengths, setting);
+    return set;
+}
+
+std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting)
+{
+    gui::dropImage(imageSlot);
+    const std::optional<SetText> set = setLines(lines, setting);
+    return set ? drawLayout(set->layout, imageSlot) : std::nullopt;
+}
+
+std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
+{
+    gui::dropImage(imageSlot);
     if (layout.width > INT_MAX || layout.height > INT_MAX)
         return std::nullopt;
     const Picture picture{imageSlot, static_cast<int>(layout.width), static_cast<int>(layout.height)};

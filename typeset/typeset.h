@@ -66,4 +66,15 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
 std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot,
                                     const Setting& setting);
 
+// A text measured and laid out. The layout's glyphs point into the measure's inks, whose
+// storage moves with the measure.
+struct SetText {
+    LineMeasure measure;
+    PageLayout layout;
+};
+// Nothing when the measuring failed.
+std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting);
+// The layout drawn black on white into the image slot, as typesetLines draws it.
+std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
+
 } // namespace typeset
