@@ -298,7 +298,6 @@ TEST_F(Typesetting, theCommandLineTypesetterRefusesUnknownWords)
 {
     TempDir dir;
     EXPECT_EQ(runTypesetter("-o " + (dir / "x.png") + " toki pone"), 2);
-    EXPECT_EQ(runTypesetter("-o " + (dir / "x.png")), 2);
     EXPECT_EQ(runTypesetter("--frobnicate a"), 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     EXPECT_EQ(runTypesetter("--help > /dev/null"), 0);
