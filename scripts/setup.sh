@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
-  libharfbuzz-bin valgrind
+  libharfbuzz-bin valgrind librsvg2-bin util-linux
 )
 
 missing=()
