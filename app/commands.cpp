@@ -27,19 +27,19 @@ void clearLine()
 
 void copyLineAsText()
 {
-    gui::emptyClipboard();
     gui::putClipboardText(glyphText());
 }
 
 void typesetAndDeliver()
 {
-    // The clipboard is emptied first: a picture that can't be made leaves nothing old
-    // there to paste.
-    gui::emptyClipboard();
-    if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot))
+    // The clipboard changes once, to the picture or, when none can be made, to nothing:
+    // either way nothing old is left there to paste.
+    if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot)) {
         deliverPicture(*picture);
-    else
+    } else {
         gui::removeControl(previewId);
+        gui::emptyClipboard();
+    }
 }
 
 } // namespace app

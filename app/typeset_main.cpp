@@ -29,6 +29,9 @@ constexpr int exitUsage = 2;
 // about a hundred megabytes.
 constexpr int smallestSize = 8;
 constexpr int largestSize = 400;
+constexpr double lowestDpi = 24, highestDpi = 2400;
+// The largest em --dpi alone makes, and the most --size and --dpi may make together.
+constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / gui::standardDpi;
 constexpr char svgFileName[] = "vavazoduv.svg";
 
 const char usage[] =
@@ -54,6 +57,10 @@ const char usage[] =
     "                   margin of 6 pixels, the 4 white columns between glyphs and the 8\n"
     "                   white rows between lines keep their pixels at and below 25 and grow\n"
     "                   in proportion above it, rounded: at 50, 12, 8 and 16\n"
+    "  --dpi N          the picture for a screen of N device pixels per inch, 24 to 2400,\n"
+    "                   as the window makes it there: 144 on a screen scaled to 150 %, 192\n"
+    "                   at 200 % (default 96). The glyphs grow with N, the spacing stays in\n"
+    "                   pixels; with --size the em is PX x N / 96 pixels, at most 625\n"
     "  --fg COLOUR      the glyphs' colour (default black)\n"
     "  --bg COLOUR      the background's colour (default white)\n"
     "                   COLOUR is a name as in SVG and CSS (navy, white, ...) or #rrggbb\n"
@@ -91,6 +98,7 @@ struct Request {
     std::optional<Format> format;
     typeset::Setting setting;
     typeset::Colours colours;
+    double dpi = gui::standardDpi;
     bool paperGiven = false;
     std::vector<std::string> words;
     bool help = false;
@@ -102,6 +110,17 @@ std::optional<int> parseSize(const std::string& text)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc{} || stop != end || value < smallestSize || value > largestSize)
+        return std::nullopt;
+    return value;
+}
+
+// Dots per inch in the range a screen may have; nothing otherwise.
+std::optional<double> parseDpi(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end || !(value >= lowestDpi && value <= highestDpi))
         return std::nullopt;
     return value;
 }
@@ -169,6 +188,12 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
                 return "--size takes a whole number of pixels from " + std::to_string(smallestSize) + " to " +
                        std::to_string(largestSize) + ", not '" + v.value_or("") + "'";
             r.setting.em = *size;
+        } else if (arg == "--dpi") {
+            const auto v = value();
+            const auto dpi = v ? parseDpi(*v) : std::nullopt;
+            if (!dpi)
+                return "--dpi needs a resolution from 24 to 2400, not '" + v.value_or("") + "'";
+            r.dpi = *dpi;
         } else if (arg == "--fg" || arg == "--bg") {
             const auto v = value();
             const auto colour = v ? gui::colourByName(*v) : std::nullopt;
@@ -190,6 +215,10 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
             return "unknown option " + arg;
         }
     }
+    if (typeset::pictureEmPixels(r.dpi, r.setting.em) > largestDeviceEm)
+        return "--size " + std::to_string(static_cast<int>(r.setting.em)) + " at --dpi " +
+               std::to_string(static_cast<int>(r.dpi)) + " makes an em of more than " +
+               std::to_string(static_cast<int>(largestDeviceEm)) + " pixels";
     if (r.colours.transparent && r.paperGiven)
         return std::string("--bg and --transparent contradict each other");
     return r;
@@ -277,7 +306,7 @@ int typesetCommand(int argc, char** argv)
     // headless runtime takes the font configuration beside the program, which names none.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
-    gui::start(qtArgc, qtArgv, gui::Mode::headless);
+    gui::start(qtArgc, qtArgv, gui::Mode::headless, request.dpi);
     if (!font::installGlyphFont()) {
         gui::shutdown();
         return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py [--keys KEYS.tsv] SOURCE.strokes [SOURCE.strokes ...] OUT.otf
+usage: build-font.py [--keys KEYS.tsv] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
 
 With --keys, the keyboard's data file (app/keys.tsv): every key's word must be a glyph
 drawn at the key's code point, or the build fails.
@@ -37,6 +37,12 @@ Every line, curve, circle and arc is drawn with the stroke; dots and fills are i
 they stand. The compiler expands the strokes to outlines, removes overlaps, simplifies
 and rounds the outlines, then fixes the font's tables to the metrics the program lays
 out by. The same source always gives the same bytes.
+
+Beside the drawn glyphs the compiler makes the forms the layout needs (framed, stacked and
+side-by-side forms of the ideographs) and the layout itself, GSUB, GPOS and GDEF, in
+OpenType feature syntax compiled by fontTools' feaLib: both come from layout.py, beside
+this file, which describes them. Given a second output name ending in .fea, it also
+writes that feature text there, for reading.
 """
 import math
 import os
@@ -44,7 +50,12 @@ import sys
 import tempfile
 
 import fontforge
-from fontTools.ttLib import TTFont
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.otlLib.maxContextCalc import maxCtxFont
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+
+import layout
 
 FAMILY = "nasin-nanpa"
 VERSION = "Version 1.0; velomarin"
@@ -120,6 +131,7 @@ class Glyph:
         self.stroke, self.lineno = stroke, lineno
         self.strokes = []  # contours drawn with the pen
         self.fills = []    # contours that are ink as they stand
+        self.dots = []     # (cx, cy, r): filled discs, which stay round when a form is scaled
 
     def add(self, op, fields, lineno):
         if op == "line":
@@ -147,9 +159,7 @@ class Glyph:
             self.strokes.append(bezier_contour(arc_points(cx, cy, rx, ry, a0, a1), False))
         elif op == "dot":
             v = numbers(fields, lineno, (2, 3))
-            r = v[2] if len(v) == 3 else 0.75 * self.stroke
-            c = bezier_contour(arc_points(v[0], v[1], r, r, 0, 360), True)
-            self.fills.append(c)
+            self.dots.append((v[0], v[1], v[2] if len(v) == 3 else 0.75 * self.stroke))
         elif op == "fill":
             v = numbers(fields, lineno, multiple=2, minimum=6)
             self.fills.append(polygon_contour(pairs(v), True))
@@ -205,7 +215,26 @@ def parse_all(paths):
         if name in names:
             raise SourceError(f"two glyphs are named {name}")
         names[name] = g
+    if 0x20 not in seen:
+        glyphs.insert(0, Glyph("space", 0x20, 500, DEFAULT_STROKE, 0))
     return glyphs
+
+
+def derived(source, word, matrix, advance, bars, stroke):
+    """A glyph made from another: its skeleton transformed, stroked stroke times as wide."""
+    g = Glyph(word, None, advance, source.stroke * stroke, source.lineno)
+    a, b, c, d, e, f = matrix
+    g.strokes = [contour.dup() for contour in source.strokes]
+    g.fills = [contour.dup() for contour in source.fills]
+    for contour in g.strokes + g.fills:
+        contour.transform(matrix)
+    g.dots = [(a * x + c * y + e, b * x + d * y + f, r * stroke) for x, y, r in source.dots]
+    if bars:
+        g.fills += [bar.dup().transform((advance / 1000, 0, 0, 1, advance, 0)) for bar in CARTOUCHE_BARS]
+    return g
+
+
+CARTOUCHE_BARS = []  # the fills of U+F1992, the bars over the 1000 units before the origin
 
 
 def glyph_name(g):
@@ -215,7 +244,7 @@ def glyph_name(g):
     return g.word
 
 
-def build(glyphs, out):
+def build(glyphs, out, fea_out=None):
     font = fontforge.font()
     font.encoding = "UnicodeFull"
     # The em stays 1000; the line's ascender and descender are set in the tables below
@@ -226,8 +255,6 @@ def build(glyphs, out):
     font.version = "1.0"
     font.copyright = LICENCE
 
-    space = font.createChar(0x20, "space")
-    space.width = 500
     for g in glyphs:
         char = font.createChar(-1 if g.codepoint is None else g.codepoint, glyph_name(g))
         layer = fontforge.layer()
@@ -235,7 +262,7 @@ def build(glyphs, out):
             layer += c
         if len(layer):
             layer.stroke("circular", g.stroke, "round", "round")
-        for c in g.fills:
+        for c in g.fills + [bezier_contour(arc_points(x, y, r, r, 0, 360), True) for x, y, r in g.dots]:
             # Outer contours run clockwise, as the expanded strokes do; a fill drawn the
             # other way would cancel the ink it overlaps.
             if c.isClockwise() == 0:
@@ -257,11 +284,12 @@ def build(glyphs, out):
         generated = os.path.join(scratch, "generated.otf")
         font.generate(generated, flags=("opentype", "no-FFTM-table", "omit-instructions"))
         font.close()
-        fix_tables(generated, out)
+        fix_tables(generated, out, layout.features(glyphs, glyph_name), fea_out)
 
 
-def fix_tables(path, out):
+def fix_tables(path, out, features, fea_out):
     font = TTFont(path, recalcTimestamp=False)
+    set_cmap(font)
     head = font["head"]
     head.created = head.modified = TIMESTAMP
     head.unitsPerEm = 1000
@@ -289,7 +317,45 @@ def fix_tables(path, out):
         name.setName(text, name_id, 3, 1, 0x409)
         name.setName(text, name_id, 1, 0, 0)
     font["post"].formatType = 3.0
+    if fea_out:
+        with open(fea_out, "w", encoding="utf-8") as f:
+            f.write(features)
+    addOpenTypeFeaturesFromString(font, features, tables=("GSUB", "GPOS", "GDEF", "name"))
+    os2.usMaxContext = max_context(font)
     font.save(out, reorderTables=True)
+
+
+def max_context(font):
+    """OS/2 usMaxContext. fontTools takes a reverse chaining rule's count of substitutes
+    for its input, which is always one glyph: it is counted as one here."""
+    lookups = font["GSUB"].table.LookupList.Lookup if "GSUB" in font else []
+    reverse = [st for lookup in lookups if lookup.LookupType == 8 for st in lookup.SubTable]
+    counts = [st.GlyphCount for st in reverse]
+    for st in reverse:
+        st.GlyphCount = 1
+    value = maxCtxFont(font)
+    for st, count in zip(reverse, counts):
+        st.GlyphCount = count
+    return value
+
+
+def set_cmap(font):
+    """Unicode subtables of format 4 (the Basic Multilingual Plane) and format 12 (every
+    code point), and a Macintosh Roman one of format 0 for printable ASCII, which has the
+    same codes there."""
+    mapping = font.getBestCmap()
+    subtables = []
+    for fmt, platform, encoding, codes in (
+            (0, 1, 0, {c: g for c, g in mapping.items() if 0x20 <= c <= 0x7E}),
+            (4, 3, 1, {c: g for c, g in mapping.items() if c <= 0xFFFF}),
+            (12, 3, 10, dict(mapping))):
+        table = CmapSubtable.newSubtable(fmt)
+        table.platformID, table.platEncID, table.language = platform, encoding, 0
+        table.cmap = codes
+        subtables.append(table)
+    cmap = newTable("cmap")
+    cmap.tableVersion, cmap.tables = 0, subtables
+    font["cmap"] = cmap
 
 
 def check_keys(glyphs, keys_path):
@@ -316,12 +382,15 @@ def main():
     if len(args) < 2:
         sys.exit(__doc__.split("\n\n")[1])
     try:
-        glyphs = parse_all(args[:-1])
+        outputs = args[-2:] if args[-1].endswith(".fea") else args[-1:]
+        glyphs = parse_all(args[:-len(outputs)])
         if keys_path:
             check_keys(glyphs, keys_path)
     except (OSError, SourceError) as error:
         sys.exit(f"build-font.py: {error}")
-    build(glyphs, args[-1])
+    CARTOUCHE_BARS.extend(next((g.fills for g in glyphs if g.codepoint == 0xF1992), []))
+    glyphs += layout.forms(glyphs, glyph_name, derived)
+    build(glyphs, *outputs)
 
 
 if __name__ == "__main__":

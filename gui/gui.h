@@ -47,9 +47,10 @@ constexpr int fontProofQuality = 16;
 // The runtime itself. start() must come before any other call; argv is the process's.
 // A headless runtime draws off-screen images and has fonts, but no window or controls;
 // it needs no display, and takes the font configuration NAME.fonts.conf beside the
-// program NAME when there is one.
+// program NAME when there is one. Its images are made for a display of headlessDpi.
 enum class Mode { windows, headless };
-bool start(int& argc, char** argv, Mode mode = Mode::windows);
+constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
+bool start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
@@ -75,15 +76,22 @@ int eventSource();
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only. Never follows a symbolic link.
 int addPrivateFont(const std::string& path);
-// Em height = points x display dpi / 72, to the nearest pixel.
+// The display's resolution in its device pixels: the screen's logical dpi times its
+// device pixel ratio (144 on a 96-dpi screen scaled to 150 %). Pictures are made for it.
+double displayDpi();
+// Em height = points x displayDpi() / 72 to the nearest pixel in images; on controls the
+// font keeps its size in 1/96-inch units (points x 96 / 72 of them on a standard screen),
+// which the platform scales to the screen.
 int makeFont(int slot, std::u16string_view face, double points, int flags);
 FontHandle fontHandle(int slot);
 
 // --- Clipboard -----------------------------------------------------------------------
+// Each call replaces the clipboard's content once: a command makes one of them.
 // Takes the clipboard with no content, so that whatever any program left there is gone.
 bool emptyClipboard();
 bool putClipboardText(std::u16string_view text);
-// Offers the image as image/png (the bytes writeImageFile writes) and image/bmp.
+// Offers the image as image/png (the bytes writeImageFile writes) and image/bmp. With no
+// such image, or one that can't be encoded, the clipboard is left empty and false returned.
 bool putClipboardImage(int imageId);
 
 // --- Files ---------------------------------------------------------------------------

@@ -300,7 +300,7 @@ void fillRect(int x, int y, int width, int height, std::uint32_t colour)
 void useRasterFont(FontHandle font)
 {
     if (rasterPassOpen() && font)
-        pass()->rasterFont = font->font;
+        pass()->rasterFont = font->inImages;
 }
 
 double textLineHeight(std::u16string_view text)
@@ -366,7 +366,7 @@ void setVectorFont(FontHandle font, double size)
             QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).horizontalAdvance(pass()->owedAdvance);
         pass()->owedAdvance.clear();
     }
-    pass()->vectorFont = vectorVariant(font ? font->font : defaultFont(), size);
+    pass()->vectorFont = vectorVariant(font ? font->inImages : defaultFont(), size);
     pass()->vectorFontChosen = true;
     pass()->painter->setFont(pass()->vectorFont);
     pass()->ascent = QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).ascent();
@@ -423,7 +423,7 @@ std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16strin
     // Laid out as drawTextAtCursor lays it out: the same font variant, the baseline at
     // the ascent below the cursor, measured against the same kind of device.
     const QImage device(1, 1, QImage::Format_RGB888);
-    const QFont variant = vectorVariant(font ? font->font : defaultFont(), size);
+    const QFont variant = vectorVariant(font ? font->inImages : defaultFont(), size);
     QPainterPath path;
     path.addText(QPointF(0, QFontMetricsF(variant, &device).ascent()), variant, toQString(text));
     for (int i = 0; i < path.elementCount(); ++i) {

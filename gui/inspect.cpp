@@ -126,6 +126,17 @@ std::vector<std::string> clipboardFormats()
     return formats;
 }
 
+int clipboardChanges()
+{
+    static int changes = 0;
+    static const bool watching = [] {
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] { ++changes; });
+        return true;
+    }();
+    (void)watching;
+    return changes;
+}
+
 std::vector<std::uint8_t> clipboardData(const std::string& format)
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();

@@ -31,5 +31,7 @@ int pollEvent();
 
 std::vector<std::string> clipboardFormats();
 std::vector<std::uint8_t> clipboardData(const std::string& format);
+// How often the clipboard's content has changed since the first call.
+int clipboardChanges();
 
 } // namespace gui::inspect

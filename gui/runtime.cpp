@@ -54,6 +54,7 @@ struct Runtime {
     std::map<QString, QString> privateFamilies; // face asked for -> family registered
     std::deque<Event> events;
     int lastSource = 0;
+    double headlessDpi = standardDpi;
 };
 
 Runtime& runtime()
@@ -65,6 +66,16 @@ Runtime& runtime()
 void post(int number, int source) { runtime().events.push_back({number, source}); }
 
 constexpr int firstFreshControlId = firstFreshId;
+constexpr double pointsPerInch = 72;
+
+int emPixels(double points, double dpi) { return static_cast<int>(std::lround(points * dpi / pointsPerInch)); }
+
+// Device pixels per 1/96-inch unit: what the platform scales controls by.
+double screenScale()
+{
+    QScreen* screen = runtime().widgets ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
 
 int freshControlId()
 {
@@ -189,10 +200,11 @@ void prepareHeadless()
 
 } // namespace
 
-bool start(int& argc, char** argv, Mode mode)
+bool start(int& argc, char** argv, Mode mode, double headlessDpi)
 {
     if (runtime().application)
         return true;
+    runtime().headlessDpi = headlessDpi > 0 ? headlessDpi : standardDpi;
     if (mode == Mode::headless)
         prepareHeadless();
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
@@ -319,7 +331,7 @@ void setControlFont(int id, FontHandle font)
     auto found = runtime().controls.find(id);
     if (found == runtime().controls.end())
         return;
-    found->second.widget->setFont(font ? font->font : QGuiApplication::font());
+    found->second.widget->setFont(font ? font->onControls : QGuiApplication::font());
 }
 
 int nextEvent()
@@ -366,6 +378,17 @@ int addPrivateFont(const std::string& path)
     return 1;
 }
 
+double displayDpi()
+{
+    Runtime& r = runtime();
+    if (!r.application)
+        return standardDpi;
+    if (!r.widgets)
+        return r.headlessDpi;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() * screen->devicePixelRatio() : standardDpi;
+}
+
 int makeFont(int slot, std::u16string_view face, double points, int flags)
 {
     if (!runtime().application || slot < 0 || points <= 0)
@@ -373,14 +396,15 @@ int makeFont(int slot, std::u16string_view face, double points, int flags)
     QString family = toQString(face);
     if (auto found = runtime().privateFamilies.find(family.toLower()); found != runtime().privateFamilies.end())
         family = found->second;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     QFont font(family);
-    font.setPixelSize(static_cast<int>(std::lround(points * dpi / 72.0)));
     font.setWeight(QFont::Normal);
     if (flags & fontProofQuality)
         font.setStyleStrategy(QFont::PreferAntialias);
-    runtime().fonts[slot] = std::make_unique<Font>(Font{font});
+    const double dpi = displayDpi();
+    QFont onControls = font, inImages = font;
+    onControls.setPixelSize(emPixels(points, dpi / screenScale()));
+    inImages.setPixelSize(emPixels(points, dpi));
+    runtime().fonts[slot] = std::make_unique<Font>(Font{onControls, inImages});
     return 1;
 }
 
@@ -390,44 +414,57 @@ FontHandle fontHandle(int slot)
     return found == runtime().fonts.end() ? nullptr : found->second.get();
 }
 
-bool emptyClipboard()
+namespace {
+
+// Every clipboard call changes the clipboard exactly once. Under Wayland a second
+// selection set within the same input event replaces the first one's source, and the
+// compositor may keep neither: a command's content is therefore set in one go.
+bool setClipboard(std::unique_ptr<QMimeData> data)
 {
     if (!runtime().application)
         return false;
-    // Owning the clipboard with nothing on it removes whatever another program offered.
-    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QGuiApplication::clipboard()->setMimeData(data.release());
     return true;
+}
+
+QByteArray toByteArray(const std::vector<std::uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+} // namespace
+
+bool emptyClipboard()
+{
+    // Owning the clipboard with nothing on it removes whatever another program offered.
+    return setClipboard(std::make_unique<QMimeData>());
 }
 
 bool putClipboardText(std::u16string_view text)
 {
-    if (!runtime().application)
-        return false;
-    auto* data = new QMimeData;
+    auto data = std::make_unique<QMimeData>();
     data->setText(toQString(text));
-    QGuiApplication::clipboard()->setMimeData(data);
-    return true;
+    return setClipboard(std::move(data));
 }
 
 bool putClipboardImage(int imageId)
 {
     if (!runtime().application)
         return false;
-    const QImage* pixels = imagePixels(imageHandle(imageId));
-    if (!pixels)
+    std::vector<std::uint8_t> png, bmp;
+    if (const QImage* pixels = imagePixels(imageHandle(imageId))) {
+        const encode::PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
+        png = encodedImage(imageId, ImageFormat::png);
+        bmp = encode::encodeBmp(rows);
+    }
+    if (png.empty() || bmp.empty()) {
+        emptyClipboard();
         return false;
-    const encode::PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
-    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
-    const std::vector<std::uint8_t> bmp = encode::encodeBmp(rows);
-    if (png.empty() || bmp.empty())
-        return false;
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"),
-                  QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
-    data->setData(QStringLiteral("image/bmp"),
-                  QByteArray(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size())));
-    QGuiApplication::clipboard()->setMimeData(data);
-    return true;
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("image/png"), toByteArray(png));
+    data->setData(QStringLiteral("image/bmp"), toByteArray(bmp));
+    return setClipboard(std::move(data));
 }
 
 } // namespace gui

@@ -16,8 +16,11 @@ class QWidget;
 // Internal to the layer: what its Qt parts share.
 namespace gui {
 
+// One font at the two sizes it is shown at: on controls in 1/96-inch units, which the
+// platform scales to the screen, and in images, in their own pixels at the display's dpi.
 struct Font {
-    QFont font;
+    QFont onControls;
+    QFont inImages;
 };
 
 // Our UTF-16 as Qt's: the same units, copied.

@@ -12,7 +12,8 @@ packages=(
   libfreetype-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
-  libharfbuzz-bin valgrind librsvg2-bin util-linux
+  libharfbuzz-bin opentype-sanitizer valgrind librsvg2-bin util-linux
+  weston qt6-wayland wl-clipboard
 )
 
 missing=()

@@ -82,6 +82,31 @@ TEST_F(Commands, whichCommandsEmptyTheClipboard)
     }
 }
 
+// A second change within one command is what Wayland compositors lose the first (or
+// both) of, so each command that touches the clipboard changes it once.
+TEST_F(Commands, eachCommandChangesTheClipboardAtMostOnce)
+{
+    struct Case {
+        int key;
+        int changes;
+        const char* offered; // after the key; null for nothing
+    };
+    program::clickControl(5);
+    for (const Case c : {Case{0, 0, "text/plain"}, Case{app::firstWordKeyId, 0, "text/plain"},
+                         Case{app::twoSpacesKey, 0, "text/plain"}, Case{app::renderKey, 1, "image/png"},
+                         Case{app::copyTextKey, 1, "text/plain"}, Case{app::deleteKey, 1, nullptr},
+                         Case{app::clearKey, 1, nullptr}}) {
+        gui::putClipboardText(u"left by another program");
+        const int before = gui::inspect::clipboardChanges();
+        program::clickControl(c.key);
+        EXPECT_EQ(gui::inspect::clipboardChanges() - before, c.changes) << "key " << c.key;
+        if (c.offered)
+            EXPECT_TRUE(offers(c.offered)) << "key " << c.key;
+        else
+            EXPECT_TRUE(gui::inspect::clipboardFormats().empty()) << "key " << c.key;
+    }
+}
+
 TEST_F(Commands, clearShowsAWhitePreviewBeforeAndAfterARendering)
 {
     for (const bool rendered : {false, true}) {

@@ -115,6 +115,16 @@ TEST_F(Layer, failingCallsAnswerZeroAndChangeNothing)
     gui::dropImage(43);
 }
 
+// No picture is no picture on the clipboard either, not what was there before.
+TEST_F(Layer, aMissingImageLeavesTheClipboardEmptyInOneChange)
+{
+    gui::putClipboardText(u"left by another program");
+    const int before = gui::inspect::clipboardChanges();
+    EXPECT_FALSE(gui::putClipboardImage(999));
+    EXPECT_EQ(gui::inspect::clipboardChanges() - before, 1);
+    EXPECT_TRUE(gui::inspect::clipboardFormats().empty());
+}
+
 TEST_F(Layer, fillReadCutAndDuplicatePixels)
 {
     const int image = whiteImage(45, 8, 6);

@@ -157,6 +157,12 @@ const std::vector<OptionCase> optionCases = {
          // Four times the em; the anti-aliased fringe, about a pixel on either side, does not grow.
          EXPECT_NEAR(inkHeight(p), 4 * (inkHeight(plain) - 2) + 2, 3);
      }},
+    {"sizeWithDpi", "--size 50 --dpi 192", twoGlyphs,
+     [](const Pixels& p, const Pixels& plain, const auto&) {
+         // The glyphs at 50 x 192 / 96 = 100 pixels, the spacing as --size 50 alone sets it.
+         expectSpacing(p, 12, 8);
+         EXPECT_NEAR(inkHeight(p), 4 * (inkHeight(plain) - 2) + 2, 3);
+     }},
     {"colours", "--fg '#ff2000' --bg navy", twoGlyphs,
      [](const Pixels& p, const Pixels& plain, const auto&) {
          ASSERT_EQ(p.png.channels, 3);
@@ -360,7 +366,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypesetterBadOptions,
                                          BadOption{"colourWithAlpha", "--bg transparent", "--bg"},
                                          BadOption{"transparentAndBg", "--transparent --bg red", "--transparent"},
                                          BadOption{"align", "--align up", "--align"},
-                                         BadOption{"format", "--format gif", "--format"}),
+                                         BadOption{"format", "--format gif", "--format"},
+                                         BadOption{"sizeTooLargeForDpi", "--size 400 --dpi 192", "--size"}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -23,7 +23,7 @@ const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 struct Scratch {
     int id;
     std::int64_t side, origin;
-    double em;
+    double em; // the vector text size
     bool dirty = true; // white nowhere known
     GlyphInk lastInk;
 };
@@ -154,6 +154,8 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
+double pictureEmPixels(double dpi, double size) { return std::round(size * dpi / gui::standardDpi); }
+
 LineMeasure::LineMeasure(LineMeasure&& other) noexcept
     : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
       lineBottom(other.lineBottom)
@@ -181,17 +183,17 @@ void LineMeasure::dropImages()
             gui::dropImage(ink.image);
 }
 
-LineMeasure measureGlyphs(const text::GlyphText& text, double em)
+LineMeasure measureGlyphs(const text::GlyphText& text, double size)
 {
     LineMeasure m;
-    const double scale = em / glyphEmPixels;
+    const double scale = size / glyphEmPixels;
     const std::int64_t height = referenceHeight(scale);
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
     std::optional<std::int64_t> top, bottom;
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin, em, true, {}};
+        Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi(), size), true, {}};
         // A line holds few distinct characters: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
         text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {

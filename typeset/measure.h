@@ -10,7 +10,12 @@
 // character is drawn: found by drawing each one alone and reading the pixels back.
 namespace typeset {
 
-constexpr double glyphEmPixels = 25.0; // vector text size of the line picture
+constexpr double glyphEmPixels = 25.0; // vector text size of the line picture at the standard dpi
+// The vector text size for a display of this many device pixels per inch, to the nearest
+// pixel: the glyphs keep their size on the screen, the picture's spacing rules (gaps,
+// margins) stay in its own pixels.
+// A size other than glyphEmPixels is the em at the standard dpi and grows with the dpi too.
+double pictureEmPixels(double dpi, double size = glyphEmPixels);
 constexpr int minimumReferenceHeight = 20;
 
 // What measuring saw of one distinct character drawn alone: its ink box, from the point
@@ -52,9 +57,10 @@ private:
     void dropImages();
 };
 
-// At another em than the window's, the raster measures that stand in for missing ink (a
-// blank's width, the line box of a line without ink) grow or shrink with it.
-LineMeasure measureGlyphs(const text::GlyphText& text, double em = glyphEmPixels);
+// The glyphs drawn at pictureEmPixels (display dpi, size). At another size than the
+// window's, the raster measures that stand in for missing ink (a blank's width, the line
+// box of a line without ink) grow or shrink with it.
+LineMeasure measureGlyphs(const text::GlyphText& text, double size = glyphEmPixels);
 
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }

@@ -54,8 +54,9 @@ std::string pathData(const std::vector<gui::OutlineStep>& steps)
 
 } // namespace
 
-std::string svgPicture(const PageLayout& layout, double em, const Colours& colours)
+std::string svgPicture(const PageLayout& layout, double size, const Colours& colours)
 {
+    const double em = pictureEmPixels(gui::displayDpi(), size); // as measureGlyphs drew them
     const std::string width = std::to_string(layout.width), height = std::to_string(layout.height);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +

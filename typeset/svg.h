@@ -10,7 +10,7 @@
 namespace typeset {
 
 // Each distinct glyph's outline is given once and used at each of its places. The
-// picture is as many pixels as the PNG; em is the vector size the layout was measured at.
-std::string svgPicture(const PageLayout& layout, double em, const Colours& colours);
+// picture is as many pixels as the PNG; size is the setting's em the layout was made at.
+std::string svgPicture(const PageLayout& layout, double size, const Colours& colours);
 
 } // namespace typeset

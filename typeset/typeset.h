@@ -26,7 +26,8 @@ enum class Align { left, center, right };
 // Above that em the margin, the white columns between glyphs, the gap between lines and
 // the blank picture grow in proportion; below it they keep their pixels.
 struct Setting {
-    double em = glyphEmPixels;
+    double em = glyphEmPixels; // at the standard dpi: the glyphs grow with the display's too
+
     Align align = Align::left;
 };
 

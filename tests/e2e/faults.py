@@ -311,8 +311,8 @@ def case_long_line(case):
     check(got == typed(keys), "the burst of 5,000 clicks and %d more keys left %d characters on the line, "
           "expected %d" % (len(others), len(got.decode("utf-8", "replace")), len(typed(keys).decode())))
 
-    # The picture key takes the clipboard from the other program at once and answers
-    # requests for it again only when it has done with the picture.
+    # The picture key takes the clipboard from the other program once, when it has done
+    # with the picture: the picture, or nothing when none could be made.
     started = time.monotonic()
     holder = session.offer_text("velomarin-faults-before-render")
     program.click(RENDER_KEY)

@@ -70,8 +70,12 @@ class Program:
 
     _runs = itertools.count(1)
 
-    def __init__(self, session, executable, directory, cache=None):
+    def __init__(self, session, executable, directory, cache=None, env=None, scale=1):
+        """env: variables the run gets on top of the session's; scale: the screen's
+        device pixels per 1/96 inch, as QT_SCALE_FACTOR in env sets it."""
         self.session = session
+        self.env = env or {}
+        self.scale = scale
         self.directory = directory
         self.path = os.path.join(directory, "velomarin")
         os.makedirs(directory, exist_ok=True)
@@ -82,7 +86,7 @@ class Program:
         self.log_name = "velomarin-%d.log" % next(Program._runs)
 
     def start(self, timeout=15.0):
-        env = dict(self.session.env, XDG_CACHE_HOME=self.cache)
+        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
         self.process = self.session.spawn([self.path], env=env, log_name=self.log_name,
                                           cwd=self.session.home)
         self.window = self._find_window(timeout)
@@ -138,9 +142,12 @@ class Program:
 
     # --- input -------------------------------------------------------------------
 
+    def scaled(self, *values):
+        return [round(v * self.scale) for v in values]
+
     def click(self, *keys):
         for key in keys:
-            x, y = key_centre(key)
+            x, y = self.scaled(*key_centre(key))
             self.session.run(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"])
 
     # --- the screen --------------------------------------------------------------
@@ -150,12 +157,11 @@ class Program:
         path = artefact or os.path.join(self.session.root, "screen.png")
         screen = self.session.screenshot(path)
         x, y = self.client_origin()
-        w, h = CLIENT_SIZE
+        w, h = self.scaled(*CLIENT_SIZE)
         return screen.crop((x, y, x + w, y + h))
 
-    @staticmethod
-    def key_image(client, key):
-        x, y, w, h = key_rect(key)
+    def key_image(self, client, key):
+        x, y, w, h = self.scaled(*key_rect(key))
         return client.crop((x, y, x + w, y + h))
 
     def has_ink(self, client, key):

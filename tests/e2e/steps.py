@@ -51,8 +51,8 @@ class Case:
         self.programs = []
         self.cleanups = []
 
-    def program(self, subdirectory="bin", cache=None):
-        program = Program(self.session, self.executable, os.path.join(self.directory, subdirectory), cache)
+    def program(self, subdirectory="bin", cache=None, kind=Program, **kwargs):
+        program = kind(self.session, self.executable, os.path.join(self.directory, subdirectory), cache, **kwargs)
         self.programs.append(program)
         return program
 
@@ -130,10 +130,12 @@ def check_picture_pixels(png, bmp):
 
 
 def wait_preview(program, picture, artefact):
-    """Waits until the window shows the picture pixel for pixel at the preview's place."""
-    x, y = PREVIEW_AT
+    """Waits until the window shows the picture pixel for pixel, in the screen's device
+    pixels, at the preview's place."""
+    x, y = program.scaled(*PREVIEW_AT)
+    width, height = program.scaled(*CLIENT_SIZE)
     w, h = picture.size
-    check(y + h <= CLIENT_SIZE[1] and x + w <= CLIENT_SIZE[0], "a %dx%d picture does not fit the window" % (w, h))
+    check(y + h <= height and x + w <= width, "a %dx%d picture does not fit the window" % (w, h))
     want = picture.tobytes()
     shown = [None]
 
@@ -144,7 +146,7 @@ def wait_preview(program, picture, artefact):
     if not poll(matches, SCREEN_TIMEOUT, 0.1):
         diff = sum(1 for a, b in zip(shown[0].getdata(), picture.getdata()) if a != b)
         raise Failed("the preview at %s differs from the %dx%d picture in %d pixels (see %s)"
-                     % (PREVIEW_AT, w, h, diff, artefact))
+                     % ((x, y), w, h, diff, artefact))
 
 
 def read_file(path):
@@ -184,9 +186,10 @@ def _terminate(signum, frame):
     raise SystemExit(128 + signum)
 
 
-def main(argv, cases, script, prepare=None):
+def main(argv, cases, script, prepare=None, tools=(), screen=None):
     """Runs the cases in one X session and prints a line for each; 1 when any failed.
-    prepare(session), when given, is called once the session is up."""
+    prepare(session), when given, is called once the session is up; tools are needed on
+    top of the X session's; screen is the X screen's size."""
     if len(argv) != 3:
         print("usage: %s PATH/TO/velomarin ARTEFACT_DIR" % script, file=sys.stderr)
         return 2
@@ -199,7 +202,7 @@ def main(argv, cases, script, prepare=None):
     signal.signal(signal.SIGTERM, _terminate)
     signal.signal(signal.SIGHUP, _terminate)
 
-    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "xprop", "import")
+    missing = [tool for tool in ("Xvfb", "openbox", "xdotool", "xclip", "xwininfo", "xprop", "import") + tuple(tools)
                if not shutil.which(tool)]
     if missing:
         print("FAIL: missing tools: %s" % " ".join(missing))
@@ -207,7 +210,7 @@ def main(argv, cases, script, prepare=None):
         return 1
 
     passed = failed = skipped = 0
-    session = Session()
+    session = Session(screen) if screen else Session()
     started = time.monotonic()
     try:
         session.start()

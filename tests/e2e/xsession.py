@@ -49,7 +49,8 @@ def poll(predicate, timeout, interval=0.05):
 
 
 class Session:
-    def __init__(self):
+    def __init__(self, screen=SCREEN):
+        self.screen = screen
         self.root = tempfile.mkdtemp(prefix="velomarin-e2e-")
         self.home = self._private_dir("home")
         self.cache = self._private_dir("cache")
@@ -127,7 +128,7 @@ class Session:
         read_end, write_end = os.pipe()
         try:
             xvfb = self.spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                               "%dx%dx24" % SCREEN, "-dpi", "96", "-nolisten", "tcp"],
+                               "%dx%dx24" % self.screen, "-dpi", "96", "-nolisten", "tcp"],
                               log_name="xvfb.log", pass_fds=(write_end,))
             os.close(write_end)
             write_end = -1

@@ -1,0 +1,306 @@
+"""The generated forms and the OpenType layout of nasin-nanpa.
+
+build-font.py calls forms() for the glyphs the layout needs beyond the stroke sources, then
+features() for the layout in OpenType feature syntax, which fontTools' feaLib compiles.
+Both work from the glyph list alone, so a glyph added to a source gains its forms and its
+rules with the next build; rules whose glyphs a source lacks are left out.
+
+Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartouche, ...):
+    .cartouche       the glyph with the cartouche's top and bottom bars over its cell, the
+                     bars of U+F1992 itself, so start + framed glyphs + end close into one
+                     rounded rectangle
+    .stack.top       the glyph at half size in the upper half of its cell (advance 1000)
+    .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
+    .scale.left      the glyph at half size in the left half of its cell (advance 1000)
+    .scale.right     the same in the right half of the cell before it (advance 0)
+The first of a joined pair (.stack.top, .scale.left) also has a framed form, which frames
+the pair's one cell, so a joined pair may stand in a name.
+The half-size forms scale the skeleton and stroke it afterwards, so they stay monoline;
+their stroke is five eighths of the font's, where the full weight would clog the denser
+glyphs at half size; dots stay round and shrink with the stroke.
+
+Design of the layout. HarfBuzz, and so Qt, applies ccmp, liga, calt, rand and mark to all
+text. The program's keys insert the ideographs, the cartouche pieces, U+F199C/U+F199D and
+spaces, and a line of those must shape exactly as its characters do one by one. So every
+substitution needs a character no plain key line holds: a variation selector, an arrow, a
+joiner, Latin letters, a long-pi extension, or a cartouche start and end around the glyphs.
+rand acts only on a glyph followed by U+FE00: a random form is asked for, never imposed.
+The extension marks are placed by anchors on the right edge of their base's advance, where
+their zero advance already puts them, so they draw where they drew before.
+"""
+
+MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext")
+HIDDEN = ["uni200C", "uni200D"] + [f"uniFE0{i}" for i in range(9)]
+LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
+           + ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"])
+# The direction of ni that each arrow asks for, in clockwise order from up (cc02's order).
+ARROWS = (("arrowup", "up"), ("arrowupright", "upright"), ("arrowright", "right"),
+          ("arrowdownright", "downright"), ("arrowdown", "down"), ("arrowdownleft", "downleft"),
+          ("arrowleft", "left"), ("arrowupleft", "upleft"))
+DERIVED = ("cartouche", "stack", "scale")
+# Alternates that put a sign in place of the picture (ss02); the others draw the same
+# thing another way (ss01).
+SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
+
+# The half-size forms: the two halves of a joined pair together take the box of one
+# ideograph (ink 110..890), each half 45 % of the skeleton with a narrow gap between them,
+# so that inside a cartouche they stay clear of its bars. Each form: the x offset, y offset
+# and advance under that scale; forms of advance 0 sit one cell to the left, over the cell
+# of the glyph before them.
+HALF = 0.45
+HALF_STROKE = 0.625
+_NEAR, _FAR, _MID = 297.5 - 500 * HALF, 702.5 - 500 * HALF, 500 - 500 * HALF
+CELLS = {
+    "stack.top": (_MID, _FAR, 1000),
+    "stack.bottom": (_MID - 1000, _NEAR, 0),
+    "scale.left": (_NEAR, _MID, 1000),
+    "scale.right": (_FAR - 1000, _MID, 0),
+}
+
+
+def is_ideograph_code(cp):
+    return cp is not None and (0xF1900 <= cp <= 0xF198F or 0xF19A0 <= cp <= 0xF19FF)
+
+
+def is_key_word_code(cp):
+    return 0xF1900 <= cp <= 0xF1988 or 0xF19A0 <= cp <= 0xF19A6 or cp == 0xF19AE
+
+
+class Inventory:
+    """What the layout needs to know of the glyphs: names, advances and roles."""
+
+    def __init__(self, glyphs, name_of):
+        self.name_of = name_of
+        self.names = {name_of(g) for g in glyphs}
+        self.advance = {name_of(g): g.advance for g in glyphs}
+        # Words are not names: the Latin letter "a" and the ideograph "a" share one.
+        ideo_by_word = {g.word: name_of(g) for g in glyphs if is_ideograph_code(g.codepoint)}
+        self.ideographs = list(ideo_by_word.values())
+        # Alternates: unencoded glyphs named WORD.VARIANT after an ideograph, in source order.
+        self.alternates = {}
+        for g in glyphs:
+            base, _, variant = g.word.partition(".")
+            if g.codepoint is None and variant and base in ideo_by_word and not set(variant.split(".")) & set(DERIVED):
+                self.alternates.setdefault(ideo_by_word[base], []).append(name_of(g))
+        self.words = {}
+        for g in glyphs:
+            if g.codepoint is not None and is_key_word_code(g.codepoint) and g.word.isascii() and g.word.isalpha():
+                self.words[g.word.lower()] = name_of(g)
+
+    def has(self, *names):
+        return all(n in self.names for n in names)
+
+    def joinable(self):
+        return self.ideographs + [a for alts in self.alternates.values() for a in alts]
+
+    def framable(self):
+        extra = [n for n in ("tp.dot", "tp.colon", "space", "ideographicspace") if n in self.names]
+        firsts = [form_name(n, f) for f in ("stack.top", "scale.left") for n in self.joinable()]
+        return self.joinable() + extra + [n for n in firsts if n in self.names]
+
+    def ni_directions(self):
+        """ni's alternates by direction, for the arrows and cc02."""
+        found = {}
+        for alt in self.alternates.get("tp.ni", []):
+            variant = alt.split(".", 2)[2]
+            # The two parts of a diagonal may come in either order: upleft or leftup.
+            key = "".join(sorted(variant.replace("_", "").replace("-", "")))
+            for _, direction in ARROWS:
+                if key == "".join(sorted(direction)):
+                    found[direction] = alt
+        if "down" not in found and "tp.ni" in self.ideographs:
+            found["down"] = "tp.ni"  # ni's own form points down
+        return [(arrow, found[d]) for arrow, d in ARROWS if d in found]
+
+
+def form_name(name, form):
+    return f"{name}.{form}" if name.startswith("tp.") else f"tp.{name}.{form}"
+
+
+def forms(glyphs, name_of, make):
+    """The generated glyphs. make(source, word, matrix, advance, bars, stroke) builds one:
+    the source's skeleton under matrix (a, b, c, d, e, f as in PostScript), stroked
+    stroke times as wide as the source, plus the cartouche bars scaled to the advance when
+    bars is true."""
+    by_name = {name_of(g): g for g in glyphs}
+    out = []
+    for name in Inventory(glyphs, name_of).joinable():
+        g = by_name[name]
+        for form, (dx, dy, advance) in CELLS.items():
+            out.append(make(g, word_of(name, form), (HALF, 0, 0, HALF, dx, dy), advance, False, HALF_STROKE))
+    by_name.update((name_of(g), g) for g in out)
+    if "tp.cartoucheExtension" in by_name:
+        for name in Inventory(glyphs + out, name_of).framable():
+            g = by_name[name]
+            out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
+    return out
+
+
+def word_of(name, form):
+    """The source word of a generated form: glyph_name() adds "tp." to unencoded glyphs."""
+    return form_name(name, form)[3:]
+
+
+def glyph_list(names):
+    return "[" + " ".join(names) + "]"
+
+
+def features(glyphs, name_of):
+    inv = Inventory(glyphs, name_of)
+    has = inv.has
+    fea = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
+    lookups, feature_lookups = [], {t: [] for t in ("ccmp", "liga", "calt", "rand", "ss01", "ss02", "cc01", "cc02")}
+
+    def lookup(name, rules, feature=None, flag=None):
+        if not rules:
+            return False
+        body = ([f"    lookupflag {flag};"] if flag else []) + ["    " + r for r in rules]
+        lookups.append(f"lookup {name} {{\n" + "\n".join(body) + f"\n}} {name};\n")
+        if feature:
+            feature_lookups[feature].append(name)
+        return True
+
+    alts = {b: a for b, a in inv.alternates.items() if b != "tp.ni"}
+    ni = inv.ni_directions()
+    # ni's variation selectors follow its directions clockwise from up, as cc02 does.
+    ni_alts = [t for _, t in ni if t != "tp.ni"]
+    inv.alternates["tp.ni"] = ni_alts + [a for a in inv.alternates.get("tp.ni", []) if a not in ni_alts]
+    if not inv.alternates["tp.ni"]:
+        del inv.alternates["tp.ni"]
+
+    # ccmp: a variation selector after a glyph picks its alternate: U+FE01 the first,
+    # U+FE02 the second, ... in the order the source draws them; an arrow after ni points it.
+    rules = []
+    for base, forms_ in sorted(inv.alternates.items()):
+        for i, alt in enumerate(forms_[:8], 1):
+            if has(f"uniFE0{i}"):
+                rules.append(f"sub {base} uniFE0{i} by {alt};")
+    for arrow, target in ni:
+        if has(arrow):
+            rules.append(f"sub tp.ni {arrow} by {target};")
+    lookup("variants", rules, "ccmp")
+
+    # ss01, "pictures": the first alternate of the glyphs whose alternate draws the same
+    # thing another way (kala with its eye, akesi from above, ...); ss02, "signs": meli and
+    # mije as the signs of Venus and Mars, sewi's secular form. ni's directions are not
+    # styles and stay out of both.
+    for tag, signs in (("ss01", False), ("ss02", True)):
+        lookup(f"{tag}Forms", [f"sub {b} by {a[0]};" for b, a in sorted(alts.items()) if (b in SIGN_FORMS) == signs], tag)
+    # cc01: character choice, the feature's value n picks a glyph's n-th alternate (as
+    # U+FE0n does); cc02: ni's direction, the value counts clockwise from 1 = up.
+    lookup("cc01Forms", [f"sub {b} from {glyph_list(a)};" for b, a in sorted(alts.items())], "cc01")
+    lookup("cc02Forms", [f"sub tp.ni from {glyph_list(ni_alts)};"] if ni_alts else [], "cc02")
+
+    # rand: U+FE00 after a glyph with alternates asks for one of its forms (its own
+    # included) at random; HarfBuzz seeds the choice, so the same text gives the same forms.
+    if has("uniFE00") and inv.alternates:
+        lookup("randomForms", [f"sub {b} from {glyph_list([b] + a)};" for b, a in sorted(inv.alternates.items())])
+        lookup("randomForm", [f"sub {glyph_list(sorted(inv.alternates))}' lookup randomForms uniFE00;"], "rand")
+
+    # liga: Latin words as on the word keys become their glyphs, whole words only: not
+    # after a letter or digit, not before one. Longest words first, so "mute" is not "mu".
+    # One ligature lookup holds every word; where a rule finds a whole word, the longest
+    # ligature there is that word, since a longer one would be a whole word or no word.
+    if has(*LETTERS) and inv.words:
+        words = dict(inv.words)
+        if "tp.kijetesantakalu" in inv.names:
+            words["kijetesantakalu"] = "tp.kijetesantakalu"
+        words = sorted(words.items(), key=lambda w: (-len(w[0]), w[0]))
+        # A one-letter word is a single substitution, not a ligature: a lookup of its own.
+        lookup("latinWordGlyphs", [f"sub {' '.join(word)} by {target};" for word, target in words if len(word) > 1])
+        lookup("latinLetterWords", [f"sub {word} by {target};" for word, target in words if len(word) == 1])
+        rules = ["ignore sub @Letter @Letter';"]
+        for word, _ in words:
+            marked = [f"{ch}'" for ch in word]
+            nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
+            rules.append(f"ignore sub {' '.join(marked)} @Letter;")
+            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
+        fea.append(f"@Letter = {glyph_list(LETTERS)};")
+        lookup("latinWords", rules, "liga")
+        # "[" before a word and "]" after one are the cartouche's ends.
+        if has("bracketleft", "bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
+            lookup("latinCartouche", ["sub bracketleft' @Joinable by tp.cartoucheStart;",
+                                      "sub @Joinable bracketright' by tp.cartoucheEnd;"], "liga")
+
+    joinable = inv.joinable()
+    fea.append(f"@Joinable = {glyph_list(joinable)};")
+
+    # calt, joiners: glyph + U+F1995 (or U+200D) + glyph stack in one cell, glyph + U+F1996 +
+    # glyph stand side by side in one; all three must be the rule's input, so that a U+200C
+    # anywhere between them (skipped in contexts) keeps the glyphs apart.
+    pairs, drops, seconds = [], [], []
+    for joiners, first, second in ((["tp.joiner.stack", "uni200D"], "stack.top", "stack.bottom"),
+                                   (["tp.joiner.scale"], "scale.left", "scale.right")):
+        joiners = [j for j in joiners if has(j)]
+        if not joiners:
+            continue
+        for form in (first, second):
+            fea.append(f"@{cls(form)} = {glyph_list(form_name(n, form) for n in joinable)};")
+            lookup(f"to{cls(form)}", [f"sub @Joinable by @{cls(form)};"])
+        pairs.append(f"sub @Joinable' lookup to{cls(first)} {glyph_list(joiners)}' @Joinable' lookup to{cls(second)};")
+        drops.append(f"sub @{cls(first)} {glyph_list(joiners)}' by NULL;")
+        seconds.append(f"@{cls(second)}")
+    lookup("joinPairs", pairs, "calt")
+    lookup("dropJoiners", drops, "calt")
+
+    # calt, cartouches: every glyph between U+F1990 and U+F1991 takes its framed form. A
+    # reverse pass frames back from each end; a forward pass then keeps the frame only where
+    # it reaches back to a start, so an unclosed or stray piece frames nothing. The marks
+    # (U+F1992 among them) are skipped: they still add their bars where they stand.
+    framable = inv.framable()
+    if has("tp.cartoucheStart", "tp.cartoucheEnd", "tp.cartoucheExtension"):
+        framed = [form_name(n, "cartouche") for n in framable]
+        fea.append(f"@Framable = {glyph_list(framable)};")
+        fea.append(f"@Framed = {glyph_list(framed)};")
+        # The second of a joined pair draws in the first one's framed cell: it is passed over.
+        back = ["rsub @Framable' [tp.cartoucheEnd @Framed] by @Framed;"]
+        forth = ["ignore sub [tp.cartoucheStart @Framed] @Framed';"]
+        if seconds:
+            back.append(f"rsub @Framable' {glyph_list(seconds)} [tp.cartoucheEnd @Framed] by @Framed;")
+            forth.append(f"ignore sub [tp.cartoucheStart @Framed] {glyph_list(seconds)} @Framed';")
+        lookup("frameBack", back, "calt", "IgnoreMarks")
+        lookup("unframe", ["sub @Framed by @Framable;"])
+        lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
+
+    # calt, long pi: pi (or the start of long pi) followed by a glyph with the long-pi
+    # extension takes the form whose stroke runs on into the extension; the last
+    # extension of a run ends round under its glyph. Reverse long glyphs: the long-glyph
+    # extension after a reverse start, or after one already turned, draws over the glyphs.
+    bases = [n for n in sorted(inv.names) if n not in MARKS and n not in HIDDEN]
+    fea.append(f"@Base = {glyph_list(bases)};")
+    if has("tp.pi", "tp.longpi.start", "tp.longpi.pi", "tp.longpi.ext"):
+        lookup("longPi", ["sub [tp.pi tp.longpi.start]' @Base tp.longpi.ext by tp.longpi.pi;"], "calt")
+    if has("tp.longpi.ext", "tp.longpi.ext.last"):
+        lookup("longPiEnd", ["ignore sub tp.longpi.ext' @Base tp.longpi.ext;",
+                             "sub tp.longpi.ext' by tp.longpi.ext.last;"], "calt")
+    if has("tp.revlong.start", "tp.revlong.ext", "tp.long.ext"):
+        lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "calt")
+
+    fea.append("")
+    fea += lookups
+    # The names programs show for the stylistic sets.
+    set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi"}
+    for tag, names in feature_lookups.items():
+        if names:
+            label = f'    featureNames {{ name "{set_names[tag]}"; }};\n' if tag in set_names else ""
+            fea.append(f"feature {tag} {{\n{label}" + "".join(f"    lookup {n};\n" for n in names) + f"}} {tag};\n")
+
+    # GPOS mark: the extensions attach at the right edge of their base's advance.
+    marks = [m for m in MARKS if has(m)]
+    if marks:
+        fea.append(f"markClass {glyph_list(marks)} <anchor 0 0> @Extension;")
+        by_advance = {}
+        for n in sorted(inv.names):
+            if n not in MARKS and n not in HIDDEN:
+                by_advance.setdefault(inv.advance[n], []).append(n)
+        rules = [f"    pos base {glyph_list(ns)} <anchor {adv} 0> mark @Extension;"
+                 for adv, ns in sorted(by_advance.items())]
+        fea.append("feature mark {\n    lookup extensions {\n" + "\n".join("    " + r for r in rules)
+                   + "\n    } extensions;\n} mark;\n")
+        bases = [n for n in sorted(inv.names) if n not in MARKS]
+        fea.append(f"table GDEF {{\n    GlyphClassDef {glyph_list(bases)}, , {glyph_list(marks)}, ;\n}} GDEF;\n")
+    return "\n".join(fea)
+
+
+def cls(form):
+    return "".join(part.capitalize() for part in form.split("."))

@@ -1,0 +1,267 @@
+#!/usr/bin/python3
+"""The built glyph font's layout, shaped by HarfBuzz's hb-shape as any program shapes it.
+
+usage: font-shaping.py FONT.otf [CASE ...]
+
+Each case shapes a text with the default features (or those it names) and checks the
+glyphs, their advances, or where their ink lies: strokes that must join are probed along
+their centreline in the glyphs' outlines, at the positions HarfBuzz gives them.
+"""
+import json
+import random
+import subprocess
+import sys
+
+from fontTools.pens.pointInsidePen import PointInsidePen
+from fontTools.ttLib import TTFont
+
+FONT = sys.argv[1]
+font = TTFont(FONT)
+glyph_set = font.getGlyphSet()
+cmap = font.getBestCmap()
+
+
+def shape(text, features="", extents=False):
+    args = ["hb-shape", "--output-format=json", FONT, text] + (["--show-extents"] if extents else [])
+    if features:
+        args.insert(2, f"--features={features}")
+    run = subprocess.run(args, check=True, capture_output=True, text=True)
+    return json.loads(run.stdout)
+
+
+def names(text, features=""):
+    return [g["g"] for g in shape(text, features)]
+
+
+def cp(*code_points):
+    return "".join(chr(c) for c in code_points)
+
+
+START, END, EXT = 0xF1990, 0xF1991, 0xF1992
+STACK, SCALE, LONGPI, LONGPI_EXT = 0xF1995, 0xF1996, 0xF1993, 0xF1994
+TOKI, PONA, JAN, SONA, MI, KALA, NI, PI = 0xF196C, 0xF1954, 0xF1911, 0xF1961, 0xF1934, 0xF1914, 0xF1941, 0xF194D
+ZWNJ, ZWJ = 0x200C, 0x200D
+
+
+def ink_runs(text, y, step=10):
+    """The x ranges along the line y where the shaped text has ink."""
+    placed, pen = [], 0
+    for g in shape(text):
+        placed.append((g["g"], pen + g["dx"], g["dy"]))
+        pen += g["ax"]
+    runs, inside = [], False
+    for x in range(-step, pen + step, step):
+        hit = False
+        for name, gx, gy in placed:
+            probe = PointInsidePen(glyph_set, (x - gx, y - gy))
+            glyph_set[name].draw(probe)
+            if probe.getResult():
+                hit = True
+                break
+        if hit and not inside:
+            runs.append([x, x])
+        if hit:
+            runs[-1][1] = x
+        inside = hit
+    return runs
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def expect_names(text, wanted, features=""):
+    got = names(text, features)
+    expect(got == wanted, f"{text!r} {features}: {got} != {wanted}")
+
+
+def frame_closes(glyphs, framed=None):
+    """A cartouche around the glyphs: each one framed (or as named), and both bars one
+    unbroken stroke from the start piece's stubs to the end piece's."""
+    text = cp(START, *glyphs, END)
+    got = names(text)
+    framed = framed or [cmap[g] + ".cartouche" for g in glyphs]
+    expect(got == ["tp.cartoucheStart"] + framed + ["tp.cartoucheEnd"], f"not framed: {got}")
+    width = sum(g["ax"] for g in shape(text))
+    for y in (40, 960):
+        runs = ink_runs(text, y)
+        expect(len(runs) == 1 and runs[0][0] <= 350 and runs[0][1] >= width - 350,
+               f"the bar at y {y} is broken or short: {runs}")
+
+
+def cartouche_broken_cases():
+    # An unclosed start, a lone end and a start inside a cartouche frame nothing stray.
+    expect_names(cp(START, TOKI, PONA), ["tp.cartoucheStart", "tp.toki", "tp.pona"])
+    expect_names(cp(TOKI, PONA, END), ["tp.toki", "tp.pona", "tp.cartoucheEnd"])
+    expect_names(cp(START, TOKI, START, PONA, END),
+                 ["tp.cartoucheStart", "tp.toki", "tp.cartoucheStart", "tp.pona.cartouche", "tp.cartoucheEnd"])
+    expect_names(cp(START, END), ["tp.cartoucheStart", "tp.cartoucheEnd"])
+
+
+def cartouche_with_extensions():
+    # Lines typed on the keys put U+F1992 after each glyph: it still draws its bars over
+    # the cell before it, and the frame still closes.
+    text = cp(START, SONA, EXT, PONA, EXT, END)
+    got = shape(text)
+    expect([g["g"] for g in got] == ["tp.cartoucheStart", "tp.sona.cartouche", "tp.cartoucheExtension",
+                                     "tp.pona.cartouche", "tp.cartoucheExtension", "tp.cartoucheEnd"], got)
+    expect(all(g["dx"] == 0 and g["dy"] == 0 for g in got), f"an extension moved: {got}")
+    # Before the frame is closed, the extensions alone make the bars, as before.
+    runs = ink_runs(cp(START, SONA, EXT, PONA, EXT), 40)
+    expect(len(runs) == 1 and runs[0][1] >= 2490, f"open cartouche's bar: {runs}")
+
+
+def joined(joiner, first, second):
+    def check():
+        got = shape(cp(TOKI, joiner, PONA))
+        expect([g["g"] for g in got] == [f"tp.toki.{first}", f"tp.pona.{second}"], got)
+        expect(sum(g["ax"] for g in got) == 1000, f"not one cell: {got}")
+        # Both halves' ink inside the one cell, clear of each other: (x0, y0, x1, y1) each.
+        boxes, pen = [], 0
+        for g in shape(cp(TOKI, joiner, PONA), extents=True):
+            x, top = pen + g["dx"] + g["xb"], g["dy"] + g["yb"]
+            boxes.append((x, top + g["h"], x + g["w"], top))
+            pen += g["ax"]
+        expect(all(b[0] >= 0 and b[2] <= 1000 and b[1] >= 80 and b[3] <= 920 for b in boxes), f"outside: {boxes}")
+        (a, b) = boxes
+        apart = a[1] > b[3] if first == "stack.top" else a[2] < b[0]
+        expect(apart, f"the halves overlap: {boxes}")
+    return check
+
+
+def zwnj_keeps_apart():
+    for joiner in (STACK, SCALE, ZWJ):
+        got = [n for n in names(cp(TOKI, ZWNJ, joiner, PONA)) if n.startswith("tp.") and "joiner" not in n]
+        expect(got == ["tp.toki", "tp.pona"], f"U+{joiner:X}: {got}")
+    expect_names(cp(TOKI, ZWNJ, PONA), ["tp.toki", "space", "tp.pona"])
+
+
+def long_pi():
+    # The long stroke runs from pi's foot under both glyphs without a break, and ends
+    # round under the last one, before the next cell.
+    text = cp(PI, TOKI, LONGPI_EXT, PONA, LONGPI_EXT, MI)
+    got = names(text)
+    expect(got == ["tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona", "tp.longpi.ext.last", "tp.mi"], got)
+    runs = ink_runs(text, 40)
+    expect(runs and runs[0][0] <= 200 and runs[0][1] >= 2800 and runs[0][1] < 3000, f"long stroke: {runs}")
+    expect_names(cp(LONGPI, TOKI, LONGPI_EXT), ["tp.longpi.pi", "tp.toki", "tp.longpi.ext.last"])
+    expect_names(cp(LONGPI), ["tp.longpi.start"])
+
+
+def reverse_long_glyph():
+    text = cp(0xF199A, TOKI, 0xF1999, PONA, 0xF1999, 0xF199B)
+    expect(names(text)[2::2][:2] == ["tp.revlong.ext", "tp.revlong.ext"], names(text))
+    runs = ink_runs(text, 960)
+    expect(len(runs) == 1 and runs[0][0] <= 250 and runs[0][1] >= 2750, f"bar over the glyphs: {runs}")
+    runs = ink_runs(cp(0xF1997, TOKI, 0xF1999, PONA, 0xF1999, 0xF1998), 40)
+    expect(len(runs) == 1 and runs[0][0] <= 250 and runs[0][1] >= 2750, f"bar under the glyphs: {runs}")
+
+
+def alternates():
+    expect_names(cp(KALA, 0xFE01), ["tp.kala.alt1"])
+    expect_names(cp(TOKI, 0xFE01), ["tp.toki", "space"])  # no alternate: unchanged, selector hidden
+    expect_names(cp(NI, 0x2190), ["tp.ni.left"])
+    expect_names(cp(NI, 0x2193), ["tp.ni"])
+    expect_names(cp(NI, 0x2197), ["tp.ni.upright"])
+    expect_names(cp(NI, 0xFE01), ["tp.ni.up"])
+    sewi = 0xF195A
+    expect_names(cp(KALA, sewi, NI), ["tp.kala.alt1", "tp.sewi", "tp.ni"], "ss01")
+    expect_names(cp(KALA, sewi, NI), ["tp.kala", "tp.sewi.alt1", "tp.ni"], "ss02")
+    expect_names(cp(KALA, sewi), ["tp.kala.alt1", "tp.sewi.alt1"], "cc01")
+    expect_names(cp(NI, KALA), ["tp.ni.right", "tp.kala"], "cc02=3")
+
+
+def random_forms():
+    # rand picks among a glyph's forms only where U+FE00 asks, the same way every time.
+    text = cp(*[KALA, 0xFE00] * 6 + [NI, 0xFE00] * 6)
+    got = [n for n in names(text) if n != "space"]
+    expect(all(n.startswith(("tp.kala", "tp.ni")) for n in got) and len(set(got)) > 2, got)
+    expect(got == [n for n in names(text) if n != "space"], "not the same twice")
+    expect_names(cp(KALA, KALA), ["tp.kala", "tp.kala"])
+
+
+def latin_words():
+    expect_names("toki pona", ["tp.toki", "space", "tp.pona"])
+    expect_names("mute mu kijetesantakalu", ["tp.mute", "space", "tp.mu", "space", "tp.kijetesantakalu"])
+    # Whole words only: inside or beside other letters, a word stays letters.
+    for text in ("tokipona", "xtoki", "tokix", "Toki", "toki2"):
+        expect(not any(n.startswith("tp.") for n in names(text)), f"{text}: {names(text)}")
+    expect_names("a e, o!", ["tp.a", "space", "tp.e", "comma", "space", "tp.o", "exclam"])
+    expect_names("[jan pona]", ["tp.cartoucheStart", "tp.jan.cartouche", "tp.space.cartouche",
+                                "tp.pona.cartouche", "tp.cartoucheEnd"])
+    expect_names("[x]", ["bracketleft", "x", "bracketright"])
+    expect(shape("\u3000")[0]["ax"] == 1000, "full-width space")
+
+
+def key_line_unchanged():
+    # A line of key characters and spaces, with no construct, shapes as its characters do
+    # one by one: the window's captions, display and pictures stay as they were.
+    keys = ([c for c in range(0xF1900, 0xF1989)] + [START, END, EXT, 0xF199C, 0xF199D]
+            + list(range(0xF19A0, 0xF19A7)) + [0xF19AE])
+    plain = [c for c in keys if c not in (START, END)]
+    rng = random.Random(12)
+    lines = [cp(*keys), cp(*rng.sample(plain + [0x20] * 40, len(plain) + 40))]
+    for line in lines:
+        alone = [shape(ch)[0] for ch in line]
+        together = shape(line)
+        strip = [(g["g"], g["ax"], g["dx"], g["dy"]) for g in together]
+        expect(strip == [(g["g"], g["ax"], g["dx"], g["dy"]) for g in alone],
+               "a key line shapes otherwise than its characters alone")
+
+
+def character_map():
+    wanted = (set(range(0x20, 0x7F)) | {0x200C, 0x200D} | set(range(0x2190, 0x2194)) | set(range(0x2196, 0x219A))
+              | {0x3000} | set(range(0xFE00, 0xFE09)) | set(range(0xF1900, 0xF1989)) | set(range(0xF1990, 0xF19A7))
+              | {0xF19AE, 0xF19C0})
+    expect(len(wanted) == 277 and set(cmap) == wanted, f"differs: {sorted(set(cmap) ^ wanted)}")
+    tables = {(t.platformID, t.platEncID, t.format): set(t.cmap) for t in font["cmap"].tables}
+    expect(tables.get((3, 1, 4)) == {c for c in wanted if c <= 0xFFFF}, "format 4")
+    expect(tables.get((3, 10, 12)) == wanted, "format 12")
+    expect(tables.get((1, 0, 0)) == set(range(0x20, 0x7F)), "Mac Roman format 0")
+    for tag in ("GSUB", "GPOS"):
+        for record in font[tag].table.ScriptList.ScriptRecord:
+            expect(record.ScriptTag in ("DFLT", "latn"), record.ScriptTag)
+    gsub = {r.FeatureTag for r in font["GSUB"].table.FeatureList.FeatureRecord}
+    expect(gsub == {"calt", "cc01", "cc02", "ccmp", "liga", "rand", "ss01", "ss02"}, gsub)
+    expect({r.FeatureTag for r in font["GPOS"].table.FeatureList.FeatureRecord} == {"mark"}, "GPOS")
+
+
+CASES = {
+    "latin_words": latin_words,
+    "cartouche_1": lambda: frame_closes([TOKI]),
+    "cartouche_2": lambda: frame_closes([TOKI, PONA]),
+    "cartouche_5": lambda: frame_closes([JAN, SONA, MI, KALA, 0xF199C]),
+    "cartouche_joined": lambda: frame_closes(
+        [JAN, TOKI, STACK, PONA, SONA, SCALE, MI],
+        ["tp.jan.cartouche", "tp.toki.stack.top.cartouche", "tp.pona.stack.bottom",
+         "tp.sona.scale.left.cartouche", "tp.mi.scale.right"]),
+    "cartouche_broken": cartouche_broken_cases,
+    "cartouche_extensions": cartouche_with_extensions,
+    "stacking_joiner": joined(STACK, "stack.top", "stack.bottom"),
+    "zero_width_joiner": joined(ZWJ, "stack.top", "stack.bottom"),
+    "scaling_joiner": joined(SCALE, "scale.left", "scale.right"),
+    "zwnj_keeps_apart": zwnj_keeps_apart,
+    "alternates": alternates,
+    "random_forms": random_forms,
+    "long_pi": long_pi,
+    "long_glyphs": reverse_long_glyph,
+    "key_line_unchanged": key_line_unchanged,
+    "character_map": character_map,
+}
+
+
+def main():
+    failed = 0
+    for name in sys.argv[2:] or CASES:
+        try:
+            CASES[name]()
+            print(f"ok   {name}")
+        except AssertionError as error:
+            failed += 1
+            print(f"FAIL {name}: {error}")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
