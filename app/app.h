@@ -9,7 +9,7 @@ namespace app {
 
 constexpr int previewX = 30;
 constexpr int previewY = 650;
-constexpr char pictureFileName[] = "vavazoduv.png"; // beside the program
+constexpr char pictureFileName[] = "vavazoduv.png";
 
 // The line being written, program-wide for the whole run.
 text::GlyphText& glyphText();
@@ -34,8 +34,9 @@ void copyLineAsText();
 // The render key: typeset the line, then deliver the picture.
 void typesetAndDeliver();
 
-// The delivery: the picture shown in the preview, saved beside the program and put on the
-// clipboard; each step whatever became of the one before.
+// The delivery: the picture shown in the preview, saved beside the program (or in the
+// user's pictures folder, see picturefile.h) with a status line that says where, and put
+// on the clipboard; each step whatever became of the one before.
 void deliverPicture(const typeset::Picture& picture);
 // The preview after the line is cleared: a white 20 x 60 picture, shown only.
 void showBlankPreview();

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/picturefile.h"
 
 #include "gui/gui.h"
 
@@ -14,8 +15,7 @@ constexpr int blankPreviewHeight = 60;
 void deliverPicture(const typeset::Picture& picture)
 {
     gui::addImageView(previewId, previewX, previewY, picture.width, picture.height, gui::imageHandle(picture.image));
-    const std::string path = gui::directoryOf(gui::programPath()) + pictureFileName;
-    gui::writeImageFile(picture.image, path, gui::ImageFormat::png);
+    showSaveReport(savePicture(picture.image, gui::directoryOf(gui::programPath()), pictureFileName));
     gui::putClipboardImage(picture.image);
 }
 

@@ -22,6 +22,7 @@ constexpr int firstGlyphKeyId = 0;
 constexpr int textDisplayId = 185;
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does
 constexpr int previewId = 360;
+constexpr int statusLineId = 380; // where the last picture went
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -38,8 +39,9 @@ constexpr IdRange wordKeyIds{firstWordKeyId, firstWordKeyId + glyphKeyCount - 1}
 constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
+constexpr IdRange statusLineIds{statusLineId, statusLineId};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {
@@ -52,7 +54,7 @@ constexpr bool allApart(const IdRange* ranges, int count)
     }
     return true;
 }
-static_assert(allApart(controlRanges, 5), "two controls share an id");
+static_assert(allApart(controlRanges, 6), "two controls share an id");
 
 // --- Image slots -----------------------------------------------------------------------
 // The line's picture, from typesetting to delivery; the blank preview after clearing.

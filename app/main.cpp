@@ -1,3 +1,36 @@
 #include "app/app.h"
 
-int main(int argc, char** argv) { return app::run(argc, argv); }
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+const char usage[] =
+    "usage: velomarin [--help | --version]\n"
+    "\n"
+    "Opens Velomarin's window: an on-screen keyboard for writing Toki Pona in sitelen pona.\n"
+    "Each glyph or word key adds its glyph to the line; \"Text kopieren als Zeichencode\"\n"
+    "copies the line as text, \"Übertrag Bild Clipboard\" typesets it into a picture that\n"
+    "is shown, saved as vavazoduv.png (beside the program, or in your pictures folder when\n"
+    "the program's folder is not writable) and put on the clipboard.\n"
+    "See velomarin(1); velomarin-typeset makes the same picture from the command line.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Answered on the terminal before the platform starts, so they need no display.
+    // Anything else on the command line is left to Qt as before.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::puts("velomarin " VELOMARIN_VERSION);
+            return 0;
+        }
+    }
+    return app::run(argc, argv);
+}

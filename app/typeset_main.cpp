@@ -36,6 +36,7 @@ constexpr char svgFileName[] = "vavazoduv.svg";
 
 const char usage[] =
     "usage: velomarin-typeset [OPTION]... [TEXT...]\n"
+    "       velomarin-typeset --help | --version\n"
     "\n"
     "Typesets sitelen pona into the same cropped PNG picture as Velomarin's\n"
     "\"Übertrag Bild Clipboard\" key, with the same font. With no option the picture is\n"
@@ -68,6 +69,7 @@ const char usage[] =
     "                   and whose glyph edges fade as alpha (an SVG without a background)\n"
     "  --align WHERE    left (default), center or right: the lines within the widest\n"
     "  -h, --help       this help\n"
+    "  --version        the program's version\n"
     "An option's value may also follow an '=' (--size=50). '--' ends the options.\n"
     "\n"
     "The picture is cut to the ink with the margin around it; the lines are stacked with\n"
@@ -102,6 +104,7 @@ struct Request {
     bool paperGiven = false;
     std::vector<std::string> words;
     bool help = false;
+    bool version = false;
 };
 
 std::optional<int> parseSize(const std::string& text)
@@ -166,6 +169,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
         const auto takesNoValue = [&] { return !attached; };
         if ((arg == "--help" || arg == "-h") && takesNoValue()) {
             r.help = true;
+        } else if (arg == "--version" && takesNoValue()) {
+            r.version = true;
         } else if (arg == "--transparent" && takesNoValue()) {
             r.colours.transparent = true;
         } else if (arg == "-o") {
@@ -274,6 +279,10 @@ int typesetCommand(int argc, char** argv)
         std::fputs(usage, stdout);
         return exitOk;
     }
+    if (request.version) {
+        std::puts("velomarin-typeset " VELOMARIN_VERSION);
+        return exitOk;
+    }
     const Format format = request.format.value_or(endsWithSvg(request.output) ? Format::svg : Format::png);
     if (request.output.empty())
         request.output = format == Format::svg ? svgFileName : app::pictureFileName;
@@ -323,7 +332,7 @@ int typesetCommand(int argc, char** argv)
     int status = exitOk;
     if (bytes.empty())
         status = fail("the picture could not be made", exitFailed);
-    else if (request.output == "-" ? !gui::writeStandardOutput(bytes) : !gui::writeWholeFile(request.output, bytes))
+    else if (request.output == "-" ? !gui::writeStandardOutput(bytes) : gui::writeWholeFile(request.output, bytes) != gui::FileError::none)
         status = fail("could not write " + request.output, exitFailed);
     gui::shutdown();
     return status;

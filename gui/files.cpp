@@ -2,6 +2,7 @@
 #include "gui/gui.h"
 #include "gui/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -21,6 +22,7 @@ struct OutputFile {
     std::string temporaryPath;
     std::string finalPath;
     bool failed = false;
+    int error = 0; // errno of the first failure
 };
 
 std::map<int, OutputFile>& outputFiles()
@@ -61,7 +63,7 @@ mode_t creationMode()
 }
 
 // The one write loop: a signal may cut a write short or interrupt it before any byte.
-// Returns how many bytes went out.
+// Returns how many bytes went out; short of all, errno says why.
 std::int64_t writeAll(int descriptor, const void* bytes, std::int64_t length)
 {
     const auto* cursor = static_cast<const char*>(bytes);
@@ -70,11 +72,30 @@ std::int64_t writeAll(int descriptor, const void* bytes, std::int64_t length)
         const ssize_t n = ::write(descriptor, cursor + written, static_cast<std::size_t>(length - written));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC; // a regular file takes no bytes only when there is no room
         if (n <= 0)
             break;
         written += n;
     }
     return written;
+}
+
+FileError fileErrorOf(int error)
+{
+    switch (error) {
+    case 0: return FileError::none;
+    case EACCES:
+    case EPERM: return FileError::noPermission;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError::noSpace;
+    case EROFS: return FileError::readOnlyFileSystem;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP: return FileError::noFolder;
+    default: return FileError::other;
+    }
 }
 
 // The one read loop: up to `expected` bytes, fewer when the file ends first or a read
@@ -140,7 +161,10 @@ std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)
     if (out.failed)
         return 0;
     const std::int64_t written = writeAll(out.descriptor, bytes, length);
-    out.failed = written != length;
+    if (written != length) {
+        out.failed = true;
+        out.error = errno;
+    }
     return written;
 }
 
@@ -181,21 +205,30 @@ std::vector<std::uint8_t> readRegularFile(const std::string& path)
     return bytes;
 }
 
-bool closeOutputFile(int file)
+namespace {
+
+// Closes the file and puts it in place; the errno of what failed, or 0.
+int finishOutputFile(int file)
 {
     auto found = outputFiles().find(file);
     if (found == outputFiles().end())
-        return false;
+        return EBADF;
     OutputFile out = found->second;
     outputFiles().erase(found);
-    const bool closed = ::close(out.descriptor) == 0;
+    int error = out.failed ? out.error : 0;
+    if (::close(out.descriptor) != 0 && error == 0)
+        error = errno;
     out.descriptor = -1;
-    if (out.failed || !closed || ::rename(out.temporaryPath.c_str(), out.finalPath.c_str()) != 0) {
+    if (error == 0 && ::rename(out.temporaryPath.c_str(), out.finalPath.c_str()) != 0)
+        error = errno;
+    if (error != 0)
         discard(out);
-        return false;
-    }
-    return true;
+    return error;
 }
+
+} // namespace
+
+bool closeOutputFile(int file) { return finishOutputFile(file) == 0; }
 
 void closeAllOutputFiles()
 {
@@ -204,16 +237,15 @@ void closeAllOutputFiles()
     outputFiles().clear();
 }
 
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
+    errno = 0;
     const int file = createOutputFile(freshId, path);
     if (file == 0)
-        return false;
+        return errno == 0 ? FileError::other : fileErrorOf(errno);
     const auto length = static_cast<std::int64_t>(bytes.size());
-    if (writeBytes(file, bytes.data(), length) != length) {
-        outputFiles().at(file).failed = true;
-    }
-    return closeOutputFile(file);
+    writeBytes(file, bytes.data(), length);
+    return fileErrorOf(finishOutputFile(file));
 }
 
 std::string programPath()
@@ -274,6 +306,84 @@ std::string privateCacheDirectory(std::string_view program)
         return {};
     const std::string folder = base + "/" + std::string(program);
     return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
+}
+
+bool folderWritable(const std::string& folder)
+{
+    // The effective ids decide, and an immutable or read-only-mounted folder answers no
+    // even to root.
+    return !folder.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+namespace {
+
+// XDG_PICTURES_DIR as user-dirs.dirs writes it: "$HOME/Folder" or "/absolute/folder",
+// in double quotes, with backslash escapes. Empty when the file does not set it.
+std::string picturesFromUserDirs(const std::string& home)
+{
+    std::string config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        config = xdg;
+    else
+        config = home + "/.config";
+    const std::vector<std::uint8_t> bytes = readRegularFile(config + "/user-dirs.dirs");
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    std::string found;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        if (line.substr(0, key.size()) != key)
+            continue;
+        line.remove_prefix(key.size());
+        std::string value;
+        bool closed = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') {
+                closed = true;
+                break;
+            }
+            if (line[i] == '\\' && i + 1 < line.size())
+                ++i;
+            value += line[i];
+        }
+        if (!closed)
+            continue;
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            found = home + value.substr(5);
+        else if (!value.empty() && value[0] == '/')
+            found = value;
+    }
+    return found; // the last setting counts, as for the shell that sources the file
+}
+
+} // namespace
+
+std::string picturesDirectory()
+{
+    const std::string home = homeDirectory();
+    std::string folder;
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && xdg[0] == '/')
+        folder = xdg;
+    else if (!home.empty())
+        folder = picturesFromUserDirs(home);
+    if (folder.empty() && !home.empty())
+        folder = home + "/Pictures";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        return {};
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // The user's own folder, as it is: never a link to somewhere else, never another
+    // user's. Its rights are the user's business; only a new one is made private.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return {};
+    return folder + "/";
 }
 
 } // namespace gui

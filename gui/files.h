@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/gui.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -106,8 +106,6 @@ std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
 // All the bytes to standard output, through interruptions and short writes.
 bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
-// The bytes as the file at the path, whole or not at all (as createOutputFile writes).
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool standardInputIsTerminal();
 // Everything until the end of standard input; nothing when a read fails.
 std::optional<std::vector<std::uint8_t>> readStandardInput();
@@ -117,6 +115,15 @@ std::string directoryOf(std::string_view path);
 // The user's own cache folder for this program (created owner-only when missing), ending
 // in '/'; empty when it can't be had safely.
 std::string privateCacheDirectory(std::string_view program);
+// A file name as the platform decodes it (normally UTF-8), for showing to the user.
+std::u16string pathForDisplay(std::string_view path);
+// Whether this process may create and replace files in the folder.
+bool folderWritable(const std::string& folder);
+// The user's pictures folder, ending in '/': XDG_PICTURES_DIR from the environment, else
+// as the desktop defines it in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config), else
+// ~/Pictures. Created owner-only when missing; empty when it can't be had safely (a
+// symbolic link, not a folder, or someone else's).
+std::string picturesDirectory();
 
 // --- Off-screen images ----------------------------------------------------------------
 constexpr std::uint32_t packRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
@@ -158,7 +165,15 @@ int cutImage(int source, int target, int x, int y, int width, int height);
 // are, without blending. False, with nothing changed, unless both rectangles lie inside
 // their images and the images are two.
 bool copyPixels(int source, int x, int y, int width, int height, int target, int targetX, int targetY);
-bool writeImageFile(int id, const std::string& path, ImageFormat format);
+// Why a file was not written; true when it was.
+enum class FileError { none, noImage, noPermission, noSpace, readOnlyFileSystem, noFolder, other };
+struct FileOutcome {
+    FileError error = FileError::none;
+    explicit operator bool() const { return error == FileError::none; }
+};
+FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format);
+// The bytes as the file at the path, whole or not at all (as createOutputFile writes).
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 

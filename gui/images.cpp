@@ -252,10 +252,12 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-bool writeImageFile(int id, const std::string& path, ImageFormat format)
+FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format)
 {
     const std::vector<std::uint8_t> bytes = encodedImage(id, format);
-    return !bytes.empty() && writeWholeFile(path, bytes);
+    if (bytes.empty())
+        return {FileError::noImage};
+    return {writeWholeFile(path, bytes)};
 }
 
 bool beginRaster(int id)

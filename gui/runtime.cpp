@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -179,22 +180,36 @@ int takeQueuedEvent()
     return event.number;
 }
 
+std::u16string pathForDisplay(std::string_view path)
+{
+    const QString name = QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    return name.toStdU16String();
+}
+
 namespace {
 
+// The installed data folder as seen from the installed programs' folder, ending in '/'.
+constexpr char installedDataFromProgram[] = VELOMARIN_DATA_FROM_BIN;
+
 // No display: Qt's offscreen platform draws. A program that needs no system font keeps
-// a font configuration beside it, named after it ("NAME.fonts.conf"), unless the user
-// chose another. Fontconfig also reads every template in its system folder at start;
-// rooted in the program's folder it finds none, and finds the configuration at the top.
+// a font configuration named after it ("NAME.fonts.conf"), unless the user chose another:
+// beside it in the build, in its data folder when installed. Fontconfig also reads every
+// template in its system folder at start; rooted in the configuration's folder it finds
+// none, and finds the configuration at the top.
 void prepareHeadless()
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_SYSROOT"))
+        return;
     const std::string program = programPath();
-    const std::string folder = directoryOf(program);
-    const std::string configuration = program.substr(folder.size()) + ".fonts.conf";
-    if (!std::getenv("FONTCONFIG_FILE") && !std::getenv("FONTCONFIG_SYSROOT") &&
-        fileLength(folder + configuration) > 0) {
-        ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
-        ::setenv("FONTCONFIG_FILE", ("/" + configuration).c_str(), 1);
+    const std::string programFolder = directoryOf(program);
+    const std::string configuration = program.substr(programFolder.size()) + ".fonts.conf";
+    for (const std::string& folder : {programFolder, programFolder + installedDataFromProgram}) {
+        if (fileLength(folder + configuration) > 0) {
+            ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
+            ::setenv("FONTCONFIG_FILE", ("/" + configuration).c_str(), 1);
+            return;
+        }
     }
 }
 

@@ -14,6 +14,7 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
   libharfbuzz-bin opentype-sanitizer valgrind librsvg2-bin util-linux
   weston qt6-wayland wl-clipboard
+  desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
 )
 
 missing=()

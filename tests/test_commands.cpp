@@ -144,4 +144,31 @@ TEST_F(Commands, clickingThePreviewChangesNothing)
     EXPECT_EQ(app::glyphText(), before);
 }
 
+TEST_F(Commands, theStatusLineNamesThePictureFileAndCoversNothing)
+{
+    // The test program's folder is writable: the picture goes beside it.
+    const std::string beside = gui::directoryOf(gui::programPath()) + app::pictureFileName;
+    program::clickControl(5);
+    program::clickControl(app::renderKey);
+    EXPECT_EQ(gui::inspect::controlText(app::statusLineId), u"Bild gespeichert: " + gui::pathForDisplay(beside));
+    EXPECT_GT(gui::fileLength(beside), 0);
+
+    // Clear of every other control, the preview at the widest the window shows it.
+    const auto line = gui::inspect::controlGeometry(app::statusLineId);
+    ASSERT_TRUE(line);
+    const auto overlaps = [](const gui::inspect::Geometry& a, const gui::inspect::Geometry& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (const int id : gui::inspect::controlIds()) {
+        if (id == app::statusLineId)
+            continue;
+        auto other = *gui::inspect::controlGeometry(id);
+        if (id == app::previewId)
+            other.width = 1350 - other.x;
+        EXPECT_FALSE(overlaps(*line, other)) << "the status line covers control " << id;
+    }
+    const auto client = gui::inspect::windowClientSize();
+    EXPECT_LE(line->x + line->width, client->width);
+}
+
 } // namespace

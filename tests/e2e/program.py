@@ -70,16 +70,21 @@ class Program:
 
     _runs = itertools.count(1)
 
-    def __init__(self, session, executable, directory, cache=None, env=None, scale=1):
-        """env: variables the run gets on top of the session's; scale: the screen's
-        device pixels per 1/96 inch, as QT_SCALE_FACTOR in env sets it."""
+    def __init__(self, session, executable, directory=None, cache=None, env=None, scale=1):
+        """A copy of the executable in `directory`; with no directory, the executable
+        where it lies (an installed one). env: variables the run gets on top of the
+        session's; scale: the screen's device pixels per 1/96 inch, as QT_SCALE_FACTOR in
+        env sets it."""
         self.session = session
         self.env = env or {}
         self.scale = scale
-        self.directory = directory
-        self.path = os.path.join(directory, "velomarin")
-        os.makedirs(directory, exist_ok=True)
-        shutil.copy2(executable, self.path)
+        if directory is None:
+            self.directory, self.path = os.path.dirname(executable), executable
+        else:
+            self.directory = directory
+            self.path = os.path.join(directory, "velomarin")
+            os.makedirs(directory, exist_ok=True)
+            shutil.copy2(executable, self.path)
         self.cache = cache or session.cache
         self.process = None
         self.window = None
@@ -88,7 +93,7 @@ class Program:
     def start(self, timeout=15.0):
         env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
         self.process = self.session.spawn([self.path], env=env, log_name=self.log_name,
-                                          cwd=self.session.home)
+                                          cwd=env["HOME"])
         self.window = self._find_window(timeout)
         # Ready once the keyboard is drawn: the copy key's caption has ink.
         ready = poll(lambda: self.has_ink(self.screenshot_client(), COPY_KEY), timeout, 0.1)

@@ -177,6 +177,8 @@ def case_picture(case):
     names = sorted(os.listdir(program.directory))
     check(names == sorted(["velomarin", PICTURE_NAME]), "files beside the executable: %s" % names)
     wait_preview(program, new_picture, case.artefact("preview-longer"))
+    # The window alone, as docs/screenshot.png shows it (scripts/screenshot.sh).
+    program.screenshot_client().save(case.artefact("window"))
 
     # Clearing takes the picture off the clipboard and leaves a white 20x60 preview.
     program.click(CLEAR_KEY)

@@ -1,0 +1,61 @@
+#include "app/picturefile.h"
+
+#include "app/ids.h"
+
+namespace app {
+
+namespace {
+
+// Left of the copy key (x 900), below the delete, space and clear keys (y 510 to 540)
+// and above the text display (y 600).
+constexpr int statusX = 30, statusY = 565, statusWidth = 860, statusHeight = 24;
+
+std::u16string reason(const PictureSaved& saved)
+{
+    const std::u16string folder = gui::pathForDisplay(gui::directoryOf(saved.path));
+    if (saved.noFolder)
+        return u"kein beschreibbarer Ordner (weder beim Programm noch für Bilder)";
+    switch (saved.error) {
+    case gui::FileError::none: break;
+    case gui::FileError::noImage: return u"es gibt kein Bild";
+    case gui::FileError::noPermission: return u"keine Schreibrechte in " + folder;
+    case gui::FileError::noSpace: return u"kein Platz mehr auf dem Datenträger (" + folder + u")";
+    case gui::FileError::readOnlyFileSystem: return u"Datenträger nur lesbar (" + folder + u")";
+    case gui::FileError::noFolder: return u"Ordner fehlt: " + folder;
+    case gui::FileError::other: break;
+    }
+    return u"Schreibfehler bei " + gui::pathForDisplay(saved.path);
+}
+
+} // namespace
+
+PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName)
+{
+    std::string folder = programFolder;
+    if (!gui::folderWritable(folder))
+        folder = gui::picturesDirectory();
+    if (folder.empty())
+        return {std::string(fileName), gui::FileError::noPermission, true};
+    PictureSaved saved{folder + std::string(fileName)};
+    saved.error = gui::writeImageFile(image, saved.path, gui::ImageFormat::png).error;
+    return saved;
+}
+
+std::u16string saveReport(const PictureSaved& saved)
+{
+    if (saved.error == gui::FileError::none)
+        return u"Bild gespeichert: " + gui::pathForDisplay(saved.path);
+    return u"Bild nicht gespeichert: " + reason(saved);
+}
+
+void showSaveReport(const PictureSaved& saved)
+{
+    // Made by the first picture, updated in place by every later one.
+    const std::u16string words = saveReport(saved);
+    if (gui::setControlText(statusLineId, words))
+        return;
+    gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, words, 0);
+    gui::setControlFont(statusLineId, gui::fontHandle(wordsFont));
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/gui.h"
+
+#include <string>
+#include <string_view>
+
+// Where the render key's picture file goes, and the status line's words about it.
+namespace app {
+
+struct PictureSaved {
+    std::string path; // the file written, or the one that could not be
+    gui::FileError error = gui::FileError::none;
+    bool noFolder = false; // neither the program's folder nor a pictures folder could take it
+};
+
+// Beside the program when its folder is writable, as people and scripts expect to find
+// it there; else in the user's pictures folder, so that an installed program loses no
+// picture.
+PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName);
+
+// One short German line for the window: where the picture is, or why it is nowhere.
+std::u16string saveReport(const PictureSaved& saved);
+
+// Puts the line in the window, between the action keys and the text display, where it
+// covers neither a key nor the preview.
+void showSaveReport(const PictureSaved& saved);
+
+} // namespace app

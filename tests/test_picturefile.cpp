@@ -1,0 +1,203 @@
+// Where the render key's picture file goes when the program's folder can't take it, and
+// what the window's status line says about it.
+#include "app/picturefile.h"
+#include "gui/gui.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable (or removes it, for nullopt) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A home of its own: HOME, no XDG_CONFIG_HOME and no XDG_PICTURES_DIR of the caller's.
+struct FreshHome {
+    TempDir dir;
+    ScopedEnv home{"HOME", dir.path()};
+    ScopedEnv config{"XDG_CONFIG_HOME", std::nullopt};
+    ScopedEnv pictures{"XDG_PICTURES_DIR", std::nullopt};
+
+    void userDirs(const std::string& text)
+    {
+        fs::create_directories(dir / ".config");
+        std::ofstream(dir / ".config/user-dirs.dirs") << text;
+    }
+};
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777u : 0u;
+}
+
+struct PicturesCase {
+    const char* name;
+    const char* userDirs;    // the file's text; null for no file
+    const char* environment; // XDG_PICTURES_DIR, "~" standing for the home; null for unset
+    const char* expected;    // below the home
+};
+
+const PicturesCase picturesCases[] = {
+    {"noSetting", nullptr, nullptr, "Pictures/"},
+    {"userDirsHome", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", nullptr, "Bilder/"},
+    {"userDirsEscapes", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Meine \\\"Bilder\\\"\"\n", nullptr,
+     "Meine \"Bilder\"/"},
+    {"userDirsAbsolute", "XDG_PICTURES_DIR=\"~/absolute\"\n", nullptr, "absolute/"},
+    {"userDirsUnquoted", "XDG_PICTURES_DIR=$HOME/Bilder\n", nullptr, "Pictures/"},
+    {"environmentFirst", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "~/Fotos", "Fotos/"},
+};
+
+void PrintTo(const PicturesCase& c, std::ostream* out) { *out << c.name; }
+
+class PicturesDirectory : public testing::TestWithParam<PicturesCase> {};
+
+TEST_P(PicturesDirectory, followsTheDesktopsSettingAndMakesAPrivateFolder)
+{
+    const PicturesCase& c = GetParam();
+    FreshHome home;
+    const auto inHome = [&](std::string text) {
+        for (std::size_t at; (at = text.find('~')) != std::string::npos;)
+            text.replace(at, 1, home.dir.path());
+        return text;
+    };
+    if (c.userDirs)
+        home.userDirs(inHome(c.userDirs));
+    ScopedEnv env("XDG_PICTURES_DIR", c.environment ? std::optional(inHome(c.environment)) : std::nullopt);
+    const std::string expected = home.dir / c.expected;
+    EXPECT_EQ(gui::picturesDirectory(), expected);
+    EXPECT_EQ(modeOf(expected.substr(0, expected.size() - 1)), 0700u) << "made owner-only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PicturesDirectory, testing::ValuesIn(picturesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PicturesDirectory, keepsAnExistingFoldersRightsAndRefusesALinkOrAFile)
+{
+    FreshHome home;
+    fs::create_directory(home.dir / "Pictures");
+    ::chmod((home.dir / "Pictures").c_str(), 0755);
+    EXPECT_EQ(gui::picturesDirectory(), home.dir / "Pictures/");
+    EXPECT_EQ(modeOf(home.dir / "Pictures"), 0755u);
+
+    fs::create_directory(home.dir / "elsewhere");
+    fs::create_directory_symlink(home.dir / "elsewhere", home.dir / "Linked");
+    {
+        ScopedEnv env("XDG_PICTURES_DIR", home.dir / "Linked");
+        EXPECT_EQ(gui::picturesDirectory(), "") << "a symbolic link is never gone through";
+    }
+    std::ofstream(home.dir / "plain") << "x";
+    ScopedEnv env("XDG_PICTURES_DIR", home.dir / "plain");
+    EXPECT_EQ(gui::picturesDirectory(), "");
+}
+
+class SavePicture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gui::makeImage(image, 26, 66));
+        ASSERT_TRUE(gui::beginRaster(image));
+        gui::fillRect(0, 0, 26, 66, gui::packRgb(255, 255, 255));
+        gui::endRaster();
+    }
+    void TearDown() override { gui::dropImage(image); }
+
+    static constexpr int image = 77;
+    FreshHome home;
+};
+
+TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
+{
+    fs::create_directory(home.dir / "bin");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png");
+    EXPECT_EQ(saved.path, home.dir / "bin/vavazoduv.png");
+    EXPECT_EQ(saved.error, gui::FileError::none);
+    EXPECT_TRUE(fs::is_regular_file(saved.path));
+    EXPECT_FALSE(fs::exists(home.dir / "Pictures")) << "no pictures folder made when none is needed";
+    EXPECT_EQ(app::saveReport(saved), u"Bild gespeichert: " + gui::pathForDisplay(saved.path));
+}
+
+TEST_F(SavePicture, inThePicturesFolderWhereTheProgramsFolderCantTakeIt)
+{
+    // A folder that is not there is as unwritable as any, even to root.
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png");
+    EXPECT_EQ(saved.path, home.dir / "Pictures/vavazoduv.png");
+    EXPECT_EQ(saved.error, gui::FileError::none);
+    EXPECT_TRUE(fs::is_regular_file(saved.path));
+    EXPECT_EQ(app::saveReport(saved), u"Bild gespeichert: " + gui::pathForDisplay(saved.path));
+}
+
+TEST_F(SavePicture, nowhereSaysWhy)
+{
+    fs::create_directory(home.dir / "elsewhere");
+    fs::create_directory_symlink(home.dir / "elsewhere", home.dir / "Pictures");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png");
+    EXPECT_TRUE(saved.noFolder);
+    EXPECT_NE(saved.error, gui::FileError::none);
+    EXPECT_TRUE(fs::is_empty(home.dir / "elsewhere"));
+    EXPECT_EQ(app::saveReport(saved),
+              u"Bild nicht gespeichert: kein beschreibbarer Ordner (weder beim Programm noch für Bilder)");
+}
+
+TEST(SaveReport, namesTheReasonInOneLine)
+{
+    const struct {
+        gui::FileError error;
+        std::u16string text;
+    } cases[] = {
+        {gui::FileError::noPermission, u"Bild nicht gespeichert: keine Schreibrechte in /srv/bilder/"},
+        {gui::FileError::noSpace, u"Bild nicht gespeichert: kein Platz mehr auf dem Datenträger (/srv/bilder/)"},
+        {gui::FileError::readOnlyFileSystem, u"Bild nicht gespeichert: Datenträger nur lesbar (/srv/bilder/)"},
+        {gui::FileError::noFolder, u"Bild nicht gespeichert: Ordner fehlt: /srv/bilder/"},
+        {gui::FileError::noImage, u"Bild nicht gespeichert: es gibt kein Bild"},
+        {gui::FileError::other, u"Bild nicht gespeichert: Schreibfehler bei /srv/bilder/vavazoduv.png"},
+    };
+    for (const auto& c : cases) {
+        const std::u16string text = app::saveReport({"/srv/bilder/vavazoduv.png", c.error});
+        EXPECT_EQ(text, c.text) << static_cast<int>(c.error);
+        EXPECT_EQ(text.find(u'\n'), std::u16string::npos);
+    }
+}
+
+TEST(WriteImageFile, saysWhyItFailed)
+{
+    TempDir dir;
+    ASSERT_TRUE(gui::makeImage(78, 4, 4));
+    EXPECT_EQ(gui::writeImageFile(78, dir / "missing/x.png", gui::ImageFormat::png).error, gui::FileError::noFolder);
+    EXPECT_EQ(gui::writeImageFile(79, dir / "x.png", gui::ImageFormat::png).error, gui::FileError::noImage);
+    EXPECT_TRUE(gui::writeImageFile(78, dir / "x.png", gui::ImageFormat::png));
+    gui::dropImage(78);
+}
+
+} // namespace
