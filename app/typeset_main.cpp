@@ -142,7 +142,6 @@ bool endsWithSvg(const std::string& path)
 std::variant<Request, std::string> parseArguments(int argc, char** argv)
 {
     Request r;
-    r.output.clear();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--") {
