@@ -1,8 +1,10 @@
 #include "app/textinput.h"
 
 #include "app/keytable.h"
+#include "text/units.h"
 
 #include <cctype>
+#include <utility>
 
 namespace app {
 
@@ -48,8 +50,17 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
     return {cp, length};
 }
 
-bool isKeyedCharacter(char32_t cp)
+// The characters of the glyph font beyond printable ASCII: those the keys insert, and
+// the ones no key does (the pieces of long pi and long glyphs, the joiners, the arrows,
+// the selectors of alternates, the full-width space).
+bool isFontCharacter(char32_t cp)
 {
+    constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x200C, 0x200D}, {0x2190, 0x2193}, {0x2196, 0x2199}, {0x3000, 0x3000},   {0xFE00, 0xFE08},
+        {0xF1900, 0xF1988}, {0xF1990, 0xF19A6}, {0xF19AE, 0xF19AE}, {0xF19C0, 0xF19C0}};
+    for (const auto& [first, last] : ranges)
+        if (cp >= first && cp <= last)
+            return true;
     for (const GlyphKey& key : glyphKeys)
         if (cp == key.codePoint)
             return true;
@@ -74,6 +85,9 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
         } else if (c == '.') {
             line += u"  ";
             ++at;
+        } else if (c == '[' || c == ']') {
+            line += text::fromCodePoint(c == '[' ? text::cartoucheStart : text::cartoucheEnd);
+            ++at;
         } else if (isWordLetter(static_cast<unsigned char>(c))) {
             std::size_t end = at;
             while (end < s.size() && isWordLetter(static_cast<unsigned char>(s[end])))
@@ -89,7 +103,7 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
             at = end;
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
-            if (length == 0 || !isKeyedCharacter(cp)) {
+            if (length == 0 || !isFontCharacter(cp)) {
                 const std::size_t shown = length == 0 ? 1 : length;
                 return UnknownWord{std::string(s.substr(at, shown))};
             }

@@ -9,8 +9,10 @@
 
 // Toki Pona typed as text, turned into the line the keys would have built: words in Latin
 // letters as on the word keys (and the full "kijetesantakalu"), sitelen pona characters
-// as they are. Words join without spaces, as the keys join them; a "." or a run of two or
-// more spaces gives the two spaces of the space key.
+// as they are, and the glyph font's other characters (joiners, long-glyph pieces,
+// selectors, ...) too. "[" and "]" are a cartouche's start and end. Words join without
+// spaces, as the keys join them; a "." or a run of two or more spaces gives the two
+// spaces of the space key.
 namespace app {
 
 struct UnknownWord {

@@ -196,5 +196,8 @@ void moveTextCursor(float x, float y);
 // Draws with the line box's top-left at the cursor, then moves the cursor right by the
 // text's advance.
 void drawTextAtCursor(std::u16string_view text);
+// How far drawTextAtCursor would move the cursor for the text, shaped as one string; 0
+// before setVectorFont.
+double vectorTextAdvance(std::u16string_view text);
 
 } // namespace gui

@@ -388,6 +388,13 @@ void moveTextCursor(float x, float y)
     }
 }
 
+double vectorTextAdvance(std::u16string_view text)
+{
+    if (!vectorPassOpen() || !pass()->vectorFontChosen || text.empty())
+        return 0;
+    return QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).horizontalAdvance(toQString(text));
+}
+
 void drawTextAtCursor(std::u16string_view text)
 {
     if (!vectorPassOpen() || text.empty())

@@ -4,6 +4,7 @@
 // line's ink found pixel by pixel. The fast path must give exactly the same metrics,
 // pixels and PNG bytes.
 #include "program.h"
+#include "text/units.h"
 #include "typeset/typeset.h"
 
 #include <cmath>
@@ -154,14 +155,19 @@ ReferenceMetrics referenceRender(const GlyphText& line)
     return m;
 }
 
+// The literal algorithms set every character alone, so the lines compared hold nothing
+// that is set as one unit: no cartouche start is drawn (ends, alone, are set as characters).
+const GlyphText cartoucheStart = text::fromCodePoint(text::cartoucheStart);
+
 GlyphText randomLine(std::mt19937& random, std::size_t characters)
 {
     GlyphText line;
-    for (std::size_t i = 0; i < characters; ++i) {
+    while (text::charCount(line) < static_cast<std::int64_t>(characters)) {
+        const GlyphText glyph = program::glyph(static_cast<int>(random() % app::glyphKeyCount));
         if (random() % 8 == 0)
             line += u" ";
-        else
-            line += program::glyph(static_cast<int>(random() % app::glyphKeyCount));
+        else if (glyph != cartoucheStart)
+            line += glyph;
     }
     return line;
 }
@@ -233,8 +239,10 @@ TEST(AgainstTheLiteralAlgorithmsToo, everyGlyphAndOnlyBlanks)
     program::start();
     GlyphText all;
     for (int i = 0; i < app::glyphKeyCount; ++i)
-        all += program::glyph(i) + (i % 10 == 9 ? u"  " : u"");
-    expectTheLiteralResult(all, "every glyph in key order");
+        if (program::glyph(i) != cartoucheStart)
+            all += program::glyph(i) + (i % 10 == 9 ? u"  " : u"");
+    // Last, where it starts nothing.
+    expectTheLiteralResult(all + cartoucheStart, "every glyph in key order");
     expectTheLiteralResult(u"   ", "only blanks");
 }
 

@@ -1,5 +1,6 @@
 #include "pngcheck.h"
 #include "program.h"
+#include "text/units.h"
 #include "typeset/typeset.h"
 
 #include <algorithm>
@@ -197,6 +198,151 @@ TEST_F(Typesetting, anyColourButPureWhiteIsInk)
     EXPECT_TRUE(typeset::isInk(blueish));
     EXPECT_FALSE(typeset::isInk(white));
 }
+
+// --- Cartouches and the other units the font shapes as one ---------------------------
+
+const GlyphText start = text::fromCodePoint(text::cartoucheStart);
+const GlyphText end = text::fromCodePoint(text::cartoucheEnd);
+const GlyphText toki = text::glyphChar(0xDD6C), pona = text::glyphChar(0xDD54);
+
+// The string drawn by the layer alone, as the display draws it, on a white image wide
+// enough for it, and cut to its ink: what the picture must hold inside its margins.
+Picture drawnByTheLayer(const GlyphText& s)
+{
+    const double em = typeset::pictureEmPixels(gui::displayDpi());
+    const int width = static_cast<int>(8 * em + 2 * em * static_cast<double>(text::charCount(s)));
+    const int height = static_cast<int>(8 * em);
+    const int image = gui::makeImage(gui::freshId, width, height);
+    gui::beginRaster(image);
+    gui::fillRect(0, 0, width, height, gui::packRgb(255, 255, 255));
+    gui::endRaster();
+    gui::beginVector(image);
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), em);
+    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
+    gui::moveTextCursor(static_cast<float>(3 * em), static_cast<float>(3 * em));
+    gui::drawTextAtCursor(s);
+    gui::endVector();
+    Picture all{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        all.rgb.insert(all.rgb.end(), gui::imageRow(image, y), gui::imageRow(image, y) + 3 * width);
+    gui::dropImage(image);
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (all.ink(x, y))
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = y;
+    Picture cut{right - left + 1, bottom - top + 1, {}};
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            cut.rgb.insert(cut.rgb.end(), &all.rgb[(static_cast<std::size_t>(y) * width + x) * 3],
+                           &all.rgb[(static_cast<std::size_t>(y) * width + x) * 3] + 3);
+    return cut;
+}
+
+// The picture without its margins.
+Picture inside(const Picture& p)
+{
+    Picture cut{p.width - 12, p.height - 12, {}};
+    for (int y = 6; y < p.height - 6; ++y)
+        cut.rgb.insert(cut.rgb.end(), &p.rgb[(static_cast<std::size_t>(y) * p.width + 6) * 3],
+                       &p.rgb[(static_cast<std::size_t>(y) * p.width + p.width - 6) * 3]);
+    return cut;
+}
+
+struct Name {
+    const char* name;
+    GlyphText glyphs;
+};
+void PrintTo(const Name& n, std::ostream* os) { *os << n.name; }
+
+class Cartouches : public Typesetting, public testing::WithParamInterface<Name> {};
+
+TEST_P(Cartouches, closeAsTheDisplayDrawsThem)
+{
+    const GlyphText cartouche = start + GetParam().glyphs + end;
+    const Picture p = typeset(cartouche);
+    const Picture drawn = drawnByTheLayer(cartouche);
+    EXPECT_EQ(inside(p).width, drawn.width);
+    EXPECT_EQ(inside(p).height, drawn.height);
+    EXPECT_TRUE(inside(p).rgb == drawn.rgb) << "the picture draws the cartouche as the layer does";
+
+    // The frame: its top and bottom strokes run from the start piece to the end piece.
+    ASSERT_EQ(p.inkRuns().size(), 1u) << "a white column crosses the frame";
+    int topRow = 0, bottomRow = p.height - 1;
+    while (topRow < p.height && p.rowWhite(topRow))
+        ++topRow;
+    while (bottomRow > 0 && p.rowWhite(bottomRow))
+        --bottomRow;
+    // Inside the rounded ends, a stroke's rows are inked in every column.
+    const int from = 6 + drawn.height / 3, to = p.width - 7 - drawn.height / 3;
+    for (int x = from; x <= to; ++x) {
+        EXPECT_TRUE(p.ink(x, topRow + 1)) << "top stroke broken at column " << x;
+        EXPECT_TRUE(p.ink(x, bottomRow - 1)) << "bottom stroke broken at column " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Cartouches,
+                         testing::Values(Name{"one", toki}, Name{"two", toki + pona},
+                                         Name{"five", toki + pona + ala + u" " + sike + lili}),
+                         [](const testing::TestParamInfo<Name>& info) { return std::string(info.param.name); });
+
+TEST_F(Typesetting, aCartoucheStandsInTheLineAsOneCharacter)
+{
+    const GlyphText name = start + toki + pona + end;
+    const Picture p = typeset(a + name + u" " + ala + name);
+    const auto runs = p.inkRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[1].first - runs[0].second - 1, 4);
+    const std::int64_t space = typeset::measureGlyphs(u" ").inkRight(0);
+    EXPECT_EQ(runs[2].first - runs[1].second - 1, space + 9);
+    EXPECT_EQ(runs[3].first - runs[2].second - 1, 4);
+    EXPECT_EQ(runs[1].second - runs[1].first, runs[3].second - runs[3].first) << "the same name, measured once";
+    const typeset::LineMeasure m = typeset::measureGlyphs(a + name + u" " + ala + name);
+    EXPECT_EQ(m.size(), 5u);
+    EXPECT_EQ(m.inks.size(), 4u);
+}
+
+// Longer than the widest scratch a unit is drawn on at once: it is drawn in stretches.
+TEST_F(Typesetting, aLongCartoucheIsDrawnWhole)
+{
+    GlyphText many;
+    for (int i = 0; i < 200; ++i)
+        many += program::glyph(i % 137) + (i % 9 == 8 ? u" " : u"");
+    const GlyphText cartouche = start + many + end;
+    const Picture p = typeset(cartouche);
+    ASSERT_GT(p.width, 4096 + 12);
+    const Picture drawn = drawnByTheLayer(cartouche);
+    EXPECT_EQ(inside(p).width, drawn.width);
+    EXPECT_TRUE(inside(p).rgb == drawn.rgb);
+}
+
+// Set piece by piece, each piece where the line's rule puts a character: the pieces here
+// are each one run of ink.
+struct Broken {
+    const char* name;
+    GlyphText line;
+    std::size_t pieces;
+};
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
+
+class BrokenCartouches : public Typesetting, public testing::WithParamInterface<Broken> {};
+
+TEST_P(BrokenCartouches, areSetPieceByPiece)
+{
+    const auto picture = typeset::typesetLine(GetParam().line, app::pictureSlot);
+    ASSERT_TRUE(picture);
+    const auto runs = lineImage().inkRuns();
+    ASSERT_EQ(runs.size(), GetParam().pieces);
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        EXPECT_EQ(runs[i].first - runs[i - 1].second - 1, 4) << "piece " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenCartouches,
+    testing::Values(Broken{"unclosed", ala + start + sike + a, 4}, Broken{"loneEnd", ala + end + sike, 3},
+                    Broken{"nested", start + ala + start + sike + end + a + end, 5},
+                    Broken{"startsOnly", start + start + start, 3}, Broken{"endFirst", end + start + ala, 3}),
+    [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 // The delivery: the file beside the program, the clipboard and the preview.
 TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)

@@ -31,6 +31,7 @@ MAX_LIMIT = 160
 CASES = [
     ("lines", ["--size", "40", "--align", "center"], "toki pona. mi moku\nsina lape\n", "RGB"),
     ("dark", ["--fg", "#e6e6e6", "--bg", "#1e1f22"], "kijetesantakalu li pona", "RGB"),
+    ("cartouche", ["--size", "40"], "jan [sona pona] li toki", "RGB"),
     ("transparent", ["--transparent", "--fg", "#2060c0", "--size", "60"], "sike ala", "A"),
 ]
 

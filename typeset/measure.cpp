@@ -2,7 +2,9 @@
 
 #include "app/ids.h"
 #include "gui/gui.h"
+#include "text/units.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -15,6 +17,9 @@ namespace typeset {
 namespace {
 
 constexpr int probeSide = 10;
+// The widest scratch image a unit of several characters is drawn on: a longer unit is
+// drawn once for each stretch of this width, so its scratch stays small however long it is.
+constexpr std::int64_t maxUnitScratchWidth = 4096;
 const std::uint32_t white = gui::packRgb(255, 255, 255);
 const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 
@@ -70,7 +75,7 @@ void whiten(Scratch& scratch)
 GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
 {
     whiten(scratch);
-    GlyphInk box{ch};
+    GlyphInk box;
     if (gui::beginVector(scratch.id)) {
         gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), scratch.em);
         gui::setInkColour(opaqueBlack);
@@ -94,10 +99,112 @@ GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     if (top) {
         const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(left), static_cast<int>(*top),
                                         static_cast<int>(right - left + 1), static_cast<int>(bottom - *top + 1));
-        box = {ch, false, left - scratch.origin, right - scratch.origin, *top - scratch.origin, bottom - scratch.origin,
+        box = {false, left - scratch.origin, right - scratch.origin, *top - scratch.origin, bottom - scratch.origin,
                image};
     }
     scratch.lastInk = box;
+    return box;
+}
+
+// A part of a unit's ink: its image and where it lies from the unit's drawing point.
+struct InkPiece {
+    int image;
+    std::int64_t x, y, width, height;
+};
+
+// Draws a unit of several characters as one string, so that the font's layout shapes it
+// as the line's display does, and finds its ink as drawAlone does: the scratch reaches
+// as far left of the drawing point, and as far right of the text's advance, as the
+// square scratch of one character reaches round it. The ink's pixels are put together
+// in one image of its box.
+GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
+{
+    const std::int64_t side = square.side, origin = square.origin;
+    double advance = 0;
+    if (gui::beginVector(square.id)) {
+        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
+        advance = gui::vectorTextAdvance(unit);
+        gui::endVector();
+    }
+    const std::int64_t reach = static_cast<std::int64_t>(std::ceil(std::max(advance, 0.0))) + side;
+    const std::int64_t tileWidth = std::min(reach, std::max(maxUnitScratchWidth, side));
+    GlyphInk box;
+    const int tile = gui::makeImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(side));
+    if (tile == 0) {
+        box.blank = false; // no image: the picture can't be made
+        return box;
+    }
+    std::vector<InkPiece> pieces;
+    bool whole = true;
+    for (std::int64_t from = 0; whole && from < reach; from += tileWidth) {
+        whole = gui::beginRaster(tile);
+        if (!whole)
+            break;
+        gui::fillRect(0, 0, static_cast<int>(tileWidth), static_cast<int>(side), white);
+        gui::endRaster();
+        if (gui::beginVector(tile)) {
+            gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
+            gui::setInkColour(opaqueBlack);
+            gui::moveTextCursor(static_cast<float>(origin - from), static_cast<float>(origin));
+            gui::drawTextAtCursor(unit);
+            gui::endVector();
+        }
+        std::optional<std::int64_t> top;
+        std::int64_t left = 0, right = 0, bottom = 0;
+        for (std::int64_t y = 0; y < side; ++y) {
+            const std::uint8_t* row = gui::imageRow(tile, static_cast<int>(y));
+            if (!row || rowIsWhite(row, tileWidth))
+                continue;
+            const std::int64_t first = firstInkInRow(row, tileWidth), last = lastInkInRow(row, tileWidth);
+            left = top ? std::min(left, first) : first;
+            right = top ? std::max(right, last) : last;
+            if (!top)
+                top = y;
+            bottom = y;
+        }
+        if (!top)
+            continue;
+        const InkPiece piece{gui::cutImage(tile, gui::freshId, static_cast<int>(left), static_cast<int>(*top),
+                                           static_cast<int>(right - left + 1), static_cast<int>(bottom - *top + 1)),
+                             left + from - origin, *top - origin, right - left + 1, bottom - *top + 1};
+        whole = piece.image != 0;
+        if (whole)
+            pieces.push_back(piece);
+        const GlyphInk seen{false, piece.x, piece.x + piece.width - 1, piece.y, piece.y + piece.height - 1, 0};
+        box = box.blank ? seen
+                        : GlyphInk{false, std::min(box.left, seen.left), std::max(box.right, seen.right),
+                                   std::min(box.top, seen.top), std::max(box.bottom, seen.bottom), 0};
+    }
+    gui::dropImage(tile);
+    if (!whole) {
+        box = {false, 0, 0, 0, 0, 0};
+    } else if (pieces.size() == 1) {
+        box.image = pieces.front().image;
+        pieces.clear();
+    } else if (!pieces.empty()) {
+        box.image = gui::makeImage(gui::freshId, static_cast<int>(box.right - box.left + 1),
+                                   static_cast<int>(box.bottom - box.top + 1));
+    }
+    if (box.image != 0 && !pieces.empty()) {
+        // The box is white where no piece lies.
+        const bool filled = gui::beginRaster(box.image);
+        if (filled) {
+            gui::fillRect(0, 0, static_cast<int>(box.right - box.left + 1), static_cast<int>(box.bottom - box.top + 1),
+                          white);
+            gui::endRaster();
+        }
+        bool copied = filled;
+        for (const InkPiece& p : pieces)
+            copied = copied && gui::copyPixels(p.image, 0, 0, static_cast<int>(p.width), static_cast<int>(p.height),
+                                               box.image, static_cast<int>(p.x - box.left),
+                                               static_cast<int>(p.y - box.top));
+        if (!copied) {
+            gui::dropImage(box.image);
+            box.image = 0;
+        }
+    }
+    for (const InkPiece& p : pieces)
+        gui::dropImage(p.image);
     return box;
 }
 
@@ -157,8 +264,8 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
 double pictureEmPixels(double dpi, double size) { return std::round(size * dpi / gui::standardDpi); }
 
 LineMeasure::LineMeasure(LineMeasure&& other) noexcept
-    : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
-      lineBottom(other.lineBottom)
+    : inks(std::exchange(other.inks, {})), inkText(std::exchange(other.inkText, {})),
+      inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop), lineBottom(other.lineBottom)
 {
 }
 
@@ -167,6 +274,7 @@ LineMeasure& LineMeasure::operator=(LineMeasure&& other) noexcept
     if (this != &other) {
         dropImages();
         inks = std::exchange(other.inks, {});
+        inkText = std::exchange(other.inkText, {});
         inkOf = std::exchange(other.inkOf, {});
         lineTop = other.lineTop;
         lineBottom = other.lineBottom;
@@ -194,13 +302,14 @@ LineMeasure measureGlyphs(const text::GlyphText& text, double size)
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
         Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi(), size), true, {}};
-        // A line holds few distinct characters: each is drawn and scanned once.
+        // A line holds few distinct units: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
-        text::forEachChar(text, [&](std::int64_t, std::size_t offset, std::size_t length) {
-            const text::GlyphText ch = text.substr(offset, length);
+        for (const text::Unit& unit : text::typesetUnits(text)) {
+            const text::GlyphText ch = text.substr(unit.offset, unit.length);
             auto found = seen.find(ch);
             if (found == seen.end()) {
-                GlyphInk box = drawAlone(scratch, ch);
+                // A character alone is drawn on the square; a unit of several, on its own.
+                GlyphInk box = text::charCount(ch) == 1 ? drawAlone(scratch, ch) : drawUnit(scratch, ch);
                 if (box.blank) {
                     box.right = blankWidth(id, height, scale, ch);
                 } else {
@@ -208,10 +317,11 @@ LineMeasure measureGlyphs(const text::GlyphText& text, double size)
                     bottom = std::max(bottom.value_or(box.bottom), box.bottom);
                 }
                 m.inks.push_back(box);
+                m.inkText.push_back(ch);
                 found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
             }
             m.inkOf.push_back(found->second);
-        });
+        }
         gui::dropImage(id);
     }
     m.lineTop = top.value_or(-(height / 2));

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-// Where the ink of every character of a line falls, relative to the point at which the
-// character is drawn: found by drawing each one alone and reading the pixels back.
+// Where the ink of every unit of a line falls, relative to the point at which the unit is
+// drawn: found by drawing each one alone and reading the pixels back. A unit is one
+// character, or the characters the font's layout shapes together (text/units.h).
 namespace typeset {
 
 constexpr double glyphEmPixels = 25.0; // vector text size of the line picture at the standard dpi
@@ -18,11 +19,10 @@ constexpr double glyphEmPixels = 25.0; // vector text size of the line picture a
 double pictureEmPixels(double dpi, double size = glyphEmPixels);
 constexpr int minimumReferenceHeight = 20;
 
-// What measuring saw of one distinct character drawn alone: its ink box, from the point
+// What measuring saw of one distinct unit drawn alone: its ink box, from the point
 // it is drawn at, and an image of the pixels in that box. A blank has no ink and no
 // image; its right is the width it takes on the line.
 struct GlyphInk {
-    text::GlyphText character;
     bool blank = true;
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
     int image = 0; // 0 when the copy could not be made
@@ -38,9 +38,10 @@ public:
     LineMeasure& operator=(const LineMeasure&) = delete;
     ~LineMeasure();
 
-    // The distinct characters, in the order they first appear.
+    // The distinct units, in the order they first appear, and their characters.
     std::vector<GlyphInk> inks;
-    // For each character of the line, from 0, its index in inks.
+    std::vector<text::GlyphText> inkText;
+    // For each unit of the line, from 0, its index in inks.
     std::vector<std::uint32_t> inkOf;
     // The rows of the line box, from the drawing point: the highest and lowest ink row
     // of all the glyphs, or half the font's line height either way when there are none.
@@ -49,7 +50,8 @@ public:
 
     std::size_t size() const { return inkOf.size(); }
     const GlyphInk& ink(std::size_t k) const { return inks[inkOf[k]]; }
-    // The character's first ink column (0 for a blank) and last (a blank's width).
+    const text::GlyphText& text(std::size_t k) const { return inkText[inkOf[k]]; }
+    // The unit's first ink column (0 for a blank) and last (a blank's width).
     std::int64_t inkLeft(std::size_t k) const { return ink(k).blank ? 0 : ink(k).left; }
     std::int64_t inkRight(std::size_t k) const { return ink(k).right; }
 

@@ -69,7 +69,7 @@ std::string svgPicture(const PageLayout& layout, double size, const Colours& col
         auto found = ids.find(glyph.ink);
         if (found == ids.end()) {
             found = ids.emplace(glyph.ink, ids.size()).first;
-            const auto steps = gui::textOutline(gui::fontHandle(app::glyphsLargeFont), em, glyph.ink->character);
+            const auto steps = gui::textOutline(gui::fontHandle(app::glyphsLargeFont), em, *glyph.characters);
             defs += "<path id=\"g" + std::to_string(found->second) + "\" d=\"" + pathData(steps) + "\"/>\n";
         }
         uses += "<use xlink:href=\"#g" + std::to_string(found->second) + "\" x=\"" + std::to_string(glyph.x) +

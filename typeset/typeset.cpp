@@ -1,6 +1,7 @@
 #include "typeset/typeset.h"
 
 #include "gui/gui.h"
+#include "text/units.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,31 +29,40 @@ std::int64_t scaledSpacing(std::int64_t pixels, double em)
     return em <= glyphEmPixels ? pixels : std::llround(static_cast<double>(pixels) * em / glyphEmPixels);
 }
 
-// Each character is drawn where drawing them one after the other puts them: the next
-// one's first ink column a gap after this one's last, a blank taking its width.
+// Each unit is drawn where drawing them one after the other puts them: the next one's
+// first ink column a gap after this one's last, a blank taking its width.
 // Leading and trailing blanks leave no trace: the picture is cut to the ink.
-PageLayout layOut(const LineMeasure& m, const std::vector<std::size_t>& lineLengths, const Setting& setting)
+PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting)
 {
     const std::int64_t gap = scaledSpacing(letterGap - 1, setting.em) + 1; // the white columns scale
     const std::int64_t margin = scaledSpacing(cropMargin, setting.em);
-    const std::int64_t lineHeight = m.lineBottom - m.lineTop + 1;
+    // One line box for all: from the highest ink of any line to the lowest.
+    std::optional<std::int64_t> boxTop, boxBottom;
+    for (const LineMeasure& m : lines)
+        for (std::size_t k = 0; k < m.size(); ++k)
+            if (!m.ink(k).blank) {
+                boxTop = std::min(boxTop.value_or(m.lineTop), m.lineTop);
+                boxBottom = std::max(boxBottom.value_or(m.lineBottom), m.lineBottom);
+                break;
+            }
+    const std::int64_t lineTop = boxTop.value_or(0);
+    const std::int64_t lineHeight = boxBottom.value_or(0) - lineTop + 1;
     const std::int64_t pitch = lineHeight + scaledSpacing(lineGap, setting.em);
     PageLayout layout;
     std::vector<InkedLine> inked;
-    std::size_t k = 0;
-    for (std::size_t row = 0; row < lineLengths.size(); ++row) {
-        const std::size_t end = std::min(m.size(), k + lineLengths[row]);
-        std::int64_t cursor = k < end ? -m.inkLeft(k) : 0;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        const LineMeasure& m = lines[row];
+        std::int64_t cursor = m.size() > 0 ? -m.inkLeft(0) : 0;
         std::optional<std::int64_t> left, right;
         const std::size_t firstGlyph = layout.glyphs.size();
-        for (; k < end; ++k) {
+        for (std::size_t k = 0; k < m.size(); ++k) {
             const GlyphInk& ink = m.ink(k);
             if (!ink.blank) {
                 left = std::min(left.value_or(cursor + ink.left), cursor + ink.left);
                 right = std::max(right.value_or(cursor + ink.right), cursor + ink.right);
-                layout.glyphs.push_back({cursor, static_cast<std::int64_t>(row) * pitch - m.lineTop, &ink});
+                layout.glyphs.push_back({cursor, static_cast<std::int64_t>(row) * pitch - lineTop, &ink, &m.text(k)});
             }
-            if (k + 1 < end)
+            if (k + 1 < m.size())
                 cursor += m.inkRight(k) + gap - m.inkLeft(k + 1);
         }
         if (left)
@@ -88,17 +98,14 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot)
 
 std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting)
 {
-    text::GlyphText all;
-    std::vector<std::size_t> lengths;
-    for (const text::GlyphText& line : lines) {
-        all += line;
-        lengths.push_back(static_cast<std::size_t>(text::charCount(line)));
-    }
+    // Each line is measured alone: the font's layout shapes no unit across a line's end.
     std::optional<SetText> set{std::in_place};
-    set->measure = measureGlyphs(all, setting.em);
-    if (set->measure.size() != static_cast<std::size_t>(text::charCount(all)))
-        return std::nullopt;
-    set->layout = layOut(set->measure, lengths, setting);
+    for (const text::GlyphText& line : lines) {
+        set->measures.push_back(measureGlyphs(line, setting.em));
+        if (set->measures.back().size() != text::typesetUnits(line).size())
+            return std::nullopt;
+    }
+    set->layout = layOut(set->measures, setting);
     return set;
 }
 

@@ -7,11 +7,12 @@
 #include <optional>
 #include <vector>
 
-// Typesetting the line into a tightly cropped picture: the ink of all its characters,
+// Typesetting the line into a tightly cropped picture: the ink of all its units (its
+// characters, and what the font shapes together as one: text/units.h),
 // set one after the other, and a white margin around it.
 namespace typeset {
 
-constexpr std::int64_t letterGap = 5; // from one character's last ink column to the next one's first
+constexpr std::int64_t letterGap = 5; // from one unit's last ink column to the next one's first
 constexpr std::int64_t cropMargin = 6;
 // The picture of a line without ink: all white.
 constexpr int blankPictureWidth = 26;
@@ -38,6 +39,7 @@ std::int64_t scaledSpacing(std::int64_t pixels, double em);
 struct PlacedGlyph {
     std::int64_t x, y;
     const GlyphInk* ink;
+    const text::GlyphText* characters;
 };
 
 struct PageLayout {
@@ -45,12 +47,12 @@ struct PageLayout {
     std::int64_t width = 0, height = 0;
 };
 
-// The layout of the measured text, whose lines hold these numbers of characters in turn:
-// each line set as the window sets its one line, the lines one under the other with the
-// same pitch, aligned within the widest; the whole cut to its ink plus the margin, as
+// The layout of the measured lines: each set as the window sets its one line, the lines
+// one under the other with the same pitch (one line box, from the highest ink of all to
+// the lowest), aligned within the widest; the whole cut to its ink plus the margin, as
 // one line is. Empty lines between others keep their room, those above and below the
 // ink leave no trace.
-PageLayout layOut(const LineMeasure& m, const std::vector<std::size_t>& lineLengths, const Setting& setting);
+PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting);
 
 // A picture in an image slot of gui/, with its size.
 struct Picture {
@@ -67,10 +69,10 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
 std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot,
                                     const Setting& setting);
 
-// A text measured and laid out. The layout's glyphs point into the measure's inks, whose
-// storage moves with the measure.
+// A text measured line by line and laid out. The layout's glyphs point into the
+// measures' inks, whose storage moves with them.
 struct SetText {
-    LineMeasure measure;
+    std::vector<LineMeasure> measures;
     PageLayout layout;
 };
 // Nothing when the measuring failed.

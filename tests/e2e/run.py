@@ -192,6 +192,46 @@ def case_picture(case):
     check(not left_over, "%d dark pixels of the old picture remain beside the blank preview" % len(left_over))
 
 
+CARTOUCHE_START, CARTOUCHE_END = 137, 138
+
+
+def case_cartouche(case):
+    """A name in a cartouche: clicked on the keys, typeset, pasted as one closed frame."""
+    session = case.session
+    program = case.start()
+    check(key_character(CARTOUCHE_START) == "\U000F1990" and key_character(CARTOUCHE_END) == "\U000F1991",
+          "keys %d and %d are not the cartouche's start and end" % (CARTOUCHE_START, CARTOUCHE_END))
+    program.click(0, CARTOUCHE_START, 17, 92, 33, CARTOUCHE_END, RENDER_KEY)
+    png, bmp = clipboard_pictures(session)
+    with open(case.artefact("clipboard.png", ""), "wb") as f:
+        f.write(png)
+    picture = check_picture_pixels(png, bmp)
+    wait_preview(program, picture, case.artefact("preview"))
+
+    # The glyph before the name, 4 white columns, then the frame: one run of inked
+    # columns, whose top and bottom strokes are unbroken between its rounded ends.
+    w, h = picture.size
+    data = picture.convert("RGB").load()
+    inked = [x for x in range(w) if any(data[x, y] != (255, 255, 255) for y in range(h))]
+    runs = []
+    for x in inked:
+        if runs and runs[-1][1] == x - 1:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    check(len(runs) == 2, "the picture of a glyph and a name has %d runs of ink, not 2: %s (see %s)"
+          % (len(runs), runs, case.artefact("clipboard.png", "")))
+    check(runs[1][0] - runs[0][1] - 1 == 4, "%d white columns between the glyph and the name, not 4"
+          % (runs[1][0] - runs[0][1] - 1))
+    left, right = runs[1]
+    rows = [y for y in range(h) if any(data[x, y] != (255, 255, 255) for x in range(left, right + 1))]
+    top, bottom = min(rows), max(rows)
+    corner = (bottom - top) // 3
+    for y, stroke in ((top + 1, "top"), (bottom - 1, "bottom")):
+        gaps = [x for x in range(left + corner, right - corner + 1) if data[x, y] == (255, 255, 255)]
+        check(not gaps, "the frame's %s stroke is broken at columns %s" % (stroke, gaps[:8]))
+
+
 def case_read_only_directory(case):
     """A program directory it can't write to: the picture still reaches the preview and
     the clipboard, and no file appears."""
@@ -284,6 +324,7 @@ CASES = [
     ("window", case_window),
     ("text-commands", case_text_commands),
     ("picture", case_picture),
+    ("cartouche", case_cartouche),
     ("read-only-directory", case_read_only_directory),
     ("font", case_font),
 ]

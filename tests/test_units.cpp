@@ -1,0 +1,69 @@
+#include "text/units.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using text::GlyphText;
+
+// A line written as its expected pieces: each group of code points is one unit, or, when
+// it starts with `none`, characters that belong to no unit.
+constexpr char32_t none = 0;
+constexpr char32_t a = 0xF1900, ala = 0xF1902, ni = 0xF1941, pi = 0xF194D, sike = 0xF195C;
+constexpr char32_t start = 0xF1990, end = 0xF1991, extension = 0xF1992, dot = 0xF199C;
+constexpr char32_t longPi = 0xF1993, piExtension = 0xF1994, stack = 0xF1995, scale = 0xF1996;
+constexpr char32_t longStart = 0xF1997, longEnd = 0xF1998, longExtension = 0xF1999;
+constexpr char32_t reverseStart = 0xF199A, reverseEnd = 0xF199B;
+constexpr char32_t zwnj = 0x200C, zwj = 0x200D, fe01 = 0xFE01, arrowRight = 0x2192, space = u' ';
+
+struct UnitCase {
+    const char* name;
+    std::vector<std::vector<char32_t>> groups;
+};
+
+class Units : public testing::TestWithParam<UnitCase> {};
+
+TEST_P(Units, groupTheLineAsTheFontShapesIt)
+{
+    GlyphText line;
+    std::vector<text::Unit> expected;
+    for (const auto& group : GetParam().groups) {
+        const std::size_t offset = line.size();
+        for (const char32_t cp : group)
+            if (cp != none)
+                line += text::fromCodePoint(cp);
+        if (group.front() != none)
+            expected.push_back({offset, line.size() - offset});
+    }
+    EXPECT_EQ(text::typesetUnits(line), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Units,
+    testing::Values(
+        UnitCase{"keyLineWithoutCartouche", {{a}, {ala}, {space}, {space}, {extension}, {end}, {dot}, {pi}, {sike}}},
+        UnitCase{"cartoucheOfOne", {{a}, {start, ala, end}, {sike}}},
+        UnitCase{"cartoucheWithSpacesAndExtensions", {{start, a, space, ala, extension, extension, sike, end}}},
+        UnitCase{"emptyCartouche", {{start, end}}},
+        UnitCase{"twoCartouches", {{start, a, end}, {start, ala, end}}},
+        UnitCase{"unclosedStart", {{a}, {start}, {ala}, {sike}}},
+        UnitCase{"loneEnd", {{a}, {end}, {ala}}},
+        UnitCase{"nestedStart", {{start}, {a}, {start, ala, end}, {end}}},
+        UnitCase{"longPi", {{pi, a, piExtension, ala, piExtension}, {sike}}},
+        UnitCase{"startOfLongPi", {{longPi, a, piExtension}, {ala}}},
+        UnitCase{"startOfLongPiAlone", {{longPi}, {a}}},
+        UnitCase{"extensionsWithoutPi", {{a, longExtension, ala, longExtension}, {sike}}},
+        UnitCase{"longGlyph", {{longStart, a, longExtension, ala, longExtension, longEnd}, {sike}}},
+        UnitCase{"reverseLongGlyph", {{reverseStart, a, ala, reverseEnd}}},
+        UnitCase{"unclosedLongGlyph", {{longStart}, {a}, {ala}, {reverseEnd}}},
+        UnitCase{"joinedPairs", {{a, stack, ala}, {sike, scale, a}, {ala, zwj, sike}}},
+        UnitCase{"joinedChain", {{a, stack, ala, scale, sike}}},
+        UnitCase{"nonJoinerKeepsApart", {{a}, {none, zwnj}, {stack}, {ala}}},
+        UnitCase{"joinerNextToASpace", {{a}, {stack}, {space}, {none, zwj}, {ala}}},
+        UnitCase{"selectorsStayWithTheirGlyph", {{none, fe01}, {a, fe01}, {ala, fe01, stack, sike}}},
+        UnitCase{"arrowsPointNiOnly", {{ni, arrowRight}, {a}, {arrowRight}}}),
+    [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "text/units.h"
+
+#include <optional>
+
+namespace text {
+
+namespace {
+
+constexpr char32_t pi = 0xF194D;
+constexpr char32_t ni = 0xF1941;
+
+bool isSelector(char32_t cp) { return cp >= 0xFE00 && cp <= 0xFE08; }
+bool isArrow(char32_t cp) { return cp >= 0x2190 && cp <= 0x2199; }
+bool isExtension(char32_t cp) { return cp == longPiExtension || cp == longGlyphExtension; }
+bool isJoiner(char32_t cp) { return cp == stackingJoiner || cp == scalingJoiner || cp == zeroWidthJoiner; }
+bool isInvisible(char32_t cp) { return cp == zeroWidthNonJoiner || cp == zeroWidthJoiner || isSelector(cp); }
+// The ideographs: what the font frames, joins and extends.
+bool isGlyph(char32_t cp) { return (cp >= 0xF1900 && cp <= 0xF198F) || (cp >= 0xF19A0 && cp <= 0xF19FF); }
+
+std::optional<char32_t> closerOf(char32_t cp)
+{
+    switch (cp) {
+    case cartoucheStart: return cartoucheEnd;
+    case longGlyphStart: return longGlyphEnd;
+    case reverseLongGlyphStart: return reverseLongGlyphEnd;
+    default: return std::nullopt;
+    }
+}
+
+// A character and what acts on it from behind: its base code point, whether it carries a
+// long-glyph extension, and its span.
+struct Cluster {
+    char32_t base;
+    bool extended;
+    std::size_t offset, end;
+};
+
+char32_t codePointAt(const GlyphText& line, std::size_t offset, std::size_t length)
+{
+    if (length == 2 && line[offset + 1] >= 0xDC00 && line[offset + 1] <= 0xDFFF)
+        return 0x10000 + ((char32_t{line[offset]} - 0xD800) << 10) + (char32_t{line[offset + 1]} - 0xDC00);
+    return line[offset];
+}
+
+std::vector<Cluster> clusters(const GlyphText& line)
+{
+    std::vector<Cluster> out;
+    forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t length) {
+        const char32_t cp = codePointAt(line, offset, length);
+        const bool attaches =
+            isSelector(cp) || isExtension(cp) || (isArrow(cp) && !out.empty() && out.back().base == ni);
+        if (attaches && !out.empty() && !isInvisible(out.back().base)) {
+            out.back().end = offset + length;
+            out.back().extended = out.back().extended || isExtension(cp);
+        } else {
+            out.push_back({cp, isExtension(cp), offset, offset + length});
+        }
+    });
+    return out;
+}
+
+// The index of the cluster that closes the one at `open`, if any comes before a second
+// opening of the same kind.
+std::optional<std::size_t> closing(const std::vector<Cluster>& cs, std::size_t open)
+{
+    const std::optional<char32_t> closer = closerOf(cs[open].base);
+    if (!closer)
+        return std::nullopt;
+    for (std::size_t c = open + 1; c < cs.size(); ++c) {
+        if (cs[c].base == *closer)
+            return c;
+        if (cs[c].base == cs[open].base)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<Unit> typesetUnits(const GlyphText& line)
+{
+    const std::vector<Cluster> cs = clusters(line);
+    std::vector<Unit> units;
+    for (std::size_t c = 0; c < cs.size();) {
+        if (isInvisible(cs[c].base)) {
+            ++c;
+            continue;
+        }
+        std::size_t last = c;
+        if (const auto close = closing(cs, c)) {
+            last = *close;
+        } else if (cs[c].extended || cs[c].base == pi || cs[c].base == longPiStart) {
+            while (last + 1 < cs.size() && cs[last + 1].extended)
+                ++last;
+        }
+        while (last + 2 < cs.size() && isGlyph(cs[last].base) && isJoiner(cs[last + 1].base) &&
+               isGlyph(cs[last + 2].base))
+            last += 2;
+        units.push_back({cs[c].offset, cs[last].end - cs[c].offset});
+        c = last + 1;
+    }
+    return units;
+}
+
+} // namespace text

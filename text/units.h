@@ -1,0 +1,47 @@
+#pragma once
+
+#include "text/glyphtext.h"
+
+#include <cstddef>
+#include <vector>
+
+// The stretches of a line that are typeset as one: the font's layout shapes them together
+// (a frame closing round a name, a stroke running under several glyphs, two glyphs joined
+// in one cell), so they are drawn as one string and spaced as one character.
+namespace text {
+
+constexpr char32_t cartoucheStart = 0xF1990;
+constexpr char32_t cartoucheEnd = 0xF1991;
+constexpr char32_t longPiStart = 0xF1993;
+constexpr char32_t longPiExtension = 0xF1994;
+constexpr char32_t stackingJoiner = 0xF1995;
+constexpr char32_t scalingJoiner = 0xF1996;
+constexpr char32_t longGlyphStart = 0xF1997;
+constexpr char32_t longGlyphEnd = 0xF1998;
+constexpr char32_t longGlyphExtension = 0xF1999;
+constexpr char32_t reverseLongGlyphStart = 0xF199A;
+constexpr char32_t reverseLongGlyphEnd = 0xF199B;
+constexpr char32_t zeroWidthNonJoiner = 0x200C;
+constexpr char32_t zeroWidthJoiner = 0x200D;
+
+// A run of whole characters, in code units of the line.
+struct Unit {
+    std::size_t offset;
+    std::size_t length;
+    bool operator==(const Unit&) const = default;
+};
+
+// The line's units, in order. A unit is one character, as the line's rule has it, except:
+// - a character with the selectors (U+FE00..U+FE08) and long-glyph extensions after it,
+//   and ni with the arrows that point it;
+// - a cartouche: its start, everything up to the first end, that end; a start that meets
+//   another start or the line's end first, and an end with no start, are characters;
+// - a long glyph or reverse long glyph, from its start to its end, in the same way;
+// - consecutive glyphs that carry a long-glyph extension, with pi or the start of long pi
+//   before them;
+// - glyphs joined by U+F1995, U+F1996 or U+200D.
+// The invisible characters that stand alone (U+200C, and a joiner or selector with
+// nothing to act on) belong to no unit: they take no room.
+std::vector<Unit> typesetUnits(const GlyphText& line);
+
+} // namespace text
