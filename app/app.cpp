@@ -30,6 +30,7 @@ text::GlyphText& glyphText()
 bool startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
+    gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     font::installGlyphFont();
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     glyphText().clear();
@@ -94,23 +95,24 @@ void dispatch(int gadgetId)
     }
 }
 
-void mainLoop()
+int mainLoop()
 {
     for (;;) {
         const int event = gui::nextEvent();
         if (event == gui::clickEvent)
             dispatch(gui::eventSource());
         else if (event == gui::closeEvent)
-            return;
+            return exitClosed;
+        else if (event == gui::interruptEvent)
+            return exitInterrupted;
     }
 }
 
 int run(int& argc, char** argv)
 {
-    if (startUp(argc, argv))
-        mainLoop();
+    const int status = startUp(argc, argv) ? mainLoop() : exitClosed;
     gui::shutdown();
-    return 0;
+    return status;
 }
 
 } // namespace app

@@ -21,8 +21,11 @@ void buildKeyboard();
 // Shows the line in the text display, made the first time; in the large glyph font
 // unless told otherwise.
 void refreshDisplay(FontSlot font = glyphsLargeFont);
-// Runs until the user asks to close the window.
-void mainLoop();
+constexpr int exitClosed = 0;       // the window closed, or SIGTERM or SIGHUP
+constexpr int exitInterrupted = 130; // SIGINT, as shells report it
+
+// Runs until the user asks to close the window or a signal ends it; the exit code.
+int mainLoop();
 // What a click on the control with this gadget id does.
 void dispatch(int gadgetId);
 
@@ -31,17 +34,19 @@ void appendTwoSpaces();
 void deleteLastChar();
 void clearLine();
 void copyLineAsText();
-// The render key: typeset the line, then deliver the picture.
+// The render key: typeset the line, then deliver the picture. Short of memory on the way
+// nothing is delivered at all; the line stays as it was.
 void typesetAndDeliver();
 
 // The delivery: the picture shown in the preview, saved beside the program (or in the
 // user's pictures folder, see picturefile.h) with a status line that says where, and put
-// on the clipboard; each step whatever became of the one before.
+// on the clipboard, each step whatever became of the one before; then its image slot is
+// freed, as the three keep what they need of it.
 void deliverPicture(const typeset::Picture& picture);
 // The preview after the line is cleared: a white 20 x 60 picture, shown only.
 void showBlankPreview();
 
-// The whole program; always 0.
+// The whole program; its exit code.
 int run(int& argc, char** argv);
 
 } // namespace app

@@ -2,6 +2,8 @@
 
 #include "gui/gui.h"
 
+#include <new>
+
 namespace app {
 
 void appendTwoSpaces()
@@ -34,10 +36,17 @@ void typesetAndDeliver()
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste.
-    if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot)) {
-        deliverPicture(*picture);
-    } else {
+    try {
+        if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot)) {
+            deliverPicture(*picture);
+        } else {
+            gui::removeControl(previewId);
+            gui::emptyClipboard();
+        }
+    } catch (const std::bad_alloc&) {
+        // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
+        gui::dropImage(pictureSlot);
         gui::emptyClipboard();
     }
 }

@@ -17,6 +17,8 @@ void deliverPicture(const typeset::Picture& picture)
     gui::addImageView(previewId, previewX, previewY, picture.width, picture.height, gui::imageHandle(picture.image));
     showSaveReport(savePicture(picture.image, gui::directoryOf(gui::programPath()), pictureFileName));
     gui::putClipboardImage(picture.image);
+    // The full-size pixels would cost the window memory for every character of the line.
+    gui::dropImage(picture.image);
 }
 
 void showBlankPreview()

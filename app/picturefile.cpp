@@ -2,6 +2,8 @@
 
 #include "app/ids.h"
 
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -32,8 +34,13 @@ std::u16string reason(const PictureSaved& saved)
 PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName)
 {
     std::string folder = programFolder;
-    if (!gui::folderWritable(folder))
+    if (!gui::folderWritable(folder)) {
         folder = gui::picturesDirectory();
+        // Start-up cleans the program's folder; this one is known only now, the first time.
+        static bool cleaned = false;
+        if (!folder.empty() && !std::exchange(cleaned, true))
+            gui::removeStaleTemporaryFiles(folder);
+    }
     if (folder.empty())
         return {std::string(fileName), gui::FileError::noPermission, true};
     PictureSaved saved{folder + std::string(fileName)};

@@ -20,15 +20,13 @@ std::string lowerCase(std::string_view word)
     return lower;
 }
 
-// A caption or the full word it cuts short, as it stands or else in any case.
+// Every caption, and the full word a caption cuts short, matched without regard to
+// case: one rule for every word.
 std::optional<char32_t> codePointOfWord(std::string_view word)
 {
-    for (const GlyphKey& key : glyphKeys)
-        if (key.caption == word || (!key.fullWord.empty() && key.fullWord == word))
-            return key.codePoint;
     const std::string lower = lowerCase(word);
     for (const GlyphKey& key : glyphKeys)
-        if (lowerCase(key.caption) == lower)
+        if (lowerCase(key.caption) == lower || (!key.fullWord.empty() && lowerCase(key.fullWord) == lower))
             return key.codePoint;
     return std::nullopt;
 }

@@ -44,7 +44,8 @@ const char usage[] =
     "\n"
     "TEXT is Toki Pona. Words are written in Latin letters as on the word keys (a, akesi,\n"
     "..., kijetes... or kijetesantakalu, Acart, Ecart, Mcart, dot, colon, ..., nja), or as\n"
-    "sitelen pona characters (U+F1900 onward) as they are. Words are joined without\n"
+    "sitelen pona characters (U+F1900 onward) as they are. Words are matched without\n"
+    "regard to case: toki, Toki and TOKI are the same word. Words are joined without\n"
     "spaces, as the keys join them; a single space or a new argument only separates them.\n"
     "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
     "'[' and ']' around words are a cartouche, as Acart and Ecart are: 'jan [sona pona]'.\n"
@@ -61,7 +62,10 @@ const char usage[] =
     "\n"
     "Options:\n"
     "  -o FILE          write to FILE (default vavazoduv.png, or vavazoduv.svg for SVG, in\n"
-    "                   the current directory; '-' writes to standard output)\n"
+    "                   the current directory; '-' writes to standard output). A FILE that\n"
+    "                   is a symbolic link is followed: its target is replaced. A regular\n"
+    "                   FILE is replaced whole, keeping its mode, only once the picture is\n"
+    "                   complete; a FIFO, a device or /dev/stdout is written into directly\n"
     "  --format FORMAT  png or svg; without it a FILE ending in .svg gives SVG, all else PNG\n"
     "  --size PX        the em in pixels, 8 to 400 (default 25, the window's picture). The\n"
     "                   margin of 6 pixels, the 4 white columns between glyphs and the 8\n"
@@ -86,9 +90,14 @@ const char usage[] =
     "The SVG is the same layout as vector paths from the font's outlines: each glyph\n"
     "stands where the PNG puts its pixels.\n"
     "\n"
-    "Exit status: 0 written, 1 the glyph font could not be installed or the picture could\n"
-    "not be made or written, 2 bad usage, an unknown word or standard input that is not\n"
-    "UTF-8 (nothing is written).\n"
+    "The picture's length is bounded by memory (about 4 KB for each character while\n"
+    "it is made) and by the widest image the drawing library can hold, 89,478,484\n"
+    "pixels: about 3 million characters at 96 dpi.\n"
+    "\n"
+    "Exit status: 0 written; 1 drawing could not be set up, the glyph font could not be\n"
+    "installed, or the picture could not be made or written in full (out of memory, disk\n"
+    "full, file-size limit: a regular FILE then stays as it was); 2 bad usage, an unknown\n"
+    "word or standard input that is not UTF-8 (nothing is written).\n"
     "\n"
     "examples:\n"
     "  velomarin-typeset -o toki.png 'toki pona. mi moku'\n"
@@ -100,6 +109,22 @@ int fail(const std::string& message, int status)
 {
     std::fprintf(stderr, "velomarin-typeset: %s\n", message.c_str());
     return status;
+}
+
+std::string whyNoPicture(const std::vector<text::GlyphText>& lines, const typeset::Setting& setting)
+{
+    std::optional<typeset::PictureSize> size;
+    try {
+        size = typeset::pictureSize(lines, setting);
+    } catch (const std::bad_alloc&) {
+    }
+    if (!size)
+        return "the picture could not be made: not enough memory";
+    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
+    if (size->width > gui::maximumImageWidth)
+        return "the line is too long: its picture would be " + pixels + ", and an image can be at most " +
+               std::to_string(gui::maximumImageWidth) + " pixels wide";
+    return "the picture of " + pixels + " could not be made: not enough memory";
 }
 
 enum class Format { png, svg };
@@ -324,9 +349,12 @@ int typesetCommand(int argc, char** argv)
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     gui::start(qtArgc, qtArgv, gui::Mode::headless, request.dpi);
+    if (request.output != "-")
+        if (const auto folder = gui::outputFolder(request.output, gui::PathRule::userNamed))
+            gui::removeStaleTemporaryFiles(*folder);
     if (!font::installGlyphFont()) {
         gui::shutdown();
-        return fail("the glyph font could not be installed in " + font::glyphFontPath(), exitFailed);
+        return fail("the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed);
     }
     std::vector<std::uint8_t> bytes;
     if (format == Format::svg) {
@@ -339,8 +367,10 @@ int typesetCommand(int argc, char** argv)
     }
     int status = exitOk;
     if (bytes.empty())
-        status = fail("the picture could not be made", exitFailed);
-    else if (request.output == "-" ? !gui::writeStandardOutput(bytes) : gui::writeWholeFile(request.output, bytes) != gui::FileError::none)
+        status = fail(whyNoPicture(lines, request.setting), exitFailed);
+    else if (request.output == "-" ? !gui::writeStandardOutput(bytes)
+                                   : gui::writeWholeFile(request.output, bytes, gui::PathRule::userNamed) !=
+                                         gui::FileError::none)
         status = fail("could not write " + request.output, exitFailed);
     gui::shutdown();
     return status;

@@ -8,13 +8,17 @@
 #include "app/keytable.h"
 #include "font/install.h"
 #include "gui/gui.h"
+#include "gui/inspect.h"
 #include "encode/picture.h"
 #include "text/glyphtext.h"
 #include "typeset/typeset.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -331,10 +335,96 @@ void BM_TypesetCommand(benchmark::State& state)
 }
 BENCHMARK(BM_TypesetCommand)->Apply(lineLengths);
 
+// --- (g) The window's memory per character of the line ---------------------------------------
+
+// Measured in a child process of its own, the real window on the offscreen platform: the
+// heap in use (small and large blocks) before typing, after typing the line key by key,
+// and after the picture key; and the growth of the resident set's peak, which the
+// picture's pixels make while it is being made.
+constexpr char windowMemoryFlag[] = "--window-memory";
+
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void handlePendingEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        gui::inspect::pollEvent();
+}
+
+int measureWindowMemory(std::int64_t characters)
+{
+    int argc = 1;
+    static char name[] = "velomarin";
+    static char* argv[] = {name, nullptr};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!app::startUp(argc, argv))
+        return 1;
+    handlePendingEvents();
+    const std::size_t before = heapInUse();
+    const long peakBefore = peakResidentKilobytes();
+    std::mt19937 random(lineSeed);
+    std::uniform_int_distribution<int> key(0, app::glyphKeyCount - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (std::int64_t typed = 0; typed < characters;) {
+        const bool space = typed > 0 && characters - typed >= 2 && percent(random) < breakPercent;
+        app::dispatch(space ? app::twoSpacesKey : key(random));
+        typed += space ? 2 : 1;
+        if (typed % 500 == 0)
+            handlePendingEvents(); // the display is drawn as it would be between clicks
+    }
+    handlePendingEvents();
+    const std::size_t typed = heapInUse();
+    app::dispatch(app::renderKey);
+    handlePendingEvents();
+    const std::size_t rendered = heapInUse();
+    const long peakAfter = peakResidentKilobytes();
+    const auto perCharacter = [&](double bytes) { return bytes / static_cast<double>(characters); };
+    std::printf("%.1f %.1f %.1f\n", perCharacter(static_cast<double>(typed) - static_cast<double>(before)),
+                perCharacter(static_cast<double>(rendered) - static_cast<double>(before)),
+                perCharacter(1024.0 * static_cast<double>(peakAfter - peakBefore)));
+    gui::shutdown();
+    return 0;
+}
+
+void BM_WindowMemoryPerCharacter(benchmark::State& state)
+{
+    const std::int64_t n = state.range(0);
+    double typed = 0, held = 0, peak = 0;
+    for (auto _ : state) {
+        const std::string command = gui::programPath() + " " + windowMemoryFlag + " " + std::to_string(n);
+        FILE* child = ::popen(command.c_str(), "r");
+        const bool read = child && std::fscanf(child, "%lf %lf %lf", &typed, &held, &peak) == 3;
+        if (!child || ::pclose(child) != 0 || !read) {
+            state.SkipWithError("the window could not be measured");
+            return;
+        }
+    }
+    state.counters["typed_B_per_char"] = typed;
+    state.counters["held_B_per_char"] = held;
+    state.counters["peak_B_per_char"] = peak;
+    state.SetLabel("memory per character, " + lengthLabel(n) + ": " + std::to_string(std::lround(held)) +
+                   " B held after the picture, " + std::to_string(std::lround(peak)) + " B peak while making it");
+}
+BENCHMARK(BM_WindowMemoryPerCharacter)->Arg(1000)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The child that BM_WindowMemoryPerCharacter starts.
+    if (argc == 3 && std::strcmp(argv[1], windowMemoryFlag) == 0)
+        return measureWindowMemory(std::atoll(argv[2]));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -227,8 +228,12 @@ bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, st
         return false;
     }
     png_set_write_fn(png, out, appendToVector, flushNothing);
+    // libpng refuses pictures over a million pixels wide unless told otherwise; PNG
+    // itself allows 2^31 - 1.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-                 pixels.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                 pixels.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     // The rows are deflated already: libpng frames them as IDAT chunks and closes the file.
     for (std::size_t at = 0; at < idat.size(); at += idatChunkBytes)
@@ -301,14 +306,18 @@ std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
     }
 }
 
-std::vector<std::uint8_t> encodeDib(const PixelRows& pixels)
+namespace {
+
+// The DIB block of the picture, written at `out`, which has room for dibBytes(pixels).
+std::size_t dibBytes(const PixelRows& pixels)
 {
-    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first || pixels.channels != 3)
-        return {};
+    return dibHeaderSize + static_cast<std::size_t>(dibStride(pixels.width)) * static_cast<std::size_t>(pixels.height);
+}
+
+void fillDib(const PixelRows& pixels, std::uint8_t* header)
+{
     const auto stride = static_cast<std::size_t>(dibStride(pixels.width));
     const std::size_t imageSize = stride * static_cast<std::size_t>(pixels.height);
-    std::vector<std::uint8_t> dib(dibHeaderSize + imageSize, 0);
-    std::uint8_t* header = dib.data();
     put32(header + 0, dibHeaderSize);
     put32(header + 4, static_cast<std::uint32_t>(pixels.width));
     put32(header + 8, static_cast<std::uint32_t>(pixels.height)); // positive: bottom row first
@@ -325,21 +334,113 @@ std::vector<std::uint8_t> encodeDib(const PixelRows& pixels)
             target[3 * x + 2] = source[3 * x + 0];
         }
     }
+}
+
+// The bitmap formats take red, green and blue only.
+bool drawable(const PixelRows& pixels)
+{
+    return pixels.width > 0 && pixels.height > 0 && pixels.first && pixels.channels == 3;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeDib(const PixelRows& pixels)
+{
+    if (!drawable(pixels))
+        return {};
+    std::vector<std::uint8_t> dib(dibBytes(pixels), 0);
+    fillDib(pixels, dib.data());
     return dib;
 }
 
+// The DIB is written in place behind the file header: a long picture is held once.
 std::vector<std::uint8_t> encodeBmp(const PixelRows& pixels)
 {
-    std::vector<std::uint8_t> dib = encodeDib(pixels);
-    if (dib.empty())
+    if (!drawable(pixels))
         return {};
-    std::vector<std::uint8_t> bmp(bmpFileHeaderSize + dib.size());
+    std::vector<std::uint8_t> bmp(bmpFileHeaderSize + dibBytes(pixels), 0);
     bmp[0] = 'B';
     bmp[1] = 'M';
     put32(bmp.data() + 2, static_cast<std::uint32_t>(bmp.size()));
     put32(bmp.data() + 10, bmpFileHeaderSize + dibHeaderSize);
-    std::memcpy(bmp.data() + bmpFileHeaderSize, dib.data(), dib.size());
+    fillDib(pixels, bmp.data() + bmpFileHeaderSize);
     return bmp;
+}
+
+namespace {
+
+std::uint32_t get32(const std::uint8_t* at)
+{
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+constexpr std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// Inflates the IDAT chunks' data, as it comes, into the rows; false on any surprise.
+bool inflateRows(const std::uint8_t* png, std::size_t size, DecodedRows& out)
+{
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(out.width);
+    std::vector<std::uint8_t> row(rowBytes + 1);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return false;
+    int y = 0;
+    zs.next_out = row.data();
+    zs.avail_out = static_cast<uInt>(std::min(row.size(), deflatePieceBytes));
+    std::size_t rowFilled = 0;
+    int status = Z_OK;
+    for (std::size_t at = 8; at + 12 <= size && status == Z_OK;) {
+        const std::uint32_t length = get32(&png[at]);
+        if (size - at - 12 < length)
+            break;
+        const std::uint8_t* type = &png[at + 4];
+        const std::uint8_t* data = type + 4;
+        at += 12 + std::size_t{length};
+        if (std::memcmp(type, "IDAT", 4) != 0)
+            continue;
+        zs.next_in = const_cast<std::uint8_t*>(data);
+        zs.avail_in = length;
+        while (zs.avail_in > 0 && status == Z_OK) {
+            const uInt room = zs.avail_out;
+            status = inflate(&zs, Z_NO_FLUSH);
+            rowFilled += room - zs.avail_out;
+            if (rowFilled == row.size()) {
+                if (row[0] != 0 || y >= out.height) {
+                    status = Z_DATA_ERROR;
+                    break;
+                }
+                std::memcpy(out.rgb.data() + rowBytes * static_cast<std::size_t>(y), row.data() + 1, rowBytes);
+                ++y;
+                rowFilled = 0;
+            }
+            zs.next_out = row.data() + rowFilled;
+            zs.avail_out = static_cast<uInt>(std::min(row.size() - rowFilled, deflatePieceBytes));
+        }
+    }
+    inflateEnd(&zs);
+    return status == Z_STREAM_END && y == out.height && rowFilled == 0;
+}
+
+} // namespace
+
+DecodedRows decodeOwnPng(const std::uint8_t* png, std::size_t size)
+{
+    // Signature, then IHDR: width, height, depth 8, colour type 2, methods 0, no interlace.
+    if (size < 33 || std::memcmp(png, pngSignature, 8) != 0 || std::memcmp(&png[12], "IHDR", 4) != 0 ||
+        png[24] != 8 || png[25] != 2 || png[26] != 0 || png[27] != 0 || png[28] != 0)
+        return {};
+    const std::uint32_t width = get32(&png[16]), height = get32(&png[20]);
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return {};
+    try {
+        DecodedRows out{static_cast<int>(width), static_cast<int>(height), {}};
+        out.rgb.resize(3 * std::size_t{width} * height);
+        if (!inflateRows(png, size, out))
+            return {};
+        return out;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 } // namespace encode

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,16 @@ std::vector<std::uint8_t> encodePng(const PixelRows& pixels);
 std::vector<std::uint8_t> encodeDib(const PixelRows& pixels);
 // A BMP file: the 14-byte file header followed by the DIB block.
 std::vector<std::uint8_t> encodeBmp(const PixelRows& pixels);
+
+// The pixels of a PNG that encodePng wrote (8-bit truecolour, every row filtered None),
+// as rows of red, green, blue bytes, top row first; nothing for any other file, or
+// when memory runs out. Unlike libpng's reader it takes any width PNG allows.
+struct DecodedRows {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+DecodedRows decodeOwnPng(const std::uint8_t* png, std::size_t size);
 
 constexpr std::int64_t dibStride(std::int64_t width) { return (24 * width + 31) / 32 * 4; }
 

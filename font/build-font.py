@@ -230,11 +230,18 @@ def derived(source, word, matrix, advance, bars, stroke):
         contour.transform(matrix)
     g.dots = [(a * x + c * y + e, b * x + d * y + f, r * stroke) for x, y, r in source.dots]
     if bars:
-        g.fills += [bar.dup().transform((advance / 1000, 0, 0, 1, advance, 0)) for bar in CARTOUCHE_BARS]
+        # The bars reach BAR_OVERLAP beyond both cell edges: glyphs are rasterised one by
+        # one, and bars that merely abut on an edge inside a pixel leave it grey.
+        span = advance + 2 * BAR_OVERLAP
+        g.fills += [bar.dup().transform((span / 1000, 0, 0, 1, advance + BAR_OVERLAP, 0)) for bar in CARTOUCHE_BARS]
     return g
 
 
 CARTOUCHE_BARS = []  # the fills of U+F1992, the bars over the 1000 units before the origin
+# How far a bar that meets a neighbour's bar runs on under it: one pixel at 25 pixels per
+# em, so one of the two always covers the pixel the edge falls in. extras.strokes draws
+# its joining bars with the same overlap.
+BAR_OVERLAP = 40
 
 
 def glyph_name(g):

@@ -12,12 +12,20 @@ std::string glyphFontPath()
     return folder.empty() ? std::string() : folder + glyphFontFileName;
 }
 
+std::string glyphFontPlace()
+{
+    const std::string folder = gui::cacheDirectoryName("velomarin");
+    return folder.empty() ? std::string("the cache folder (neither XDG_CACHE_HOME nor HOME names a folder)")
+                          : folder + glyphFontFileName;
+}
+
 bool installGlyphFont() { return installGlyphFontAt(glyphFontPath()); }
 
 bool installGlyphFontAt(const std::string& path)
 {
     if (path.empty())
         return false;
+    gui::removeStaleTemporaryFiles(gui::directoryOf(path));
     // The length is the only test: a file of exactly that length is used as it is.
     if (gui::fileLength(path) != static_cast<std::int64_t>(glyphFontLength)) {
         if (const int file = gui::createOutputFile(gui::freshId, path)) {

@@ -13,6 +13,9 @@ constexpr double smallPoints = 15; // the glyph keys
 
 // Where the font file lives: in the user's own cache folder; empty when there is none.
 std::string glyphFontPath();
+// Where the font file belongs, for messages: glyphFontPath's answer whether or not its
+// folder can be had.
+std::string glyphFontPlace();
 
 // Writes the font file unless one of the embedded font's length is there, registers it
 // for this process and fills the two slots; on failure the slots stay empty. True when

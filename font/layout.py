@@ -8,7 +8,8 @@ rules with the next build; rules whose glyphs a source lacks are left out.
 Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartouche, ...):
     .cartouche       the glyph with the cartouche's top and bottom bars over its cell, the
                      bars of U+F1992 itself, so start + framed glyphs + end close into one
-                     rounded rectangle
+                     rounded rectangle; the bars run on a little beyond both cell edges,
+                     under the neighbours' bars, so no grey seam shows where they meet
     .stack.top       the glyph at half size in the upper half of its cell (advance 1000)
     .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
     .scale.left      the glyph at half size in the left half of its cell (advance 1000)

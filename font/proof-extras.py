@@ -145,8 +145,18 @@ def run_sheet(font, out):
     im.save(out)
 
 
+# How far a bar that meets a neighbour's bar runs on beyond the cell edge, under the
+# neighbour's: the same as build-font.py's BAR_OVERLAP for the framed forms.
+OVERLAP = 40
+# The pieces whose bar runs on into the next cell (start) or back into the cell before (end).
+STARTS = ("tp.longpi.pi", "tp.long.start", "tp.revlong.start")
+ENDS = ("tp.long.end", "tp.revlong.end")
+
+
 def check_joins(font):
-    """The bars that meet on a cell edge must have the same bottom and top there."""
+    """The bars that meet on a cell edge must have the same bottom and top there, and
+    each must run on exactly OVERLAP beyond that edge, under its neighbour; no other ink
+    leaves a glyph's cell."""
     faults = []
 
     pairs = [("tp.longpi.pi", "tp.longpi.ext"), ("tp.longpi.pi", "tp.longpi.ext.last"),
@@ -160,20 +170,67 @@ def check_joins(font):
         bar = bar_band(font, piece, band)
         if bar != band:
             faults.append(f"{piece} meets {ext} at y {bar}, the extension spans y {band}")
+    for name in STARTS + ENDS:
+        b, adv = font.bounds(name), font.advance(name)
+        # The joining side runs on by the overlap; the run's outer side stays in the cell.
+        left, right = (-OVERLAP, adv) if name in ENDS else (0, adv + OVERLAP)
+        joining = b[0] if name in ENDS else b[2]
+        if b[0] < left or b[2] > right or joining != (left if name in ENDS else right):
+            faults.append(f"{name}: ink over x {b[0]}..{b[2]}; it must stay within {left}..{right} "
+                          f"and its bar reach x {left if name in ENDS else right}")
     for name in ("tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext"):
         b = font.bounds(name)
-        if font.advance(name) != 0 or b[2] > 0 or b[0] < -1000:
-            faults.append(f"{name} must have advance 0 and ink only over the cell before its origin")
+        # Both ends overlap their neighbours, but for the last extension's round end,
+        # which stops under its glyph.
+        right_ok = b[2] < 0 if name == "tp.longpi.ext.last" else b[2] == OVERLAP
+        if font.advance(name) != 0 or b[0] != -1000 - OVERLAP or not right_ok:
+            faults.append(f"{name} must have advance 0 and ink over the cell before its origin, "
+                          f"{OVERLAP} beyond its edges: x {b[0]}..{b[2]}")
+    faults += check_framed(font)
     return faults
 
 
+def check_framed(font):
+    """Every framed form's bars, at the heights of U+F1992's, reach exactly OVERLAP
+    beyond both edges of its cell, and nothing else of it does."""
+    faults = []
+    eb = font.bounds("tp.cartoucheExtension")
+    framed = [n for n in font.tt.getGlyphOrder() if n.endswith(".cartouche")]
+    if not framed:
+        faults.append("no framed forms")
+    for name in framed:
+        adv, b = font.advance(name), font.bounds(name)
+        want = (-OVERLAP, eb[1], adv + OVERLAP, eb[3])
+        if b is None or (b[0], b[2]) != (want[0], want[2]) or b[1] < want[1] or b[3] > want[3]:
+            faults.append(f"{name}: ink box {b}, its bars should span x {want[0]}..{want[2]}")
+            continue
+        for y in (eb[1] + 1, eb[3] - 1):
+            xs = ink_xs(font, name, y)
+            if not xs or xs[0] != -OVERLAP or xs[-1] != adv + OVERLAP:
+                faults.append(f"{name}: the bar at y {y} does not span x {want[0]}..{want[2]}")
+    return faults
+
+
+def ink_xs(font, name, y):
+    """The x of every contour edge that crosses the line y, sorted."""
+    pen = PolygonPen(font.glyphs)
+    font.glyphs[name].draw(pen)
+    xs = []
+    for contour in pen.contours:
+        for (x0, y0), (x1, y1) in zip(contour, contour[1:] + contour[:1]):
+            if (y0 <= y) != (y1 <= y):
+                xs.append(round(x0 + (y - y0) * (x1 - x0) / (y1 - y0), 3))
+    return sorted(xs)
+
+
 def bar_band(font, name, band):
-    """The vertical extent of the ink of `name` on the edge of its cell where it meets
-    an extension: x = its advance (start pieces) or x = 0 (end pieces)."""
+    """The vertical extent of the ink of `name` where it meets an extension: OVERLAP
+    beyond its cell's edge, at x = advance + OVERLAP (start pieces) or x = -OVERLAP (end
+    pieces)."""
     pen = PolygonPen(font.glyphs)
     font.glyphs[name].draw(pen)
     adv = font.advance(name)
-    for x in (adv, 0):
+    for x in (adv + OVERLAP, -OVERLAP):
         ys = [p[1] for c in pen.contours for p in c if abs(p[0] - x) < 0.5]
         if ys:
             return (min(ys), max(ys))

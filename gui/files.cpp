@@ -3,9 +3,12 @@
 #include "gui/files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <optional>
@@ -19,25 +22,36 @@ namespace {
 
 struct OutputFile {
     int descriptor = -1;
-    std::string temporaryPath;
+    std::string temporaryPath; // empty when written into directly
     std::string finalPath;
     bool failed = false;
     int error = 0; // errno of the first failure
 };
 
+// Never destroyed: the exit-time cleanup reads it after static destructors have run.
 std::map<int, OutputFile>& outputFiles()
 {
-    static std::map<int, OutputFile> files;
-    return files;
+    static auto* const files = new std::map<int, OutputFile>;
+    return *files;
 }
 
 constexpr int firstFreshFileId = 10000;
+// Temporary files are named by this prefix and six random letters or digits, whatever the
+// file they become: a name of 255 bytes still has room for its temporary, and start-up
+// can tell its own leftovers from anything else in the folder.
+constexpr char temporaryPrefix[] = ".velomarin-";
+constexpr std::size_t temporaryRandomLength = 6;
+// A temporary untouched for this long belongs to no live writer: every write touches it,
+// and it is renamed right after the last one.
+constexpr time_t staleAfterSeconds = 5 * 60;
+constexpr int maximumLinkHops = 40; // as the kernel's own limit on a path's links
 
 void discard(OutputFile& file)
 {
     if (file.descriptor >= 0)
         ::close(file.descriptor);
-    ::unlink(file.temporaryPath.c_str());
+    if (!file.temporaryPath.empty())
+        ::unlink(file.temporaryPath.c_str());
     file.descriptor = -1;
 }
 
@@ -49,17 +63,103 @@ int freshFileId()
     return id;
 }
 
-std::string baseNameOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 mode_t creationMode()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    const std::string_view prefix = temporaryPrefix;
+    if (name.size() != prefix.size() + temporaryRandomLength || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N name a descriptor the process
+// already has: N, else -1.
+int namedDescriptor(const std::string& path)
+{
+    if (path == "/dev/stdin")
+        return STDIN_FILENO;
+    if (path == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (path == "/dev/stderr")
+        return STDERR_FILENO;
+    for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size())
+            continue;
+        int number = 0;
+        for (std::size_t i = prefix.size(); i < path.size(); ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(path[i])) || number > 100000)
+                return -1;
+            number = number * 10 + (path[i] - '0');
+        }
+        return number;
+    }
+    return -1;
+}
+
+// The path with every symbolic link at its end followed, as open() would; the path itself
+// when it is not a link or a link can't be read.
+std::string followLinks(std::string path)
+{
+    for (int hop = 0; hop < maximumLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return path;
+        const std::string link(target, static_cast<std::size_t>(n));
+        path = link.front() == '/' ? link : directoryOf(path) + link;
+    }
+    return path;
+}
+
+// What a path the user named comes to: a descriptor the process has, a file to write
+// into directly, or the regular file (or no file yet) to replace.
+struct UserTarget {
+    int descriptor = -1;
+    std::string path;
+    bool direct = false;
+};
+
+UserTarget userTarget(const std::string& path)
+{
+    if (const int named = namedDescriptor(path); named >= 0)
+        return {named, {}, true};
+    std::string target = followLinks(path);
+    if (const int named = namedDescriptor(target); named >= 0)
+        return {named, {}, true};
+    struct stat info {};
+    const bool direct = ::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    return {-1, std::move(target), direct};
+}
+
+int openDirectly(const UserTarget& target)
+{
+    if (target.descriptor >= 0)
+        return ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 0);
+    return ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+int registerOutput(int id, OutputFile file)
+{
+    if (id == freshId || id == 0) // 0 means failure to callers, so it is never a file id
+        id = freshFileId();
+    if (auto old = outputFiles().find(id); old != outputFiles().end()) {
+        discard(old->second);
+        outputFiles().erase(old);
+    }
+    outputFiles()[id] = std::move(file);
+    return id;
 }
 
 // The one write loop: a signal may cut a write short or interrupt it before any byte.
@@ -130,26 +230,64 @@ std::int64_t fileLength(const std::string& path)
     return info.st_size;
 }
 
-int createOutputFile(int id, const std::string& path)
+int createOutputFile(int id, const std::string& path, PathRule rule)
 {
-    if (path.empty() || path.back() == '/' || fileLength(path) == -2)
+    std::string finalPath = path;
+    if (rule == PathRule::userNamed) {
+        UserTarget target = userTarget(path);
+        if (target.direct) {
+            const int descriptor = openDirectly(target);
+            return descriptor < 0 ? 0 : registerOutput(id, OutputFile{descriptor, {}, path, false});
+        }
+        finalPath = std::move(target.path);
+    }
+    if (finalPath.empty() || finalPath.back() == '/' || fileLength(finalPath) == -2)
         return 0;
-    const std::string directory = directoryOf(path);
-    // A hidden temporary name beside the target, so that rename() can replace it whole.
-    std::string pattern = directory + "." + baseNameOf(path) + ".XXXXXX";
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // A hidden temporary beside the target, so that rename() can replace it whole; it
+    // takes the mode of the file it replaces.
+    std::string temporary = directoryOf(finalPath) + temporaryPrefix + std::string(temporaryRandomLength, 'X');
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return 0;
-    ::fchmod(descriptor, creationMode());
+    struct stat old {};
+    const bool replacing = ::lstat(finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    ::fchmod(descriptor, replacing ? old.st_mode & 0777 : creationMode());
+    return registerOutput(id, OutputFile{descriptor, std::move(temporary), std::move(finalPath), false});
+}
 
-    if (id == freshId || id == 0) // 0 means failure to callers, so it is never a file id
-        id = freshFileId();
-    if (auto old = outputFiles().find(id); old != outputFiles().end()) {
-        discard(old->second);
-        outputFiles().erase(old);
+std::optional<std::string> outputFolder(const std::string& path, PathRule rule)
+{
+    std::string finalPath = path;
+    if (rule == PathRule::userNamed) {
+        UserTarget target = userTarget(path);
+        if (target.direct)
+            return std::nullopt;
+        finalPath = std::move(target.path);
     }
-    outputFiles()[id] = OutputFile{descriptor, pattern, path, false};
-    return id;
+    const std::string folder = directoryOf(finalPath);
+    return folder.empty() ? std::string("./") : folder;
+}
+
+void removeStaleTemporaryFiles(const std::string& folder)
+{
+    const int directory = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return;
+    DIR* listing = ::fdopendir(directory);
+    if (!listing) {
+        ::close(directory);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid() && now - info.st_mtime > staleAfterSeconds)
+            ::unlinkat(directory, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)
@@ -163,7 +301,7 @@ std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)
     const std::int64_t written = writeAll(out.descriptor, bytes, length);
     if (written != length) {
         out.failed = true;
-        out.error = errno;
+        out.error = errno; // ENOSPC, or EFBIG past the file-size limit
     }
     return written;
 }
@@ -219,7 +357,7 @@ int finishOutputFile(int file)
     if (::close(out.descriptor) != 0 && error == 0)
         error = errno;
     out.descriptor = -1;
-    if (error == 0 && ::rename(out.temporaryPath.c_str(), out.finalPath.c_str()) != 0)
+    if (error == 0 && !out.temporaryPath.empty() && ::rename(out.temporaryPath.c_str(), out.finalPath.c_str()) != 0)
         error = errno;
     if (error != 0)
         discard(out);
@@ -237,10 +375,17 @@ void closeAllOutputFiles()
     outputFiles().clear();
 }
 
-FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+void removeTemporaryFiles()
+{
+    for (const auto& [id, file] : outputFiles())
+        if (!file.temporaryPath.empty())
+            ::unlink(file.temporaryPath.c_str());
+}
+
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule)
 {
     errno = 0;
-    const int file = createOutputFile(freshId, path);
+    const int file = createOutputFile(freshId, path, rule);
     if (file == 0)
         return errno == 0 ? FileError::other : fileErrorOf(errno);
     const auto length = static_cast<std::int64_t>(bytes.size());
@@ -288,7 +433,7 @@ std::string homeDirectory()
 
 } // namespace
 
-std::string privateCacheDirectory(std::string_view program)
+std::string cacheDirectoryName(std::string_view program)
 {
     std::string base;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
@@ -301,10 +446,19 @@ std::string privateCacheDirectory(std::string_view program)
     }
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
+    return base + "/" + std::string(program) + "/";
+}
+
+std::string privateCacheDirectory(std::string_view program)
+{
+    std::string folder = cacheDirectoryName(program);
+    if (folder.empty())
+        return {};
+    folder.pop_back();
     // The cache root may be shared with other programs: it only has to exist.
+    const std::string base = directoryOf(folder);
     if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
-    const std::string folder = base + "/" + std::string(program);
     return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
 }
 

@@ -15,5 +15,7 @@ namespace gui {
 // there is no such file or it can't be read.
 std::vector<std::uint8_t> readRegularFile(const std::string& path);
 void closeAllOutputFiles();
+// Unlinks the temporary files of output files still open, and nothing else: safe at exit().
+void removeTemporaryFiles();
 
 } // namespace gui

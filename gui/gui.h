@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ using ImageHandle = const Image*;
 // Event numbers delivered by nextEvent.
 enum EventNumber : int {
     clickEvent = 13100,
-    closeEvent = 13116,
+    closeEvent = 13116,     // also SIGTERM and SIGHUP
+    interruptEvent = 13117, // SIGINT
 };
 
 // makeWindow: a window always has a caption, a system menu and minimize and maximize
@@ -69,7 +71,8 @@ void setControlFont(int id, FontHandle font);
 
 // Blocks until the next event and returns its number: clickEvent for a click on a button,
 // a static text or an image view; closeEvent when the user asks to close the window, which
-// stays open. Other numbers mean nothing to callers.
+// stays open, or the process is sent SIGTERM or SIGHUP; interruptEvent for SIGINT. Other
+// numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
 
@@ -99,9 +102,26 @@ bool putClipboardImage(int imageId);
 // a directory.
 std::int64_t fileLength(const std::string& path);
 // Output files are written beside their path and replace it only when closed after
-// every write succeeded: readers never see a half-written file, and a failed write leaves
-// the previous file as it was. A symbolic link at the path is replaced, never followed.
-int createOutputFile(int id, const std::string& path);
+// every write succeeded: readers never see a half-written file, a failed write (a full
+// disk, the file-size limit) leaves the previous file as it was, and the new file keeps
+// the mode of the one it replaces.
+enum class PathRule {
+    // The program's own files: a symbolic link at the path is replaced, never followed.
+    replaceLink,
+    // A path the user named, taken as command-line tools take it: a link is followed and
+    // its target replaced as above; an existing FIFO, device or other file that is
+    // neither regular nor a directory, and /dev/stdout, /dev/fd/N and the like, are
+    // written into directly, where a failed write can't be undone.
+    userNamed,
+};
+int createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
+// The folder that createOutputFile writes in for the path, ending in '/'; nothing when
+// it writes into a file directly.
+std::optional<std::string> outputFolder(const std::string& path, PathRule rule);
+// Removes what output files left behind when the process was killed before it could
+// finish them: regular files of this user with the temporary name pattern, untouched for
+// some minutes. Links and anything else are left alone.
+void removeStaleTemporaryFiles(const std::string& folder);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
 // All the bytes to standard output, through interruptions and short writes.
@@ -115,6 +135,9 @@ std::string directoryOf(std::string_view path);
 // The user's own cache folder for this program (created owner-only when missing), ending
 // in '/'; empty when it can't be had safely.
 std::string privateCacheDirectory(std::string_view program);
+// The folder privateCacheDirectory stands for, whether or not it can be had; empty when
+// neither XDG_CACHE_HOME nor the home folder names one.
+std::string cacheDirectoryName(std::string_view program);
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
 // Whether this process may create and replace files in the folder.
@@ -136,6 +159,9 @@ constexpr std::uint32_t packRgba(std::uint32_t r, std::uint32_t g, std::uint32_t
 }
 
 enum class ImageFormat { png };
+
+// The widest image there can be: Qt keeps a row's bits countable in an int.
+constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
 
 // A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
 // packRgb does; nothing for anything else.
@@ -171,9 +197,10 @@ struct FileOutcome {
     FileError error = FileError::none;
     explicit operator bool() const { return error == FileError::none; }
 };
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format);
-// The bytes as the file at the path, whole or not at all (as createOutputFile writes).
-FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
+                           PathRule rule = PathRule::replaceLink);
+// The bytes as the file at the path, whole or not at all, as createOutputFile writes.
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 

@@ -166,6 +166,9 @@ void dropImage(int id)
 {
     if (pass() && pass()->target == find(id))
         return; // never free an image that is being drawn on
+    // Its encoding goes with it: nothing can ask for it again.
+    if (const Image* image = find(id); image && lastEncoding().version == image->version)
+        lastEncoding() = EncodedPng{};
     forget(id);
     images().erase(id);
 }
@@ -252,12 +255,12 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format)
+FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format, PathRule rule)
 {
     const std::vector<std::uint8_t> bytes = encodedImage(id, format);
     if (bytes.empty())
         return {FileError::noImage};
-    return {writeWholeFile(path, bytes)};
+    return {writeWholeFile(path, bytes, rule)};
 }
 
 bool beginRaster(int id)

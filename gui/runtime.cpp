@@ -16,10 +16,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -55,13 +58,17 @@ struct Runtime {
     std::map<QString, QString> privateFamilies; // face asked for -> family registered
     std::deque<Event> events;
     int lastSource = 0;
+    std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
 };
 
+// Never destroyed: when the display goes away, Qt ends the process with exit() from
+// inside its event processing, and destroying widgets after Qt's own state is gone
+// crashes. shutdown() releases everything on the ordinary way out.
 Runtime& runtime()
 {
-    static Runtime instance;
-    return instance;
+    static Runtime* const instance = new Runtime;
+    return *instance;
 }
 
 void post(int number, int source) { runtime().events.push_back({number, source}); }
@@ -116,14 +123,83 @@ private:
     int id_;
 };
 
-// Qt ends a process it can't give a display to with a fatal message and abort(); the
-// program instead ends as it does whenever its window can't be opened: at once, with
-// exit code 0. The message still goes to standard error.
-void endQuietlyOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+// Qt ends a process it can't start with a fatal message and abort(). A window with no
+// display to go to ends as it does whenever it can't be opened: at once, with exit code
+// 0. Any other failure to start (no platform plugin could be loaded, say for want of
+// file descriptors) is a failure, exit code 1, for the window and the headless runtime
+// alike. Qt's messages still go to standard error.
+bool startingHeadless = false;
+bool displayUnreachable = false;
+
+bool shortOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+bool noDisplayNamed()
 {
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    return unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+}
+
+void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    const int error = errno;
     std::fprintf(stderr, "%s\n", qPrintable(message));
-    if (type == QtFatalMsg)
+    // Out of descriptors, connecting fails as if there were no display: it is not that.
+    if ((message.contains(QLatin1String("could not connect to display")) ||
+         message.contains(QLatin1String("Failed to create wl_display"))) &&
+        !shortOfResources(error))
+        displayUnreachable = true;
+    if (type != QtFatalMsg)
+        return;
+    removeTemporaryFiles();
+    if (!startingHeadless && (displayUnreachable || noDisplayNamed()))
         std::_Exit(0);
+    std::fprintf(stderr, "%s: could not start %s\n", program_invocation_short_name,
+                 startingHeadless ? "drawing without a display" : "the window");
+    std::_Exit(1);
+}
+
+// SIGTERM, SIGHUP and SIGINT end the window as a close does, once the command under way
+// is done: the handler only writes the signal's number into a pipe, which the event loop
+// watches like any other source of events.
+int signalPipe[2] = {-1, -1};
+
+void noteSignal(int number)
+{
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(number);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void readSignals()
+{
+    unsigned char byte = 0;
+    while (::read(signalPipe[0], &byte, 1) == 1)
+        post(byte == SIGINT ? interruptEvent : closeEvent, 0);
+}
+
+void watchEndingSignals()
+{
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    Runtime& r = runtime();
+    r.signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(r.signalNotifier.get(), &QSocketNotifier::activated, readSignals);
+    struct sigaction action {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(number, &action, nullptr);
+}
+
+void restoreEndingSignals()
+{
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(number, SIG_DFL);
 }
 
 // Controls live in the main window; none can be made before it.
@@ -225,13 +301,25 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     runtime().widgets = mode == Mode::windows;
-    const QtMessageHandler previous = qInstallMessageHandler(endQuietlyOnFatal);
+    // A write beyond the file-size limit then fails with EFBIG, as a full disk does,
+    // instead of killing the process halfway through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // However the process ends, exit() included, no temporary file of ours stays behind.
+    static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
+    (void)cleanupRegistered;
+    startingHeadless = !runtime().widgets;
+    // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
+    // descriptors, where Qt's ends with a fatal message that endOnFatal handles.
+    ::setenv("QT_NO_GLIB", "1", 0);
+    const QtMessageHandler previous = qInstallMessageHandler(endOnFatal);
     if (runtime().widgets)
         runtime().application = std::make_unique<QApplication>(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (runtime().widgets)
+        watchEndingSignals();
     return true;
 }
 
@@ -239,6 +327,10 @@ void shutdown()
 {
     Runtime& r = runtime();
     closeAllOutputFiles();
+    if (r.signalNotifier) {
+        restoreEndingSignals();
+        r.signalNotifier.reset();
+    }
     r.controls.clear();
     r.window.reset();
     r.fonts.clear();
@@ -312,7 +404,16 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
     view->setContentsMargins(0, 0, 0, 0);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (const QImage* pixels = imagePixels(image)) {
-        QPixmap pixmap = QPixmap::fromImage(*pixels);
+        // The window never grows, so only the part of a long picture that lies inside it
+        // is ever shown: the view holds that part alone.
+        const double scale = runtime().window->devicePixelRatioF();
+        const int shownWidth = static_cast<int>(std::lround((runtime().window->width() - x) * scale));
+        const int shownHeight = static_cast<int>(std::lround((runtime().window->height() - y) * scale));
+        QPixmap pixmap = QPixmap::fromImage(
+            pixels->width() > shownWidth || pixels->height() > shownHeight
+                ? pixels->copy(0, 0, std::clamp(shownWidth, 1, pixels->width()),
+                               std::clamp(shownHeight, 1, pixels->height()))
+                : *pixels);
         // One image pixel to one screen pixel, whatever the scale of the screen.
         pixmap.setDevicePixelRatio(runtime().window->devicePixelRatioF());
         view->setPixmap(pixmap);
@@ -462,24 +563,65 @@ bool putClipboardText(std::u16string_view text)
     return setClipboard(std::move(data));
 }
 
+namespace {
+
+// The picture on the clipboard: its PNG bytes, held; the bitmap is made from them only
+// when a program asks for it, so that a long line's picture is held compressed alone.
+class PictureMimeData : public QMimeData {
+public:
+    explicit PictureMimeData(QByteArray png) : png_(std::move(png)) {}
+    QStringList formats() const override { return {pngType(), bmpType()}; }
+    bool hasFormat(const QString& type) const override { return type == pngType() || type == bmpType(); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override
+    {
+        if (type == pngType())
+            return png_;
+        if (type == bmpType())
+            return bitmap();
+        return {};
+    }
+
+private:
+    static QString pngType() { return QStringLiteral("image/png"); }
+    static QString bmpType() { return QStringLiteral("image/bmp"); }
+
+    // Empty when memory runs out: the asking program then gets no bitmap.
+    QByteArray bitmap() const
+    {
+        try {
+            std::vector<std::uint8_t> bmp;
+            {
+                const encode::DecodedRows rows =
+                    encode::decodeOwnPng(reinterpret_cast<const std::uint8_t*>(png_.constData()),
+                                         static_cast<std::size_t>(png_.size()));
+                if (rows.rgb.empty())
+                    return {};
+                bmp = encode::encodeBmp(
+                    {rows.rgb.data(), 3 * static_cast<std::int64_t>(rows.width), rows.width, rows.height});
+            } // the rows go before the copy Qt keeps is made
+            return QByteArray(reinterpret_cast<const char*>(bmp.data()), static_cast<qsizetype>(bmp.size()));
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
+    }
+
+    QByteArray png_;
+};
+
+} // namespace
+
 bool putClipboardImage(int imageId)
 {
     if (!runtime().application)
         return false;
-    std::vector<std::uint8_t> png, bmp;
-    if (const QImage* pixels = imagePixels(imageHandle(imageId))) {
-        const encode::PixelRows rows{pixels->constBits(), pixels->bytesPerLine(), pixels->width(), pixels->height()};
-        png = encodedImage(imageId, ImageFormat::png);
-        bmp = encode::encodeBmp(rows);
-    }
-    if (png.empty() || bmp.empty()) {
+    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
+    if (png.empty()) {
         emptyClipboard();
         return false;
     }
-    auto data = std::make_unique<QMimeData>();
-    data->setData(QStringLiteral("image/png"), toByteArray(png));
-    data->setData(QStringLiteral("image/bmp"), toByteArray(bmp));
-    return setClipboard(std::move(data));
+    return setClipboard(std::make_unique<PictureMimeData>(toByteArray(png)));
 }
 
 } // namespace gui

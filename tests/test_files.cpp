@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -114,6 +117,127 @@ TEST(OutputFile, aReusedIdDiscardsTheUnfinishedFile)
     EXPECT_FALSE(fs::exists(dir / "a"));
     EXPECT_EQ(readText(dir / "b"), "bee");
     EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+TEST(OutputFile, keepsTheModeOfTheFileItReplaces)
+{
+    TempDir dir;
+    const std::string path = dir / "private.png";
+    writeText(path, "old");
+    ::chmod(path.c_str(), 0600);
+    ASSERT_TRUE(writeOutput(path, "new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(readText(path), "new");
+}
+
+TEST(OutputFile, takesANameOfTheLongestLengthAFolderAllows)
+{
+    TempDir dir;
+    const std::string path = dir / (std::string(251, 'n') + ".png");
+    ASSERT_TRUE(writeOutput(path, "long name"));
+    EXPECT_EQ(readText(path), "long name");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+bool writeUserOutput(const std::string& path, const std::string& text)
+{
+    const int file = gui::createOutputFile(gui::freshId, path, gui::PathRule::userNamed);
+    if (file == 0)
+        return false;
+    gui::writeBytes(file, text.data(), static_cast<std::int64_t>(text.size()));
+    return gui::closeOutputFile(file);
+}
+
+TEST(UserNamedOutput, followsALinkAndReplacesItsTargetInTheTargetsFolder)
+{
+    TempDir dir;
+    fs::create_directory(dir / "there");
+    writeText(dir / "there/picture.png", "old");
+    fs::create_symlink("there/picture.png", dir / "link.png"); // relative, as users make them
+    ASSERT_TRUE(writeUserOutput(dir / "link.png", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(readText(dir / "there/picture.png"), "new");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+    EXPECT_EQ(entriesIn(dir / "there"), 1u);
+    EXPECT_EQ(gui::outputFolder(dir / "link.png", gui::PathRule::userNamed), dir / "there/");
+    // A link to no file yet makes its target.
+    fs::create_symlink("there/new.png", dir / "dangling.png");
+    ASSERT_TRUE(writeUserOutput(dir / "dangling.png", "made"));
+    EXPECT_EQ(readText(dir / "there/new.png"), "made");
+}
+
+TEST(UserNamedOutput, writesIntoAFifoDirectly)
+{
+    TempDir dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = readText(fifo); });
+    const bool written = writeUserOutput(fifo, "through the pipe");
+    reader.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+    EXPECT_EQ(gui::outputFolder(fifo, gui::PathRule::userNamed), std::nullopt);
+}
+
+// Leftovers of a killed writer are ".velomarin-" and six letters or digits.
+struct StaleCase {
+    const char* label;
+    const char* name;
+    enum Kind { file, link, folder } kind;
+    int ageMinutes;
+    bool removed;
+};
+
+void PrintTo(const StaleCase& c, std::ostream* out) { *out << c.label; }
+
+class StaleTemporaries : public testing::TestWithParam<StaleCase> {};
+
+TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
+{
+    const StaleCase c = GetParam();
+    TempDir dir;
+    const std::string path = dir / c.name;
+    writeText(dir / "elsewhere", "kept");
+    switch (c.kind) {
+    case StaleCase::file: writeText(path, "left over"); break;
+    case StaleCase::link: fs::create_symlink(dir / "elsewhere", path); break;
+    case StaleCase::folder: fs::create_directory(path); break;
+    }
+    const timespec times[2] = {{std::time(nullptr) - c.ageMinutes * 60, 0}, {std::time(nullptr) - c.ageMinutes * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "elsewhere").c_str(), times, 0), 0);
+    gui::removeStaleTemporaryFiles(dir.path() + "/");
+    EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed);
+    EXPECT_EQ(readText(dir / "elsewhere"), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StaleTemporaries,
+                         testing::Values(StaleCase{"oldOwnFile", ".velomarin-Ab12cZ", StaleCase::file, 30, true},
+                                         StaleCase{"freshOwnFile", ".velomarin-Ab12cZ", StaleCase::file, 1, false},
+                                         StaleCase{"oldLink", ".velomarin-Ab12cZ", StaleCase::link, 30, false},
+                                         StaleCase{"oldFolder", ".velomarin-Ab12cZ", StaleCase::folder, 30, false},
+                                         StaleCase{"otherPattern", ".picture.png.Ab12cZ", StaleCase::file, 30, false},
+                                         StaleCase{"longerName", ".velomarin-Ab12cZ7", StaleCase::file, 30, false},
+                                         StaleCase{"notHidden", "velomarin-Ab12cZ", StaleCase::file, 30, false}),
+                         [](const testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.label); });
+
+TEST(StaleTemporariesOfOthers, areLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a file of another user needs root";
+    TempDir dir;
+    const std::string path = dir / ".velomarin-Ab12cZ";
+    writeText(path, "someone else's");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+    gui::removeStaleTemporaryFiles(dir.path() + "/");
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST(Paths, directoryOfCutsAfterTheLastSeparator)

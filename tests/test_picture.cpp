@@ -86,6 +86,35 @@ TEST(Png, refusesAnEmptyPicture)
     EXPECT_TRUE(encode::encodeDib(p.rows()).empty());
 }
 
+// The clipboard's bitmap is made from the PNG it holds: that reading must give back every
+// pixel, at widths libpng's own reader refuses too.
+TEST(Png, ourOwnPicturesReadBackExactly)
+{
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{301, 17}, std::pair{30000, 37}, std::pair{1200000, 2}}) {
+        const Picture p = randomPicture(w, h, static_cast<unsigned>(w + h));
+        const std::vector<std::uint8_t> png = encode::encodePng(p.rows());
+        ASSERT_FALSE(png.empty()) << w << "x" << h;
+        const encode::DecodedRows back = encode::decodeOwnPng(png.data(), png.size());
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_TRUE(back.rgb == p.rgb) << w << "x" << h;
+    }
+}
+
+TEST(Png, otherOrDamagedFilesReadAsNothing)
+{
+    const Picture p = randomPicture(40, 5, 3);
+    const std::vector<std::uint8_t> png = encode::encodePng(p.rows());
+    std::vector<std::uint8_t> cut(png.begin(), png.end() - 30);
+    std::vector<std::uint8_t> greyscale = png;
+    greyscale[25] = 0; // colour type
+    for (const auto* bad : {&cut, &greyscale}) {
+        const encode::DecodedRows back = encode::decodeOwnPng(bad->data(), bad->size());
+        EXPECT_TRUE(back.rgb.empty());
+    }
+    EXPECT_TRUE(encode::decodeOwnPng(png.data(), 20).rgb.empty());
+}
+
 TEST(Dib, headerAndPaddedBottomUpRows)
 {
     Picture p = randomPicture(26, 66, 11);

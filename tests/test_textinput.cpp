@@ -33,6 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"punctuationWords", "Acart Mcart Ecart dot colon nja linluwi",
                               g(0xDD90) + g(0xDD92) + g(0xDD91) + g(0xDD9C) + g(0xDD9D) + g(0xDDAE) + g(0xDDA4)},
                     InputCase{"capitalsAreTolerated", "Toki", g(0xDD6C)},
+                    // One rule for every word: the long word and the caption too.
+                    InputCase{"caseIgnoredForEveryWord", "TOKI aCaRt Kijetesantakalu KIJETES...",
+                              g(0xDD6C) + g(0xDD90) + g(0xDD80) + g(0xDD80)},
                     InputCase{"sitelenPonaAsItIs", "\xF3\xB1\xA4\x80 \xF3\xB1\xA6\xAE", g(0xDD00) + g(0xDDAE)},
                     InputCase{"mixed", "ala\xF3\xB1\xA4\x80.", g(0xDD02) + g(0xDD00) + u"  "},
                     InputCase{"bracketsAroundWords", "jan [sona pona] li",

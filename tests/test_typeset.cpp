@@ -1,3 +1,4 @@
+#include "encode/picture.h"
 #include "pngcheck.h"
 #include "program.h"
 #include "text/units.h"
@@ -344,14 +345,92 @@ INSTANTIATE_TEST_SUITE_P(
                     Broken{"startsOnly", start + start + start, 3}, Broken{"endFirst", end + start + ala, 3}),
     [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
+// Where the bars of neighbouring glyphs meet on a cell edge inside a pixel, each glyph's
+// anti-aliasing would leave that pixel grey (about 77) in the black bar. Along each bar's
+// rows every pixel between the rounded ends is fully dark: no channel above 40.
+void expectDarkBars(const Picture& p, int margin, bool top, bool bottom, const char* where)
+{
+    ASSERT_EQ(p.inkRuns().size(), 1u) << where;
+    const auto level = [&](int x, int y) {
+        const std::uint8_t* px = &p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3];
+        return std::max({px[0], px[1], px[2]});
+    };
+    // The rounded or square ends lie within a quarter em of the ink's ends.
+    const int inset = static_cast<int>(typeset::pictureEmPixels(gui::displayDpi()) / 4);
+    const int from = margin + inset, to = p.width - 1 - margin - inset;
+    int topRow = 0, bottomRow = p.height - 1;
+    while (topRow < p.height && p.rowWhite(topRow))
+        ++topRow;
+    while (bottomRow > 0 && p.rowWhite(bottomRow))
+        --bottomRow;
+    // A bar's rows: of the three rows at the ink's edge, those fully dark where the bar begins.
+    const auto check = [&](int edge, int inward, const char* bar) {
+        int rows = 0;
+        for (int y = edge; y != edge + 3 * inward; y += inward) {
+            if (level(from, y) > 40)
+                continue;
+            ++rows;
+            for (int x = from; x <= to; ++x)
+                EXPECT_LE(level(x, y), 40) << where << ": " << bar << " bar light at column " << x << ", row " << y;
+        }
+        EXPECT_GT(rows, 0) << where << ": no fully dark row in the " << bar << " bar";
+    };
+    if (top)
+        check(topRow, 1, "top");
+    if (bottom)
+        check(bottomRow, -1, "bottom");
+}
+
+struct Bars {
+    const char* name;
+    GlyphText line;
+    bool top, bottom; // which bars the run draws
+};
+void PrintTo(const Bars& b, std::ostream* os) { *os << b.name; }
+
+class BarRuns : public Typesetting, public testing::WithParamInterface<Bars> {};
+
+// In the picture each unit starts on a whole pixel; in the window's line a space (half a
+// cell) before it puts every cell edge of a run of whole cells inside a pixel.
+TEST_P(BarRuns, haveNoLightPixelsWhereGlyphsMeet)
+{
+    const Bars& b = GetParam();
+    expectDarkBars(typeset(b.line), 6, b.top, b.bottom, "picture");
+    expectDarkBars(drawnByTheLayer(u" " + b.line), 0, b.top, b.bottom, "after a space in the line");
+}
+
+const GlyphText pi = text::glyphChar(0xDD4D), mi = text::glyphChar(0xDD34);
+const GlyphText piExtension = text::fromCodePoint(text::longPiExtension);
+const GlyphText longExtension = text::fromCodePoint(text::longGlyphExtension);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BarRuns,
+    testing::Values(Bars{"cartoucheOfOne", start + toki + end, true, true},
+                    Bars{"cartoucheOfTwo", start + toki + pona + end, true, true},
+                    Bars{"cartoucheOfFive", start + toki + pona + ala + u" " + sike + lili + end, true, true},
+                    Bars{"longPi", pi + toki + piExtension + pona + piExtension + mi + piExtension, false, true},
+                    Bars{"longGlyph",
+                         text::fromCodePoint(text::longGlyphStart) + toki + longExtension + pona + longExtension +
+                             text::fromCodePoint(text::longGlyphEnd),
+                         false, true},
+                    Bars{"reverseLongGlyph",
+                         text::fromCodePoint(text::reverseLongGlyphStart) + toki + longExtension + pona +
+                             longExtension + text::fromCodePoint(text::reverseLongGlyphEnd),
+                         true, false}),
+    [](const testing::TestParamInfo<Bars>& info) { return std::string(info.param.name); });
+
 // The delivery: the file beside the program, the clipboard and the preview.
 TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
 {
     program::clearLine();
     for (const int key : {2, 92, int{app::twoSpacesKey}, 40, 0})
         program::clickControl(key);
-    program::clickControl(app::renderKey);
+    // The picture key lets the line image go once delivered: the same line typeset
+    // alone gives the pixels to compare with.
+    ASSERT_TRUE(typeset::typesetLine(app::glyphText(), app::pictureSlot));
     const Picture image = lineImage();
+    program::clickControl(app::renderKey);
+    EXPECT_FALSE(gui::imageExists(app::pictureSlot));
     const std::string path = gui::directoryOf(gui::programPath()) + app::pictureFileName;
     const std::vector<std::uint8_t> file = pngcheck::readFile(path);
     const pngcheck::Decoded decoded = pngcheck::decode(file);
@@ -368,6 +447,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     const std::vector<std::uint8_t> bmp = gui::inspect::clipboardData("image/bmp");
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp, encode::encodeBmp({image.rgb.data(), 3 * std::int64_t{image.width}, image.width, image.height}));
     const auto shown = gui::inspect::viewedImageSize(app::previewId);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->width, image.width);
@@ -375,6 +455,24 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     const auto place = gui::inspect::controlGeometry(app::previewId);
     EXPECT_EQ(place->x, 30);
     EXPECT_EQ(place->y, 650);
+}
+
+// A picture wider than the window: the view is its size, but holds only the part the
+// window can show.
+TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
+{
+    program::clearLine();
+    for (int i = 0; i < 120; ++i)
+        program::clickControl(i % 120);
+    const auto size = typeset::pictureSize({app::glyphText()}, {});
+    ASSERT_TRUE(size);
+    ASSERT_GT(size->width, 1350);
+    program::clickControl(app::renderKey);
+    EXPECT_EQ(gui::inspect::controlGeometry(app::previewId)->width, size->width);
+    const auto shown = gui::inspect::viewedImageSize(app::previewId);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width, 1350 - app::previewX);
+    EXPECT_EQ(shown->height, size->height);
 }
 
 } // namespace

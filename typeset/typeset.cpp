@@ -148,4 +148,12 @@ std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
     return picture;
 }
 
+std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting)
+{
+    const std::optional<SetText> set = setLines(lines, setting);
+    if (!set)
+        return std::nullopt;
+    return PictureSize{set->layout.width, set->layout.height};
+}
+
 } // namespace typeset

@@ -80,4 +80,12 @@ std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const
 // The layout drawn black on white into the image slot, as typesetLines draws it.
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
 
+// The size typesetLines' picture of the lines has, or would have: for telling why a
+// picture could not be made. Nothing when the line can't even be measured.
+struct PictureSize {
+    std::int64_t width;
+    std::int64_t height;
+};
+std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting);
+
 } // namespace typeset

@@ -25,12 +25,11 @@ import steps  # noqa: E402
 from program import (CLEAR_KEY, CLIENT_SIZE, DELETE_KEY, FIRST_WORD_KEY, FONT_FILE,  # noqa: E402
                      KEY_CHARACTERS, PICTURE_NAME, PREVIEW_AT, RENDER_KEY, SPACE_KEY, key_centre, key_character)
 from steps import (Failed, Skipped, check, check_picture_pixels, clipboard_pictures, copy_line,  # noqa: E402
-                 describe_text, file_bytes, make_unwritable, read_file, wait_preview)
+                 describe_text, file_bytes, make_unwritable, read_file, temporary_files, wait_preview)
 from xsession import START_TIMEOUT, ToolError, poll  # noqa: E402
 
 FILE_TIMEOUT = steps.FILE_TIMEOUT
 BUSY_TIMEOUT = 60.0         # the program working through thousands of queued clicks or a huge picture
-TEMPORARY_PREFIX = "." + PICTURE_NAME + "."
 LINE = [0, 17, 92, 33]      # a short line typed in several cases
 
 
@@ -81,10 +80,6 @@ def typed(keys):
         else:
             line.append(key_character(key))
     return "".join(line).encode("utf-8")
-
-
-def temporary_files(directory):
-    return sorted(name for name in os.listdir(directory) if name.startswith(TEMPORARY_PREFIX))
 
 
 def check_keys_work(case, program, keys=(0, 92, FIRST_WORD_KEY + 17, SPACE_KEY, 33)):

@@ -90,9 +90,11 @@ class Program:
         self.window = None
         self.log_name = "velomarin-%d.log" % next(Program._runs)
 
-    def start(self, timeout=15.0):
+    def start(self, timeout=15.0, prefix=()):
+        """Starts the program, through a prefix command such as prlimit when given, and
+        waits for its keys."""
         env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
-        self.process = self.session.spawn([self.path], env=env, log_name=self.log_name,
+        self.process = self.session.spawn(list(prefix) + [self.path], env=env, log_name=self.log_name,
                                           cwd=env["HOME"])
         self.window = self._find_window(timeout)
         # Ready once the keyboard is drawn: the copy key's caption has ink.

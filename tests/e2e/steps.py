@@ -149,6 +149,14 @@ def wait_preview(program, picture, artefact):
                      % ((x, y), w, h, diff, artefact))
 
 
+# Every file the programs write is first a hidden temporary of this prefix beside it.
+TEMPORARY_PREFIX = ".velomarin-"
+
+
+def temporary_files(directory):
+    return sorted(name for name in os.listdir(directory) if name.startswith(TEMPORARY_PREFIX))
+
+
 def read_file(path):
     with open(path, "rb") as f:
         return f.read()
