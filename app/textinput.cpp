@@ -190,4 +190,17 @@ std::string toUtf8(std::u16string_view text)
     return out;
 }
 
+std::optional<std::size_t> firstInvalidUtf8(std::string_view s)
+{
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const auto [cp, length] = decodeUtf8(s, at);
+        const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        if (length == 0 || overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return at;
+        at += length;
+    }
+    return std::nullopt;
+}
+
 } // namespace app

@@ -45,4 +45,8 @@ std::string toUtf8(std::u16string_view text);
 // The code points of UTF-8 text; a malformed byte gives U+FFFD.
 std::u32string codePoints(std::string_view utf8);
 
+// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms,
+// surrogates or code points past U+10FFFF); nothing when all of it is.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view bytes);
+
 } // namespace app

@@ -156,6 +156,9 @@ std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
 // All the bytes to standard output, through interruptions and short writes.
 bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
+bool standardInputIsTerminal();
+// Everything until the end of standard input; nothing when a read fails.
+std::optional<std::vector<std::uint8_t>> readStandardInput();
 std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);
@@ -190,6 +193,18 @@ enum class ImageFormat { png };
 // The widest image there can be: Qt keeps a row's bits countable in an int.
 constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
 
+// A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
+// packRgb does; nothing for anything else.
+std::optional<std::uint32_t> colourByName(std::string_view name);
+
+// The outline of text as drawTextAtCursor draws it at (0, 0) in the font at this vector
+// size: closed contours of lines and cubic curves, filled by the nonzero rule.
+struct OutlineStep {
+    enum Kind { move, line, cubic } kind;
+    double x[3], y[3]; // move and line use the first point; cubic its two controls, then its end
+};
+std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16string_view text);
+
 // 24-bit images; their first content is not defined.
 int makeImage(int id, int width, int height);
 void dropImage(int id);
@@ -214,6 +229,8 @@ struct FileOutcome {
 };
 FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
                            PathRule rule = PathRule::replaceLink);
+// The bytes as the file at the path, whole or not at all, as createOutputFile writes.
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 

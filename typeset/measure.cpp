@@ -33,11 +33,16 @@ struct Scratch {
     GlyphInk lastInk;
 };
 
-std::int64_t referenceHeight()
+std::int64_t scaled(std::int64_t pixels, double scale)
+{
+    return scale == 1.0 ? pixels : std::max<std::int64_t>(1, std::llround(static_cast<double>(pixels) * scale));
+}
+
+std::int64_t referenceHeight(double scale)
 {
     const int probe = gui::makeImage(gui::freshId, probeSide, probeSide);
     if (probe == 0)
-        return minimumReferenceHeight;
+        return scaled(minimumReferenceHeight, scale);
     std::int64_t height = 0;
     if (gui::beginRaster(probe)) {
         gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
@@ -45,7 +50,7 @@ std::int64_t referenceHeight()
         gui::endRaster();
     }
     gui::dropImage(probe);
-    return std::max<std::int64_t>(height, minimumReferenceHeight);
+    return scaled(std::max<std::int64_t>(height, minimumReferenceHeight), scale);
 }
 
 void whiten(Scratch& scratch)
@@ -203,7 +208,7 @@ GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
     return box;
 }
 
-std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText& ch)
+std::int64_t blankWidth(int scratch, std::int64_t height, double scale, const text::GlyphText& ch)
 {
     std::int64_t width = 0;
     if (gui::beginRaster(scratch)) {
@@ -211,7 +216,7 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
         width = std::llround(gui::textAdvance(ch));
         gui::endRaster();
     }
-    return width >= 1 ? width : height / 2;
+    return width >= 1 ? scaled(width, scale) : height / 2;
 }
 
 } // namespace
@@ -256,11 +261,11 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
-double pictureEmPixels(double dpi) { return std::round(glyphEmPixels * dpi / gui::standardDpi); }
+double pictureEmPixels(double dpi, double size) { return std::round(size * dpi / gui::standardDpi); }
 
 LineMeasure::LineMeasure(LineMeasure&& other) noexcept
-    : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
-      lineBottom(other.lineBottom)
+    : inks(std::exchange(other.inks, {})), inkText(std::exchange(other.inkText, {})),
+      inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop), lineBottom(other.lineBottom)
 {
 }
 
@@ -269,6 +274,7 @@ LineMeasure& LineMeasure::operator=(LineMeasure&& other) noexcept
     if (this != &other) {
         dropImages();
         inks = std::exchange(other.inks, {});
+        inkText = std::exchange(other.inkText, {});
         inkOf = std::exchange(other.inkOf, {});
         lineTop = other.lineTop;
         lineBottom = other.lineBottom;
@@ -285,16 +291,17 @@ void LineMeasure::dropImages()
             gui::dropImage(ink.image);
 }
 
-LineMeasure measureGlyphs(const text::GlyphText& text)
+LineMeasure measureGlyphs(const text::GlyphText& text, double size)
 {
     LineMeasure m;
-    const std::int64_t height = referenceHeight();
+    const double scale = size / glyphEmPixels;
+    const std::int64_t height = referenceHeight(scale);
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
     std::optional<std::int64_t> top, bottom;
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     if (const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side))) {
-        Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi()), true, {}};
+        Scratch scratch{id, side, origin, pictureEmPixels(gui::displayDpi(), size), true, {}};
         // A line holds few distinct units: each is drawn and scanned once.
         std::map<text::GlyphText, std::uint32_t> seen;
         for (const text::Unit& unit : text::typesetUnits(text)) {
@@ -304,12 +311,13 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
                 // A character alone is drawn on the square; a unit of several, on its own.
                 GlyphInk box = text::charCount(ch) == 1 ? drawAlone(scratch, ch) : drawUnit(scratch, ch);
                 if (box.blank) {
-                    box.right = blankWidth(id, height, ch);
+                    box.right = blankWidth(id, height, scale, ch);
                 } else {
                     top = std::min(top.value_or(box.top), box.top);
                     bottom = std::max(bottom.value_or(box.bottom), box.bottom);
                 }
                 m.inks.push_back(box);
+                m.inkText.push_back(ch);
                 found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
             }
             m.inkOf.push_back(found->second);
