@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include "app/keytable.h"
+#include "app/status.h"
+#include "app/typing.h"
 #include "font/install.h"
 #include "gui/gui.h"
 #include "typeset/inkcache.h"
@@ -13,6 +15,7 @@ constexpr int windowWidth = 1350;
 constexpr int windowHeight = 730;
 constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
 constexpr int wordFontPoints = 9;
+constexpr int typedWordFontPoints = 15;
 
 void insertKeyCharacter(char32_t codePoint)
 {
@@ -35,12 +38,14 @@ bool startUp(int& argc, char** argv)
     if (font::installGlyphFont())
         typeset::keepInksBeside(font::glyphFontPath());
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
+    gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     glyphText().clear();
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred))
         return false;
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
+    describeKeys();
     return true;
 }
 
@@ -79,6 +84,7 @@ void refreshDisplay(FontSlot font)
         gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(),
                           gui::sunkenEdge);
     gui::setControlFont(textDisplayId, gui::fontHandle(font));
+    showPendingWord();
 }
 
 void dispatch(int gadgetId)
@@ -97,16 +103,31 @@ void dispatch(int gadgetId)
     }
 }
 
+std::optional<int> handleEvent(int event)
+{
+    switch (event) {
+    case gui::clickEvent:
+        endNotice();
+        dispatch(gui::eventSource());
+        break;
+    case gui::keyEvent: pressKey(gui::eventKey()); break;
+    case gui::inputTextEvent:
+        endNotice();
+        takeInText(gui::eventText());
+        break;
+    case gui::composingEvent: showComposing(gui::eventText()); break;
+    case gui::closeEvent: return exitClosed;
+    case gui::interruptEvent: return exitInterrupted;
+    default: break;
+    }
+    return std::nullopt;
+}
+
 int mainLoop()
 {
     for (;;) {
-        const int event = gui::nextEvent();
-        if (event == gui::clickEvent)
-            dispatch(gui::eventSource());
-        else if (event == gui::closeEvent)
-            return exitClosed;
-        else if (event == gui::interruptEvent)
-            return exitInterrupted;
+        if (const std::optional<int> exitCode = handleEvent(gui::nextEvent()))
+            return *exitCode;
     }
 }
 

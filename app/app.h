@@ -4,6 +4,8 @@
 #include "text/glyphtext.h"
 #include "typeset/typeset.h"
 
+#include <optional>
+
 // Start-up, the main window, the main loop and the commands behind the action keys.
 namespace app {
 
@@ -26,6 +28,9 @@ constexpr int exitInterrupted = 130; // SIGINT, as shells report it
 
 // Runs until the user asks to close the window or a signal ends it; the exit code.
 int mainLoop();
+// What the main loop does with one event from nextEvent: the exit code when it ends the
+// loop, else nothing.
+std::optional<int> handleEvent(int event);
 // What a click on the control with this gadget id does.
 void dispatch(int gadgetId);
 

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/typing.h"
 
 #include "gui/gui.h"
 
@@ -23,6 +24,7 @@ void clearLine()
 {
     gui::emptyClipboard();
     glyphText().clear();
+    dropPendingWord();
     refreshDisplay();
     showBlankPreview();
 }

@@ -2,6 +2,8 @@
 
 #include "gui/gui.h"
 
+#include <iterator>
+
 // Every platform object the program names, by the integer gui/ knows it by: the window's
 // controls, the image slots and the font slots, each kind in one table whose ranges are
 // checked here not to overlap.
@@ -54,7 +56,7 @@ constexpr bool allApart(const IdRange* ranges, int count)
     }
     return true;
 }
-static_assert(allApart(controlRanges, 6), "two controls share an id");
+static_assert(allApart(controlRanges, std::size(controlRanges)), "two controls share an id");
 
 // --- Image slots -----------------------------------------------------------------------
 // The line's picture, from typesetting to delivery; the blank preview after clearing.
@@ -66,7 +68,9 @@ enum FontSlot : int {
     glyphsSmallFont = 1, // the glyph keys, and the display before the first key
     wordsFont = 2,       // the word keys
     glyphsLargeFont = 3, // the display, and the font the line picture is typeset in
+    typedWordFont = 4,   // the word being typed, after the line in the display
 };
 static_assert(glyphsSmallFont != wordsFont && wordsFont != glyphsLargeFont && glyphsLargeFont != glyphsSmallFont);
+static_assert(typedWordFont != glyphsSmallFont && typedWordFont != wordsFont && typedWordFont != glyphsLargeFont);
 
 } // namespace app

@@ -1,16 +1,13 @@
 #include "app/picturefile.h"
 
 #include "app/ids.h"
+#include "app/status.h"
 
 #include <utility>
 
 namespace app {
 
 namespace {
-
-// Left of the copy key (x 900), below the delete, space and clear keys (y 510 to 540)
-// and above the text display (y 600).
-constexpr int statusX = 30, statusY = 565, statusWidth = 860, statusHeight = 24;
 
 std::u16string reason(const PictureSaved& saved)
 {
@@ -55,14 +52,6 @@ std::u16string saveReport(const PictureSaved& saved)
     return u"Bild nicht gespeichert: " + reason(saved);
 }
 
-void showSaveReport(const PictureSaved& saved)
-{
-    // Made by the first picture, updated in place by every later one.
-    const std::u16string words = saveReport(saved);
-    if (gui::setControlText(statusLineId, words))
-        return;
-    gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, words, 0);
-    gui::setControlFont(statusLineId, gui::fontHandle(wordsFont));
-}
+void showSaveReport(const PictureSaved& saved) { showStatus(saveReport(saved)); }
 
 } // namespace app

@@ -65,26 +65,27 @@ bool isFontCharacter(char32_t cp)
     return false;
 }
 
-} // namespace
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
+// Reads the text piece by piece; stops at the first piece left out when `strict`.
+ReadText read(std::string_view s, bool strict)
 {
-    text::GlyphText line;
+    ReadText result;
     std::size_t at = 0;
-    while (at < s.size()) {
+    while (at < s.size() && !(strict && !result.leftOut.empty())) {
         const char c = s[at];
-        if (c == ' ' || c == '\t' || c == '\n') {
+        if (isSpace(c)) {
             std::size_t end = at;
-            while (end < s.size() && (s[end] == ' ' || s[end] == '\t' || s[end] == '\n'))
+            while (end < s.size() && isSpace(s[end]))
                 ++end;
             if (end - at >= 2)
-                line += u"  ";
+                result.line += u"  ";
             at = end;
         } else if (c == '.') {
-            line += u"  ";
+            result.line += u"  ";
             ++at;
         } else if (c == '[' || c == ']') {
-            line += text::fromCodePoint(c == '[' ? text::cartoucheStart : text::cartoucheEnd);
+            result.line += text::fromCodePoint(c == '[' ? text::cartoucheStart : text::cartoucheEnd);
             ++at;
         } else if (isWordLetter(static_cast<unsigned char>(c))) {
             std::size_t end = at;
@@ -94,22 +95,112 @@ std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
             if (s.substr(end, 3) == "..." && codePointOfWord(std::string(s.substr(at, end - at)) + "..."))
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
-            const auto codePoint = codePointOfWord(word);
-            if (!codePoint)
-                return UnknownWord{std::string(word)};
-            line += text::fromCodePoint(*codePoint);
+            if (const auto glyph = parseWord(word))
+                result.line += *glyph;
+            else
+                result.leftOut.emplace_back(word);
             at = end;
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
-            if (length == 0 || !isFontCharacter(cp)) {
-                const std::size_t shown = length == 0 ? 1 : length;
-                return UnknownWord{std::string(s.substr(at, shown))};
-            }
-            line += text::fromCodePoint(cp);
-            at += length;
+            const std::size_t taken = length == 0 ? 1 : length;
+            if (length == 0 || !isFontCharacter(cp))
+                result.leftOut.emplace_back(s.substr(at, taken));
+            else
+                result.line += text::fromCodePoint(cp);
+            at += taken;
         }
     }
-    return line;
+    return result;
+}
+
+} // namespace
+
+std::optional<text::GlyphText> parseWord(std::string_view word)
+{
+    if (const auto codePoint = codePointOfWord(word))
+        return text::fromCodePoint(*codePoint);
+    return std::nullopt;
+}
+
+std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
+{
+    ReadText result = read(s, true);
+    if (!result.leftOut.empty())
+        return UnknownWord{result.leftOut.front()};
+    return std::move(result.line);
+}
+
+ReadText readTokiPona(std::string_view s) { return read(s, false); }
+
+std::string_view fullWord(int glyphId)
+{
+    const GlyphKey& key = glyphKeys[glyphId];
+    return key.fullWord.empty() ? key.caption : key.fullWord;
+}
+
+std::vector<int> keysBeginningWith(std::string_view prefix)
+{
+    std::vector<int> keys;
+    if (prefix.empty())
+        return keys;
+    const std::string lower = lowerCase(prefix);
+    for (int i = 0; i < glyphKeyCount; ++i)
+        if (lowerCase(glyphKeys[i].caption).starts_with(lower) || lowerCase(fullWord(i)).starts_with(lower))
+            keys.push_back(i);
+    return keys;
+}
+
+std::u32string codePoints(std::string_view utf8)
+{
+    std::u32string points;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto [cp, length] = decodeUtf8(utf8, at);
+        points += length == 0 ? U'\uFFFD' : cp;
+        at += length == 0 ? 1 : length;
+    }
+    return points;
+}
+
+std::string toUtf8(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (cp >= 0xD800 && cp <= 0xDFFF)
+            cp = 0xFFFD; // a lone surrogate
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::optional<std::size_t> firstInvalidUtf8(std::string_view s)
+{
+    std::size_t at = 0;
+    while (at < s.size()) {
+        const auto [cp, length] = decodeUtf8(s, at);
+        const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        if (length == 0 || overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return at;
+        at += length;
+    }
+    return std::nullopt;
 }
 
 } // namespace app

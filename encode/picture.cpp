@@ -51,7 +51,7 @@ struct Slice {
 void deflateSlice(const PixelRows& pixels, Slice& slice, bool alone, bool last)
 {
     static const std::uint8_t filterNone = 0;
-    const auto rowBytes = static_cast<std::size_t>(pixels.width) * 3;
+    const auto rowBytes = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.channels);
     try {
         RunLengthDeflater deflater;
         for (int y = slice.firstRow; y < slice.endRow; ++y) {
@@ -82,7 +82,7 @@ std::size_t usableCores()
 // bytes are the same on every machine.
 std::vector<Slice> deflateSlices(const PixelRows& pixels)
 {
-    const std::int64_t rowBytes = 1 + 3 * std::int64_t{pixels.width};
+    const std::int64_t rowBytes = 1 + pixels.channels * std::int64_t{pixels.width};
     const std::int64_t wanted = std::clamp<std::int64_t>((rowBytes * pixels.height + pngSliceBytes - 1) / pngSliceBytes,
                                                          1, pixels.height);
     const int rowsPerSlice = static_cast<int>((pixels.height + wanted - 1) / wanted);
@@ -133,7 +133,8 @@ bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, st
     // itself allows 2^31 - 1.
     png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width), static_cast<png_uint_32>(pixels.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                 pixels.channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     // The rows are deflated already: libpng frames them as IDAT chunks and closes the file.
     for (std::size_t at = 0; at < idat.size(); at += idatChunkBytes)
@@ -163,7 +164,7 @@ constexpr std::size_t bmpFileHeaderSize = 14;
 
 std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
 {
-    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first)
+    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first || (pixels.channels != 3 && pixels.channels != 4))
         return {};
     try {
         const std::vector<Slice> slices = deflateSlices(pixels);
@@ -237,7 +238,11 @@ void fillDib(const PixelRows& pixels, std::uint8_t* header)
     }
 }
 
-bool drawable(const PixelRows& pixels) { return pixels.width > 0 && pixels.height > 0 && pixels.first; }
+// The bitmap formats take red, green and blue only.
+bool drawable(const PixelRows& pixels)
+{
+    return pixels.width > 0 && pixels.height > 0 && pixels.first && pixels.channels == 3;
+}
 
 } // namespace
 

@@ -6,7 +6,8 @@
 
 // Encodings of a 24-bit picture, on libpng and zlib alone: PNG for the file and the clipboard, the device-
 // independent bitmap (and the BMP file around it) for programs that paste bitmaps.
-// Pixels come as rows of red, green, blue bytes, top row first.
+// Pixels come as rows of red, green, blue bytes, top row first; PNG also takes a fourth
+// byte of alpha.
 namespace encode {
 
 struct PixelRows {
@@ -14,6 +15,7 @@ struct PixelRows {
     std::int64_t stride;       // bytes from one row to the next
     int width;
     int height;
+    int channels = 3; // 3: red, green, blue; 4: and alpha (PNG only)
 };
 
 // Long pictures are deflated in slices of whole rows, side by side on the cores the
@@ -26,7 +28,8 @@ constexpr std::int64_t pngSliceBytes = std::int64_t{1} << 16;
 // deflated by run-length matching (encode/deflate.h): the IDAT data. Empty on failure.
 std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels);
 
-// Filters None, run-length deflate, no chunks but IHDR, IDAT and IEND. Empty on failure.
+// Filters None, run-length deflate, no chunks but IHDR, IDAT and IEND; truecolour, with
+// alpha for 4 channels. Empty on failure.
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels);
 
 // BITMAPINFOHEADER (40 bytes), 24 bits, no colour table, rows bottom-up in blue-green-red

@@ -312,6 +312,24 @@ bool writeStandardOutput(const std::vector<std::uint8_t>& bytes)
     return writeAll(STDOUT_FILENO, bytes.data(), length) == length;
 }
 
+bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+std::optional<std::vector<std::uint8_t>> readStandardInput()
+{
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+}
+
 std::vector<std::uint8_t> readRegularFile(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;

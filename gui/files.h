@@ -14,8 +14,6 @@ namespace gui {
 // following links, so that they are those of the file at this very path; empty when
 // there is no such file or it can't be read.
 std::vector<std::uint8_t> readRegularFile(const std::string& path);
-// Writes the bytes beside the path and renames them over it only when all were written.
-FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
 void closeAllOutputFiles();
 // Unlinks the temporary files of output files still open, and nothing else: safe at exit().
 void removeTemporaryFiles();

@@ -28,6 +28,22 @@ enum EventNumber : int {
     clickEvent = 13100,
     closeEvent = 13116,     // also SIGTERM and SIGHUP
     interruptEvent = 13117, // SIGINT
+    keyEvent = 13200,       // a key pressed while the window is active: eventKey()
+    inputTextEvent = 13201, // text an input method committed: eventText()
+    composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
+};
+
+// A key press as the program sees it. Tab, Space and Enter are keys like the others:
+// they neither move the focus nor press a button.
+enum class Key { character, space, enter, backspace, escape, tab, other };
+constexpr std::uint32_t shiftModifier = 0x1;
+constexpr std::uint32_t controlModifier = 0x2;
+constexpr std::uint32_t altModifier = 0x4; // Alt or the logo key
+struct KeyPress {
+    Key key = Key::other;
+    char letter = 0; // 'a' to 'z' for the Latin letter keys, also under Ctrl where no text is typed
+    std::uint32_t modifiers = 0;
+    std::u16string text; // what the key types; empty under Ctrl and for keys that type nothing
 };
 
 // makeWindow: a window always has a caption, a system menu and minimize and maximize
@@ -68,6 +84,15 @@ bool controlExists(int id);
 void removeControl(int id);
 // Null gives the control the system font.
 void setControlFont(int id, FontHandle font);
+// What a pointer resting on the control shows, and what a screen reader calls it.
+void setControlTooltip(int id, std::u16string_view text);
+void setControlAccessibleName(int id, std::u16string_view name);
+// A marked button stands out from the others in colour.
+void setControlMarked(int id, bool marked);
+constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag
+// Text shown after a static text's own, in its own font and colour (red in the lowest
+// byte); empty shows nothing. It stays when the label's text changes (setControlText).
+void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags);
 
 // Blocks until the next event and returns its number: clickEvent for a click on a button,
 // a static text or an image view; closeEvent when the user asks to close the window, which
@@ -75,6 +100,9 @@ void setControlFont(int id, FontHandle font);
 // numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
+// The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
+const KeyPress& eventKey();
+const std::u16string& eventText();
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only. Never follows a symbolic link.
@@ -96,6 +124,8 @@ bool putClipboardText(std::u16string_view text);
 // Offers the image as image/png (the bytes writeImageFile writes) and image/bmp. With no
 // such image, or one that can't be encoded, the clipboard is left empty and false returned.
 bool putClipboardImage(int imageId);
+// The text on the clipboard, as another program put it there; empty when there is none.
+std::u16string clipboardText();
 
 // --- Files ---------------------------------------------------------------------------
 // Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for
@@ -129,6 +159,9 @@ bool closeOutputFile(int file);
 std::vector<std::uint8_t> readWholeFile(const std::string& path);
 // All the bytes to standard output, through interruptions and short writes.
 bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
+bool standardInputIsTerminal();
+// Everything until the end of standard input; nothing when a read fails.
+std::optional<std::vector<std::uint8_t>> readStandardInput();
 std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);
@@ -163,6 +196,18 @@ enum class ImageFormat { png };
 // The widest image there can be: Qt keeps a row's bits countable in an int.
 constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
 
+// A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
+// packRgb does; nothing for anything else.
+std::optional<std::uint32_t> colourByName(std::string_view name);
+
+// The outline of text as drawTextAtCursor draws it at (0, 0) in the font at this vector
+// size: closed contours of lines and cubic curves, filled by the nonzero rule.
+struct OutlineStep {
+    enum Kind { move, line, cubic } kind;
+    double x[3], y[3]; // move and line use the first point; cubic its two controls, then its end
+};
+std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16string_view text);
+
 // 24-bit images; their first content is not defined.
 int makeImage(int id, int width, int height);
 void dropImage(int id);
@@ -187,6 +232,8 @@ struct FileOutcome {
 };
 FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
                            PathRule rule = PathRule::replaceLink);
+// The bytes as the file at the path, whole or not at all, as createOutputFile writes.
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 

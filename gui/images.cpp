@@ -7,6 +7,10 @@
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cctype>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -455,6 +459,47 @@ void drawTextAtCursor(std::u16string_view text)
         p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
     p.owedAdvance = toQString(text);
     p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), p.owedAdvance);
+}
+
+std::optional<std::uint32_t> colourByName(std::string_view name)
+{
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    const bool hex = name.size() == 7 && name[0] == '#' && std::all_of(name.begin() + 1, name.end(), isHex);
+    // Qt also knows "transparent" and #argb forms; a colour here is always opaque.
+    const bool word = !name.empty() && std::all_of(name.begin(), name.end(), isLetter);
+    if (!hex && !word)
+        return std::nullopt;
+    const QColor colour(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    if (!colour.isValid() || colour.alpha() != 255)
+        return std::nullopt;
+    return packRgb(static_cast<std::uint32_t>(colour.red()), static_cast<std::uint32_t>(colour.green()),
+                   static_cast<std::uint32_t>(colour.blue()));
+}
+
+std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16string_view text)
+{
+    std::vector<OutlineStep> steps;
+    if (!(size > 0) || text.empty())
+        return steps;
+    // Laid out as drawTextAtCursor lays it out: the same font variant, the baseline at
+    // the ascent below the cursor, measured against the same kind of device.
+    const QImage device(1, 1, QImage::Format_RGB888);
+    const QFont variant = vectorVariant(font ? font->inImages : defaultFont(), size);
+    QPainterPath path;
+    path.addText(QPointF(0, QFontMetricsF(variant, &device).ascent()), variant, toQString(text));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.type == QPainterPath::CurveToElement && i + 2 < path.elementCount()) {
+            const QPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            steps.push_back({OutlineStep::cubic, {e.x, c2.x, end.x}, {e.y, c2.y, end.y}});
+            i += 2;
+        } else {
+            const auto kind = e.type == QPainterPath::MoveToElement ? OutlineStep::move : OutlineStep::line;
+            steps.push_back({kind, {e.x, 0, 0}, {e.y, 0, 0}});
+        }
+    }
+    return steps;
 }
 
 } // namespace gui

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -23,7 +25,31 @@ QWidget* control(int id)
     return nullptr;
 }
 
-std::u16string toU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+int qtKey(const KeyPress& key)
+{
+    switch (key.key) {
+    case Key::space: return Qt::Key_Space;
+    case Key::enter: return Qt::Key_Return;
+    case Key::backspace: return Qt::Key_Backspace;
+    case Key::escape: return Qt::Key_Escape;
+    case Key::tab: return key.modifiers & shiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+    default: break;
+    }
+    if (key.letter >= 'a' && key.letter <= 'z')
+        return Qt::Key_A + (key.letter - 'a');
+    // Qt's codes for the other Latin-1 keys are their upper-case characters.
+    if (!key.text.empty() && key.text.front() < 0x100)
+        return QChar(key.text.front()).toUpper().unicode();
+    return Qt::Key_unknown;
+}
+
+QWidget* focusTarget()
+{
+    QWidget* window = mainWindowWidget();
+    if (!window)
+        return nullptr;
+    return window->focusWidget() ? window->focusWidget() : window;
+}
 
 } // namespace
 
@@ -49,9 +75,37 @@ std::u16string controlText(int id)
     const QWidget* w = control(id);
     if (const auto* button = qobject_cast<const QPushButton*>(w))
         return toU16(button->text());
+    if (const LabelContent* content = labelContent(w))
+        return content->text;
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return toU16(label->text());
     return {};
+}
+
+std::u16string controlTooltip(int id)
+{
+    const QWidget* w = control(id);
+    return w ? toU16(w->toolTip()) : std::u16string();
+}
+
+std::u16string controlAccessibleName(int id)
+{
+    const QWidget* w = control(id);
+    return w ? toU16(w->accessibleName()) : std::u16string();
+}
+
+bool controlMarked(int id)
+{
+    const QWidget* w = control(id);
+    return w && w->property(markedProperty).toBool();
+}
+
+Trailer labelTrailer(int id)
+{
+    const LabelContent* content = labelContent(control(id));
+    if (!content)
+        return {};
+    return {content->trailer, content->trailerColour, content->trailerFlags};
 }
 
 std::string controlFontFamily(int id)
@@ -108,6 +162,49 @@ bool clickAt(int x, int y)
     QApplication::sendEvent(target, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+    return true;
+}
+
+bool pressKey(const KeyPress& key)
+{
+    QWidget* target = focusTarget();
+    if (!target)
+        return false;
+    Qt::KeyboardModifiers modifiers;
+    if (key.modifiers & shiftModifier)
+        modifiers |= Qt::ShiftModifier;
+    if (key.modifiers & controlModifier)
+        modifiers |= Qt::ControlModifier;
+    if (key.modifiers & altModifier)
+        modifiers |= Qt::AltModifier;
+    QString text = toQString(key.text);
+    if (key.modifiers & controlModifier && key.letter)
+        text = QChar(char16_t(key.letter - 'a' + 1)); // what X gives under Ctrl
+    QKeyEvent press(QEvent::KeyPress, qtKey(key), modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey(key), modifiers, text);
+    QApplication::sendEvent(target, &release);
+    return true;
+}
+
+bool commitInputText(std::u16string_view text)
+{
+    QWidget* target = focusTarget();
+    if (!target)
+        return false;
+    QInputMethodEvent event;
+    event.setCommitString(toQString(text));
+    QApplication::sendEvent(target, &event);
+    return true;
+}
+
+bool composeInputText(std::u16string_view text)
+{
+    QWidget* target = focusTarget();
+    if (!target)
+        return false;
+    QInputMethodEvent event(toQString(text), {});
+    QApplication::sendEvent(target, &event);
     return true;
 }
 

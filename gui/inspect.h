@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/gui.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,16 @@ struct Geometry {
 std::vector<int> controlIds(); // in creation order
 std::optional<Geometry> controlGeometry(int id);
 std::u16string controlText(int id);
+std::u16string controlTooltip(int id);
+std::u16string controlAccessibleName(int id);
+bool controlMarked(int id);
+struct Trailer {
+    std::u16string text;
+    std::uint32_t colour;
+    std::uint32_t flags;
+};
+// What a static text shows after its own text (setLabelTrailer).
+Trailer labelTrailer(int id);
 std::string controlFontFamily(int id);
 int controlFontPixelSize(int id);
 bool controlHasSunkenEdge(int id);
@@ -26,6 +38,12 @@ std::u16string windowTitle();
 
 // A left click at a point of the window's client area, delivered to whatever is there.
 bool clickAt(int x, int y);
+// A key press delivered as the platform delivers it, to the window's focus.
+bool pressKey(const KeyPress& key);
+// Text committed by an input method, which ends what it composed.
+bool commitInputText(std::u16string_view text);
+// Text an input method shows while it composes, before it commits.
+bool composeInputText(std::u16string_view text);
 // Handles what the platform has queued and returns the next event, or 0 when none.
 int pollEvent();
 

@@ -36,6 +36,8 @@ namespace {
 struct Event {
     int number;
     int source;
+    KeyPress key;
+    std::u16string text;
 };
 
 struct Runtime {
@@ -45,6 +47,8 @@ struct Runtime {
     std::map<QString, QString> privateFamilies; // face asked for -> family registered
     std::deque<Event> events;
     int lastSource = 0;
+    KeyPress lastKey;
+    std::u16string lastText;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
 };
@@ -156,7 +160,10 @@ void restoreEndingSignals()
 
 } // namespace
 
-void postEvent(int number, int source) { runtime().events.push_back({number, source}); }
+void postEvent(int number, int source, KeyPress key, std::u16string text)
+{
+    runtime().events.push_back({number, source, std::move(key), std::move(text)});
+}
 
 void setWindowsPart(const WindowsPart& part) { windowsPart() = part; }
 
@@ -165,15 +172,23 @@ QString toQString(std::u16string_view text)
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
 }
 
+std::u16string toU16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
 
 int takeQueuedEvent()
 {
     Runtime& r = runtime();
     if (r.events.empty())
         return 0;
-    const Event event = r.events.front();
+    Event event = std::move(r.events.front());
     r.events.pop_front();
     r.lastSource = event.source;
+    if (event.number == keyEvent)
+        r.lastKey = std::move(event.key);
+    if (event.number == inputTextEvent || event.number == composingEvent)
+        r.lastText = std::move(event.text);
     return event.number;
 }
 
@@ -271,6 +286,10 @@ int nextEvent()
 }
 
 int eventSource() { return runtime().lastSource; }
+
+const KeyPress& eventKey() { return runtime().lastKey; }
+
+const std::u16string& eventText() { return runtime().lastText; }
 
 int addPrivateFont(const std::string& path)
 {
@@ -371,6 +390,13 @@ bool putClipboardText(std::u16string_view text)
     auto data = std::make_unique<QMimeData>();
     data->setText(toQString(text));
     return setClipboard(std::move(data));
+}
+
+std::u16string clipboardText()
+{
+    if (!runtime().application)
+        return {};
+    return toU16(QGuiApplication::clipboard()->text());
 }
 
 namespace {

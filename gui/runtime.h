@@ -7,8 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <string_view>
-
 #include <utility>
 #include <vector>
 
@@ -25,16 +25,30 @@ struct Font {
     QFont inImages;
 };
 
-// Our UTF-16 as Qt's: the same units, copied.
+// What a static text shows: its own text, and the trailer after it.
+struct LabelContent {
+    std::u16string text;
+    std::u16string trailer;
+    std::uint32_t trailerColour = 0;
+    std::uint32_t trailerFlags = 0;
+};
+
+// The property that tells a marked button (setControlMarked).
+constexpr char markedProperty[] = "velomarinMarked";
+
+// Our UTF-16 as Qt's and back: the same units, copied.
 QString toQString(std::u16string_view text);
+std::u16string toU16(const QString& text);
 const QImage* imagePixels(ImageHandle image);
 QWidget* mainWindowWidget();
+// Null for a widget that is no static text.
+const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.
 std::vector<std::pair<int, QWidget*>> controls();
 // The next queued event's number (and its source becomes eventSource()), or 0.
 int takeQueuedEvent();
 void releaseImages();
-void postEvent(int number, int source);
+void postEvent(int number, int source, KeyPress key = {}, std::u16string text = {});
 
 // The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
 // application for Mode::windows, shutdown() has it close the windows first.

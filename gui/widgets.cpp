@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -52,9 +54,43 @@ int freshControlId()
     return id;
 }
 
+KeyPress keyPressOf(const QKeyEvent& event)
+{
+    KeyPress press;
+    const int key = event.key();
+    switch (key) {
+    case Qt::Key_Space: press.key = Key::space; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: press.key = Key::enter; break;
+    case Qt::Key_Backspace: press.key = Key::backspace; break;
+    case Qt::Key_Escape: press.key = Key::escape; break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: press.key = Key::tab; break;
+    default: break;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        press.letter = static_cast<char>('a' + (key - Qt::Key_A));
+    const Qt::KeyboardModifiers m = event.modifiers();
+    press.modifiers = (m & Qt::ShiftModifier ? shiftModifier : 0) | (m & Qt::ControlModifier ? controlModifier : 0) |
+                      (m & (Qt::AltModifier | Qt::MetaModifier) ? altModifier : 0);
+    // Under Ctrl, X gives control characters as the text: they type nothing.
+    const QString text = event.text();
+    if (!(m & Qt::ControlModifier) && !text.isEmpty() && (text.front().isPrint() || text.front().isSurrogate()))
+        press.text = toU16(text);
+    if (press.key == Key::other && !press.text.empty())
+        press.key = Key::character;
+    return press;
+}
+
 class MainWindow : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit MainWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
+    {
+        // The buttons take no focus, so the window itself gets the keys and the input
+        // method's text.
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
+    }
 
 protected:
     // The window stays open: the program decides when to end.
@@ -63,12 +99,61 @@ protected:
         event->ignore();
         postEvent(gui::closeEvent, 0);
     }
+
+    // Tab is the program's key, not a move of the focus.
+    bool focusNextPrevChild(bool) override { return false; }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        postEvent(gui::keyEvent, 0, keyPressOf(*event));
+        event->accept();
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (!event->commitString().isEmpty())
+            postEvent(inputTextEvent, 0, {}, toU16(event->commitString()));
+        if (event->preeditString() != composing_) {
+            composing_ = event->preeditString();
+            postEvent(composingEvent, 0, {}, toU16(composing_));
+        }
+        event->accept();
+    }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        switch (query) {
+        case Qt::ImEnabled: return true;
+        case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText);
+        default: return QWidget::inputMethodQuery(query);
+        }
+    }
+
+private:
+    QString composing_;
 };
 
 // Static text and image views report clicks as buttons do.
 class ClickableLabel : public QLabel {
 public:
     ClickableLabel(int id, QWidget* parent) : QLabel(parent), id_(id) {}
+
+    void setContent(std::u16string text)
+    {
+        content_.text = std::move(text);
+        show_();
+    }
+
+    void setTrailer(std::u16string text, const QFont& font, std::uint32_t colour, std::uint32_t flags)
+    {
+        content_.trailer = std::move(text);
+        content_.trailerColour = colour;
+        content_.trailerFlags = flags;
+        trailerFont_ = font;
+        show_();
+    }
+
+    const LabelContent& content() const { return content_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -79,7 +164,30 @@ protected:
     }
 
 private:
+    // Plain text unless there is a trailer: then rich text, the label's own part still
+    // as written, spaces and all.
+    void show_()
+    {
+        if (content_.trailer.empty()) {
+            setTextFormat(Qt::PlainText);
+            setText(toQString(content_.text));
+            return;
+        }
+        const std::uint32_t c = content_.trailerColour;
+        const QString style = QStringLiteral("white-space:pre-wrap; font-family:'%1'; font-size:%2px; color:#%3%4")
+                                  .arg(trailerFont_.family())
+                                  .arg(trailerFont_.pixelSize() > 0 ? trailerFont_.pixelSize() : 16)
+                                  .arg(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), 6, 16, QChar(u'0'))
+                                  .arg(content_.trailerFlags & underlined ? QStringLiteral("; text-decoration:underline")
+                                                                          : QString());
+        setTextFormat(Qt::RichText);
+        setText(QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span><span style=\"%2\">%3</span>")
+                    .arg(toQString(content_.text).toHtmlEscaped(), style, toQString(content_.trailer).toHtmlEscaped()));
+    }
+
     int id_;
+    LabelContent content_;
+    QFont trailerFont_;
 };
 
 // Controls live in the main window; none can be made before it.
@@ -124,6 +232,12 @@ const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows})
 
 QWidget* mainWindowWidget() { return windows().window.get(); }
 
+const LabelContent* labelContent(const QWidget* widget)
+{
+    const auto* label = dynamic_cast<const ClickableLabel*>(widget);
+    return label ? &label->content() : nullptr;
+}
+
 std::vector<std::pair<int, QWidget*>> controls()
 {
     std::vector<std::pair<std::uint64_t, std::pair<int, QWidget*>>> bySerial;
@@ -142,9 +256,9 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     if (!r.started || id != 0 || width <= 0 || height <= 0)
         return 0;
     r.controls.clear();
-    auto window = std::make_unique<MainWindow>(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                            Qt::WindowMinimizeButtonHint |
-                                                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    auto window = std::make_unique<MainWindow>(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                               Qt::WindowCloseButtonHint);
     window->setWindowTitle(toQString(title));
     // No sizing border: the client area keeps its size; maximizing moves no control.
     window->setFixedSize(width, height);
@@ -156,6 +270,7 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
         window->move(x, y);
     }
     window->show();
+    window->setFocus(Qt::ActiveWindowFocusReason);
     r.window = std::move(window);
     return 1;
 }
@@ -182,7 +297,7 @@ int addTextLabel(int id, int x, int y, int width, int height, std::u16string_vie
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setText(toQString(text));
+    label->setContent(std::u16string(text));
     if (flags & sunkenEdge) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
@@ -228,8 +343,10 @@ bool setControlText(int id, std::u16string_view text)
     QWidget* widget = found->second.widget.get();
     if (auto* button = qobject_cast<QPushButton*>(widget))
         button->setText(toQString(text));
-    else if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(toQString(text));
+    else if (auto* label = dynamic_cast<ClickableLabel*>(widget))
+        label->setContent(std::u16string(text)); // its trailer stays
+    else if (auto* other = qobject_cast<QLabel*>(widget))
+        other->setText(toQString(text));
     else
         return false;
     return true;
@@ -245,6 +362,44 @@ void setControlFont(int id, FontHandle font)
     if (found == windows().controls.end())
         return;
     found->second.widget->setFont(font ? font->onControls : QGuiApplication::font());
+}
+
+void setControlTooltip(int id, std::u16string_view text)
+{
+    if (auto found = windows().controls.find(id); found != windows().controls.end())
+        found->second.widget->setToolTip(toQString(text));
+}
+
+void setControlAccessibleName(int id, std::u16string_view name)
+{
+    if (auto found = windows().controls.find(id); found != windows().controls.end())
+        found->second.widget->setAccessibleName(toQString(name));
+}
+
+void setControlMarked(int id, bool marked)
+{
+    auto found = windows().controls.find(id);
+    if (found == windows().controls.end() || !qobject_cast<QPushButton*>(found->second.widget.get()))
+        return;
+    QWidget* button = found->second.widget.get();
+    if (button->property(markedProperty).toBool() == marked)
+        return;
+    button->setProperty(markedProperty, marked);
+    QPalette palette = windows().window->palette();
+    if (marked) {
+        palette.setColor(QPalette::Button, QColor(255, 204, 64));
+        palette.setColor(QPalette::ButtonText, Qt::black);
+    }
+    button->setPalette(palette);
+}
+
+void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags)
+{
+    auto found = windows().controls.find(id);
+    if (found == windows().controls.end())
+        return;
+    if (auto* label = dynamic_cast<ClickableLabel*>(found->second.widget.get()))
+        label->setTrailer(std::u16string(text), font ? font->onControls : QGuiApplication::font(), colour, flags);
 }
 
 } // namespace gui

@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
-  libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev
+  libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev util-linux
   weston qt6-wayland wl-clipboard
   desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
 )

@@ -41,13 +41,15 @@ bool decodeInto(const std::vector<std::uint8_t>& bytes, Decoded* d)
     d->bitDepth = png_get_bit_depth(png, info);
     d->colourType = png_get_color_type(png, info);
     d->interlace = png_get_interlace_type(png, info);
-    if (d->bitDepth != 8 || d->colourType != PNG_COLOR_TYPE_RGB) {
+    if (d->bitDepth != 8 || (d->colourType != PNG_COLOR_TYPE_RGB && d->colourType != PNG_COLOR_TYPE_RGB_ALPHA)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    d->rgb.resize(static_cast<std::size_t>(d->width) * d->height * 3);
+    d->channels = d->colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    const auto rowBytes = static_cast<std::size_t>(d->width) * static_cast<std::size_t>(d->channels);
+    d->rgb.resize(rowBytes * static_cast<std::size_t>(d->height));
     for (int y = 0; y < d->height; ++y)
-        png_read_row(png, d->rgb.data() + static_cast<std::size_t>(y) * d->width * 3, nullptr);
+        png_read_row(png, d->rgb.data() + static_cast<std::size_t>(y) * rowBytes, nullptr);
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;

@@ -30,8 +30,7 @@ inline void start()
 inline void handleEvents()
 {
     while (const int event = gui::inspect::pollEvent())
-        if (event == gui::clickEvent)
-            app::dispatch(gui::eventSource());
+        app::handleEvent(event);
 }
 
 inline bool clickControl(int id)

@@ -467,7 +467,7 @@ TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
     program::clearLine();
     for (int i = 0; i < 120; ++i)
         program::clickControl(i % 120);
-    const auto size = typeset::pictureSize(app::glyphText());
+    const auto size = typeset::pictureSize({app::glyphText()}, {});
     ASSERT_TRUE(size);
     ASSERT_GT(size->width, 1350);
     program::clickControl(app::renderKey);
@@ -545,7 +545,6 @@ TEST_F(Typesetting, theCommandLineTypesetterRefusesUnknownWords)
 {
     TempDir dir;
     EXPECT_EQ(runTypesetter("-o " + (dir / "x.png") + " toki pone"), 2);
-    EXPECT_EQ(runTypesetter("-o " + (dir / "x.png")), 2);
     EXPECT_EQ(runTypesetter("--frobnicate a"), 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     EXPECT_EQ(runTypesetter("--help > /dev/null"), 0);

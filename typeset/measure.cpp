@@ -34,11 +34,16 @@ struct Scratch {
     GlyphInk lastInk;
 };
 
-std::int64_t referenceHeight()
+std::int64_t scaled(std::int64_t pixels, double scale)
+{
+    return scale == 1.0 ? pixels : std::max<std::int64_t>(1, std::llround(static_cast<double>(pixels) * scale));
+}
+
+std::int64_t referenceHeight(double scale)
 {
     const int probe = gui::makeImage(gui::freshId, probeSide, probeSide);
     if (probe == 0)
-        return minimumReferenceHeight;
+        return scaled(minimumReferenceHeight, scale);
     std::int64_t height = 0;
     if (gui::beginRaster(probe)) {
         gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
@@ -46,7 +51,7 @@ std::int64_t referenceHeight()
         gui::endRaster();
     }
     gui::dropImage(probe);
-    return std::max<std::int64_t>(height, minimumReferenceHeight);
+    return scaled(std::max<std::int64_t>(height, minimumReferenceHeight), scale);
 }
 
 void whiten(Scratch& scratch)
@@ -237,7 +242,7 @@ GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
     return box;
 }
 
-std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText& ch)
+std::int64_t blankWidth(int scratch, std::int64_t height, double scale, const text::GlyphText& ch)
 {
     std::int64_t width = 0;
     if (gui::beginRaster(scratch)) {
@@ -245,7 +250,7 @@ std::int64_t blankWidth(int scratch, std::int64_t height, const text::GlyphText&
         width = std::llround(gui::textAdvance(ch));
         gui::endRaster();
     }
-    return width >= 1 ? width : height / 2;
+    return width >= 1 ? scaled(width, scale) : height / 2;
 }
 
 } // namespace
@@ -290,11 +295,11 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     return -1;
 }
 
-double pictureEmPixels(double dpi) { return std::round(glyphEmPixels * dpi / gui::standardDpi); }
+double pictureEmPixels(double dpi, double size) { return std::round(size * dpi / gui::standardDpi); }
 
 LineMeasure::LineMeasure(LineMeasure&& other) noexcept
-    : inks(std::exchange(other.inks, {})), inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop),
-      lineBottom(other.lineBottom)
+    : inks(std::exchange(other.inks, {})), inkText(std::exchange(other.inkText, {})),
+      inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop), lineBottom(other.lineBottom)
 {
 }
 
@@ -303,6 +308,7 @@ LineMeasure& LineMeasure::operator=(LineMeasure&& other) noexcept
     if (this != &other) {
         dropImages();
         inks = std::exchange(other.inks, {});
+        inkText = std::exchange(other.inkText, {});
         inkOf = std::exchange(other.inkOf, {});
         lineTop = other.lineTop;
         lineBottom = other.lineBottom;
@@ -347,17 +353,18 @@ GlyphInk fromCached(const CachedInk& ink)
 
 } // namespace
 
-LineMeasure measureGlyphs(const text::GlyphText& text)
+LineMeasure measureGlyphs(const text::GlyphText& text, double size)
 {
     LineMeasure m;
-    const double em = pictureEmPixels(gui::displayDpi());
+    const double scale = size / glyphEmPixels;
+    const double em = pictureEmPixels(gui::displayDpi(), size);
     InkCache& cache = InkCache::instance();
     cache.begin(em, gui::displayDpi());
     std::int64_t height = 0;
     if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
         height = *known;
     } else {
-        height = referenceHeight();
+        height = referenceHeight(scale);
         cache.setReferenceHeight(height);
     }
     const std::int64_t side = 10 * height;
@@ -392,7 +399,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
                 // A character alone is drawn on the square; a unit of several, on its own.
                 box = single ? drawAlone(*scratch, ch) : drawUnit(*scratch, ch);
                 if (box.blank)
-                    box.right = blankWidth(scratch->id, height, ch);
+                    box.right = blankWidth(scratch->id, height, scale, ch);
                 if (keepable && (box.blank || box.image != 0))
                     cache.add(ch, toCached(box));
             }
@@ -401,6 +408,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text)
                 bottom = std::max(bottom.value_or(box.bottom), box.bottom);
             }
             m.inks.push_back(box);
+            m.inkText.push_back(ch);
             found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
         }
         m.inkOf.push_back(found->second);

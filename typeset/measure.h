@@ -15,7 +15,8 @@ constexpr double glyphEmPixels = 25.0; // vector text size of the line picture a
 // The vector text size for a display of this many device pixels per inch, to the nearest
 // pixel: the glyphs keep their size on the screen, the picture's spacing rules (gaps,
 // margins) stay in its own pixels.
-double pictureEmPixels(double dpi);
+// A size other than glyphEmPixels is the em at the standard dpi and grows with the dpi too.
+double pictureEmPixels(double dpi, double size = glyphEmPixels);
 constexpr int minimumReferenceHeight = 20;
 
 // What measuring saw of one distinct unit drawn alone: its ink box, from the point
@@ -37,8 +38,9 @@ public:
     LineMeasure& operator=(const LineMeasure&) = delete;
     ~LineMeasure();
 
-    // The distinct units, in the order they first appear.
+    // The distinct units, in the order they first appear, and their characters.
     std::vector<GlyphInk> inks;
+    std::vector<text::GlyphText> inkText;
     // For each unit of the line, from 0, its index in inks.
     std::vector<std::uint32_t> inkOf;
     // The rows of the line box, from the drawing point: the highest and lowest ink row
@@ -48,6 +50,7 @@ public:
 
     std::size_t size() const { return inkOf.size(); }
     const GlyphInk& ink(std::size_t k) const { return inks[inkOf[k]]; }
+    const text::GlyphText& text(std::size_t k) const { return inkText[inkOf[k]]; }
     // The unit's first ink column (0 for a blank) and last (a blank's width).
     std::int64_t inkLeft(std::size_t k) const { return ink(k).blank ? 0 : ink(k).left; }
     std::int64_t inkRight(std::size_t k) const { return ink(k).right; }
@@ -56,7 +59,10 @@ private:
     void dropImages();
 };
 
-LineMeasure measureGlyphs(const text::GlyphText& text);
+// The glyphs drawn at pictureEmPixels (display dpi, size). At another size than the
+// window's, the raster measures that stand in for missing ink (a blank's width, the line
+// box of a line without ink) grow or shrink with it.
+LineMeasure measureGlyphs(const text::GlyphText& text, double size = glyphEmPixels);
 
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // Typesetting the line into a tightly cropped picture: the ink of all its units (its
 // characters, and what the font shapes together as one: text/units.h),
@@ -17,6 +18,42 @@ constexpr std::int64_t cropMargin = 6;
 constexpr int blankPictureWidth = 26;
 constexpr int blankPictureHeight = 66;
 
+// Between the line boxes of a text of several lines.
+constexpr std::int64_t lineGap = 8;
+
+enum class Align { left, center, right };
+
+// How a text is set. The window's picture is the default: one line at the window's em.
+// Above that em the margin, the white columns between glyphs, the gap between lines and
+// the blank picture grow in proportion; below it they keep their pixels.
+struct Setting {
+    double em = glyphEmPixels; // at the standard dpi: the glyphs grow with the display's too
+
+    Align align = Align::left;
+};
+
+// Pixels at the window's em, as the setting's em makes them.
+std::int64_t scaledSpacing(std::int64_t pixels, double em);
+
+// Where each glyph stands: the picture position of the point it is drawn at.
+struct PlacedGlyph {
+    std::int64_t x, y;
+    const GlyphInk* ink;
+    const text::GlyphText* characters;
+};
+
+struct PageLayout {
+    std::vector<PlacedGlyph> glyphs; // in text order, lines from the top
+    std::int64_t width = 0, height = 0;
+};
+
+// The layout of the measured lines: each set as the window sets its one line, the lines
+// one under the other with the same pitch (one line box, from the highest ink of all to
+// the lowest), aligned within the widest; the whole cut to its ink plus the margin, as
+// one line is. Empty lines between others keep their room, those above and below the
+// ink leave no trace.
+PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting);
+
 // A picture in an image slot of gui/, with its size.
 struct Picture {
     int image;
@@ -28,13 +65,27 @@ struct Picture {
 // its characters plus cropMargin white pixels on every side. Nothing when the picture
 // can't be made, and then the slot is empty.
 std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
+// The same for lines one under the other, black on white: the setting's layout, drawn.
+std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot,
+                                    const Setting& setting);
 
-// The size typesetLine's picture of the line has, or would have: for telling why a
+// A text measured line by line and laid out. The layout's glyphs point into the
+// measures' inks, whose storage moves with them.
+struct SetText {
+    std::vector<LineMeasure> measures;
+    PageLayout layout;
+};
+// Nothing when the measuring failed.
+std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting);
+// The layout drawn black on white into the image slot, as typesetLines draws it.
+std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
+
+// The size typesetLines' picture of the lines has, or would have: for telling why a
 // picture could not be made. Nothing when the line can't even be measured.
 struct PictureSize {
     std::int64_t width;
     std::int64_t height;
 };
-std::optional<PictureSize> pictureSize(const text::GlyphText& line);
+std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting);
 
 } // namespace typeset

@@ -188,8 +188,20 @@ def case_wayland(case):
     case.programs.append(program)
     # A Wayland client's first frame goes through weston and its X11 backend: on a busy
     # machine (the test command runs tests side by side) that takes longer than an X
-    # window's map.
-    program.start(timeout=45.0)
+    # window's map. Twice in full runs of the test command weston showed nothing at
+    # all for a client that was running; what the screen and weston showed then is
+    # kept, and a second program is started in the same weston.
+    try:
+        program.start(timeout=45.0)
+    except ToolError as first:
+        case.session.screenshot(case.artefact("not-shown"))
+        with open(case.artefact("not-shown-weston", ".log"), "w") as log:
+            log.write(case.session.log("weston.log"))
+        program.stop()
+        print("note: %s; starting the program once more" % first, flush=True)
+        program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
+        case.programs.append(program)
+        program.start(timeout=45.0)
     program.screenshot_client(case.artefact("started"))
     wayland_results["text"], wayland_results["png"], wayland_results["bmp"] = text_and_picture(
         case, wayland, program)

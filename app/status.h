@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+// The one line of words in the window, between the action keys and the text display:
+// where the last picture went, or for a moment what typing or paste left out.
+namespace app {
+
+// Words that stay until others replace them; they end a notice.
+void showStatus(std::u16string_view words);
+// Words that stay until endNotice, which brings back the lasting words, if any.
+void showNotice(std::u16string_view words);
+void endNotice();
+
+} // namespace app

@@ -1,0 +1,158 @@
+"""End-to-end tests of typing: the real program in its own X server, written to with the
+physical keyboard (xdotool type and key) and with paste, read back through the clipboard
+as another program reads it.
+
+    python3 tests/e2e/typing.py PATH/TO/velomarin ARTEFACT_DIR
+
+Screenshots stay in ARTEFACT_DIR for a person to look at: the marked keys while a word
+is pending, the notice after a paste."""
+
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import steps  # noqa: E402
+from program import DISPLAY_RECT, FIRST_WORD_KEY, key_rect  # noqa: E402
+from steps import (CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, Failed, check, check_picture_pixels,  # noqa: E402
+                   clipboard_pictures, describe_text, wait_clipboard_change)
+from xsession import poll  # noqa: E402
+
+# The characters of the words typed here, written out on their own.
+A, TOKI, PONA, MI, MOKU = "\U000F1900", "\U000F196C", "\U000F1954", "\U000F1934", "\U000F1936"
+# Glyph keys of the words that "ko" can still become: ko, kon, kokosila; and two it can't.
+KO_KEYS, OTHER_KEYS = (28, 29, 132), (30, 27)
+STATUS_LINE_RECT = (30, 565, 860, 24)  # where the window says what was left out
+
+
+def activate(program):
+    program.session.run(["xdotool", "windowactivate", "--sync", program.window])
+
+
+def type_keys(program, text=None, keys=()):
+    if text:
+        program.session.run(["xdotool", "type", "--delay", "20", text], timeout=30.0)
+    if keys:
+        program.session.run(["xdotool", "key", "--delay", "20"] + list(keys))
+
+
+def copied_with_ctrl_c(session, program):
+    """Presses Ctrl+C and returns what another program then reads from the clipboard; a
+    text put there beforehand shows when the copy has happened."""
+    sentinel = "velomarin-e2e-before-ctrl-c-%f" % time.monotonic()
+    holder = session.offer_text(sentinel)
+    type_keys(program, keys=["ctrl+c"])
+    result = wait_clipboard_change(session, sentinel.encode(), CLIPBOARD_TIMEOUT)
+    session.stop_process(holder)
+    check(result is not None, "the clipboard still held another program's text %.0f s after Ctrl+C"
+          % CLIPBOARD_TIMEOUT)
+    return result[1]
+
+
+def check_copied(session, program, expected, what):
+    got = copied_with_ctrl_c(session, program)
+    check(got == expected.encode("utf-8"), "after %s the clipboard text is %s; expected %s"
+          % (what, describe_text(got), describe_text(expected.encode("utf-8"))))
+
+
+def amber_pixels(client, key):
+    """The pixels of a key in the colour of a marked key."""
+    x, y, w, h = key_rect(key)
+    crop = client.crop((x + 3, y + 3, x + w - 3, y + h - 3))
+    return sum(1 for r, g, b in crop.getdata() if r > 200 and 150 < g < 230 and b < 140)
+
+
+def case_typed_sentence(case):
+    """A click, then a sentence typed and Return: Ctrl+C gives its characters, and Space
+    after the click pressed no button. Ctrl+Return and Ctrl+Shift+C put the picture on
+    the clipboard, Ctrl+Backspace clears the line."""
+    session = case.session
+    program = case.start()
+    activate(program)
+    program.click(0)
+    type_keys(program, "toki pona. mi moku", ["Return"])
+    program.screenshot_client(case.artefact("typed"))
+    check_copied(session, program, A + TOKI + PONA + "  " + MI + MOKU, "a click on 'a' and 'toki pona. mi moku'")
+
+    # The picture and the clear key by their shortcuts, as X delivers them.
+    for shortcut in ("ctrl+Return", "ctrl+shift+c"):
+        holder = session.offer_text("velomarin-e2e-before-%s" % shortcut)
+        type_keys(program, keys=[shortcut])
+        png, bmp = clipboard_pictures(session)
+        session.stop_process(holder)
+        check_picture_pixels(png, bmp)
+    type_keys(program, "mi", ["shift+space", "ctrl+BackSpace"])
+    check_copied(session, program, "", "Ctrl+Backspace")
+
+
+def case_marked_keys(case):
+    """While "ko" is pending the keys it can still become are marked, and the word shows
+    at the end of the display; Escape drops it and the marks go; "kox", no word, stays
+    in red."""
+    program = case.start()
+    activate(program)
+    type_keys(program, "ko")
+    words = [FIRST_WORD_KEY + k for k in KO_KEYS]
+
+    others = OTHER_KEYS + tuple(FIRST_WORD_KEY + k for k in OTHER_KEYS)
+    shown = [None]
+
+    def marked_as_expected():
+        # After "k" alone every k-word is marked: wait for the marks of "ko".
+        shown[0] = program.screenshot_client(case.artefact("marked"))
+        return (all(amber_pixels(shown[0], k) > 200 for k in KO_KEYS + tuple(words))
+                and not any(amber_pixels(shown[0], k) for k in others))
+
+    if not poll(marked_as_expected, SCREEN_TIMEOUT, 0.1):
+        unmarked = [k for k in KO_KEYS + tuple(words) if amber_pixels(shown[0], k) <= 200]
+        marked = [k for k in others if amber_pixels(shown[0], k)]
+        raise Failed("while 'ko' is pending, keys %s are not marked and keys %s are (see %s)"
+                     % (unmarked, marked, case.artefact("marked")))
+    client = shown[0]
+    x, y, w, h = DISPLAY_RECT
+    grey = [p for p in client.crop((x + 2, y + 2, x + w - 2, y + h - 2)).getdata() if max(p) < 200]
+    check(len(grey) > 20, "the display does not show the pending word (see %s)" % case.artefact("marked"))
+
+    type_keys(program, keys=["Escape"])
+    cleared = poll(lambda: not any(amber_pixels(program.screenshot_client(), k) for k in KO_KEYS + tuple(words)),
+                   SCREEN_TIMEOUT, 0.1)
+    program.screenshot_client(case.artefact("escaped"))
+    check(cleared, "the marks stay after Escape (see %s)" % case.artefact("escaped"))
+
+    # Committed, "kox" is no word: it stays, in red.
+    type_keys(program, "kox ")
+    red = poll(lambda: len([p for p in program.screenshot_client(case.artefact("unknown"))
+                            .crop((x, y, x + w, y + h)).getdata() if p[0] > 150 and p[1] < 90 and p[2] < 90]) > 20,
+               SCREEN_TIMEOUT, 0.1)
+    check(red, "an unknown word is not shown in red (see %s)" % case.artefact("unknown"))
+
+
+def case_paste(case):
+    """Ctrl+V of a sentence with a character that is neither a word nor a key's: the rest
+    goes in after what was there, and the window names what was left out."""
+    session = case.session
+    program = case.start()
+    activate(program)
+    type_keys(program, "a ")
+    holder = session.offer_text("mi moku \u263a toki")
+    type_keys(program, keys=["ctrl+v"])
+    x, y, w, h = STATUS_LINE_RECT
+    noticed = poll(lambda: len([p for p in program.screenshot_client(case.artefact("pasted"))
+                                .crop((x, y, x + w, y + h)).getdata() if max(p) < 110]) > 20,
+                   SCREEN_TIMEOUT, 0.1)
+    session.stop_process(holder)
+    check(noticed, "no notice of what was left out (see %s)" % case.artefact("pasted"))
+    check_copied(session, program, A + MI + MOKU + TOKI, "'a' typed and 'mi moku \u263a toki' pasted")
+
+
+CASES = [
+    ("typed-sentence", case_typed_sentence),
+    ("marked-keys", case_marked_keys),
+    ("paste", case_paste),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(steps.main(sys.argv, CASES, "typing.py"))

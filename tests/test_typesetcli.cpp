@@ -1,0 +1,373 @@
+// velomarin-typeset's options, run as a script runs it, checked on the decoded pixels.
+#include "app/textinput.h"
+#include "pngcheck.h"
+#include "program.h"
+#include "typeset/typeset.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string errors;
+};
+
+// The shell command line after the typesetter's name; its standard error is kept.
+Outcome typesetter(const TempDir& dir, const std::string& arguments, const std::string& before = "")
+{
+    const std::string errors = dir / "errors.txt";
+    const std::string command = before + std::string(TYPESETTER) + " " + arguments + " 2>" + errors;
+    const int status = std::system(command.c_str());
+    std::ifstream in(errors);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+// A decoded picture, its background the top-left pixel's colour (always margin).
+struct Pixels {
+    pngcheck::Decoded png;
+
+    const std::uint8_t* at(int x, int y) const
+    {
+        return &png.rgb[(static_cast<std::size_t>(y) * png.width + x) * png.channels];
+    }
+    bool ink(int x, int y) const
+    {
+        return png.channels == 4 ? at(x, y)[3] != 0 : !std::equal(at(x, y), at(x, y) + 3, at(0, 0));
+    }
+    bool inkInColumn(int x, int fromRow, int toRow) const
+    {
+        for (int y = fromRow; y <= toRow; ++y)
+            if (ink(x, y))
+                return true;
+        return false;
+    }
+    bool inkInRow(int y) const
+    {
+        for (int x = 0; x < png.width; ++x)
+            if (ink(x, y))
+                return true;
+        return false;
+    }
+    // Runs of inked rows, then runs of inked columns within rows [top, bottom], as
+    // [first, last] pairs.
+    std::vector<std::pair<int, int>> rowBands() const
+    {
+        return runs(png.height, [&](int y) { return inkInRow(y); });
+    }
+    std::vector<std::pair<int, int>> columnRuns(std::pair<int, int> rows) const
+    {
+        return runs(png.width, [&](int x) { return inkInColumn(x, rows.first, rows.second); });
+    }
+    static std::vector<std::pair<int, int>> runs(int count, const std::function<bool(int)>& inked)
+    {
+        std::vector<std::pair<int, int>> found;
+        for (int i = 0; i < count; ++i) {
+            if (!inked(i))
+                continue;
+            if (!found.empty() && found.back().second == i - 1)
+                found.back().second = i;
+            else
+                found.push_back({i, i});
+        }
+        return found;
+    }
+    // The margin on the four sides: white columns left and right, rows above and below.
+    std::array<int, 4> margins() const
+    {
+        const auto bands = rowBands();
+        const auto columns = columnRuns({0, png.height - 1});
+        return {columns.front().first, png.width - 1 - columns.back().second, bands.front().first,
+                png.height - 1 - bands.back().second};
+    }
+};
+
+std::vector<int> whiteBetween(const std::vector<std::pair<int, int>>& runs)
+{
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        gaps.push_back(runs[i].first - runs[i - 1].second - 1);
+    return gaps;
+}
+
+// Two glyphs in a row; "sike" and "ala" are glyphs without a gap from top to bottom, so
+// that each line's ink is one band of rows.
+constexpr char twoGlyphs[] = "toki pona";
+
+struct OptionCase {
+    std::string name;
+    std::string options;
+    std::string text; // a shell word
+    // The picture, the same text with no option, and the file's bytes.
+    std::function<void(const Pixels&, const Pixels&, const std::vector<std::uint8_t>&)> expect;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class TypesetterOptions : public testing::TestWithParam<OptionCase> {
+protected:
+    void SetUp() override { program::start(); }
+};
+
+void expectSpacing(const Pixels& p, int margin, int whiteColumns)
+{
+    EXPECT_EQ(p.margins(), (std::array<int, 4>{margin, margin, margin, margin}));
+    const auto columns = p.columnRuns({0, p.png.height - 1});
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(whiteBetween(columns), std::vector<int>{whiteColumns});
+}
+
+int inkHeight(const Pixels& p)
+{
+    const auto bands = p.rowBands();
+    return bands.back().second - bands.front().first + 1;
+}
+
+// The darkest pixel of the black-on-white picture: the middle of a stroke.
+std::pair<int, int> darkest(const Pixels& p)
+{
+    std::pair<int, int> best{0, 0};
+    for (int y = 0; y < p.png.height; ++y)
+        for (int x = 0; x < p.png.width; ++x)
+            if (p.at(x, y)[0] < p.at(best.first, best.second)[0])
+                best = {x, y};
+    return best;
+}
+
+const std::vector<OptionCase> optionCases = {
+    {"small", "--size 12", twoGlyphs,
+     [](const Pixels& p, const Pixels& plain, const auto&) {
+         expectSpacing(p, 6, 4);
+         EXPECT_LT(inkHeight(p), inkHeight(plain) * 12 / 25 + 2);
+     }},
+    {"defaultSize", "--size 25", twoGlyphs,
+     [](const Pixels& p, const Pixels& plain, const auto&) {
+         expectSpacing(p, 6, 4);
+         EXPECT_EQ(p.png.rgb, plain.png.rgb);
+     }},
+    {"large", "--size 100", twoGlyphs,
+     [](const Pixels& p, const Pixels& plain, const auto&) {
+         expectSpacing(p, 24, 16);
+         // Four times the em; the anti-aliased fringe, about a pixel on either side, does not grow.
+         EXPECT_NEAR(inkHeight(p), 4 * (inkHeight(plain) - 2) + 2, 3);
+     }},
+    {"sizeWithDpi", "--size 50 --dpi 192", twoGlyphs,
+     [](const Pixels& p, const Pixels& plain, const auto&) {
+         // The glyphs at 50 x 192 / 96 = 100 pixels, the spacing as --size 50 alone sets it.
+         expectSpacing(p, 12, 8);
+         EXPECT_NEAR(inkHeight(p), 4 * (inkHeight(plain) - 2) + 2, 3);
+     }},
+    {"colours", "--fg '#ff2000' --bg navy", twoGlyphs,
+     [](const Pixels& p, const Pixels& plain, const auto&) {
+         ASSERT_EQ(p.png.channels, 3);
+         ASSERT_EQ(p.png.width, plain.png.width);
+         const std::uint8_t navy[3] = {0, 0, 128}, red[3] = {255, 32, 0};
+         EXPECT_TRUE(std::equal(navy, navy + 3, p.at(0, 0)));
+         EXPECT_TRUE(std::equal(navy, navy + 3, p.at(p.png.width - 1, p.png.height - 1)));
+         const auto [x, y] = darkest(plain);
+         ASSERT_EQ(plain.at(x, y)[0], 0) << "the strokes have fully covered pixels";
+         EXPECT_TRUE(std::equal(red, red + 3, p.at(x, y)));
+         // Elsewhere the coverage mixes the two, as far as the window's grey covers the pixel.
+         const std::uint8_t* ink = red;
+         for (int yy = 0; yy < p.png.height; ++yy)
+             for (int xx = 0; xx < p.png.width; ++xx)
+                 for (int i = 0; i < 3; ++i) {
+                     const double cover = (255 - plain.at(xx, yy)[i]) / 255.0;
+                     ASSERT_NEAR(p.at(xx, yy)[i], navy[i] + (ink[i] - navy[i]) * cover, 1.0) << xx << "," << yy;
+                 }
+     }},
+    {"transparent", "--transparent --fg '#336699'", twoGlyphs,
+     [](const Pixels& p, const Pixels& plain, const std::vector<std::uint8_t>& bytes) {
+         ASSERT_EQ(p.png.channels, 4);
+         ASSERT_EQ(p.png.width, plain.png.width);
+         EXPECT_EQ(p.at(0, 0)[3], 0);
+         int edges = 0;
+         for (int y = 0; y < p.png.height; ++y)
+             for (int x = 0; x < p.png.width; ++x) {
+                 const std::uint8_t* rgba = p.at(x, y);
+                 ASSERT_EQ(rgba[3], 255 - plain.at(x, y)[0]) << x << "," << y << ": the coverage as alpha";
+                 const std::uint8_t ink[3] = {0x33, 0x66, 0x99};
+                 if (rgba[3] != 0) {
+                     ASSERT_TRUE(std::equal(ink, ink + 3, rgba)) << x << "," << y << ": no fringe of another colour";
+                 }
+                 edges += rgba[3] > 0 && rgba[3] < 255;
+             }
+         EXPECT_GT(edges, 20) << "anti-aliased edges";
+         const auto [x, y] = darkest(plain);
+         EXPECT_EQ(p.at(x, y)[3], 255);
+         EXPECT_EQ(pngcheck::chunkNames(bytes).front(), "IHDR");
+         const auto names = pngcheck::chunkNames(bytes);
+         EXPECT_TRUE(std::all_of(names.begin() + 1, names.end() - 1, [](const auto& n) { return n == "IDAT"; }));
+         EXPECT_EQ(names.back(), "IEND");
+         const std::vector<std::uint8_t> rows = pngcheck::inflatedImageData(bytes);
+         const std::size_t rowBytes = 1 + 4 * static_cast<std::size_t>(p.png.width);
+         ASSERT_EQ(rows.size(), rowBytes * p.png.height);
+         for (std::size_t at = 0; at < rows.size(); at += rowBytes)
+             ASSERT_EQ(rows[at], 0) << "filter None";
+     }},
+    {"linesLeft", "", "'sike\nala sike'",
+     [](const Pixels& p, const Pixels&, const auto&) {
+         const auto bands = p.rowBands();
+         ASSERT_EQ(bands.size(), 2u);
+         EXPECT_EQ(p.margins()[2], 6);
+         EXPECT_EQ(p.margins()[3], 6);
+         EXPECT_EQ(p.columnRuns(bands[0]).front().first, 6);
+         EXPECT_EQ(p.columnRuns(bands[1]).front().first, 6);
+     }},
+    {"sameGlyphsGap", "", "'sike\nsike'",
+     [](const Pixels& p, const Pixels&, const auto&) {
+         EXPECT_EQ(whiteBetween(p.rowBands()), std::vector<int>{static_cast<int>(typeset::lineGap)});
+     }},
+    {"largeGap", "--size 50", "'sike\nsike'",
+     [](const Pixels& p, const Pixels&, const auto&) { EXPECT_EQ(whiteBetween(p.rowBands()), std::vector<int>{16}); }},
+    {"blankLinesBetweenOnly", "", "'\nsike\n\nsike\n\n'",
+     [](const Pixels& p, const Pixels&, const auto&) {
+         const auto bands = p.rowBands();
+         ASSERT_EQ(bands.size(), 2u);
+         const int lineHeight = bands[0].second - bands[0].first + 1;
+         EXPECT_EQ(whiteBetween(bands), std::vector<int>{2 * static_cast<int>(typeset::lineGap) + lineHeight});
+         EXPECT_EQ(p.margins()[2], 6);
+         EXPECT_EQ(p.margins()[3], 6);
+     }},
+    {"alignRight", "--align right", "'sike ala sike\nsike'",
+     [](const Pixels& p, const Pixels&, const auto&) {
+         const auto bands = p.rowBands();
+         ASSERT_EQ(bands.size(), 2u);
+         EXPECT_EQ(p.columnRuns(bands[0]).front().first, 6);
+         EXPECT_EQ(p.columnRuns(bands[1]).back().second, p.png.width - 7);
+         EXPECT_GT(p.columnRuns(bands[1]).front().first, 6);
+     }},
+    {"alignCenter", "--align center", "'sike ala sike\nsike'",
+     [](const Pixels& p, const Pixels&, const auto&) {
+         const auto bands = p.rowBands();
+         ASSERT_EQ(bands.size(), 2u);
+         const auto second = p.columnRuns(bands[1]);
+         const int leftRoom = second.front().first - 6, rightRoom = p.png.width - 7 - second.back().second;
+         EXPECT_GT(leftRoom, 0);
+         EXPECT_LE(std::abs(leftRoom - rightRoom), 1);
+     }},
+};
+
+TEST_P(TypesetterOptions, giveThePixelsTheySay)
+{
+    const OptionCase& c = GetParam();
+    TempDir dir;
+    ASSERT_EQ(typesetter(dir, "-o " + (dir / "plain.png") + " " + c.text).status, 0);
+    const Outcome run = typesetter(dir, c.options + " -o " + (dir / "picture.png") + " " + c.text);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<std::uint8_t> bytes = pngcheck::readFile(dir / "picture.png");
+    const Pixels picture{pngcheck::decode(bytes)}, plain{pngcheck::decode(pngcheck::readFile(dir / "plain.png"))};
+    ASSERT_TRUE(picture.png.ok);
+    ASSERT_TRUE(plain.png.ok);
+    c.expect(picture, plain, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypesetterOptions, testing::ValuesIn(optionCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TypesetterOptions, noOptionGivesTheWindowsBytes)
+{
+    program::start();
+    TempDir dir;
+    typeset::typesetLine(text::glyphChar(0xDD6C) + text::glyphChar(0xDD54), app::pictureSlot);
+    ASSERT_EQ(typesetter(dir, "-o " + (dir / "a.png") + " " + twoGlyphs).status, 0);
+    EXPECT_EQ(pngcheck::readFile(dir / "a.png"), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png));
+}
+
+TEST(TypesetterInput, standardInputGivesThePictureOfTheSameArguments)
+{
+    TempDir dir;
+    ASSERT_EQ(typesetter(dir, "-o " + (dir / "args.png") + " 'toki pona. mi\nmoku'").status, 0);
+    const std::vector<std::uint8_t> expected = pngcheck::readFile(dir / "args.png");
+    ASSERT_FALSE(expected.empty());
+    for (const std::string text : {"-", ""}) {
+        const Outcome run = typesetter(dir, "-o " + (dir / "in.png") + " " + text, "printf 'toki pona. mi\\nmoku\\n' | ");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(pngcheck::readFile(dir / "in.png"), expected) << "TEXT '" << text << "'";
+    }
+    const Outcome crlf = typesetter(dir, "-o " + (dir / "crlf.png"), "printf 'toki pona. mi\\r\\nmoku\\r\\n' | ");
+    ASSERT_EQ(crlf.status, 0) << crlf.errors;
+    EXPECT_EQ(pngcheck::readFile(dir / "crlf.png"), expected);
+}
+
+TEST(TypesetterInput, invalidUtf8IsRefusedWithItsOffset)
+{
+    TempDir dir;
+    // A lone continuation byte, a cut sequence, an overlong slash, a surrogate (octal, for
+    // the shell's printf).
+    for (const std::string bytes : {"mi \\200 moku", "mi \\303", "mi \\300\\257", "mi \\355\\240\\200"}) {
+        const Outcome run = typesetter(dir, "-o " + (dir / "x.png"), "printf '" + bytes + "' | ");
+        EXPECT_EQ(run.status, 2) << bytes;
+        EXPECT_NE(run.errors.find("byte offset 3"), std::string::npos) << bytes << ": " << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(dir / "x.png")) << bytes;
+    }
+}
+
+TEST(TypesetterInput, emptyInputGivesTheBlankPicture)
+{
+    TempDir dir;
+    for (const std::string input : {"", "\\n\\n", "  \\n"}) {
+        const Outcome run = typesetter(dir, "-o " + (dir / "blank.png"), "printf '" + input + "' | ");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const pngcheck::Decoded d = pngcheck::decode(pngcheck::readFile(dir / "blank.png"));
+        ASSERT_TRUE(d.ok);
+        EXPECT_EQ(d.width, typeset::blankPictureWidth);
+        EXPECT_EQ(d.height, typeset::blankPictureHeight);
+        EXPECT_TRUE(std::all_of(d.rgb.begin(), d.rgb.end(), [](std::uint8_t b) { return b == 255; }));
+    }
+}
+
+TEST(TypesetterInput, aTerminalWithNoTextIsBadUsage)
+{
+    TempDir dir;
+    // script gives the typesetter a terminal as its standard input.
+    const std::string command = "script -qec \"" + std::string(TYPESETTER) + " -o " + (dir / "x.png") +
+                                "\" /dev/null </dev/null >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+struct BadOption {
+    std::string name;
+    std::string arguments;
+    std::string named; // what the message must name
+};
+
+void PrintTo(const BadOption& c, std::ostream* os) { *os << c.name; }
+
+class TypesetterBadOptions : public testing::TestWithParam<BadOption> {};
+
+TEST_P(TypesetterBadOptions, exitTwoNamingTheOptionAndWriteNothing)
+{
+    const BadOption& c = GetParam();
+    TempDir dir;
+    const Outcome run = typesetter(dir, "-o " + (dir / "x.png") + " " + c.arguments + " toki");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find(c.named), std::string::npos) << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypesetterBadOptions,
+                         testing::Values(BadOption{"unknown", "--frobnicate", "--frobnicate"},
+                                         BadOption{"sizeZero", "--size 0", "--size"},
+                                         BadOption{"sizeAbsurd", "--size 100000", "--size"},
+                                         BadOption{"sizeNotANumber", "--size=big", "--size"},
+                                         BadOption{"sizeMissing", "--size", "--size"},
+                                         BadOption{"colourUnknown", "--fg blurple", "--fg"},
+                                         BadOption{"colourShortHex", "--bg '#12345'", "--bg"},
+                                         BadOption{"colourWithAlpha", "--bg transparent", "--bg"},
+                                         BadOption{"transparentAndBg", "--transparent --bg red", "--transparent"},
+                                         BadOption{"align", "--align up", "--align"},
+                                         BadOption{"format", "--format gif", "--format"},
+                                         BadOption{"sizeTooLargeForDpi", "--size 400 --dpi 192", "--size"}),
+                         [](const auto& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,389 @@
+#include "app/textinput.h"
+#include "app/typing.h"
+#include "program.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+using text::GlyphText;
+
+GlyphText g(char16_t unit) { return text::glyphChar(unit); }
+const GlyphText a = g(0xDD00), ala = g(0xDD02), akesi = g(0xDD01), mi = g(0xDD34), moku = g(0xDD36),
+                pona = g(0xDD54), toki = g(0xDD6C), kijetesantakalu = g(0xDD80), nja = g(0xDDAE);
+
+// Keys as written in the table: "<space>", "<S-space>", "<C-c>", ... name a key, any other
+// character is typed as itself; "#n" alone is a click on key n.
+std::vector<gui::KeyPress> pressesOf(const std::string& keys)
+{
+    static const std::map<std::string, gui::KeyPress> named{
+        {"<space>", {gui::Key::space, 0, 0, u" "}},
+        {"<S-space>", {gui::Key::space, 0, gui::shiftModifier, u" "}},
+        {"<enter>", {gui::Key::enter, 0, 0, u"\r"}},
+        {"<bs>", {gui::Key::backspace, 0, 0, u"\b"}},
+        {"<esc>", {gui::Key::escape, 0, 0, u"\x1b"}},
+        {"<tab>", {gui::Key::tab, 0, 0, u"\t"}},
+        {"<C-c>", {gui::Key::character, 'c', gui::controlModifier, u""}},
+        {"<C-S-c>", {gui::Key::character, 'c', gui::controlModifier | gui::shiftModifier, u""}},
+        {"<C-enter>", {gui::Key::enter, 0, gui::controlModifier, u""}},
+        {"<C-bs>", {gui::Key::backspace, 0, gui::controlModifier, u""}},
+        {"<C-v>", {gui::Key::character, 'v', gui::controlModifier, u""}},
+    };
+    std::vector<gui::KeyPress> presses;
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        if (keys[at] == '<') {
+            const std::size_t end = keys.find('>', at);
+            presses.push_back(named.at(keys.substr(at, end + 1 - at)));
+            at = end;
+            continue;
+        }
+        const char c = keys[at];
+        const bool upper = c >= 'A' && c <= 'Z';
+        const char letter = std::isalpha(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : 0;
+        presses.push_back({gui::Key::character, letter, upper ? gui::shiftModifier : 0u, std::u16string(1, c)});
+    }
+    return presses;
+}
+
+void press(const std::string& token)
+{
+    if (token.starts_with("#")) {
+        program::clickControl(std::stoi(token.substr(1)));
+        return;
+    }
+    for (const gui::KeyPress& key : pressesOf(token))
+        gui::inspect::pressKey(key);
+    program::handleEvents();
+}
+
+class Typing : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        program::start();
+        program::clearLine();
+    }
+};
+
+struct Step {
+    std::string keys;
+    GlyphText line;
+    std::string pending;
+    bool unknown = false;
+};
+
+struct SequenceCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
+class TypedSequences : public Typing, public testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(TypedSequences, giveTheLineAndThePendingWord)
+{
+    for (const Step& step : GetParam().steps) {
+        press(step.keys);
+        SCOPED_TRACE("after " + step.keys);
+        EXPECT_EQ(app::glyphText(), step.line);
+        EXPECT_EQ(app::pendingWord().letters, step.pending);
+        EXPECT_EQ(app::pendingWord().unknown, step.unknown);
+        // What the display shows: the line, then the pending word, grey or marked unknown.
+        EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), step.line);
+        const gui::inspect::Trailer shown = gui::inspect::labelTrailer(app::textDisplayId);
+        EXPECT_EQ(shown.text, std::u16string(step.pending.begin(), step.pending.end()));
+        if (!step.pending.empty()) {
+            EXPECT_EQ(shown.colour, step.unknown ? gui::packRgb(200, 0, 0) : gui::packRgb(128, 128, 128));
+            EXPECT_EQ(shown.flags, step.unknown ? gui::underlined : 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedSequences,
+    testing::Values(
+        SequenceCase{"spaceAndEnterCommit",
+                     {{"t", u"", "t"}, {"oki", u"", "toki"}, {"<space>", toki, ""}, {"pona", toki, "pona"},
+                      {"<enter>", toki + pona, ""}, {"<space>", toki + pona, ""}, {"<enter>", toki + pona, ""}}},
+        SequenceCase{"capitalsAndCaptions",
+                     {{"Toki", u"", "Toki"}, {"<space>", toki, ""}, {"Acart", toki, "Acart"},
+                      {"<space>", toki + g(0xDD90), ""}, {"nja", toki + g(0xDD90), "nja"},
+                      {"<enter>", toki + g(0xDD90) + nja, ""}}},
+        SequenceCase{"dotGivesTwoSpaces",
+                     {{"mi.", mi + u"  ", ""}, {"<space>", mi + u"  ", ""}, {".", mi + u"    ", ""}}},
+        SequenceCase{"backspace",
+                     {{"tokk", u"", "tokk"}, {"<bs>", u"", "tok"}, {"i", u"", "toki"}, {"<space>", toki, ""},
+                      {"a", toki, "a"}, {"<bs>", toki, ""}, {"<bs>", u"", ""}, {"<bs>", u"", ""}}},
+        SequenceCase{"escapeDropsTheWord", {{"pon", u"", "pon"}, {"<esc>", u"", ""}, {"a", u"", "a"},
+                                            {"<space>", a, ""}, {"<esc>", a, ""}}},
+        SequenceCase{"tabCompletesWhenOneFits",
+                     {{"akes", u"", "akes"}, {"<tab>", u"", "akesi"}, {"<space>", akesi, ""}, {"lo", akesi, "lo"},
+                      {"<tab>", akesi, "lo"}, {"<esc>", akesi, ""}, {"kijet", akesi, "kijet"},
+                      {"<tab>", akesi, "kijetesantakalu"}, {"<tab>", akesi, "kijetesantakalu"}}},
+        SequenceCase{"unknownWordStaysMarked",
+                     {{"tokx<space>", u"", "tokx", true}, {"<enter>", u"", "tokx", true}, {".", u"", "tokx", true},
+                      {"<S-space>", u"", "tokx", true}, {"<bs>", u"", "tok"}, {"i.", toki + u"  ", ""}}},
+        SequenceCase{"theShortCaptionAndTheFullWord",
+                     {{"kijetes...", u"", "kijetes..."}, {"<space>", kijetesantakalu, ""},
+                      {"kijetesantakalu.", kijetesantakalu + kijetesantakalu + u"  ", ""}}},
+        SequenceCase{"shortcuts",
+                     {{"ala<S-space>", ala + u"  ", ""}, {"<S-space>", ala + u"    ", ""}, {"<C-c>", ala + u"    ", ""},
+                      {"<C-S-c>", ala + u"    ", ""}, {"<C-enter>", ala + u"    ", ""}, {"mi", ala + u"    ", "mi"},
+                      {"<C-c>", ala + u"    ", "mi"}, {"<C-bs>", u"", ""}}},
+        SequenceCase{"clicksAndKeysTogether",
+                     {{"#0", a, ""}, {"<space>", a, ""}, {"to", a, "to"}, {"#2", a + ala, "to"},
+                      {"ki<space>", a + ala + toki, ""}, {"#373", a + ala, ""}, {"po", a + ala, "po"},
+                      {"#372", u"", ""}}},
+        SequenceCase{"otherCharactersAreLeftOut", {{"mi5", mi, ""}, {"a,", mi + a, ""}}},
+        SequenceCase{"bracketsMakeACartouche",
+                     {{"[", g(0xDD90), ""}, {"toki", g(0xDD90), "toki"}, {"]", g(0xDD90) + toki + g(0xDD91), ""}}}),
+    [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+
+// What an action key leaves behind, as far as a user can see it.
+struct Outcome {
+    GlyphText line;
+    std::vector<std::string> formats;
+    std::map<std::string, std::vector<std::uint8_t>> data;
+    std::pair<int, int> preview; // the size of the picture it shows, 0 x 0 for none
+
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcome()
+{
+    const auto shown = gui::inspect::viewedImageSize(app::previewId);
+    Outcome o{app::glyphText(), gui::inspect::clipboardFormats(), {},
+              shown ? std::pair{shown->width, shown->height} : std::pair{0, 0}};
+    std::sort(o.formats.begin(), o.formats.end());
+    for (const std::string& format : o.formats)
+        o.data[format] = gui::inspect::clipboardData(format);
+    return o;
+}
+
+TEST_F(Typing, eachShortcutDoesWhatItsKeyDoes)
+{
+    struct Case {
+        std::string shortcut;
+        int key;
+    };
+    for (const Case& c : {Case{"<C-c>", app::copyTextKey}, Case{"<C-S-c>", app::renderKey},
+                          Case{"<C-enter>", app::renderKey}, Case{"<C-bs>", app::clearKey},
+                          Case{"<S-space>", app::twoSpacesKey}, Case{"<bs>", app::deleteKey}}) {
+        std::map<bool, Outcome> after;
+        for (const bool byKey : {true, false}) {
+            program::clearLine();
+            for (const int key : {108, int{app::twoSpacesKey}, 254})
+                program::clickControl(key);
+            gui::putClipboardText(u"left by another program");
+            if (byKey)
+                program::clickControl(c.key);
+            else
+                press(c.shortcut);
+            after[byKey] = outcome();
+        }
+        EXPECT_EQ(after[true].line, after[false].line) << c.shortcut;
+        EXPECT_EQ(after[true].formats, after[false].formats) << c.shortcut;
+        EXPECT_TRUE(after[true] == after[false]) << c.shortcut;
+    }
+}
+
+TEST_F(Typing, aTypedWordIsTheClickedKey)
+{
+    // Every key's word as captioned, and as it is typed in full.
+    GlyphText clicked;
+    for (int i = 0; i < app::glyphKeyCount; ++i) {
+        const std::string caption(app::glyphKeys[i].caption);
+        press(caption);
+        press("<space>");
+        press(std::string(app::fullWord(i)));
+        press("<enter>");
+        clicked += program::glyph(i) + program::glyph(i);
+        ASSERT_EQ(app::glyphText(), clicked) << caption;
+    }
+
+    // A short sentence: the same characters, display and picture as by clicks.
+    std::map<bool, Outcome> after;
+    for (const bool typed : {true, false}) {
+        program::clearLine();
+        if (typed)
+            press("mi<space>moku.<space>toki<enter>");
+        else
+            for (const int key : {52, 54, int{app::twoSpacesKey}, 108})
+                program::clickControl(key);
+        program::clickControl(app::renderKey);
+        after[typed] = outcome();
+        EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), mi + moku + u"  " + toki);
+        EXPECT_TRUE(gui::inspect::labelTrailer(app::textDisplayId).text.empty());
+    }
+    EXPECT_EQ(after[true].line, mi + moku + u"  " + toki);
+    ASSERT_FALSE(after[true].data["image/png"].empty());
+    EXPECT_TRUE(after[true] == after[false]) << "typing and clicking gave different pictures or clipboards";
+}
+
+TEST_F(Typing, thePendingWordMarksTheKeysItCanStillBecome)
+{
+    const auto marked = [] {
+        std::vector<int> ids;
+        for (const int id : gui::inspect::controlIds())
+            if (gui::inspect::controlMarked(id))
+                ids.push_back(id);
+        return ids;
+    };
+    press("ko");
+    EXPECT_EQ(marked(), (std::vector<int>{28, 29, 132, 218, 219, 322})); // ko, kon, kokosila
+    press("k");
+    EXPECT_EQ(marked(), (std::vector<int>{132, 322}));
+    press("x");
+    EXPECT_TRUE(marked().empty());
+    press("<bs>");
+    press("<bs>");
+    press("<space>");
+    EXPECT_TRUE(marked().empty()) << "a committed word marks nothing";
+    press("kijetesa");
+    EXPECT_EQ(marked(), (std::vector<int>{128, 318}));
+    press("<esc>");
+    EXPECT_TRUE(marked().empty());
+}
+
+struct TakenInCase {
+    const char* name;
+    std::u16string text;
+    GlyphText line; // after "a", which was there before
+    std::u16string notice; // empty: nothing left out
+};
+
+void PrintTo(const TakenInCase& c, std::ostream* out) { *out << c.name; }
+
+// What the status line says; empty when there is none.
+std::u16string statusWords()
+{
+    return gui::controlExists(app::statusLineId) ? gui::inspect::controlText(app::statusLineId) : u"";
+}
+
+class TakenIn : public Typing, public testing::WithParamInterface<TakenInCase> {};
+
+TEST_P(TakenIn, byInputMethodAndByPaste)
+{
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "input method");
+        program::clearLine();
+        press("a<space>");
+        const std::u16string before = statusWords();
+        if (pasted) {
+            gui::putClipboardText(GetParam().text);
+            press("<C-v>");
+        } else {
+            gui::inspect::commitInputText(GetParam().text);
+            program::handleEvents();
+        }
+        EXPECT_EQ(app::glyphText(), GetParam().line);
+        EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), GetParam().line);
+        EXPECT_EQ(statusWords(), GetParam().notice.empty() ? before : GetParam().notice);
+        press("<esc>");
+        EXPECT_EQ(statusWords(), before) << "the notice stays until the next key";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TakenIn,
+    testing::Values(
+        TakenInCase{"sitelenPona", u"\U000F196C\U000F1954 \U000F19AE", a + toki + pona + nja, u""},
+        TakenInCase{"latinWords", u"mi moku. Toki  pona\n", a + mi + moku + u"  " + toki + u"  " + pona, u""},
+        TakenInCase{"mixture", u"mi \U000F1936.\U000F196Cpona", a + mi + moku + u"  " + toki + pona, u""},
+        TakenInCase{"neitherIsLeftOut", u"toki 5 pone \u263A\U000F19A8 pona!",
+                    a + toki + pona,
+                    u"Nicht \u00FCbernommen: \u201E5\u201C, \u201Epone\u201C, U+263A, U+F19A8, \u201E!\u201C"},
+        TakenInCase{"nothingUsable", u"\u00E9t\u00E9", a, u"Nicht \u00FCbernommen: U+00E9, \u201Et\u201C, U+00E9"},
+        TakenInCase{"empty", u"", a, u""}),
+    [](const testing::TestParamInfo<TakenInCase>& info) { return info.param.name; });
+
+TEST_F(Typing, whatAnInputMethodComposesShowsWhereThePendingWordIs)
+{
+    press("a<space>");
+    for (const std::u16string composing : {u"t", u"to", u"toki"}) {
+        gui::inspect::composeInputText(composing);
+        program::handleEvents();
+        EXPECT_EQ(gui::inspect::labelTrailer(app::textDisplayId).text, composing);
+        EXPECT_EQ(app::glyphText(), a) << "nothing goes in the line before the commit";
+    }
+    gui::inspect::commitInputText(u"\U000F196C");
+    program::handleEvents();
+    EXPECT_EQ(app::glyphText(), a + toki);
+    EXPECT_TRUE(gui::inspect::labelTrailer(app::textDisplayId).text.empty());
+}
+
+TEST_F(Typing, theNoticeLastsUntilTheNextKeyClickOrTextThenThePictureReportIsBack)
+{
+    program::clickControl(3);
+    program::clickControl(app::renderKey);
+    const std::u16string report = statusWords();
+    ASSERT_TRUE(report.starts_with(u"Bild")) << "the status line tells where the picture went";
+    struct Case {
+        const char* name;
+        std::function<void()> next;
+    };
+    for (const Case& c : {Case{"key", [] { press("<esc>"); }}, Case{"click", [] { program::clickControl(0); }},
+                          Case{"text", [] {
+                                   gui::inspect::commitInputText(u"a");
+                                   program::handleEvents();
+                               }}}) {
+        gui::inspect::commitInputText(u"5");
+        program::handleEvents();
+        ASSERT_EQ(statusWords(), u"Nicht \u00FCbernommen: \u201E5\u201C") << c.name;
+        c.next();
+        EXPECT_EQ(statusWords(), report) << c.name;
+    }
+}
+
+TEST_F(Typing, aPendingWordGoesInBeforeThePastedText)
+{
+    press("mi");
+    gui::inspect::commitInputText(u"moku");
+    program::handleEvents();
+    EXPECT_EQ(app::glyphText(), mi + moku);
+    EXPECT_TRUE(app::pendingWord().letters.empty());
+    press("tokx");
+    gui::putClipboardText(u"pona");
+    press("<C-v>");
+    EXPECT_EQ(app::glyphText(), mi + moku + pona) << "an unknown pending word stays, the paste goes in";
+    EXPECT_EQ(app::pendingWord().letters, "tokx");
+    EXPECT_TRUE(app::pendingWord().unknown);
+}
+
+TEST_F(Typing, tooltipsAndAccessibleNames)
+{
+    struct Case {
+        int id;
+        std::u16string tooltip, name;
+    };
+    for (const Case& c : {Case{108, u"toki \u00B7 U+F196C", u"toki"}, Case{298, u"toki \u00B7 U+F196C", u""},
+                          Case{0, u"a \u00B7 U+F1900", u"a"}, Case{149, u"nja \u00B7 U+F19AE", u"nja"},
+                          Case{128, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu"},
+                          Case{318, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu"},
+                          Case{137, u"Acart \u00B7 U+F1990", u"Acart"}}) {
+        EXPECT_EQ(gui::inspect::controlTooltip(c.id), c.tooltip) << c.id;
+        EXPECT_EQ(gui::inspect::controlAccessibleName(c.id), c.name) << c.id;
+    }
+    struct ActionCase {
+        int id;
+        std::u16string shortcut;
+    };
+    for (const ActionCase& c : {ActionCase{app::twoSpacesKey, u"Umschalt+Leertaste"},
+                                ActionCase{app::renderKey, u"Strg+Umschalt+C oder Strg+Eingabe"},
+                                ActionCase{app::clearKey, u"Strg+R\u00FCcktaste"},
+                                ActionCase{app::deleteKey, u"R\u00FCcktaste"}, ActionCase{app::copyTextKey, u"Strg+C"}}) {
+        const std::u16string tip = gui::inspect::controlTooltip(c.id);
+        EXPECT_NE(tip.find(c.shortcut), std::u16string::npos) << c.id;
+        EXPECT_GT(tip.size(), c.shortcut.size() + 10) << "says what the key does too: " << c.id;
+    }
+    for (const int id : gui::inspect::controlIds()) {
+        if (id != app::textDisplayId && id != app::previewId) {
+            EXPECT_FALSE(gui::inspect::controlTooltip(id).empty()) << "key " << id;
+        }
+    }
+}
+
+} // namespace

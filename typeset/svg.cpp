@@ -1,0 +1,84 @@
+#include "typeset/svg.h"
+
+#include "app/ids.h"
+#include "gui/gui.h"
+
+#include <cstdio>
+#include <map>
+
+namespace typeset {
+
+namespace {
+
+// Thousandths of a pixel, no trailing zeros: exact enough for any renderer, and short.
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string s = text;
+    while (s.back() == '0')
+        s.pop_back();
+    if (s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string hexColour(std::uint32_t packed)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", packed & 0xFF, (packed >> 8) & 0xFF, (packed >> 16) & 0xFF);
+    return text;
+}
+
+std::string pathData(const std::vector<gui::OutlineStep>& steps)
+{
+    std::string d;
+    bool open = false;
+    for (const gui::OutlineStep& step : steps) {
+        const auto point = [&](int i) { return number(step.x[i]) + " " + number(step.y[i]); };
+        switch (step.kind) {
+        case gui::OutlineStep::move:
+            d += (open ? "Z" : "") + std::string("M") + point(0);
+            open = true;
+            break;
+        case gui::OutlineStep::line:
+            d += "L" + point(0);
+            break;
+        case gui::OutlineStep::cubic:
+            d += "C" + point(0) + " " + point(1) + " " + point(2);
+            break;
+        }
+    }
+    return open ? d + "Z" : d;
+}
+
+} // namespace
+
+std::string svgPicture(const PageLayout& layout, double size, const Colours& colours)
+{
+    const double em = pictureEmPixels(gui::displayDpi(), size); // as measureGlyphs drew them
+    const std::string width = std::to_string(layout.width), height = std::to_string(layout.height);
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+                      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
+    if (!colours.transparent)
+        svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" + hexColour(colours.paper) + "\"/>\n";
+    std::map<const GlyphInk*, std::size_t> ids;
+    std::string defs, uses;
+    for (const PlacedGlyph& glyph : layout.glyphs) {
+        auto found = ids.find(glyph.ink);
+        if (found == ids.end()) {
+            found = ids.emplace(glyph.ink, ids.size()).first;
+            const auto steps = gui::textOutline(gui::fontHandle(app::glyphsLargeFont), em, *glyph.characters);
+            defs += "<path id=\"g" + std::to_string(found->second) + "\" d=\"" + pathData(steps) + "\"/>\n";
+        }
+        uses += "<use xlink:href=\"#g" + std::to_string(found->second) + "\" x=\"" + std::to_string(glyph.x) +
+                "\" y=\"" + std::to_string(glyph.y) + "\"/>\n";
+    }
+    if (!defs.empty())
+        svg += "<defs>\n" + defs + "</defs>\n<g fill=\"" + hexColour(colours.ink) + "\" fill-rule=\"nonzero\">\n" +
+               uses + "</g>\n";
+    return svg + "</svg>\n";
+}
+
+} // namespace typeset
