@@ -598,6 +598,25 @@ TEST_F(KeptInks, giveTheSamePictureAsDrawing)
     EXPECT_GT(pngcheck::readFile(file).size(), kept.size()) << "a new character is added";
 }
 
+// A long cartouche is the slowest unit to draw: it is kept as a character is.
+TEST_F(KeptInks, keepLongCartouches)
+{
+    GlyphText many;
+    for (int i = 0; i < 60; ++i)
+        many += program::glyph(i % 137);
+    const GlyphText longLine = a + start + many + end + ala;
+    ASSERT_GT(longLine.size(), 64u);
+    const std::vector<std::uint8_t> drawn = pngOf(longLine, "");
+    ASSERT_FALSE(drawn.empty());
+    pngOf(a + ala, file);
+    const std::size_t withoutIt = pngcheck::readFile(file).size();
+    EXPECT_EQ(pngOf(longLine, file), drawn);
+    const std::vector<std::uint8_t> kept = pngcheck::readFile(file);
+    EXPECT_GT(kept.size(), withoutIt + 60 * 100) << "the cartouche's pixels are in the file";
+    EXPECT_EQ(pngOf(longLine, file), drawn);
+    EXPECT_EQ(pngcheck::readFile(file), kept) << "found, not added again";
+}
+
 TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
 {
     const std::vector<std::uint8_t> drawn = pngOf(line, "");

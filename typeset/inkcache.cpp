@@ -10,16 +10,25 @@ namespace typeset {
 namespace {
 
 // Names the format and the way measuring finds an ink: a change to either needs a new one.
-constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '1'};
+constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '2'};
 // Far beyond any glyph's ink box at any resolution the program takes: a box larger than
 // this is a damaged file.
 constexpr std::int64_t largestBox = 1 << 16;
 
+// FNV-1a over eight bytes at a time (the last few alone): every run hashes the font and
+// the ink file, and one multiplication a byte was most of reading them. Any one word
+// changed changes the hash, as each step is a bijection of the state.
 std::uint64_t fnv1a(const std::uint8_t* bytes, std::size_t length)
 {
+    constexpr std::uint64_t prime = 1099511628211ULL;
     std::uint64_t hash = 14695981039346656037ULL;
-    for (std::size_t i = 0; i < length; ++i)
-        hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * prime;
+    }
+    for (; i < length; ++i)
+        hash = (hash ^ bytes[i]) * prime;
     return hash;
 }
 
@@ -108,13 +117,17 @@ void InkCache::begin(double em, double dpi)
         return;
     conditions_ = conditions;
     inks_.clear();
+    pixelBytes_ = 0;
     referenceHeight_.reset();
     changed_ = false;
     std::int64_t height = 0;
-    if (deserialize(gui::readWholeFile(file_), conditions_, height, inks_))
+    if (deserialize(gui::readWholeFile(file_), conditions_, height, inks_)) {
         referenceHeight_ = height;
-    else
+        for (const auto& entry : inks_)
+            pixelBytes_ += entry.second.rgb.size();
+    } else {
         inks_.clear();
+    }
 }
 
 void InkCache::setReferenceHeight(std::int64_t height)
@@ -122,6 +135,7 @@ void InkCache::setReferenceHeight(std::int64_t height)
     if (active() && referenceHeight_ != height) {
         referenceHeight_ = height;
         inks_.clear(); // measured for another line height, if any
+        pixelBytes_ = 0;
         changed_ = true;
     }
 }
@@ -136,10 +150,11 @@ const CachedInk* InkCache::find(const text::GlyphText& ch) const
 
 void InkCache::add(const text::GlyphText& ch, CachedInk ink)
 {
-    if (!active() || !referenceHeight_ || ch.size() > maxKeptUnitLength ||
-        (inks_.size() >= maxKeptInks && !inks_.count(ch)))
+    if (!active() || !referenceHeight_ || ch.size() > maxKeptUnitLength || inks_.count(ch) ||
+        inks_.size() >= maxKeptInks || pixelBytes_ + ink.rgb.size() > maxKeptPixelBytes)
         return;
-    inks_[ch] = std::move(ink);
+    pixelBytes_ += ink.rgb.size();
+    inks_.emplace(ch, std::move(ink));
     changed_ = true;
 }
 
@@ -198,6 +213,7 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
     const std::uint64_t count = in.number(4);
     if (count > maxKeptInks)
         return false;
+    std::size_t pixelBytes = 0;
     for (std::uint64_t i = 0; in.ok() && i < count; ++i) {
         const std::uint64_t units = in.number(4);
         if (units == 0 || units > maxKeptUnitLength)
@@ -216,7 +232,8 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
             if (width < 1 || height < 1 || width > largestBox || height > largestBox)
                 return false;
             const auto length = static_cast<std::size_t>(width * height * 3);
-            const std::uint8_t* rgb = in.bytes(length);
+            pixelBytes += length;
+            const std::uint8_t* rgb = pixelBytes <= maxKeptPixelBytes ? in.bytes(length) : nullptr;
             if (!rgb)
                 return false;
             ink.rgb.assign(rgb, rgb + length);

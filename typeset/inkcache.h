@@ -17,10 +17,13 @@
 // measuring start afresh and write it anew.
 namespace typeset {
 
-// The longest unit (in UTF-16 units) and the most units the file keeps: enough for the
-// characters and the cartouches and joined pairs of the lines one writes.
-constexpr std::size_t maxKeptUnitLength = 64;
+// The longest unit (in UTF-16 units), the most units and the most pixel bytes the file
+// keeps. A long cartouche is the slowest thing to draw (about 50 microseconds a glyph),
+// and reading its pixels back takes a tenth of that: it is kept as a character is. The
+// bytes bound what every run reads.
+constexpr std::size_t maxKeptUnitLength = 4096;
 constexpr std::size_t maxKeptInks = 4096;
+constexpr std::size_t maxKeptPixelBytes = std::size_t{8} << 20;
 
 struct CachedInk {
     bool blank = true;
@@ -59,6 +62,7 @@ private:
     std::string conditions_;   // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
     std::map<text::GlyphText, CachedInk> inks_;
+    std::size_t pixelBytes_ = 0; // in inks_
     bool changed_ = false;
 };
 
