@@ -20,10 +20,10 @@ namespace typeset {
 // The longest unit (in UTF-16 units), the most units and the most pixel bytes the file
 // keeps. A long cartouche is the slowest thing to draw (about 50 microseconds a glyph),
 // and reading its pixels back takes a tenth of that: it is kept as a character is. The
-// bytes bound what every run reads.
+// bytes bound what every run reads (about 2 ms for a full file).
 constexpr std::size_t maxKeptUnitLength = 4096;
 constexpr std::size_t maxKeptInks = 4096;
-constexpr std::size_t maxKeptPixelBytes = std::size_t{8} << 20;
+constexpr std::size_t maxKeptPixelBytes = std::size_t{1} << 20;
 
 struct CachedInk {
     bool blank = true;
