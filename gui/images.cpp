@@ -174,8 +174,10 @@ int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb)
     if (pixels.isNull())
         return 0;
     const auto rowBytes = 3 * static_cast<std::size_t>(width);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.scanLine(y), rgb + rowBytes * static_cast<std::size_t>(y), rowBytes);
+    const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
+    std::uint8_t* row = pixels.bits();
+    for (int y = 0; y < height; ++y, row += stride)
+        std::memcpy(row, rgb + rowBytes * static_cast<std::size_t>(y), rowBytes);
     return store(id, std::move(pixels));
 }
 
@@ -260,9 +262,14 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
         return false;
     to->version = newVersion();
     const auto rowBytes = 3 * static_cast<std::size_t>(width);
-    for (int row = 0; row < height; ++row)
-        std::memcpy(to->pixels.scanLine(targetY + row) + 3 * static_cast<std::size_t>(targetX),
-                    from->pixels.constScanLine(y + row) + 3 * static_cast<std::size_t>(x), rowBytes);
+    // The rows' addresses from the first one's: scanLine() asks for a private copy each time,
+    // and a line is put together from a thousand small copies.
+    const auto toStride = static_cast<std::size_t>(to->pixels.bytesPerLine());
+    const auto fromStride = static_cast<std::size_t>(from->pixels.bytesPerLine());
+    std::uint8_t* into = to->pixels.scanLine(targetY) + 3 * static_cast<std::size_t>(targetX);
+    const std::uint8_t* outOf = from->pixels.constScanLine(y) + 3 * static_cast<std::size_t>(x);
+    for (int row = 0; row < height; ++row, into += toStride, outOf += fromStride)
+        std::memcpy(into, outOf, rowBytes);
     return true;
 }
 
@@ -325,10 +332,16 @@ void fillRect(int x, int y, int width, int height, std::uint32_t colour)
                                  static_cast<std::uint8_t>(colour >> 16)};
     std::uint8_t* first = pixels.scanLine(top) + 3 * left;
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(right - left);
+    const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
+    if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) { // white, black, the greys: one byte throughout
+        for (int row = top; row < bottom; ++row)
+            std::memset(first + stride * static_cast<std::size_t>(row - top), rgb[0], rowBytes);
+        return;
+    }
     for (std::size_t i = 0; i < rowBytes; ++i)
         first[i] = rgb[i % 3];
     for (int row = top + 1; row < bottom; ++row)
-        std::memcpy(pixels.scanLine(row) + 3 * left, first, rowBytes);
+        std::memcpy(first + stride * static_cast<std::size_t>(row - top), first, rowBytes);
 }
 
 void useRasterFont(FontHandle font)
