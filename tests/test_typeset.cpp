@@ -617,6 +617,26 @@ TEST_F(KeptInks, keepLongCartouches)
     EXPECT_EQ(pngcheck::readFile(file), kept) << "found, not added again";
 }
 
+// Every run reads the file whole: past its bound, what is new is drawn, not kept.
+TEST_F(KeptInks, stayWithinTheirBound)
+{
+    GlyphText manyCartouches;
+    for (int c = 0; c < 20; ++c) { // about twice the bound
+        manyCartouches += start;
+        for (int i = 0; i < 60; ++i)
+            manyCartouches += program::glyph((c * 7 + i) % 137);
+        manyCartouches += end;
+    }
+    const std::vector<std::uint8_t> drawn = pngOf(manyCartouches, "");
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(pngOf(manyCartouches, file), drawn);
+    const std::vector<std::uint8_t> kept = pngcheck::readFile(file);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), typeset::maxKeptPixelBytes + 64 * 1024);
+    EXPECT_EQ(pngOf(manyCartouches, file), drawn) << "the full file is read back";
+    EXPECT_EQ(pngcheck::readFile(file), kept);
+}
+
 TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
 {
     const std::vector<std::uint8_t> drawn = pngOf(line, "");
