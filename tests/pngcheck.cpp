@@ -122,4 +122,18 @@ std::vector<std::uint8_t> readFile(const std::string& path)
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<std::pair<int, int>> inkedRuns(int count, const std::function<bool(int)>& inked)
+{
+    std::vector<std::pair<int, int>> found;
+    for (int i = 0; i < count; ++i) {
+        if (!inked(i))
+            continue;
+        if (!found.empty() && found.back().second == i - 1)
+            found.back().second = i;
+        else
+            found.push_back({i, i});
+    }
+    return found;
+}
+
 } // namespace pngcheck

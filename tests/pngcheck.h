@@ -3,7 +3,9 @@
 // Reading PNG files back, independently of the encoder: libpng to decode, zlib to look
 // at the raw rows, and a walk over the chunks.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pngcheck {
@@ -20,5 +22,9 @@ std::vector<std::string> chunkNames(const std::vector<std::uint8_t>& png);
 // The zlib stream of all IDAT chunks, inflated: each row its filter byte then the pixels.
 std::vector<std::uint8_t> inflatedImageData(const std::vector<std::uint8_t>& png);
 std::vector<std::uint8_t> readFile(const std::string& path);
+
+// The runs of indexes 0..count-1 where inked(i) holds, as [first, last] pairs: the inked
+// columns or rows of a picture.
+std::vector<std::pair<int, int>> inkedRuns(int count, const std::function<bool(int)>& inked);
 
 } // namespace pngcheck

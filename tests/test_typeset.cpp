@@ -43,16 +43,7 @@ struct Picture {
     // Runs of inked columns, as [first, last] pairs.
     std::vector<std::pair<int, int>> inkRuns() const
     {
-        std::vector<std::pair<int, int>> runs;
-        for (int x = 0; x < width; ++x) {
-            if (columnWhite(x))
-                continue;
-            if (!runs.empty() && runs.back().second == x - 1)
-                runs.back().second = x;
-            else
-                runs.push_back({x, x});
-        }
-        return runs;
+        return pngcheck::inkedRuns(width, [&](int x) { return !columnWhite(x); });
     }
 };
 

@@ -59,24 +59,11 @@ struct Pixels {
     // [first, last] pairs.
     std::vector<std::pair<int, int>> rowBands() const
     {
-        return runs(png.height, [&](int y) { return inkInRow(y); });
+        return pngcheck::inkedRuns(png.height, [&](int y) { return inkInRow(y); });
     }
     std::vector<std::pair<int, int>> columnRuns(std::pair<int, int> rows) const
     {
-        return runs(png.width, [&](int x) { return inkInColumn(x, rows.first, rows.second); });
-    }
-    static std::vector<std::pair<int, int>> runs(int count, const std::function<bool(int)>& inked)
-    {
-        std::vector<std::pair<int, int>> found;
-        for (int i = 0; i < count; ++i) {
-            if (!inked(i))
-                continue;
-            if (!found.empty() && found.back().second == i - 1)
-                found.back().second = i;
-            else
-                found.push_back({i, i});
-        }
-        return found;
+        return pngcheck::inkedRuns(png.width, [&](int x) { return inkInColumn(x, rows.first, rows.second); });
     }
     // The margin on the four sides: white columns left and right, rows above and below.
     std::array<int, 4> margins() const
