@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/keytable.h"
+#include "app/settings.h"
 #include "app/status.h"
 #include "app/typing.h"
 #include "font/install.h"
@@ -34,6 +35,7 @@ text::GlyphText& glyphText()
 bool startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
+    const SettingsProblem settingsProblem = startSettings();
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     if (font::installGlyphFont())
         typeset::keepInksBeside(font::glyphFontPath());
@@ -46,6 +48,8 @@ bool startUp(int& argc, char** argv)
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     describeKeys();
+    if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
+        showNotice(note);
     return true;
 }
 
