@@ -12,6 +12,16 @@
 
 namespace program {
 
+// The program's window, as app::run holds it.
+inline app::Shell& shell()
+{
+    static app::Shell window;
+    return window;
+}
+
+// What the window keeps: the line, the pending word, the status line.
+inline const app::WindowState& state() { return shell().state(); }
+
 inline void start()
 {
     static TempDir cache;
@@ -22,7 +32,7 @@ inline void start()
     int argc = 1;
     static char name[] = "velomarin";
     static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(app::startUp(argc, argv));
+    ASSERT_TRUE(shell().startUp(argc, argv));
     started = true;
 }
 
@@ -30,7 +40,7 @@ inline void start()
 inline void handleEvents()
 {
     while (const int event = gui::inspect::pollEvent())
-        app::handleEvent(event);
+        shell().handleEvent(event);
 }
 
 inline bool clickControl(int id)
