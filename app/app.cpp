@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/keytable.h"
+#include "app/settings.h"
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
@@ -44,6 +45,7 @@ std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin
 bool Shell::startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
+    const SettingsProblem settingsProblem = startSettings();
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     if (font::installGlyphFont())
         typeset::keepInksBeside(font::glyphFontPath());
@@ -56,6 +58,8 @@ bool Shell::startUp(int& argc, char** argv)
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     describeKeys();
+    if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
+        showNotice(note);
     return true;
 }
 

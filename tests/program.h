@@ -25,10 +25,12 @@ inline const app::WindowState& state() { return shell().state(); }
 inline void start()
 {
     static TempDir cache;
+    static TempDir config; // no settings of the user's
     static bool started = false;
     if (started)
         return;
     ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     int argc = 1;
     static char name[] = "velomarin";
     static char* argv[] = {name, nullptr};
