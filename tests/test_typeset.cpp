@@ -551,11 +551,12 @@ namespace {
 // written anew in its place.
 class KeptInks : public Typesetting {
 protected:
-    void TearDown() override { typeset::keepInksBeside(font::glyphFontPath()); }
+    void TearDown() override { typeset::keepInksBeside(font::glyphFontPath(), gui::rasterizerVersion()); }
 
     std::vector<std::uint8_t> pngOf(const GlyphText& line, const std::string& inkFile)
     {
-        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontPath()); // read again from the file
+        // Read again from the file.
+        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontPath(), gui::rasterizerVersion());
         const auto picture = typeset::typesetLine(line, app::pictureSlot);
         return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     }

@@ -2,6 +2,7 @@
 
 #include "gui/gui.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -89,13 +90,14 @@ std::string inkFileFor(const std::string& fontPath)
     return folder + name + ".inks";
 }
 
-void InkCache::keepIn(const std::string& file, const std::string& fontFile)
+void InkCache::keepIn(const std::string& file, const std::string& fontFile, const std::string& rasterizer)
 {
     *this = InkCache{};
     if (file.empty() || fontFile.empty())
         return;
     file_ = file;
     fontFile_ = fontFile;
+    rasterizer_ = rasterizer;
 }
 
 void InkCache::begin(double em, double dpi)
@@ -111,8 +113,13 @@ void InkCache::begin(double em, double dpi)
         }
         fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
     }
-    const std::string conditions = "font " + fontIdentity_ + "; em " + std::to_string(em) + " px; " +
-                                   std::to_string(dpi) + " dpi; " + gui::rasterizerVersion();
+    // The loader's search path too: it can put another rasterizer in the place of the
+    // one whose files are named.
+    const char* const libraryPath = std::getenv("LD_LIBRARY_PATH");
+    const std::string given = "font " + fontIdentity_ + "; em " + std::to_string(em) + " px; " +
+                              std::to_string(dpi) + " dpi; library path '" + (libraryPath ? libraryPath : "") +
+                              "'; ";
+    const std::string conditions = given + rasterizer_;
     if (conditions == conditions_)
         return;
     conditions_ = conditions;
@@ -121,7 +128,12 @@ void InkCache::begin(double em, double dpi)
     referenceHeight_.reset();
     changed_ = false;
     std::int64_t height = 0;
-    if (deserialize(gui::readWholeFile(file_), conditions_, height, inks_)) {
+    const auto accept = [&](std::string_view written) {
+        if (!rasterizer_.empty())
+            return written == conditions_;
+        return written.substr(0, given.size()) == given && gui::fileStampsHold(written.substr(given.size()));
+    };
+    if (deserialize(gui::readWholeFile(file_), accept, height, inks_)) {
         referenceHeight_ = height;
         for (const auto& entry : inks_)
             pixelBytes_ += entry.second.rgb.size();
@@ -160,7 +172,8 @@ void InkCache::add(const text::GlyphText& ch, CachedInk ink)
 
 void InkCache::end()
 {
-    if (!active() || !changed_ || !referenceHeight_)
+    // A reader that draws nothing has nothing new to write.
+    if (!active() || rasterizer_.empty() || !changed_ || !referenceHeight_)
         return;
     changed_ = false;
     const std::vector<std::uint8_t> bytes = serialize(conditions_, *referenceHeight_, inks_);
@@ -196,6 +209,13 @@ std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std
 bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
 {
+    return deserialize(
+        bytes, [&](std::string_view written) { return written == conditions; }, referenceHeight, inks);
+}
+
+bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
+                           std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
+{
     inks.clear();
     if (bytes.size() < sizeof magic + 8 || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
         return false;
@@ -206,8 +226,7 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
     Reader in(bytes.data() + sizeof magic, body - sizeof magic);
     const std::uint64_t conditionsLength = in.number(4);
     const std::uint8_t* written = in.bytes(conditionsLength);
-    if (!written || conditionsLength != conditions.size() ||
-        std::memcmp(written, conditions.data(), conditions.size()) != 0)
+    if (!written || !accept(std::string_view(reinterpret_cast<const char*>(written), conditionsLength)))
         return false;
     referenceHeight = in.signedNumber();
     const std::uint64_t count = in.number(4);

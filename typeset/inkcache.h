@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,8 +37,11 @@ class InkCache {
 public:
     static InkCache& instance();
 
-    // Keeps the inks in `file`, for the glyph font in `fontFile`; empty paths keep none.
-    void keepIn(const std::string& file, const std::string& fontFile);
+    // Keeps the inks in `file`, for the glyph font in `fontFile`, drawn with the
+    // rasterizer gui::rasterizerVersion() names; empty paths keep none. With no rasterizer
+    // the inks are only read, never drawn: a file made for the same conditions is taken
+    // while the rasterizer's library files it names are unchanged (gui::fileStampsHold).
+    void keepIn(const std::string& file, const std::string& fontFile, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 
     // Before measuring at this text size and resolution: reads the file when the
@@ -55,9 +60,12 @@ public:
                                                const std::map<text::GlyphText, CachedInk>& inks);
     static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
                             std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
+    // The same for a file whose conditions `accept` takes.
+    static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
+                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
 
 private:
-    std::string file_, fontFile_;
+    std::string file_, fontFile_, rasterizer_;
     std::string fontIdentity_; // of the font file's bytes, read at the first measuring
     std::string conditions_;   // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
@@ -68,7 +76,11 @@ private:
 
 // The ink file beside the font file at the path ("FONT.inks" for "FONT.otf").
 std::string inkFileFor(const std::string& fontPath);
-// Measuring keeps its inks in that file, for the font file at the path.
-inline void keepInksBeside(const std::string& fontPath) { InkCache::instance().keepIn(inkFileFor(fontPath), fontPath); }
+// Measuring keeps its inks in that file, for the font file at the path; with no
+// rasterizer, it only reads them.
+inline void keepInksBeside(const std::string& fontPath, const std::string& rasterizer)
+{
+    InkCache::instance().keepIn(inkFileFor(fontPath), fontPath, rasterizer);
+}
 
 } // namespace typeset
