@@ -433,33 +433,52 @@ std::string homeDirectory()
 
 } // namespace
 
-std::string cacheDirectoryName(std::string_view program)
+namespace {
+
+// $VARIABLE/program/ when the variable names an absolute folder, else ~/fallback/program/.
+std::string userDirectoryName(const char* variable, std::string_view fallback, std::string_view program)
 {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') {
         base = xdg;
     } else {
         const std::string home = homeDirectory();
         if (home.empty())
             return {};
-        base = home + "/.cache";
+        base = home + "/" + std::string(fallback);
     }
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     return base + "/" + std::string(program) + "/";
 }
 
-std::string privateCacheDirectory(std::string_view program)
+// The folder of userDirectoryName made when missing, private to the user.
+std::string privateUserDirectory(std::string folder)
 {
-    std::string folder = cacheDirectoryName(program);
     if (folder.empty())
         return {};
     folder.pop_back();
-    // The cache root may be shared with other programs: it only has to exist.
+    // The root may be shared with other programs: it only has to exist.
     const std::string base = directoryOf(folder);
     if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
+}
+
+} // namespace
+
+std::string cacheDirectoryName(std::string_view program) { return userDirectoryName("XDG_CACHE_HOME", ".cache", program); }
+
+std::string privateCacheDirectory(std::string_view program) { return privateUserDirectory(cacheDirectoryName(program)); }
+
+std::string configDirectoryName(std::string_view program)
+{
+    return userDirectoryName("XDG_CONFIG_HOME", ".config", program);
+}
+
+std::string privateConfigDirectory(std::string_view program)
+{
+    return privateUserDirectory(configDirectoryName(program));
 }
 
 bool folderWritable(const std::string& folder)

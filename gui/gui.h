@@ -171,6 +171,9 @@ std::string privateCacheDirectory(std::string_view program);
 // The folder privateCacheDirectory stands for, whether or not it can be had; empty when
 // neither XDG_CACHE_HOME nor the home folder names one.
 std::string cacheDirectoryName(std::string_view program);
+// The same for the user's settings: XDG_CONFIG_HOME, else ~/.config.
+std::string privateConfigDirectory(std::string_view program);
+std::string configDirectoryName(std::string_view program);
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
 // Whether this process may create and replace files in the folder.
