@@ -59,7 +59,7 @@ bool Shell::startUp(int& argc, char** argv)
     buildKeyboard();
     describeKeys();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
-        showNotice(note);
+        showNotice(state_.status, note);
     return true;
 }
 

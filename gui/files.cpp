@@ -314,12 +314,14 @@ bool writeStandardOutput(const std::vector<std::uint8_t>& bytes)
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
-std::optional<std::vector<std::uint8_t>> readStandardInput()
+namespace {
+
+std::optional<std::vector<std::uint8_t>> readToEnd(int descriptor)
 {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        const ssize_t n = ::read(descriptor, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -328,6 +330,23 @@ std::optional<std::vector<std::uint8_t>> readStandardInput()
             return bytes;
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> readStandardInput() { return readToEnd(STDIN_FILENO); }
+
+std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode))
+        bytes = readToEnd(descriptor);
+    ::close(descriptor);
+    return bytes;
 }
 
 std::vector<std::uint8_t> readRegularFile(const std::string& path)

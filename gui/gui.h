@@ -162,6 +162,9 @@ bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
 bool standardInputIsTerminal();
 // Everything until the end of standard input; nothing when a read fails.
 std::optional<std::vector<std::uint8_t>> readStandardInput();
+// Everything in the file the user named, as command-line tools read it: through a
+// symbolic link, from a FIFO or a device too; nothing when it can't be opened or read.
+std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
 std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);
