@@ -1,6 +1,7 @@
 #include "typeset/inkcache.h"
 
 #include "gui/gui.h"
+#include "typeset/decimal.h"
 
 #include <cstring>
 #include <limits>
@@ -111,8 +112,8 @@ void InkCache::begin(double em, double dpi)
         }
         fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
     }
-    const std::string conditions = "font " + fontIdentity_ + "; em " + std::to_string(em) + " px; " +
-                                   std::to_string(dpi) + " dpi; " + gui::rasterizerVersion();
+    const std::string conditions = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
+                                   " dpi; " + gui::rasterizerVersion();
     if (conditions == conditions_)
         return;
     conditions_ = conditions;
