@@ -41,6 +41,17 @@ ino_t inode(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
+// prlimit's words for the limit; none under AddressSanitizer, which reserves terabytes.
+std::string addressSpaceLimit(std::size_t bytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    (void)bytes;
+    return {};
+#else
+    return "prlimit --as=" + std::to_string(bytes);
+#endif
+}
+
 // Locales whose decimal separator is a comma: numbers written or keyed on must not
 // follow them.
 class Locales : public testing::TestWithParam<const char*> {};
@@ -63,5 +74,57 @@ TEST_P(Locales, svgAndInkFileAreTheCLocalesBytes)
 
 INSTANTIATE_TEST_SUITE_P(DecimalComma, Locales, testing::Values("de_DE.UTF-8", "fr_FR.UTF-8"),
                          [](const auto& info) { return std::string(info.param).substr(0, 5); });
+
+// A FIFO, or a file far larger than the program ever writes, where the typesetter keeps
+// its font or its inks: the run goes on as if there were none there, and leaves its own
+// file in that place.
+struct OddFile {
+    const char* name;
+    const char* file; // in the cache folder
+    void (*make)(const std::string& path);
+};
+
+void PrintTo(const OddFile& c, std::ostream* os) { *os << c.name; }
+
+class OddCacheFiles : public testing::TestWithParam<OddFile> {};
+
+TEST_P(OddCacheFiles, areTakenForNoneAndReplaced)
+{
+    TempDir dir;
+    fs::create_directories(dir / "cache/velomarin");
+    const std::string path = dir / ("cache/velomarin/" + std::string(GetParam().file));
+    GetParam().make(path);
+    // A run that hangs is killed, as it would otherwise hang the test for good; one that
+    // reads a huge file whole runs out of its gigabyte of address space.
+    const Outcome run = typeset(dir, "timeout -s KILL 30 " + addressSpaceLimit(1 << 30), "-o " + (dir / "x.png") + " toki pona");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(fs::is_regular_file(dir / "x.png"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "the odd file is still there";
+    EXPECT_LT(fs::file_size(path), std::uintmax_t{64} << 20);
+}
+
+void makeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }
+
+void makeSparse(const std::string& path, std::uintmax_t size)
+{
+    std::ofstream(path) << "VMINKS02";
+    fs::resize_file(path, size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddCacheFiles,
+    testing::Values(OddFile{"inkFileFifo", "nasin-nanpa-ucsur.inks", makeFifo},
+                    OddFile{"fontFileFifo", "nasin-nanpa-ucsur.otf", makeFifo},
+                    // Zeros of the font's own length: told by the content.
+                    OddFile{"fontFileZerosOfItsLength", "nasin-nanpa-ucsur.otf",
+                            [](const std::string& path) {
+                                std::ofstream(path) << "";
+                                fs::resize_file(path, fs::file_size(BUILT_FONT));
+                            }},
+                    OddFile{"inkFileTerabyte", "nasin-nanpa-ucsur.inks",
+                            [](const std::string& path) { makeSparse(path, std::uintmax_t{1} << 40); }},
+                    OddFile{"inkFileFourGigabytes", "nasin-nanpa-ucsur.inks",
+                            [](const std::string& path) { makeSparse(path, std::uintmax_t{4} << 30); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
