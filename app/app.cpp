@@ -36,7 +36,7 @@ bool startUp(int& argc, char** argv)
     gui::start(argc, argv);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     if (font::installGlyphFont())
-        typeset::keepInksBeside(font::glyphFontPath());
+        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     glyphText().clear();

@@ -357,7 +357,7 @@ int typesetCommand(int argc, char** argv)
         gui::shutdown();
         return fail("the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed);
     }
-    typeset::keepInksBeside(font::glyphFontPath());
+    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
     std::vector<std::uint8_t> bytes;
     if (format == Format::svg) {
         if (const auto set = typeset::setLines(lines, request.setting)) {
