@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -240,6 +241,11 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // A write beyond the file-size limit then fails with EFBIG, as a full disk does,
     // instead of killing the process halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    // One malloc arena for every thread: glibc otherwise reserves 64 MiB of address space
+    // for each thread that allocates (Qt's X event reader, the measuring threads), over
+    // 100 MiB never used, and under an address-space limit the reader's allocation then
+    // fails and libxcb closes the display connection, ending the window.
+    mallopt(M_ARENA_MAX, 1);
     // However the process ends, exit() included, no temporary file of ours stays behind.
     static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
