@@ -297,12 +297,19 @@ const KeyPress& eventKey() { return runtime().lastKey; }
 
 const std::u16string& eventText() { return runtime().lastText; }
 
-int addPrivateFont(const std::string& path)
+namespace {
+
+// Larger than any font a program registers for itself.
+constexpr std::size_t maximumFontBytes = std::size_t{64} << 20;
+
+} // namespace
+
+int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected)
 {
     if (!runtime().application)
         return 0;
-    std::vector<std::uint8_t> bytes = readRegularFile(path);
-    if (bytes.empty())
+    std::vector<std::uint8_t> bytes = readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
+    if (bytes.empty() || (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
         return 0;
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
     // A font of the same family installed on the system could be chosen in place of
