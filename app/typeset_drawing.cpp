@@ -22,7 +22,7 @@ std::string start(const char* program, double dpi)
     gui::start(argc, argv, gui::Mode::headless, dpi);
     if (!font::installGlyphFont())
         return "the glyph font could not be installed in " + font::glyphFontPlace();
-    typeset::keepInksBeside(font::glyphFontPath(), gui::rasterizerVersion());
+    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
     return {};
 }
 

@@ -7,7 +7,6 @@
 #include "app/textinput.h"
 #include "app/typesetdrawing.h"
 #include "encode/picture.h"
-#include "font/fontdata.h"
 #include "font/install.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
@@ -406,13 +405,12 @@ class Pictures {
 public:
     Pictures(const Request& request, Drawing& drawing) : request_(request), drawing_(drawing)
     {
-        // The ink file is only good beside the font file it was made for; the drawing
-        // module installs it when it is missing or cut short.
+        // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
-        kept_ = !fontPath.empty() && gui::fileLength(fontPath) == static_cast<std::int64_t>(font::glyphFontLength);
+        kept_ = !fontPath.empty();
         if (kept_) {
             gui::removeStaleTemporaryFiles(gui::directoryOf(fontPath));
-            typeset::keepInksBeside(fontPath, {});
+            typeset::keepInksBeside(fontPath, font::glyphFontData(), {});
         }
     }
 

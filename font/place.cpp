@@ -1,5 +1,6 @@
 #include "font/install.h"
 
+#include "font/fontdata.h"
 #include "gui/gui.h"
 
 // Where the font file goes, apart from its installation: the typesetter finds the font
@@ -18,5 +19,7 @@ std::string glyphFontPlace()
     return folder.empty() ? std::string("the cache folder (neither XDG_CACHE_HOME nor HOME names a folder)")
                           : folder + glyphFontFileName;
 }
+
+std::span<const std::uint8_t> glyphFontData() { return {glyphFontBytes, glyphFontLength}; }
 
 } // namespace font

@@ -208,9 +208,9 @@ std::vector<std::int64_t> inkRights(const typeset::LineMeasure& m)
 // nothing reads it: no drawing call on the way. Empty when the file lacks a unit.
 std::vector<std::uint8_t> pngFromKeptInks(const GlyphText& line, const std::string& inkFile)
 {
-    typeset::InkCache::instance().keepIn(inkFile, font::glyphFontPath(), {});
+    typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData(), {});
     const auto m = typeset::keptMeasure(line, gui::displayDpi());
-    typeset::keepInksBeside(font::glyphFontPath(), gui::rasterizerVersion());
+    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
     if (!m)
         return {};
     std::vector<typeset::LineMeasure> lines;
@@ -229,7 +229,7 @@ void expectTheLiteralResult(const GlyphText& line, const std::string& what)
     // Measured into an ink file of its own, which the kept path reads below.
     TempDir dir;
     const std::string inkFile = dir / "line.inks";
-    typeset::InkCache::instance().keepIn(inkFile, font::glyphFontPath(), gui::rasterizerVersion());
+    typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData(), gui::rasterizerVersion());
     const typeset::LineMeasure m = typeset::measureGlyphs(line);
     EXPECT_EQ(inkLefts(m), fromOne(expected.inkLeft)) << what;
     EXPECT_EQ(inkRights(m), fromOne(expected.inkRight)) << what;

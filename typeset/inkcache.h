@@ -8,6 +8,7 @@
 #include <string_view>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ namespace typeset {
 constexpr std::size_t maxKeptUnitLength = 4096;
 constexpr std::size_t maxKeptInks = 4096;
 constexpr std::size_t maxKeptPixelBytes = std::size_t{1} << 20;
+// All the file's bytes: the pixels and the units' characters and boxes beside them
+// (units without ink have no pixels, but their characters take room all the same). A
+// larger file is not ours and is replaced.
+constexpr std::size_t maxKeptFileBytes = maxKeptPixelBytes + (std::size_t{1} << 18);
 
 struct CachedInk {
     bool blank = true;
@@ -37,11 +42,13 @@ class InkCache {
 public:
     static InkCache& instance();
 
-    // Keeps the inks in `file`, for the glyph font in `fontFile`, drawn with the
-    // rasterizer gui::rasterizerVersion() names; empty paths keep none. With no rasterizer
-    // the inks are only read, never drawn: a file made for the same conditions is taken
-    // while the rasterizer's library files it names are unchanged (gui::fileStampsHold).
-    void keepIn(const std::string& file, const std::string& fontFile, const std::string& rasterizer);
+    // Keeps the inks in `file`, for the glyph font of these bytes (those the process
+    // loaded, whatever the font file holds by the time of measuring), drawn with the
+    // rasterizer gui::rasterizerVersion() names. An empty path or font keeps none. With no
+    // rasterizer the inks are only read, never drawn: a file made for the same conditions
+    // is taken while the rasterizer's library files it names are unchanged
+    // (gui::fileStampsHold).
+    void keepIn(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 
     // Before measuring at this text size and resolution: reads the file when the
@@ -65,22 +72,24 @@ public:
                             std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
 
 private:
-    std::string file_, fontFile_, rasterizer_;
-    std::string fontIdentity_; // of the font file's bytes, read at the first measuring
+    std::string file_, rasterizer_;
+    std::string fontIdentity_; // of the loaded font's bytes
     std::string conditions_;   // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
     std::map<text::GlyphText, CachedInk> inks_;
     std::size_t pixelBytes_ = 0; // in inks_
+    std::size_t fileBytes_ = 0;  // what inks_ takes in the file
     bool changed_ = false;
 };
 
 // The ink file beside the font file at the path ("FONT.inks" for "FONT.otf").
 std::string inkFileFor(const std::string& fontPath);
-// Measuring keeps its inks in that file, for the font file at the path; with no
+// Measuring keeps its inks in that file, for the font of these bytes; with no
 // rasterizer, it only reads them.
-inline void keepInksBeside(const std::string& fontPath, const std::string& rasterizer)
+inline void keepInksBeside(const std::string& fontPath, std::span<const std::uint8_t> font,
+                           const std::string& rasterizer)
 {
-    InkCache::instance().keepIn(inkFileFor(fontPath), fontPath, rasterizer);
+    InkCache::instance().keepIn(inkFileFor(fontPath), font, rasterizer);
 }
 
 } // namespace typeset
