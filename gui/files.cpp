@@ -314,12 +314,14 @@ bool writeStandardOutput(const std::vector<std::uint8_t>& bytes)
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
-std::optional<std::vector<std::uint8_t>> readStandardInput()
+namespace {
+
+std::optional<std::vector<std::uint8_t>> readToEnd(int descriptor)
 {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        const ssize_t n = ::read(descriptor, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -328,6 +330,23 @@ std::optional<std::vector<std::uint8_t>> readStandardInput()
             return bytes;
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
+}
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> readStandardInput() { return readToEnd(STDIN_FILENO); }
+
+std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode))
+        bytes = readToEnd(descriptor);
+    ::close(descriptor);
+    return bytes;
 }
 
 std::vector<std::uint8_t> readRegularFile(const std::string& path)
@@ -433,33 +452,52 @@ std::string homeDirectory()
 
 } // namespace
 
-std::string cacheDirectoryName(std::string_view program)
+namespace {
+
+// $VARIABLE/program/ when the variable names an absolute folder, else ~/fallback/program/.
+std::string userDirectoryName(const char* variable, std::string_view fallback, std::string_view program)
 {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') {
         base = xdg;
     } else {
         const std::string home = homeDirectory();
         if (home.empty())
             return {};
-        base = home + "/.cache";
+        base = home + "/" + std::string(fallback);
     }
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     return base + "/" + std::string(program) + "/";
 }
 
-std::string privateCacheDirectory(std::string_view program)
+// The folder of userDirectoryName made when missing, private to the user.
+std::string privateUserDirectory(std::string folder)
 {
-    std::string folder = cacheDirectoryName(program);
     if (folder.empty())
         return {};
     folder.pop_back();
-    // The cache root may be shared with other programs: it only has to exist.
+    // The root may be shared with other programs: it only has to exist.
     const std::string base = directoryOf(folder);
     if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
+}
+
+} // namespace
+
+std::string cacheDirectoryName(std::string_view program) { return userDirectoryName("XDG_CACHE_HOME", ".cache", program); }
+
+std::string privateCacheDirectory(std::string_view program) { return privateUserDirectory(cacheDirectoryName(program)); }
+
+std::string configDirectoryName(std::string_view program)
+{
+    return userDirectoryName("XDG_CONFIG_HOME", ".config", program);
+}
+
+std::string privateConfigDirectory(std::string_view program)
+{
+    return privateUserDirectory(configDirectoryName(program));
 }
 
 bool folderWritable(const std::string& folder)

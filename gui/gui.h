@@ -162,6 +162,9 @@ bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
 bool standardInputIsTerminal();
 // Everything until the end of standard input; nothing when a read fails.
 std::optional<std::vector<std::uint8_t>> readStandardInput();
+// Everything in the file the user named, as command-line tools read it: through a
+// symbolic link, from a FIFO or a device too; nothing when it can't be opened or read.
+std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
 std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);
@@ -171,6 +174,9 @@ std::string privateCacheDirectory(std::string_view program);
 // The folder privateCacheDirectory stands for, whether or not it can be had; empty when
 // neither XDG_CACHE_HOME nor the home folder names one.
 std::string cacheDirectoryName(std::string_view program);
+// The same for the user's settings: XDG_CONFIG_HOME, else ~/.config.
+std::string privateConfigDirectory(std::string_view program);
+std::string configDirectoryName(std::string_view program);
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
 // Whether this process may create and replace files in the folder.

@@ -135,12 +135,14 @@ protected:
 
     static constexpr int image = 77;
     FreshHome home;
+    bool picturesFolderCleaned = false;
 };
 
 TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
 {
     fs::create_directory(home.dir / "bin");
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png",
+                                                     picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "bin/vavazoduv.png");
     EXPECT_EQ(saved.error, gui::FileError::none);
     EXPECT_TRUE(fs::is_regular_file(saved.path));
@@ -151,7 +153,8 @@ TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
 TEST_F(SavePicture, inThePicturesFolderWhereTheProgramsFolderCantTakeIt)
 {
     // A folder that is not there is as unwritable as any, even to root.
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png",
+                                                     picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "Pictures/vavazoduv.png");
     EXPECT_EQ(saved.error, gui::FileError::none);
     EXPECT_TRUE(fs::is_regular_file(saved.path));
@@ -162,7 +165,8 @@ TEST_F(SavePicture, nowhereSaysWhy)
 {
     fs::create_directory(home.dir / "elsewhere");
     fs::create_directory_symlink(home.dir / "elsewhere", home.dir / "Pictures");
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png",
+                                                     picturesFolderCleaned);
     EXPECT_TRUE(saved.noFolder);
     EXPECT_NE(saved.error, gui::FileError::none);
     EXPECT_TRUE(fs::is_empty(home.dir / "elsewhere"));

@@ -421,7 +421,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
         program::clickControl(key);
     // The picture key lets the line image go once delivered: the same line typeset
     // alone gives the pixels to compare with.
-    ASSERT_TRUE(typeset::typesetLine(app::glyphText(), app::pictureSlot));
+    ASSERT_TRUE(typeset::typesetLine(program::state().line, app::pictureSlot));
     const Picture image = lineImage();
     program::clickControl(app::renderKey);
     EXPECT_FALSE(gui::imageExists(app::pictureSlot));
@@ -458,7 +458,7 @@ TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
     program::clearLine();
     for (int i = 0; i < 120; ++i)
         program::clickControl(i % 120);
-    const auto size = typeset::pictureSize({app::glyphText()}, {});
+    const auto size = typeset::pictureSize({program::state().line}, {});
     ASSERT_TRUE(size);
     ASSERT_GT(size->width, 1350);
     program::clickControl(app::renderKey);
