@@ -95,7 +95,7 @@ class Inventory:
         return self.ideographs + [a for alts in self.alternates.values() for a in alts]
 
     def framable(self):
-        extra = [n for n in ("tp.dot", "tp.colon", "space", "ideographicspace") if n in self.names]
+        extra = [n for n in ("tp.dot", "tp.colon", "space", "uni00A0", "ideographicspace") if n in self.names]
         firsts = [form_name(n, f) for f in ("stack.top", "scale.left") for n in self.joinable()]
         return self.joinable() + extra + [n for n in firsts if n in self.names]
 
