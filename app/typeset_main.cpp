@@ -406,7 +406,7 @@ std::optional<Failure> startDrawing(char* program, const Request& request, const
     }
     if (!font::installGlyphFont())
         return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
-    typeset::keepInksBeside(font::glyphFontPath());
+    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
     return std::nullopt;
 }
 

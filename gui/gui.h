@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <climits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,8 +106,11 @@ const KeyPress& eventKey();
 const std::u16string& eventText();
 
 // --- Fonts ---------------------------------------------------------------------------
-// Makes the font file usable by this process only. Never follows a symbolic link.
-int addPrivateFont(const std::string& path);
+// Makes the font file usable by this process only, when it holds exactly the expected
+// bytes (any font file, up to a bound, when none are given); 0 otherwise. Never follows
+// a symbolic link; what is registered is the bytes compared, so the file can't change
+// in between.
+int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected = {});
 // The display's resolution in its device pixels: the screen's logical dpi times its
 // device pixel ratio (144 on a 96-dpi screen scaled to 150 %). Pictures are made for it.
 double displayDpi();
@@ -155,8 +159,9 @@ void removeStaleTemporaryFiles(const std::string& folder);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
 // The bytes of the regular file at the path, never through a symbolic link; empty when
-// there is none or it can't be read.
-std::vector<std::uint8_t> readWholeFile(const std::string& path);
+// there is none (a FIFO or a device counts as none), it can't be read or it is larger
+// than `maximum` bytes.
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum);
 // All the bytes to standard output, through interruptions and short writes.
 bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
 bool standardInputIsTerminal();
