@@ -103,6 +103,8 @@ class Inventory:
         """ni's alternates by direction, for the arrows and cc02."""
         found = {}
         for alt in self.alternates.get("tp.ni", []):
+            if alt == "tp.ni":  # once the layout has put ni's own form among its turns
+                continue
             variant = alt.split(".", 2)[2]
             # The two parts of a diagonal may come in either order: upleft or leftup.
             key = "".join(sorted(variant.replace("_", "").replace("-", "")))
