@@ -120,7 +120,7 @@ public:
         const std::string folder = gui::directoryOf(gui::programPath());
         std::string why;
         for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
-            void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
             const char* error = module ? nullptr : ::dlerror();
             if (!module) {
                 why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
@@ -331,22 +331,27 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
     }
 }
 
-// The PNG of the picture in the request's colours.
-std::vector<std::uint8_t> encodedPng(const typeset::PictureRows& picture, const typeset::Colours& colours)
+// The PNG of the layout's picture in the request's colours, each row made as it is
+// deflated: the whole picture is never in memory. Empty when it can't be made.
+std::vector<std::uint8_t> encodedPng(const typeset::PageLayout& layout, const typeset::Colours& colours)
 {
-    const auto stride = [&](int channels) {
-        return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels);
+    const typeset::RowComposer composer(layout);
+    if (!composer.ok())
+        return {};
+    const int width = composer.width();
+    const encode::RowMaker blackOnWhite = [&](int y, std::uint8_t* into) {
+        composer.row(y, into);
+        return true;
     };
-    if (colours.isWindows())
-        return encode::encodePng({picture.rgb.data(), static_cast<std::int64_t>(stride(3)), picture.width,
-                                  picture.height, 3});
-    const int channels = colours.channels();
-    std::vector<std::uint8_t> rows(stride(channels) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        typeset::paintRow(picture.rgb.data() + stride(3) * static_cast<std::size_t>(y), picture.width, colours,
-                          rows.data() + stride(channels) * static_cast<std::size_t>(y));
-    return encode::encodePng(
-        {rows.data(), static_cast<std::int64_t>(stride(channels)), picture.width, picture.height, channels});
+    const encode::RowMaker painted = [&](int y, std::uint8_t* into) {
+        thread_local std::vector<std::uint8_t> row;
+        row.resize(3 * static_cast<std::size_t>(width));
+        composer.row(y, row.data());
+        typeset::paintRow(row.data(), width, colours, into);
+        return true;
+    };
+    return encode::encodePng({nullptr, 0, width, composer.height(), colours.channels(),
+                              colours.isWindows() ? &blackOnWhite : &painted});
 }
 
 // The output names of --each-line: a pattern with one %d conversion (a 0 flag and a
@@ -430,8 +435,7 @@ public:
         } else if (layout.width <= gui::maximumImageWidth) {
             // The widest image the drawing library could hold: the same pictures fail
             // whichever way their inks came.
-            if (const auto rows = typeset::composeRows(layout))
-                bytes = encodedPng(*rows, request_.colours);
+            bytes = encodedPng(layout, request_.colours);
         }
         if (bytes.empty())
             return whyNoPicture(layout);

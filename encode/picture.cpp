@@ -54,9 +54,12 @@ void deflateSlice(const PixelRows& pixels, Slice& slice, bool alone, bool last)
     const auto rowBytes = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.channels);
     try {
         RunLengthDeflater deflater;
+        std::vector<std::uint8_t> made(pixels.make ? rowBytes : 0);
         for (int y = slice.firstRow; y < slice.endRow; ++y) {
             deflater.add(&filterNone, 1);
-            deflater.add(pixels.first + y * pixels.stride, rowBytes);
+            if (pixels.make && !(*pixels.make)(y, made.data()))
+                return;
+            deflater.add(pixels.make ? made.data() : pixels.first + y * pixels.stride, rowBytes);
         }
         slice.inputBytes = (rowBytes + 1) * static_cast<std::size_t>(slice.endRow - slice.firstRow);
         slice.adler = deflater.adler();
@@ -164,7 +167,8 @@ constexpr std::size_t bmpFileHeaderSize = 14;
 
 std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
 {
-    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first || (pixels.channels != 3 && pixels.channels != 4))
+    if (pixels.width <= 0 || pixels.height <= 0 || (!pixels.first && !pixels.make) ||
+        (pixels.channels != 3 && pixels.channels != 4))
         return {};
     try {
         const std::vector<Slice> slices = deflateSlices(pixels);
