@@ -72,8 +72,15 @@ void Shell::typesetAndDeliver()
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste.
     try {
-        if (const auto picture = typeset::typesetLine(state_.line, pictureSlot)) {
-            deliverPicture(*picture);
+        // The picture goes straight from its layout into its PNG, row by row: the window
+        // never holds it whole, only the part the preview shows.
+        const std::optional<typeset::SetText> set = typeset::setLines({state_.line}, typeset::Setting{});
+        // As wide as an image may be, as the typesetter's pictures are.
+        std::vector<std::uint8_t> png = set && set->layout.width <= gui::maximumImageWidth
+                                            ? typeset::layoutPng(set->layout)
+                                            : std::vector<std::uint8_t>{};
+        if (!png.empty()) {
+            deliverPicture(set->layout, std::move(png));
         } else {
             gui::removeControl(previewId);
             gui::emptyClipboard();

@@ -331,29 +331,6 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
     }
 }
 
-// The PNG of the layout's picture in the request's colours, each row made as it is
-// deflated: the whole picture is never in memory. Empty when it can't be made.
-std::vector<std::uint8_t> encodedPng(const typeset::PageLayout& layout, const typeset::Colours& colours)
-{
-    const typeset::RowComposer composer(layout);
-    if (!composer.ok())
-        return {};
-    const int width = composer.width();
-    const encode::RowMaker blackOnWhite = [&](int y, std::uint8_t* into) {
-        composer.row(y, into);
-        return true;
-    };
-    const encode::RowMaker painted = [&](int y, std::uint8_t* into) {
-        thread_local std::vector<std::uint8_t> row;
-        row.resize(3 * static_cast<std::size_t>(width));
-        composer.row(y, row.data());
-        typeset::paintRow(row.data(), width, colours, into);
-        return true;
-    };
-    return encode::encodePng({nullptr, 0, width, composer.height(), colours.channels(),
-                              colours.isWindows() ? &blackOnWhite : &painted});
-}
-
 // The output names of --each-line: a pattern with one %d conversion (a 0 flag and a
 // width allowed, as printf takes them) for the line's number, and %% for a '%'.
 struct NamePattern {
@@ -435,7 +412,7 @@ public:
         } else if (layout.width <= gui::maximumImageWidth) {
             // The widest image the drawing library could hold: the same pictures fail
             // whichever way their inks came.
-            bytes = encodedPng(layout, request_.colours);
+            bytes = typeset::layoutPng(layout, request_.colours);
         }
         if (bytes.empty())
             return whyNoPicture(layout);

@@ -461,16 +461,21 @@ private:
 
 } // namespace
 
-bool putClipboardImage(int imageId)
+bool putClipboardImage(int imageId) { return putClipboardPng(encodedImage(imageId, ImageFormat::png)); }
+
+bool putClipboardPng(std::vector<std::uint8_t> png)
 {
     if (!runtime().application)
         return false;
-    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
     if (png.empty()) {
         emptyClipboard();
         return false;
     }
-    return setClipboard(std::make_unique<PictureMimeData>(toByteArray(png)));
+    QByteArray bytes = toByteArray(png);
+    png = {}; // one copy at a time
+    return setClipboard(std::make_unique<PictureMimeData>(std::move(bytes)));
 }
+
+void returnFreeMemory() { ::malloc_trim(0); }
 
 } // namespace gui

@@ -1,5 +1,7 @@
 #include "typeset/typeset.h"
 
+#include "encode/picture.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -146,6 +148,27 @@ std::optional<PictureRows> composeRows(const PageLayout& layout)
     for (int y = 0; y < composer.height(); ++y)
         composer.row(y, rows->rgb.data() + stride * static_cast<std::size_t>(y));
     return rows;
+}
+
+std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours)
+{
+    const RowComposer composer(layout);
+    if (!composer.ok())
+        return {};
+    const int width = composer.width();
+    const encode::RowMaker blackOnWhite = [&](int y, std::uint8_t* into) {
+        composer.row(y, into);
+        return true;
+    };
+    const encode::RowMaker painted = [&](int y, std::uint8_t* into) {
+        thread_local std::vector<std::uint8_t> row;
+        row.resize(3 * static_cast<std::size_t>(width));
+        composer.row(y, row.data());
+        paintRow(row.data(), width, colours, into);
+        return true;
+    };
+    return encode::encodePng(
+        {nullptr, 0, width, composer.height(), colours.channels(), colours.isWindows() ? &blackOnWhite : &painted});
 }
 
 } // namespace typeset

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/glyphtext.h"
+#include "typeset/colours.h"
 #include "typeset/measure.h"
 
 #include <cstdint>
@@ -85,6 +86,11 @@ private:
     std::vector<std::uint32_t> rowGlyphs_;
     bool ok_ = false;
 };
+
+// The PNG of the layout's picture in these colours (black on white by default), each row
+// put together as it is deflated: the whole picture is never in memory. The same bytes
+// as encoding drawLayout's picture. Empty when it can't be made.
+std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours = {});
 
 // A picture in an image slot of gui/, with its size.
 struct Picture {
