@@ -4,6 +4,7 @@
 #include "app/typing.h"
 
 #include "gui/gui.h"
+#include "typeset/inkcache.h"
 
 #include <new>
 
@@ -75,6 +76,8 @@ void Shell::typesetAndDeliver()
         // The picture goes straight from its layout into its PNG, row by row: the window
         // never holds it whole, only the part the preview shows.
         const std::optional<typeset::SetText> set = typeset::setLines({state_.line}, typeset::Setting{});
+        // The ink file has them now; the window need not hold them between pictures.
+        typeset::InkCache::instance().forget();
         // As wide as an image may be, as the typesetter's pictures are.
         std::vector<std::uint8_t> png = set && set->layout.width <= gui::maximumImageWidth
                                             ? typeset::layoutPng(set->layout)

@@ -11,9 +11,12 @@
 // byte of alpha.
 namespace encode {
 
-// Rows made on demand: writes row y's width x channels bytes into `into`; false when it
-// can't. Called from several threads at once, for different rows.
-using RowMaker = std::function<bool(int y, std::uint8_t* into)>;
+// Rows made on demand: writes `count` pixels of row y from column `first` on (count x
+// channels bytes) into `into`; false when it can't. Called from several threads at once,
+// for different rows, each row in pieces from left to right.
+using RowMaker = std::function<bool(int y, int first, int count, std::uint8_t* into)>;
+// The most bytes of a row made at once: a thread's buffer, however wide the picture.
+constexpr int rowPieceBytes = 1 << 16;
 
 struct PixelRows {
     const std::uint8_t* first; // top row

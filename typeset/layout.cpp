@@ -118,17 +118,28 @@ RowComposer::RowComposer(const PageLayout& layout) : layout_(layout)
 
 // White, with each unit's own pixels put in: consecutive units' ink lies a gap of
 // columns apart, so no two boxes meet, and this is exactly what drawing the line on a
-// white canvas and cutting the picture out of it gives.
-void RowComposer::row(int y, std::uint8_t* into) const
+// white canvas and cutting the picture out of it gives. A row's glyphs are those of one
+// line, in text order, so from left to right.
+void RowComposer::row(int y, int first, int count, std::uint8_t* into) const
 {
-    std::memset(into, 0xFF, 3 * static_cast<std::size_t>(layout_.width));
+    std::memset(into, 0xFF, 3 * static_cast<std::size_t>(count));
     const auto at = static_cast<std::size_t>(y);
-    for (std::uint32_t i = rowStart_[at]; i < rowStart_[at + 1]; ++i) {
-        const PlacedGlyph& p = layout_.glyphs[rowGlyphs_[i]];
+    const std::uint32_t* const begin = rowGlyphs_.data() + rowStart_[at];
+    const std::uint32_t* const end = rowGlyphs_.data() + rowStart_[at + 1];
+    const auto right = [&](std::uint32_t g) { return layout_.glyphs[g].x + layout_.glyphs[g].ink->right; };
+    const std::int64_t last = std::int64_t{first} + count - 1;
+    for (const std::uint32_t* g = std::partition_point(begin, end, [&](std::uint32_t i) { return right(i) < first; });
+         g != end; ++g) {
+        const PlacedGlyph& p = layout_.glyphs[*g];
         const GlyphInk& ink = *p.ink;
+        const std::int64_t from = std::max<std::int64_t>(p.x + ink.left, first), to = std::min(p.x + ink.right, last);
+        if (from > last)
+            break;
         const auto rowBytes = static_cast<std::size_t>(3 * ink.width());
-        std::memcpy(into + 3 * static_cast<std::size_t>(p.x + ink.left),
-                    ink.pixels->data() + rowBytes * static_cast<std::size_t>(y - p.y - ink.top), rowBytes);
+        std::memcpy(into + 3 * static_cast<std::size_t>(from - first),
+                    ink.pixels->data() + rowBytes * static_cast<std::size_t>(y - p.y - ink.top) +
+                        3 * static_cast<std::size_t>(from - p.x - ink.left),
+                    3 * static_cast<std::size_t>(to - from + 1));
     }
 }
 
@@ -156,15 +167,15 @@ std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& col
     if (!composer.ok())
         return {};
     const int width = composer.width();
-    const encode::RowMaker blackOnWhite = [&](int y, std::uint8_t* into) {
-        composer.row(y, into);
+    const encode::RowMaker blackOnWhite = [&](int y, int first, int count, std::uint8_t* into) {
+        composer.row(y, first, count, into);
         return true;
     };
-    const encode::RowMaker painted = [&](int y, std::uint8_t* into) {
-        thread_local std::vector<std::uint8_t> row;
-        row.resize(3 * static_cast<std::size_t>(width));
-        composer.row(y, row.data());
-        paintRow(row.data(), width, colours, into);
+    const encode::RowMaker painted = [&](int y, int first, int count, std::uint8_t* into) {
+        thread_local std::vector<std::uint8_t> piece;
+        piece.resize(3 * static_cast<std::size_t>(count));
+        composer.row(y, first, count, piece.data());
+        paintRow(piece.data(), count, colours, into);
         return true;
     };
     return encode::encodePng(

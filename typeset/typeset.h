@@ -76,7 +76,9 @@ public:
     int height() const { return static_cast<int>(layout_.height); }
     // Row y (0 <= y < height) as 3 x width bytes, black on white. Safe from several
     // threads at once.
-    void row(int y, std::uint8_t* into) const;
+    void row(int y, std::uint8_t* into) const { row(y, 0, width(), into); }
+    // Pixels first to first + count - 1 of row y.
+    void row(int y, int first, int count, std::uint8_t* into) const;
 
 private:
     const PageLayout& layout_;
