@@ -139,7 +139,7 @@ LoadedSettings loadSettings()
         return {{}, SettingsProblem::corrupt};
     if (length > maximumSettingsBytes)
         return {{}, SettingsProblem::corrupt};
-    const std::vector<std::uint8_t> bytes = gui::readWholeFile(path);
+    const std::vector<std::uint8_t> bytes = gui::readWholeFile(path, static_cast<std::size_t>(maximumSettingsBytes));
     if (bytes.empty() && length > 0)
         return {{}, SettingsProblem::unreadable};
     return parseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -100,6 +100,7 @@ class Glyph:
         self.strokes = []  # contours drawn with the pen
         self.fills = []    # contours that are ink as they stand
         self.dots = []     # (cx, cy, r): filled discs, which stay round when a form is scaled
+        self.small = None  # why the glyph is small by design, if it is
 
     def add(self, op, fields, lineno):
         if op == "line":
@@ -131,6 +132,10 @@ class Glyph:
         elif op == "fill":
             v = numbers(fields, lineno, multiple=2, minimum=6)
             self.fills.append(polygon_contour(pairs(v), True))
+        elif op == "small":
+            if not fields:
+                raise SourceError(f"line {lineno}: 'small' needs its reason")
+            self.small = " ".join(fields)
         else:
             raise SourceError(f"line {lineno}: unknown statement {op!r}")
 

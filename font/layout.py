@@ -163,10 +163,12 @@ def features(glyphs, name_of):
 
     alts = {b: a for b, a in inv.alternates.items() if b != "tp.ni"}
     ni = inv.ni_directions()
-    # ni's variation selectors follow its directions clockwise from up, as cc02 does.
-    ni_alts = [t for _, t in ni if t != "tp.ni"]
-    inv.alternates["tp.ni"] = ni_alts + [a for a in inv.alternates.get("tp.ni", []) if a not in ni_alts]
-    if not inv.alternates["tp.ni"]:
+    # ni's variation selectors follow its directions clockwise from up, as cc02 does: its
+    # own downward form keeps its place among them, so U+FE05 and cc02=5 point down.
+    ni_turns = [t for _, t in ni]
+    ni_alts = [t for t in ni_turns if t != "tp.ni"]
+    inv.alternates["tp.ni"] = ni_turns + [a for a in inv.alternates.get("tp.ni", []) if a not in ni_turns]
+    if not ni_alts:
         del inv.alternates["tp.ni"]
 
     # ccmp: a variation selector after a glyph picks its alternate: U+FE01 the first,
@@ -190,12 +192,12 @@ def features(glyphs, name_of):
     # cc01: character choice, the feature's value n picks a glyph's n-th alternate (as
     # U+FE0n does); cc02: ni's direction, the value counts clockwise from 1 = up.
     lookup("cc01Forms", [f"sub {b} from {glyph_list(a)};" for b, a in sorted(alts.items())], "cc01")
-    lookup("cc02Forms", [f"sub tp.ni from {glyph_list(ni_alts)};"] if ni_alts else [], "cc02")
+    lookup("cc02Forms", [f"sub tp.ni from {glyph_list(ni_turns)};"] if ni_alts else [], "cc02")
 
     # rand: U+FE00 after a glyph with alternates asks for one of its forms (its own
     # included) at random; HarfBuzz seeds the choice, so the same text gives the same forms.
     if has("uniFE00") and inv.alternates:
-        lookup("randomForms", [f"sub {b} from {glyph_list([b] + a)};" for b, a in sorted(inv.alternates.items())])
+        lookup("randomForms", [f"sub {b} from {glyph_list([b] + [x for x in a if x != b])};" for b, a in sorted(inv.alternates.items())])
         lookup("randomForm", [f"sub {glyph_list(sorted(inv.alternates))}' lookup randomForms uniFE00;"], "rand")
 
     # liga: Latin words as on the word keys become their glyphs, whole words only: not

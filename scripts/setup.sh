@@ -14,6 +14,7 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
   libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev util-linux
   weston qt6-wayland wl-clipboard
+  locales-all
   desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
 )
 

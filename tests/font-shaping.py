@@ -227,6 +227,33 @@ def character_map():
     expect({r.FeatureTag for r in font["GPOS"].table.FeatureList.FeatureRecord} == {"mark"}, "GPOS")
 
 
+def ink_points(name, step=20, dx=0, dy=0):
+    """The points of a step-unit grid inside the glyph's outline, moved by (dx, dy)."""
+    points = []
+    for x in range(-1000, 2000, step):
+        for y in range(-400, 1400, step):
+            probe = PointInsidePen(glyph_set, (x, y))
+            glyph_set[name].draw(probe)
+            if probe.getResult():
+                points.append((x + dx, y + dy))
+    return points
+
+
+def ni_directions():
+    # cc02=n and U+FE0n turn ni clockwise from 1 = up, in 45-degree steps, its own
+    # downward form fifth: the arrowhead's ink pulls the glyph's centre of ink its way.
+    import math
+    for tag in ("cc02", "selector"):
+        for n in range(1, 9):
+            glyphs = names(cp(NI), f"cc02={n}") if tag == "cc02" else names(cp(NI, 0xFE00 + n))[:1]
+            points = ink_points(glyphs[0])
+            cx = sum(p[0] for p in points) / len(points) - 500
+            cy = sum(p[1] for p in points) / len(points) - 500
+            wanted = 90 - 45 * (n - 1)
+            off = (math.degrees(math.atan2(cy, cx)) - wanted + 180) % 360 - 180
+            expect(abs(off) < 10 and math.hypot(cx, cy) > 20, f"{tag} {n}: {glyphs} points {off:+.0f} degrees off")
+
+
 CASES = {
     "latin_words": latin_words,
     "cartouche_1": lambda: frame_closes([TOKI]),
@@ -243,6 +270,7 @@ CASES = {
     "scaling_joiner": joined(SCALE, "scale.left", "scale.right"),
     "zwnj_keeps_apart": zwnj_keeps_apart,
     "alternates": alternates,
+    "ni_directions": ni_directions,
     "random_forms": random_forms,
     "long_pi": long_pi,
     "long_glyphs": reverse_long_glyph,
