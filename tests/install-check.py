@@ -35,6 +35,7 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INSTALLED = [
     "bin/velomarin",
     "bin/velomarin-typeset",
+    "lib/velomarin/modules/velomarin-typeset-drawing.so",
     "share/velomarin/velomarin-typeset.fonts.conf",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
