@@ -75,6 +75,19 @@ TEST_P(Locales, svgAndInkFileAreTheCLocalesBytes)
 INSTANTIATE_TEST_SUITE_P(DecimalComma, Locales, testing::Values("de_DE.UTF-8", "fr_FR.UTF-8"),
                          [](const auto& info) { return std::string(info.param).substr(0, 5); });
 
+// What a run leaves in the ink file never changes the next run's picture: everything
+// that shapes the inks (here --size, which sets the spacing and the reference height at
+// the same em) is in the file's key.
+TEST(InkFile, aRunAtAnotherSizeChangesNoLaterPicture)
+{
+    TempDir fresh, used;
+    const std::string options = " --dpi 72 'toki  pona' -o ";
+    ASSERT_EQ(typeset(fresh, "", "--size 11" + options + (fresh / "picture.png")).status, 0);
+    ASSERT_EQ(typeset(used, "", "--size 10" + options + (used / "picture.png")).status, 0);
+    ASSERT_EQ(typeset(used, "", "--size 11" + options + (used / "picture.png")).status, 0);
+    EXPECT_TRUE(pngcheck::readFile(fresh / "picture.png") == pngcheck::readFile(used / "picture.png"));
+}
+
 // A FIFO, or a file far larger than the program ever writes, where the typesetter keeps
 // its font or its inks: the run goes on as if there were none there, and leaves its own
 // file in that place.

@@ -121,12 +121,12 @@ void InkCache::keepIn(const std::string& file, std::span<const std::uint8_t> fon
     fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
 }
 
-void InkCache::begin(double em, double dpi)
+void InkCache::begin(double em, double dpi, double size)
 {
     if (!active())
         return;
     const std::string conditions = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
-                                   " dpi; " + gui::rasterizerVersion();
+                                   " dpi; size " + decimal(size, 6) + "; " + gui::rasterizerVersion();
     if (conditions == conditions_)
         return;
     conditions_ = conditions;
