@@ -76,19 +76,21 @@ int fail(const std::string& message, int status)
     return status;
 }
 
-std::string whyNoPicture(const std::vector<text::GlyphText>& lines, const typeset::Setting& setting)
+std::string noPictureMessage(const std::vector<text::GlyphText>& lines, const typeset::Setting& setting)
 {
-    std::optional<typeset::PictureSize> size;
-    try {
-        size = typeset::pictureSize(lines, setting);
-    } catch (const std::bad_alloc&) {
-    }
-    if (!size)
+    const typeset::NoPicture why = typeset::whyNoPicture(lines, setting);
+    if (!why.size)
         return "the picture could not be made: not enough memory";
-    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
-    if (size->width > gui::maximumImageWidth)
+    const std::string pixels = std::to_string(why.size->width) + " x " + std::to_string(why.size->height) + " pixels";
+    switch (why.reason) {
+    case typeset::NoPicture::tooWide:
         return "the line is too long: its picture would be " + pixels + ", and an image can be at most " +
                std::to_string(gui::maximumImageWidth) + " pixels wide";
+    case typeset::NoPicture::tooTall:
+        return "the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
+               std::to_string(gui::maximumImageHeight) + " pixels tall";
+    case typeset::NoPicture::noMemory: break;
+    }
     return "the picture of " + pixels + " could not be made: not enough memory";
 }
 
@@ -340,7 +342,7 @@ std::variant<std::vector<std::uint8_t>, Failure> pictureBytes(const std::vector<
         gui::dropImage(picture->image);
     }
     if (bytes.empty())
-        return Failure{whyNoPicture(lines, request.setting), exitFailed};
+        return Failure{noPictureMessage(lines, request.setting), exitFailed};
     return bytes;
 }
 

@@ -1,5 +1,7 @@
 #include "typeset/typeset.h"
 
+#include <new>
+
 #include "gui/gui.h"
 #include "text/units.h"
 
@@ -119,7 +121,7 @@ std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, i
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
 {
     gui::dropImage(imageSlot);
-    if (layout.width > INT_MAX || layout.height > INT_MAX)
+    if (layout.width > gui::maximumImageWidth || layout.height > gui::maximumImageHeight)
         return std::nullopt;
     const Picture picture{imageSlot, static_cast<int>(layout.width), static_cast<int>(layout.height)};
 
@@ -154,6 +156,20 @@ std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines
     if (!set)
         return std::nullopt;
     return PictureSize{set->layout.width, set->layout.height};
+}
+
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting)
+{
+    std::optional<PictureSize> size;
+    try {
+        size = pictureSize(lines, setting);
+    } catch (const std::bad_alloc&) {
+    }
+    if (size && size->width > gui::maximumImageWidth)
+        return {NoPicture::tooWide, size};
+    if (size && size->height > gui::maximumImageHeight)
+        return {NoPicture::tooTall, size};
+    return {NoPicture::noMemory, size};
 }
 
 } // namespace typeset

@@ -88,4 +88,13 @@ struct PictureSize {
 };
 std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting);
 
+// Why typesetLines gave no picture of the lines: wider or taller than an image can be
+// (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory (with the size
+// when it could still be found).
+struct NoPicture {
+    enum Reason { tooWide, tooTall, noMemory } reason;
+    std::optional<PictureSize> size;
+};
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting);
+
 } // namespace typeset
