@@ -10,15 +10,16 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
                      bars of U+F1992 itself, so start + framed glyphs + end close into one
                      rounded rectangle; the bars run on a little beyond both cell edges,
                      under the neighbours' bars, so no grey seam shows where they meet
-    .stack.top       the glyph at half size in the upper half of its cell (advance 1000)
+    .stack.top       the glyph at half height and full width in the upper half of its
+                     cell (advance 1000)
     .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
-    .scale.left      the glyph at half size in the left half of its cell (advance 1000)
+    .scale.left      the glyph at half width and full height in the left half of its
+                     cell (advance 1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
 The first of a joined pair (.stack.top, .scale.left) also has a framed form, which frames
 the pair's one cell, so a joined pair may stand in a name.
-The half-size forms scale the skeleton and stroke it afterwards, so they stay monoline;
-their stroke is five eighths of the font's, where the full weight would clog the denser
-glyphs at half size; dots stay round and shrink with the stroke.
+The joined forms scale the skeleton and stroke it afterwards, at the font's own weight, so
+they stay monoline and as bold as the rest; dots stay round.
 
 Design of the layout. HarfBuzz, and so Qt, applies ccmp, liga, calt, rand and mark to all
 text. The program's keys insert the ideographs, the cartouche pieces, U+F199C/U+F199D and
@@ -43,19 +44,24 @@ DERIVED = ("cartouche", "stack", "scale")
 # thing another way (ss01).
 SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
 
-# The half-size forms: the two halves of a joined pair together take the box of one
-# ideograph (ink 110..890), each half 45 % of the skeleton with a narrow gap between them,
-# so that inside a cartouche they stay clear of its bars. Each form: the x offset, y offset
-# and advance under that scale; forms of advance 0 sit one cell to the left, over the cell
-# of the glyph before them.
-HALF = 0.45
-HALF_STROKE = 0.625
-_NEAR, _FAR, _MID = 297.5 - 500 * HALF, 702.5 - 500 * HALF, 500 - 500 * HALF
+# The joined forms. The two halves of a pair share the ink box of one ideograph (y 100..900
+# in a cartouche, clear of its bars), split along one axis with a gap of JOIN_GAP; across
+# the other axis each half keeps the full size of the glyph it comes from. The skeleton is
+# scaled and stroked afterwards, at the font's full weight: the halves stay as bold as
+# every other glyph, dots stay round. Each form: its scale (x, y), the centre it moves the
+# em's centre to, and its advance; forms of advance 0 sit one cell to the left, over the
+# cell of the glyph before them.
+JOIN_INK = (100, 900)
+JOIN_GAP = 50
+_HALF_INK = (JOIN_INK[1] - JOIN_INK[0] - JOIN_GAP) / 2
+# The skeletons span 700 units (150..850); the ink adds a stroke, 80 units.
+JOIN_SCALE = (_HALF_INK - 80) / 700
+_LOW, _HIGH = JOIN_INK[0] + _HALF_INK / 2, JOIN_INK[1] - _HALF_INK / 2
 CELLS = {
-    "stack.top": (_MID, _FAR, 1000),
-    "stack.bottom": (_MID - 1000, _NEAR, 0),
-    "scale.left": (_NEAR, _MID, 1000),
-    "scale.right": (_FAR - 1000, _MID, 0),
+    "stack.top": (1, JOIN_SCALE, 500, _HIGH, 1000),
+    "stack.bottom": (1, JOIN_SCALE, 500 - 1000, _LOW, 0),
+    "scale.left": (JOIN_SCALE, 1, _LOW, 500, 1000),
+    "scale.right": (JOIN_SCALE, 1, _HIGH - 1000, 500, 0),
 }
 
 
@@ -95,7 +101,7 @@ class Inventory:
         return self.ideographs + [a for alts in self.alternates.values() for a in alts]
 
     def framable(self):
-        extra = [n for n in ("tp.dot", "tp.colon", "space", "ideographicspace") if n in self.names]
+        extra = [n for n in ("tp.dot", "tp.colon", "space", "uni00A0", "ideographicspace") if n in self.names]
         firsts = [form_name(n, f) for f in ("stack.top", "scale.left") for n in self.joinable()]
         return self.joinable() + extra + [n for n in firsts if n in self.names]
 
@@ -103,6 +109,8 @@ class Inventory:
         """ni's alternates by direction, for the arrows and cc02."""
         found = {}
         for alt in self.alternates.get("tp.ni", []):
+            if alt == "tp.ni":  # once the layout has put ni's own form among its turns
+                continue
             variant = alt.split(".", 2)[2]
             # The two parts of a diagonal may come in either order: upleft or leftup.
             key = "".join(sorted(variant.replace("_", "").replace("-", "")))
@@ -127,8 +135,8 @@ def forms(glyphs, name_of, make):
     out = []
     for name in Inventory(glyphs, name_of).joinable():
         g = by_name[name]
-        for form, (dx, dy, advance) in CELLS.items():
-            out.append(make(g, word_of(name, form), (HALF, 0, 0, HALF, dx, dy), advance, False, HALF_STROKE))
+        for form, (sx, sy, cx, cy, advance) in CELLS.items():
+            out.append(make(g, word_of(name, form), (sx, 0, 0, sy, cx - 500 * sx, cy - 500 * sy), advance, False, 1))
     by_name.update((name_of(g), g) for g in out)
     if "tp.cartoucheExtension" in by_name:
         for name in Inventory(glyphs + out, name_of).framable():
@@ -146,7 +154,9 @@ def glyph_list(names):
     return "[" + " ".join(names) + "]"
 
 
-def features(glyphs, name_of):
+def features(glyphs, name_of, latin_input=None):
+    """The layout in feature syntax. latin_input(inv, lookup, fea) adds the rules that turn
+    Latin text into glyphs, ahead of the joiners and cartouches (latin_words by default)."""
     inv = Inventory(glyphs, name_of)
     has = inv.has
     fea = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
@@ -158,7 +168,7 @@ def features(glyphs, name_of):
         body = ([f"    lookupflag {flag};"] if flag else []) + ["    " + r for r in rules]
         lookups.append(f"lookup {name} {{\n" + "\n".join(body) + f"\n}} {name};\n")
         if feature:
-            feature_lookups[feature].append(name)
+            feature_lookups.setdefault(feature, []).append(name)
         return True
 
     alts = {b: a for b, a in inv.alternates.items() if b != "tp.ni"}
@@ -200,30 +210,7 @@ def features(glyphs, name_of):
         lookup("randomForms", [f"sub {b} from {glyph_list([b] + [x for x in a if x != b])};" for b, a in sorted(inv.alternates.items())])
         lookup("randomForm", [f"sub {glyph_list(sorted(inv.alternates))}' lookup randomForms uniFE00;"], "rand")
 
-    # liga: Latin words as on the word keys become their glyphs, whole words only: not
-    # after a letter or digit, not before one. Longest words first, so "mute" is not "mu".
-    # One ligature lookup holds every word; where a rule finds a whole word, the longest
-    # ligature there is that word, since a longer one would be a whole word or no word.
-    if has(*LETTERS) and inv.words:
-        words = dict(inv.words)
-        if "tp.kijetesantakalu" in inv.names:
-            words["kijetesantakalu"] = "tp.kijetesantakalu"
-        words = sorted(words.items(), key=lambda w: (-len(w[0]), w[0]))
-        # A one-letter word is a single substitution, not a ligature: a lookup of its own.
-        lookup("latinWordGlyphs", [f"sub {' '.join(word)} by {target};" for word, target in words if len(word) > 1])
-        lookup("latinLetterWords", [f"sub {word} by {target};" for word, target in words if len(word) == 1])
-        rules = ["ignore sub @Letter @Letter';"]
-        for word, _ in words:
-            marked = [f"{ch}'" for ch in word]
-            nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
-            rules.append(f"ignore sub {' '.join(marked)} @Letter;")
-            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
-        fea.append(f"@Letter = {glyph_list(LETTERS)};")
-        lookup("latinWords", rules, "liga")
-        # "[" before a word and "]" after one are the cartouche's ends.
-        if has("bracketleft", "bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
-            lookup("latinCartouche", ["sub bracketleft' @Joinable by tp.cartoucheStart;",
-                                      "sub @Joinable bracketright' by tp.cartoucheEnd;"], "liga")
+    (latin_input or latin_words)(inv, lookup, fea)
 
     joinable = inv.joinable()
     fea.append(f"@Joinable = {glyph_list(joinable)};")
@@ -282,7 +269,8 @@ def features(glyphs, name_of):
     fea.append("")
     fea += lookups
     # The names programs show for the stylistic sets.
-    set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi"}
+    set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi",
+                 "ss03": "Capitals: a capitalised word stays letters"}
     for tag, names in feature_lookups.items():
         if names:
             label = f'    featureNames {{ name "{set_names[tag]}"; }};\n' if tag in set_names else ""
@@ -303,6 +291,34 @@ def features(glyphs, name_of):
         bases = [n for n in sorted(inv.names) if n not in MARKS]
         fea.append(f"table GDEF {{\n    GlyphClassDef {glyph_list(bases)}, , {glyph_list(marks)}, ;\n}} GDEF;\n")
     return "\n".join(fea)
+
+
+def latin_words(inv, lookup, fea):
+    has = inv.has
+    # liga: Latin words as on the word keys become their glyphs, whole words only: not
+    # after a letter or digit, not before one. Longest words first, so "mute" is not "mu".
+    # One ligature lookup holds every word; where a rule finds a whole word, the longest
+    # ligature there is that word, since a longer one would be a whole word or no word.
+    if has(*LETTERS) and inv.words:
+        words = dict(inv.words)
+        if "tp.kijetesantakalu" in inv.names:
+            words["kijetesantakalu"] = "tp.kijetesantakalu"
+        words = sorted(words.items(), key=lambda w: (-len(w[0]), w[0]))
+        # A one-letter word is a single substitution, not a ligature: a lookup of its own.
+        lookup("latinWordGlyphs", [f"sub {' '.join(word)} by {target};" for word, target in words if len(word) > 1])
+        lookup("latinLetterWords", [f"sub {word} by {target};" for word, target in words if len(word) == 1])
+        rules = ["ignore sub @Letter @Letter';"]
+        for word, _ in words:
+            marked = [f"{ch}'" for ch in word]
+            nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
+            rules.append(f"ignore sub {' '.join(marked)} @Letter;")
+            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
+        fea.append(f"@Letter = {glyph_list(LETTERS)};")
+        lookup("latinWords", rules, "liga")
+        # "[" before a word and "]" after one are the cartouche's ends.
+        if has("bracketleft", "bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
+            lookup("latinCartouche", ["sub bracketleft' @Joinable by tp.cartoucheStart;",
+                                      "sub @Joinable bracketright' by tp.cartoucheEnd;"], "liga")
 
 
 def cls(form):
