@@ -1,9 +1,11 @@
 #include "app/app.h"
 
+#include "app/direct.h"
 #include "app/keytable.h"
 #include "app/status.h"
 #include "app/typing.h"
 #include "font/install.h"
+#include "gui/direct.h"
 #include "gui/gui.h"
 #include "typeset/inkcache.h"
 
@@ -46,6 +48,7 @@ bool startUp(int& argc, char** argv)
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     describeKeys();
+    startDirectMode();
     return true;
 }
 
@@ -89,16 +92,29 @@ void refreshDisplay(FontSlot font)
 
 void dispatch(int gadgetId)
 {
+    // Each key does in the line what it always does; in direct mode, also in the
+    // focused program.
     if (const auto codePoint = codePointOfKey(gadgetId)) {
         insertKeyCharacter(*codePoint);
+        typeDirectly(text::fromCodePoint(*codePoint));
         return;
     }
     switch (gadgetId) {
-    case twoSpacesKey: appendTwoSpaces(); break;
-    case renderKey: typesetAndDeliver(); break;
-    case clearKey: clearLine(); break;
-    case deleteKey: deleteLastChar(); break;
+    case twoSpacesKey:
+        appendTwoSpaces();
+        typeDirectly(u"  ");
+        break;
+    case renderKey:
+        if (typesetAndDeliver())
+            pasteDirectly();
+        break;
+    case clearKey: clearLine(); break; // the other program's text is its own
+    case deleteKey:
+        deleteLastChar();
+        eraseDirectly();
+        break;
     case copyTextKey: copyLineAsText(); break;
+    case directModeKey: switchDirectMode(); break;
     default: break; // the display, the preview and anything else
     }
 }
@@ -134,6 +150,7 @@ int mainLoop()
 int run(int& argc, char** argv)
 {
     const int status = startUp(argc, argv) ? mainLoop() : exitClosed;
+    gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;
 }

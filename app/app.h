@@ -40,8 +40,8 @@ void deleteLastChar();
 void clearLine();
 void copyLineAsText();
 // The render key: typeset the line, then deliver the picture. Short of memory on the way
-// nothing is delivered at all; the line stays as it was.
-void typesetAndDeliver();
+// nothing is delivered at all; the line stays as it was. Whether a picture was delivered.
+bool typesetAndDeliver();
 
 // The delivery: the picture shown in the preview, saved beside the program (or in the
 // user's pictures folder, see picturefile.h) with a status line that says where, and put

@@ -34,23 +34,24 @@ void copyLineAsText()
     gui::putClipboardText(glyphText());
 }
 
-void typesetAndDeliver()
+bool typesetAndDeliver()
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste.
     try {
         if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot)) {
             deliverPicture(*picture);
-        } else {
-            gui::removeControl(previewId);
-            gui::emptyClipboard();
+            return true;
         }
+        gui::removeControl(previewId);
+        gui::emptyClipboard();
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
         gui::dropImage(pictureSlot);
         gui::emptyClipboard();
     }
+    return false;
 }
 
 } // namespace app

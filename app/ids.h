@@ -25,6 +25,7 @@ constexpr int textDisplayId = 185;
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does
 constexpr int previewId = 360;
 constexpr int statusLineId = 380; // where the last picture went
+constexpr int directModeKey = 390; // switches direct mode
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -42,8 +43,10 @@ constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
 constexpr IdRange statusLineIds{statusLineId, statusLineId};
+constexpr IdRange directModeIds{directModeKey, directModeKey};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds,
+                                    directModeIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

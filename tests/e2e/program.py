@@ -20,8 +20,10 @@ FONT_FILE = os.path.join("velomarin", "nasin-nanpa-ucsur.otf")
 
 FIRST_WORD_KEY = 190
 SPACE_KEY, RENDER_KEY, CLEAR_KEY, DELETE_KEY, COPY_KEY = 370, 371, 372, 373, 374
+DIRECT_KEY = 390  # switches direct mode
 ACTION_KEYS = {
     SPACE_KEY: (370, 510, 220, 30),
+    DIRECT_KEY: (1190, 560, 150, 30),
     RENDER_KEY: (900, 510, 280, 30),
     CLEAR_KEY: (605, 510, 220, 30),
     DELETE_KEY: (135, 510, 220, 30),
@@ -90,11 +92,11 @@ class Program:
         self.window = None
         self.log_name = "velomarin-%d.log" % next(Program._runs)
 
-    def start(self, timeout=15.0, prefix=()):
-        """Starts the program, through a prefix command such as prlimit when given, and
-        waits for its keys."""
+    def start(self, timeout=15.0, prefix=(), args=()):
+        """Starts the program with its arguments, through a prefix command such as
+        prlimit when given, and waits for its keys."""
         env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
-        self.process = self.session.spawn(list(prefix) + [self.path], env=env, log_name=self.log_name,
+        self.process = self.session.spawn(list(prefix) + [self.path] + list(args), env=env, log_name=self.log_name,
                                           cwd=env["HOME"])
         self.window = self._find_window(timeout)
         # Ready once the keyboard is drawn: the copy key's caption has ink.
