@@ -2,12 +2,16 @@
 
 #include "app/direct.h"
 #include "app/keytable.h"
+#include "app/settings.h"
 #include "app/status.h"
+#include "app/textinput.h"
 #include "app/typing.h"
 #include "font/install.h"
 #include "gui/direct.h"
 #include "gui/gui.h"
 #include "typeset/inkcache.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -18,41 +22,52 @@ constexpr int windowHeight = 730;
 constexpr int displayX = 30, displayY = 600, displayWidth = 1250, displayHeight = 50;
 constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
+constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
+constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
 
-void insertKeyCharacter(char32_t codePoint)
+// What a click on a control asks for: the glyph and word keys and the action keys.
+std::optional<Intent> intentOfControl(int controlId)
 {
-    text::appendText(glyphText(), text::fromCodePoint(codePoint));
-    refreshDisplay();
+    if (const auto codePoint = codePointOfKey(controlId))
+        return Intent{Act::insertCharacter, {}, *codePoint};
+    switch (controlId) {
+    case twoSpacesKey: return Intent{Act::appendTwoSpaces};
+    case renderKey: return Intent{Act::render};
+    case clearKey: return Intent{Act::clearLine};
+    case deleteKey: return Intent{Act::deleteLast};
+    case copyTextKey: return Intent{Act::copyText};
+    case directModeKey: return Intent{Act::switchDirectMode};
+    default: return std::nullopt; // the display, the preview and anything else
+    }
 }
+
+std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 } // namespace
 
-text::GlyphText& glyphText()
-{
-    static text::GlyphText line;
-    return line;
-}
-
-bool startUp(int& argc, char** argv)
+bool Shell::startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
+    const SettingsProblem settingsProblem = startSettings();
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     if (font::installGlyphFont())
-        typeset::keepInksBeside(font::glyphFontPath());
+        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
-    glyphText().clear();
+    state_ = {};
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred))
         return false;
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     describeKeys();
-    startDirectMode();
+    if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
+        showNotice(state_.status, note);
+    startDirectMode(state_.status);
     return true;
 }
 
-void buildKeyboard()
+void Shell::buildKeyboard()
 {
     const gui::FontHandle glyphFont = gui::fontHandle(glyphsSmallFont);
     // Glyph keys: the two blocks, then each row of ten below them, each group given its
@@ -81,57 +96,82 @@ void buildKeyboard()
         gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, key.caption);
 }
 
-void refreshDisplay(FontSlot font)
+void Shell::refreshDisplay(FontSlot font)
 {
-    if (!gui::setControlText(textDisplayId, glyphText()))
-        gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, glyphText(),
+    if (!gui::setControlText(textDisplayId, state_.line))
+        gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, state_.line,
                           gui::sunkenEdge);
     gui::setControlFont(textDisplayId, gui::fontHandle(font));
     showPendingWord();
 }
 
-void dispatch(int gadgetId)
+void Shell::showPendingWord()
 {
-    // Each key does in the line what it always does; in direct mode, also in the
-    // focused program.
-    if (const auto codePoint = codePointOfKey(gadgetId)) {
-        insertKeyCharacter(*codePoint);
-        typeDirectly(text::fromCodePoint(*codePoint));
-        return;
-    }
-    switch (gadgetId) {
-    case twoSpacesKey:
-        appendTwoSpaces();
-        typeDirectly(u"  ");
-        break;
-    case renderKey:
-        if (typesetAndDeliver())
-            pasteDirectly();
-        break;
-    case clearKey: clearLine(); break; // the other program's text is its own
-    case deleteKey:
-        deleteLastChar();
-        eraseDirectly();
-        break;
-    case copyTextKey: copyLineAsText(); break;
-    case directModeKey: switchDirectMode(); break;
-    default: break; // the display, the preview and anything else
-    }
+    const PendingWord& word = state_.pending;
+    gui::setLabelTrailer(textDisplayId, latin(word.letters) + state_.composing, gui::fontHandle(typedWordFont),
+                         word.unknown ? unknownColour : pendingColour, word.unknown ? gui::underlined : 0);
+    markKeys(keysBeginningWith(word.letters));
 }
 
-std::optional<int> handleEvent(int event)
+void Shell::markKeys(const std::vector<int>& keys)
+{
+    std::vector<int>& marked = state_.markedKeys;
+    for (const int i : marked)
+        if (std::find(keys.begin(), keys.end(), i) == keys.end()) {
+            gui::setControlMarked(i, false);
+            gui::setControlMarked(firstWordKeyId + i, false);
+        }
+    for (const int i : keys)
+        if (std::find(marked.begin(), marked.end(), i) == marked.end()) {
+            gui::setControlMarked(i, true);
+            gui::setControlMarked(firstWordKeyId + i, true);
+        }
+    marked = keys;
+}
+
+void Shell::dispatch(int controlId)
+{
+    const std::optional<Intent> intent = intentOfControl(controlId);
+    if (!intent)
+        return;
+    // In direct mode a clicked key also goes to the program being written in. Keys
+    // pressed in the window do not: it has the focus then, and they would come back.
+    if (directModeOn() && intent->act == Act::render) {
+        if (typesetAndDeliver())
+            pasteDirectly(state_.status);
+        return;
+    }
+    carryOut({*intent});
+    typeDirectly(state_.status, *intent);
+}
+
+void Shell::carryOut(const std::vector<Intent>& intents)
+{
+    Refresh refresh = Refresh::none;
+    for (const Intent& intent : intents)
+        refresh = std::max(refresh, apply(intent));
+    if (refresh == Refresh::all)
+        refreshDisplay();
+    else if (refresh == Refresh::word)
+        showPendingWord();
+}
+
+std::optional<int> Shell::handleEvent(int event)
 {
     switch (event) {
     case gui::clickEvent:
-        endNotice();
+        endNotice(state_.status);
         dispatch(gui::eventSource());
         break;
-    case gui::keyEvent: pressKey(gui::eventKey()); break;
-    case gui::inputTextEvent:
-        endNotice();
-        takeInText(gui::eventText());
+    case gui::keyEvent:
+        endNotice(state_.status);
+        carryOut(intentsOfKey(gui::eventKey(), state_.pending));
         break;
-    case gui::composingEvent: showComposing(gui::eventText()); break;
+    case gui::inputTextEvent:
+        endNotice(state_.status);
+        carryOut({{Act::insertText, gui::eventText()}});
+        break;
+    case gui::composingEvent: carryOut({{Act::compose, gui::eventText()}}); break;
     case gui::closeEvent: return exitClosed;
     case gui::interruptEvent: return exitInterrupted;
     default: break;
@@ -139,7 +179,7 @@ std::optional<int> handleEvent(int event)
     return std::nullopt;
 }
 
-int mainLoop()
+int Shell::mainLoop()
 {
     for (;;) {
         if (const std::optional<int> exitCode = handleEvent(gui::nextEvent()))
@@ -149,7 +189,8 @@ int mainLoop()
 
 int run(int& argc, char** argv)
 {
-    const int status = startUp(argc, argv) ? mainLoop() : exitClosed;
+    Shell shell;
+    const int status = shell.startUp(argc, argv) ? shell.mainLoop() : exitClosed;
     gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/ids.h"
-#include "text/glyphtext.h"
+#include "app/intent.h"
+#include "app/state.h"
 #include "typeset/typeset.h"
 
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // Start-up, the main window, the main loop and the commands behind the action keys.
 namespace app {
@@ -13,43 +16,55 @@ constexpr int previewX = 30;
 constexpr int previewY = 650;
 constexpr char pictureFileName[] = "vavazoduv.png";
 
-// The line being written, program-wide for the whole run.
-text::GlyphText& glyphText();
-
-// Everything before the main loop: fonts, the window, the display and the keyboard.
-// False when the window can't be opened.
-bool startUp(int& argc, char** argv);
-void buildKeyboard();
-// Shows the line in the text display, made the first time; in the large glyph font
-// unless told otherwise.
-void refreshDisplay(FontSlot font = glyphsLargeFont);
-constexpr int exitClosed = 0;       // the window closed, or SIGTERM or SIGHUP
+constexpr int exitClosed = 0;        // the window closed, or SIGTERM or SIGHUP
 constexpr int exitInterrupted = 130; // SIGINT, as shells report it
 
-// Runs until the user asks to close the window or a signal ends it; the exit code.
-int mainLoop();
-// What the main loop does with one event from nextEvent: the exit code when it ends the
-// loop, else nothing.
-std::optional<int> handleEvent(int event);
-// What a click on the control with this gadget id does.
-void dispatch(int gadgetId);
+// The window and what it keeps: it turns each event into intents, carries them out on
+// its state and alone refreshes what the window shows of it.
+class Shell {
+public:
+    // Everything before the main loop: fonts, the window, the display and the keyboard.
+    // False when the window can't be opened.
+    bool startUp(int& argc, char** argv);
+    // Runs until the user asks to close the window or a signal ends it; the exit code.
+    int mainLoop();
+    // What the main loop does with one event from nextEvent: the exit code when it ends
+    // the loop, else nothing.
+    std::optional<int> handleEvent(int event);
+    // What a click on the control with this id does.
+    void dispatch(int controlId);
+    // In order, then the display refreshed once as far as they changed it.
+    void carryOut(const std::vector<Intent>& intents);
 
-// The commands.
-void appendTwoSpaces();
-void deleteLastChar();
-void clearLine();
-void copyLineAsText();
-// The render key: typeset the line, then deliver the picture. Short of memory on the way
-// nothing is delivered at all; the line stays as it was. Whether a picture was delivered.
-bool typesetAndDeliver();
+    const WindowState& state() const { return state_; }
 
-// The delivery: the picture shown in the preview, saved beside the program (or in the
-// user's pictures folder, see picturefile.h) with a status line that says where, and put
-// on the clipboard, each step whatever became of the one before; then its image slot is
-// freed, as the three keep what they need of it.
-void deliverPicture(const typeset::Picture& picture);
-// The preview after the line is cleared: a white 20 x 60 picture, shown only.
-void showBlankPreview();
+private:
+    enum class Refresh { none, word, all };
+    Refresh apply(const Intent& intent);
+    Refresh insertText(std::u16string_view text);
+
+    void buildKeyboard();
+    // Shows the line in the text display, made the first time, then the pending word.
+    void refreshDisplay(FontSlot font = glyphsLargeFont);
+    // The pending word after the line in the display, and the marks on the keys it can
+    // still become.
+    void showPendingWord();
+    void markKeys(const std::vector<int>& keys);
+
+    // The render key: typeset the line, then deliver the picture. Short of memory on
+    // the way nothing is delivered at all; the line stays as it was. Whether a picture
+    // was delivered.
+    bool typesetAndDeliver();
+    // The delivery: the picture shown in the preview, saved beside the program (or in
+    // the user's pictures folder, see picturefile.h) with a status line that says where,
+    // and put on the clipboard, each step whatever became of the one before; then its
+    // image slot is freed, as the three keep what they need of it.
+    void deliverPicture(const typeset::Picture& picture);
+    // The preview after the line is cleared: a white 20 x 60 picture, shown only.
+    void showBlankPreview();
+
+    WindowState state_;
+};
 
 // The whole program; its exit code.
 int run(int& argc, char** argv);

@@ -1,4 +1,7 @@
 #include "app/app.h"
+#include "app/direct.h"
+#include "app/status.h"
+#include "app/textinput.h"
 #include "app/typing.h"
 
 #include "gui/gui.h"
@@ -7,39 +10,71 @@
 
 namespace app {
 
-void appendTwoSpaces()
+Shell::Refresh Shell::apply(const Intent& intent)
 {
-    text::appendText(glyphText(), u"  ");
-    refreshDisplay();
+    WindowState& s = state_;
+    switch (intent.act) {
+    case Act::insertCharacter: text::appendText(s.line, text::fromCodePoint(intent.codePoint)); return Refresh::all;
+    case Act::appendTwoSpaces: text::appendText(s.line, u"  "); return Refresh::all;
+    case Act::deleteLast:
+        gui::emptyClipboard();
+        s.line = text::dropLastChar(s.line);
+        return Refresh::all;
+    case Act::clearLine:
+        gui::emptyClipboard();
+        s.line.clear();
+        s.pending = {};
+        showBlankPreview();
+        return Refresh::all;
+    case Act::copyText: gui::putClipboardText(s.line); return Refresh::none;
+    case Act::render: typesetAndDeliver(); return Refresh::none;
+    case Act::switchDirectMode: switchDirectMode(s.status); return Refresh::none;
+    case Act::extendWord:
+        s.pending.letters += static_cast<char>(intent.text.front());
+        s.pending.unknown = false;
+        return Refresh::all;
+    case Act::eraseLetter:
+        if (!s.pending.letters.empty())
+            s.pending.letters.pop_back();
+        s.pending.unknown = false;
+        return Refresh::all;
+    case Act::dropWord: s.pending = {}; return Refresh::all;
+    case Act::commitWord: {
+        if (s.pending.letters.empty())
+            return Refresh::none;
+        if (const auto glyph = commitWord(s.pending))
+            text::appendText(s.line, *glyph);
+        return Refresh::all;
+    }
+    case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end()), false}; return Refresh::all;
+    case Act::insertText: return insertText(intent.text);
+    case Act::paste: return insertText(gui::clipboardText());
+    case Act::compose: s.composing = intent.text; return Refresh::word;
+    }
+    return Refresh::none;
 }
 
-void deleteLastChar()
+// Key characters and words go in the line, spaces as the space key makes them; the rest
+// is left out and the status line says what until the next key, click or text.
+Shell::Refresh Shell::insertText(std::u16string_view text)
 {
-    gui::emptyClipboard();
-    glyphText() = text::dropLastChar(glyphText());
-    refreshDisplay();
+    Refresh refresh = apply({Act::commitWord});
+    const ReadText read = readTokiPona(toUtf8(text));
+    if (!read.line.empty()) {
+        text::appendText(state_.line, read.line);
+        refresh = Refresh::all;
+    }
+    if (!read.leftOut.empty())
+        showNotice(state_.status, leftOutNotice(read.leftOut));
+    return refresh;
 }
 
-void clearLine()
-{
-    gui::emptyClipboard();
-    glyphText().clear();
-    dropPendingWord();
-    refreshDisplay();
-    showBlankPreview();
-}
-
-void copyLineAsText()
-{
-    gui::putClipboardText(glyphText());
-}
-
-bool typesetAndDeliver()
+bool Shell::typesetAndDeliver()
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste.
     try {
-        if (const auto picture = typeset::typesetLine(glyphText(), pictureSlot)) {
+        if (const auto picture = typeset::typesetLine(state_.line, pictureSlot)) {
             deliverPicture(*picture);
             return true;
         }

@@ -12,16 +12,17 @@ constexpr int blankPreviewHeight = 60;
 
 } // namespace
 
-void deliverPicture(const typeset::Picture& picture)
+void Shell::deliverPicture(const typeset::Picture& picture)
 {
     gui::addImageView(previewId, previewX, previewY, picture.width, picture.height, gui::imageHandle(picture.image));
-    showSaveReport(savePicture(picture.image, gui::directoryOf(gui::programPath()), pictureFileName));
+    showSaveReport(state_.status, savePicture(picture.image, gui::directoryOf(gui::programPath()), pictureFileName,
+                                              state_.picturesFolderCleaned));
     gui::putClipboardImage(picture.image);
     // The full-size pixels would cost the window memory for every character of the line.
     gui::dropImage(picture.image);
 }
 
-void showBlankPreview()
+void Shell::showBlankPreview()
 {
     gui::removeControl(previewId);
     gui::dropImage(pictureSlot);

@@ -1,9 +1,11 @@
 #include "app/direct.h"
 
 #include "app/ids.h"
+#include "app/settings.h"
 #include "app/status.h"
 #include "gui/direct.h"
 #include "gui/gui.h"
+#include "text/glyphtext.h"
 
 #include <cstdio>
 
@@ -15,6 +17,8 @@ namespace {
 constexpr int switchX = 1190, switchY = 560, switchWidth = 150, switchHeight = 30;
 constexpr std::u16string_view switchCaption = u"direkt tippen";
 constexpr std::u16string_view switchCaptionOn = u"direkt tippen: an";
+
+constexpr char directSetting[] = "direct";
 
 struct DirectState {
     bool asked = false; // --direct
@@ -54,7 +58,7 @@ std::u16string_view wayReport(gui::DirectWay way)
 
 bool directModeOn() { return gui::directWay() != gui::DirectWay::off; }
 
-void setDirectMode(bool on)
+void setDirectMode(StatusLine& status, bool on)
 {
     const gui::DirectWay way = gui::setDirectMode(on);
     showSwitch(on);
@@ -63,44 +67,76 @@ void setDirectMode(bool on)
                    "on the clipboard\n",
                    stderr);
     if (on)
-        showStatus(wayReport(way));
+        showStatus(status, wayReport(way));
     else
-        showNotice(wayReport(way));
+        showNotice(status, wayReport(way));
 }
 
-void switchDirectMode() { setDirectMode(!directModeOn()); }
+void switchDirectMode(StatusLine& status)
+{
+    setDirectMode(status, !directModeOn());
+    changeSetting(directSetting, directModeOn() ? 1 : 0);
+}
 
 void askForDirectMode() { state().asked = true; }
 
-void startDirectMode()
+void startDirectMode(StatusLine& status)
 {
     showSwitch(false);
-    if (state().asked)
-        setDirectMode(true);
+    if (state().asked || settingsSession().settings.number(directSetting, 0, 1) == 1)
+        setDirectMode(status, true);
 }
 
-void typeDirectly(std::u16string_view text)
+namespace {
+
+// Each way typing can fail has its own words; nothing when it went.
+void report(StatusLine& status, gui::DirectOutcome outcome, std::u16string_view failed)
 {
-    if (directModeOn() && gui::typeInto(text) == gui::DirectOutcome::failed)
-        showNotice(u"Tippen in das andere Programm ist fehlgeschlagen.");
+    switch (outcome) {
+    case gui::DirectOutcome::typed:
+    case gui::DirectOutcome::onClipboard: break;
+    case gui::DirectOutcome::ownWindowFocused:
+        showNotice(status, u"Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt "
+                           u"werden soll.");
+        break;
+    case gui::DirectOutcome::failed: showNotice(status, failed); break;
+    }
 }
 
-void eraseDirectly()
-{
-    if (directModeOn() && gui::eraseBefore(1) == gui::DirectOutcome::failed)
-        showNotice(u"L\u00F6schen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde "
-                   u"k\u00FCrzer.");
-}
+} // namespace
 
-void pasteDirectly()
+void typeDirectly(StatusLine& status, const Intent& intent)
 {
     if (!directModeOn())
         return;
-    switch (gui::pasteInto()) {
-    case gui::DirectOutcome::typed: showNotice(u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus."); break;
-    case gui::DirectOutcome::onClipboard: showNotice(u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V."); break;
-    case gui::DirectOutcome::failed: showNotice(u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen."); break;
+    switch (intent.act) {
+    case Act::insertCharacter:
+        report(status, gui::typeInto(text::fromCodePoint(intent.codePoint)),
+               u"Tippen in das andere Programm ist fehlgeschlagen.");
+        break;
+    case Act::appendTwoSpaces:
+        report(status, gui::typeInto(u"  "), u"Tippen in das andere Programm ist fehlgeschlagen.");
+        break;
+    case Act::deleteLast:
+        report(status, gui::eraseBefore(1),
+               u"L\u00F6schen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde "
+               u"k\u00FCrzer.");
+        break;
+    default: break; // clearing, copying and the rest touch only the line
     }
+}
+
+void pasteDirectly(StatusLine& status)
+{
+    if (!directModeOn())
+        return;
+    const gui::DirectOutcome outcome = gui::pasteInto();
+    if (outcome == gui::DirectOutcome::typed)
+        showNotice(status, u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus.");
+    else if (outcome == gui::DirectOutcome::onClipboard)
+        showNotice(status, u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V.");
+    else
+        report(status, outcome, u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen.");
 }
 
 } // namespace app

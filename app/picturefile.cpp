@@ -28,14 +28,14 @@ std::u16string reason(const PictureSaved& saved)
 
 } // namespace
 
-PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName)
+PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName,
+                         bool& picturesFolderCleaned)
 {
     std::string folder = programFolder;
     if (!gui::folderWritable(folder)) {
         folder = gui::picturesDirectory();
         // Start-up cleans the program's folder; this one is known only now, the first time.
-        static bool cleaned = false;
-        if (!folder.empty() && !std::exchange(cleaned, true))
+        if (!folder.empty() && !std::exchange(picturesFolderCleaned, true))
             gui::removeStaleTemporaryFiles(folder);
     }
     if (folder.empty())
@@ -52,6 +52,6 @@ std::u16string saveReport(const PictureSaved& saved)
     return u"Bild nicht gespeichert: " + reason(saved);
 }
 
-void showSaveReport(const PictureSaved& saved) { showStatus(saveReport(saved)); }
+void showSaveReport(StatusLine& line, const PictureSaved& saved) { showStatus(line, saveReport(saved)); }
 
 } // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/state.h"
 #include "gui/gui.h"
 
 #include <string>
@@ -16,14 +17,16 @@ struct PictureSaved {
 
 // Beside the program when its folder is writable, as people and scripts expect to find
 // it there; else in the user's pictures folder, so that an installed program loses no
-// picture.
-PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName);
+// picture. The pictures folder's stale temporary files are removed the first time it is
+// needed, which `picturesFolderCleaned` remembers.
+PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName,
+                         bool& picturesFolderCleaned);
 
 // One short German line for the window: where the picture is, or why it is nowhere.
 std::u16string saveReport(const PictureSaved& saved);
 
 // Puts the line in the window, between the action keys and the text display, where it
 // covers neither a key nor the preview.
-void showSaveReport(const PictureSaved& saved);
+void showSaveReport(StatusLine& line, const PictureSaved& saved);
 
 } // namespace app

@@ -2,7 +2,6 @@
 
 #include "app/ids.h"
 
-#include <optional>
 #include <string>
 
 namespace app {
@@ -12,17 +11,6 @@ namespace {
 // Left of the copy key (x 900), below the delete, space and clear keys (y 510 to 540)
 // and above the text display (y 600).
 constexpr int statusX = 30, statusY = 565, statusWidth = 860, statusHeight = 24;
-
-struct StatusLine {
-    std::optional<std::u16string> lasting;
-    bool notice = false;
-};
-
-StatusLine& status()
-{
-    static StatusLine line;
-    return line;
-}
 
 // Made the first time, updated in place after.
 void show(std::u16string_view words)
@@ -35,21 +23,20 @@ void show(std::u16string_view words)
 
 } // namespace
 
-void showStatus(std::u16string_view words)
+void showStatus(StatusLine& line, std::u16string_view words)
 {
-    status() = {std::u16string(words), false};
+    line = {std::u16string(words), false};
     show(words);
 }
 
-void showNotice(std::u16string_view words)
+void showNotice(StatusLine& line, std::u16string_view words)
 {
-    status().notice = true;
+    line.notice = true;
     show(words);
 }
 
-void endNotice()
+void endNotice(StatusLine& line)
 {
-    StatusLine& line = status();
     if (!line.notice)
         return;
     line.notice = false;

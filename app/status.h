@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state.h"
+
 #include <string_view>
 
 // The one line of words in the window, between the action keys and the text display:
@@ -7,9 +9,9 @@
 namespace app {
 
 // Words that stay until others replace them; they end a notice.
-void showStatus(std::u16string_view words);
+void showStatus(StatusLine& line, std::u16string_view words);
 // Words that stay until endNotice, which brings back the lasting words, if any.
-void showNotice(std::u16string_view words);
-void endNotice();
+void showNotice(StatusLine& line, std::u16string_view words);
+void endNotice(StatusLine& line);
 
 } // namespace app

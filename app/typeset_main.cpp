@@ -10,6 +10,8 @@
 #include "typeset/svg.h"
 #include "typeset/typeset.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -34,77 +36,39 @@ constexpr double lowestDpi = 24, highestDpi = 2400;
 // The largest em --dpi alone makes, and the most --size and --dpi may make together.
 constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / gui::standardDpi;
 constexpr char svgFileName[] = "vavazoduv.svg";
+constexpr char pngPattern[] = "vavazoduv-%03d.png";
+constexpr char svgPattern[] = "vavazoduv-%03d.svg";
 
 const char usage[] =
     "usage: velomarin-typeset [OPTION]... [TEXT...]\n"
+    "       velomarin-typeset --each-line [OPTION]... [-o PATTERN] [FILE]\n"
     "       velomarin-typeset --help | --version\n"
     "\n"
     "Typesets sitelen pona into the same cropped PNG picture as Velomarin's\n"
-    "\"Übertrag Bild Clipboard\" key, with the same font. With no option the picture is\n"
-    "the window's, byte for byte.\n"
-    "\n"
-    "TEXT is Toki Pona. Words are written in Latin letters as on the word keys (a, akesi,\n"
-    "..., kijetes... or kijetesantakalu, Acart, Ecart, Mcart, dot, colon, ..., nja), or as\n"
-    "sitelen pona characters (U+F1900 onward) as they are. Words are matched without\n"
-    "regard to case: toki, Toki and TOKI are the same word. Words are joined without\n"
-    "spaces, as the keys join them; a single space or a new argument only separates them.\n"
-    "A '.' or a run of two or more spaces gives two spaces, as the space key does.\n"
-    "'[' and ']' around words are a cartouche, as Acart and Ecart are: 'jan [sona pona]'.\n"
-    "The font's other characters are taken as they are: long pi (U+F1993, U+F1994), the\n"
-    "stacking and scaling joiners (U+F1995, U+F1996) and U+200D, U+200C, long glyphs\n"
-    "(U+F1997..U+F199B), the selectors of alternates (U+FE00..U+FE08), the arrows that\n"
-    "point ni, the full-width space U+3000.\n"
-    "\n"
-    "A cartouche, a long-glyph run and a joined pair are set as one character: drawn\n"
-    "whole, as the window's line shows them. A start with no end, or an end with no start,\n"
-    "is set as a character of its own.\n"
-    "A newline starts a new line of the picture. TEXT '-', or no TEXT when standard input\n"
-    "is not a terminal, reads the text from standard input, as UTF-8.\n"
+    "\"Übertrag Bild Clipboard\" key; with no option, the window's picture byte for byte.\n"
+    "TEXT is Toki Pona: words as on the word keys ('toki pona. mi moku'), '.' or two\n"
+    "spaces for the space key, '[' and ']' around a name, sitelen pona characters as\n"
+    "they are, a newline for a new line. TEXT '-', or none when standard input is not a\n"
+    "terminal, reads standard input as UTF-8.\n"
     "\n"
     "Options:\n"
-    "  -o FILE          write to FILE (default vavazoduv.png, or vavazoduv.svg for SVG, in\n"
-    "                   the current directory; '-' writes to standard output). A FILE that\n"
-    "                   is a symbolic link is followed: its target is replaced. A regular\n"
-    "                   FILE is replaced whole, keeping its mode, only once the picture is\n"
-    "                   complete; a FIFO, a device or /dev/stdout is written into directly\n"
-    "  --format FORMAT  png or svg; without it a FILE ending in .svg gives SVG, all else PNG\n"
-    "  --size PX        the em in pixels, 8 to 400 (default 25, the window's picture). The\n"
-    "                   margin of 6 pixels, the 4 white columns between glyphs and the 8\n"
-    "                   white rows between lines keep their pixels at and below 25 and grow\n"
-    "                   in proportion above it, rounded: at 50, 12, 8 and 16\n"
-    "  --dpi N          the picture for a screen of N device pixels per inch, 24 to 2400,\n"
-    "                   as the window makes it there: 144 on a screen scaled to 150 %, 192\n"
-    "                   at 200 % (default 96). The glyphs grow with N, the spacing stays in\n"
-    "                   pixels; with --size the em is PX x N / 96 pixels, at most 625\n"
-    "  --fg COLOUR      the glyphs' colour (default black)\n"
+    "  -o FILE          write to FILE (default vavazoduv.png; '-' is standard output)\n"
+    "  --format FORMAT  png or svg (default: svg for a FILE ending in .svg, else png)\n"
+    "  --size PX        the em in pixels, 8 to 400 (default 25)\n"
+    "  --dpi N          the picture for a screen of N pixels per inch (default 96)\n"
+    "  --fg COLOUR      the glyphs' colour (default black): a name or #rrggbb\n"
     "  --bg COLOUR      the background's colour (default white)\n"
-    "                   COLOUR is a name as in SVG and CSS (navy, white, ...) or #rrggbb\n"
-    "  --transparent    no background: an RGBA PNG whose background is fully transparent\n"
-    "                   and whose glyph edges fade as alpha (an SVG without a background)\n"
-    "  --align WHERE    left (default), center or right: the lines within the widest\n"
+    "  --transparent    no background (RGBA PNG)\n"
+    "  --align WHERE    left (default), center or right\n"
+    "  --each-line      a picture for each line of FILE or standard input; -o is then a\n"
+    "                   PATTERN whose %d becomes the line's number (default vavazoduv-%03d.png)\n"
     "  -h, --help       this help\n"
     "  --version        the program's version\n"
-    "An option's value may also follow an '=' (--size=50). '--' ends the options.\n"
     "\n"
-    "The picture is cut to the ink with the margin around it; the lines are stacked with\n"
-    "the same pitch; a text without ink gives the blank picture (26 x 66 at 25).\n"
-    "The SVG is the same layout as vector paths from the font's outlines: each glyph\n"
-    "stands where the PNG puts its pixels.\n"
-    "\n"
-    "The picture's length is bounded by memory (about 4 KB for each character while\n"
-    "it is made) and by the widest image the drawing library can hold, 89,478,484\n"
-    "pixels: about 3 million characters at 96 dpi.\n"
-    "\n"
-    "Exit status: 0 written; 1 drawing could not be set up, the glyph font could not be\n"
-    "installed, or the picture could not be made or written in full (out of memory, disk\n"
-    "full, file-size limit: a regular FILE then stays as it was); 2 bad usage, an unknown\n"
-    "word or standard input that is not UTF-8 (nothing is written).\n"
-    "\n"
-    "examples:\n"
-    "  velomarin-typeset -o toki.png 'toki pona. mi moku'\n"
-    "  velomarin-typeset --size 50 --fg '#e6e6e6' --bg '#1e1f22' -o dark.png 'toki pona'\n"
-    "  printf 'mi moku\\nmi lape\\n' | velomarin-typeset --transparent --align center -o - > chat.png\n"
-    "  velomarin-typeset -o toki.svg 'toki pona'\n";
+    "Exit status: 0 written; 1 the picture could not be made or written (a regular FILE\n"
+    "then stays as it was), or with --each-line any line failed; 2 bad usage, an unknown\n"
+    "word or input that is not UTF-8.\n"
+    "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
 
 int fail(const std::string& message, int status)
 {
@@ -140,6 +104,7 @@ struct Request {
     std::vector<std::string> words;
     bool help = false;
     bool version = false;
+    bool eachLine = false;
 };
 
 std::optional<int> parseSize(const std::string& text)
@@ -205,6 +170,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
             r.help = true;
         } else if (arg == "--version" && takesNoValue()) {
             r.version = true;
+        } else if (arg == "--each-line" && takesNoValue()) {
+            r.eachLine = true;
         } else if (arg == "--transparent" && takesNoValue()) {
             r.colours.transparent = true;
         } else if (arg == "-o") {
@@ -303,6 +270,218 @@ std::vector<std::uint8_t> encodedPng(const typeset::Picture& picture, const type
         {rows.data(), static_cast<std::int64_t>(stride), picture.width, picture.height, channels});
 }
 
+// The output names of --each-line: a pattern with one %d conversion (a 0 flag and a
+// width allowed, as printf takes them) for the line's number, and %% for a '%'.
+struct NamePattern {
+    std::string before, after;
+    int width = 0;
+    bool zeros = false;
+
+    std::string nameFor(std::size_t number) const
+    {
+        std::string digits = std::to_string(number);
+        if (digits.size() < static_cast<std::size_t>(width))
+            digits.insert(0, static_cast<std::size_t>(width) - digits.size(), zeros ? '0' : ' ');
+        return before + digits + after;
+    }
+};
+
+std::optional<NamePattern> parsePattern(const std::string& text)
+{
+    NamePattern pattern;
+    bool converted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string& into = converted ? pattern.after : pattern.before;
+        if (text[i] != '%') {
+            into += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '%') {
+            into += '%';
+            ++i;
+            continue;
+        }
+        if (converted)
+            return std::nullopt;
+        std::size_t at = i + 1;
+        pattern.zeros = at < text.size() && text[at] == '0';
+        at += pattern.zeros ? 1 : 0;
+        const std::size_t digitsFrom = at;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && at - digitsFrom < 2)
+            ++at;
+        if (at >= text.size() || text[at] != 'd')
+            return std::nullopt;
+        pattern.width = at > digitsFrom ? std::stoi(text.substr(digitsFrom, at - digitsFrom)) : 0;
+        converted = true;
+        i = at;
+    }
+    if (!converted)
+        return std::nullopt;
+    return pattern;
+}
+
+struct Failure {
+    std::string message;
+    int status;
+};
+
+// The picture of the lines in the request's format, or why there is none.
+std::variant<std::vector<std::uint8_t>, Failure> pictureBytes(const std::vector<text::GlyphText>& lines,
+                                                               const Request& request, Format format)
+{
+    std::vector<std::uint8_t> bytes;
+    if (format == Format::svg) {
+        if (const auto set = typeset::setLines(lines, request.setting)) {
+            const std::string svg = typeset::svgPicture(set->layout, request.setting.em, request.colours);
+            bytes.assign(svg.begin(), svg.end());
+        }
+    } else if (const auto picture = typeset::typesetLines(lines, app::pictureSlot, request.setting)) {
+        bytes = encodedPng(*picture, request.colours);
+        gui::dropImage(picture->image);
+    }
+    if (bytes.empty())
+        return Failure{whyNoPicture(lines, request.setting), exitFailed};
+    return bytes;
+}
+
+bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
+{
+    return output == "-" ? gui::writeStandardOutput(bytes)
+                         : gui::writeWholeFile(output, bytes, gui::PathRule::userNamed) == gui::FileError::none;
+}
+
+// The text to typeset: the words, standard input or (for --each-line) a file.
+std::variant<std::string, Failure> readInput(const Request& request)
+{
+    std::string input;
+    const bool fromStandardInput = (request.words.size() == 1 && request.words[0] == "-") ||
+                                   (request.words.empty() && !gui::standardInputIsTerminal());
+    if (request.eachLine && !fromStandardInput) {
+        if (request.words.size() != 1)
+            return Failure{request.words.empty() ? "--each-line reads FILE or standard input, and neither was given"
+                                                 : "--each-line reads one FILE, not " +
+                                                       std::to_string(request.words.size()),
+                           exitUsage};
+        const auto bytes = gui::readNamedFile(request.words[0]);
+        if (!bytes)
+            return Failure{"could not read " + request.words[0], exitFailed};
+        input.assign(bytes->begin(), bytes->end());
+    } else if (fromStandardInput) {
+        const auto bytes = gui::readStandardInput();
+        if (!bytes)
+            return Failure{"could not read standard input", exitFailed};
+        input.assign(bytes->begin(), bytes->end());
+        // Each line is checked on its own with --each-line: a bad one fails alone.
+        if (const auto bad = app::firstInvalidUtf8(input); bad && !request.eachLine)
+            return Failure{"standard input is not UTF-8 at byte offset " + std::to_string(*bad), exitUsage};
+    } else if (request.words.empty()) {
+        return Failure{"no text given (see --help)", exitUsage};
+    } else {
+        for (std::size_t i = 0; i < request.words.size(); ++i)
+            input += (i ? " " : "") + request.words[i];
+    }
+    if (input.rfind("\xEF\xBB\xBF", 0) == 0) // a byte order mark says nothing here
+        input.erase(0, 3);
+    return input;
+}
+
+// Sets up drawing and the glyph font once for all the pictures of the run, and clears
+// what killed runs left in the output folders.
+std::optional<Failure> startDrawing(char* program, const Request& request, const std::vector<std::string>& outputs)
+{
+    int qtArgc = 1;
+    char* qtArgv[] = {program, nullptr};
+    // Every character accepted is in the glyph font, so no system font is needed: the
+    // headless runtime takes the font configuration beside the program, which names none.
+    gui::start(qtArgc, qtArgv, gui::Mode::headless, request.dpi);
+    std::vector<std::string> cleared;
+    for (const std::string& output : outputs) {
+        if (output == "-")
+            continue;
+        const auto folder = gui::outputFolder(output, gui::PathRule::userNamed);
+        if (folder && std::find(cleared.begin(), cleared.end(), *folder) == cleared.end()) {
+            gui::removeStaleTemporaryFiles(*folder);
+            cleared.push_back(*folder);
+        }
+    }
+    if (!font::installGlyphFont())
+        return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
+    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
+    return std::nullopt;
+}
+
+int singlePicture(char* program, const Request& request, Format format, const std::string& input)
+{
+    auto parsedLines = parseLines(input);
+    if (const auto* message = std::get_if<std::string>(&parsedLines))
+        return fail(*message, exitUsage);
+    const auto& lines = std::get<std::vector<text::GlyphText>>(parsedLines);
+    int status = exitOk;
+    if (const auto failed = startDrawing(program, request, {request.output})) {
+        status = fail(failed->message, failed->status);
+    } else {
+        const auto made = pictureBytes(lines, request, format);
+        if (const auto* failure = std::get_if<Failure>(&made))
+            status = fail(failure->message, failure->status);
+        else if (!writeOutput(request.output, std::get<std::vector<std::uint8_t>>(made)))
+            status = fail("could not write " + request.output, exitFailed);
+    }
+    gui::shutdown();
+    return status;
+}
+
+// One picture for each line of the input that is not empty, named by its line number.
+int picturePerLine(char* program, const Request& request, Format format, const std::string& input,
+                   const NamePattern& names)
+{
+    struct Job {
+        std::size_t number;
+        std::string_view text;
+    };
+    std::vector<Job> jobs;
+    for (std::size_t at = 0, number = 1; at < input.size(); ++number) {
+        const std::size_t end = std::min(input.find('\n', at), input.size());
+        std::string_view line(input.data() + at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            jobs.push_back({number, line});
+        at = end + 1;
+    }
+    std::vector<std::string> outputs;
+    for (const Job& job : jobs)
+        outputs.push_back(names.nameFor(job.number));
+    int status = exitOk;
+    const auto lineFailed = [&](const Job& job, const std::string& message) {
+        status = fail("line " + std::to_string(job.number) + ": " + message, exitFailed);
+    };
+    const std::optional<Failure> notStarted = jobs.empty() ? std::nullopt : startDrawing(program, request, outputs);
+    if (notStarted) {
+        status = fail(notStarted->message, notStarted->status);
+        jobs.clear();
+    }
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+        const Job& job = jobs[j];
+        if (const auto bad = app::firstInvalidUtf8(job.text)) {
+            lineFailed(job, "not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line");
+            continue;
+        }
+        const auto parsed = app::parseTokiPona(job.text);
+        if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
+            lineFailed(job, "unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)");
+            continue;
+        }
+        const auto made = pictureBytes({std::get<text::GlyphText>(parsed)}, request, format);
+        if (const auto* failure = std::get_if<Failure>(&made))
+            lineFailed(job, failure->message);
+        else if (!writeOutput(outputs[j], std::get<std::vector<std::uint8_t>>(made)))
+            lineFailed(job, "could not write " + outputs[j]);
+    }
+    if (!jobs.empty() || notStarted)
+        gui::shutdown();
+    return status;
+}
+
 int typesetCommand(int argc, char** argv)
 {
     auto parsedArguments = parseArguments(argc, argv);
@@ -318,64 +497,25 @@ int typesetCommand(int argc, char** argv)
         return exitOk;
     }
     const Format format = request.format.value_or(endsWithSvg(request.output) ? Format::svg : Format::png);
-    if (request.output.empty())
-        request.output = format == Format::svg ? svgFileName : app::pictureFileName;
-
-    std::string input;
-    const bool fromStandardInput = (request.words.size() == 1 && request.words[0] == "-") ||
-                                   (request.words.empty() && !gui::standardInputIsTerminal());
-    if (fromStandardInput) {
-        const auto bytes = gui::readStandardInput();
-        if (!bytes)
-            return fail("could not read standard input", exitFailed);
-        input.assign(bytes->begin(), bytes->end());
-        if (const auto bad = app::firstInvalidUtf8(input))
-            return fail("standard input is not UTF-8 at byte offset " + std::to_string(*bad),
+    std::optional<NamePattern> names;
+    if (request.eachLine) {
+        if (request.output == "-")
+            return fail("--each-line writes files, not standard output (see --help)", exitUsage);
+        names = parsePattern(request.output.empty() ? (format == Format::svg ? svgPattern : pngPattern)
+                                                    : request.output);
+        if (!names)
+            return fail("--each-line needs -o with one %d for the line's number (%% for a '%'), not '" +
+                            request.output + "' (see --help)",
                         exitUsage);
-        if (input.rfind("\xEF\xBB\xBF", 0) == 0) // a byte order mark says nothing here
-            input.erase(0, 3);
-    } else if (request.words.empty()) {
-        return fail("no text given (see --help)", exitUsage);
-    } else {
-        for (std::size_t i = 0; i < request.words.size(); ++i)
-            input += (i ? " " : "") + request.words[i];
+    } else if (request.output.empty()) {
+        request.output = format == Format::svg ? svgFileName : app::pictureFileName;
     }
-    auto parsedLines = parseLines(input);
-    if (const auto* message = std::get_if<std::string>(&parsedLines))
-        return fail(*message, exitUsage);
-    const auto& lines = std::get<std::vector<text::GlyphText>>(parsedLines);
-
-    // Every character accepted is in the glyph font, so no system font is needed: the
-    // headless runtime takes the font configuration beside the program, which names none.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    gui::start(qtArgc, qtArgv, gui::Mode::headless, request.dpi);
-    if (request.output != "-")
-        if (const auto folder = gui::outputFolder(request.output, gui::PathRule::userNamed))
-            gui::removeStaleTemporaryFiles(*folder);
-    if (!font::installGlyphFont()) {
-        gui::shutdown();
-        return fail("the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed);
-    }
-    typeset::keepInksBeside(font::glyphFontPath());
-    std::vector<std::uint8_t> bytes;
-    if (format == Format::svg) {
-        if (const auto set = typeset::setLines(lines, request.setting)) {
-            const std::string svg = typeset::svgPicture(set->layout, request.setting.em, request.colours);
-            bytes.assign(svg.begin(), svg.end());
-        }
-    } else if (const auto picture = typeset::typesetLines(lines, app::pictureSlot, request.setting)) {
-        bytes = encodedPng(*picture, request.colours);
-    }
-    int status = exitOk;
-    if (bytes.empty())
-        status = fail(whyNoPicture(lines, request.setting), exitFailed);
-    else if (request.output == "-" ? !gui::writeStandardOutput(bytes)
-                                   : gui::writeWholeFile(request.output, bytes, gui::PathRule::userNamed) !=
-                                         gui::FileError::none)
-        status = fail("could not write " + request.output, exitFailed);
-    gui::shutdown();
-    return status;
+    auto input = readInput(request);
+    if (const auto* failure = std::get_if<Failure>(&input))
+        return fail(failure->message, failure->status);
+    const std::string& text = std::get<std::string>(input);
+    return names ? picturePerLine(argv[0], request, format, text, *names)
+                 : singlePicture(argv[0], request, format, text);
 }
 
 } // namespace

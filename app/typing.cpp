@@ -1,8 +1,6 @@
 #include "app/typing.h"
 
-#include "app/app.h"
 #include "app/keytable.h"
-#include "app/status.h"
 #include "app/textinput.h"
 
 #include <algorithm>
@@ -13,8 +11,6 @@ namespace app {
 
 namespace {
 
-constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
-constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
 constexpr std::size_t noticePieces = 6; // named in the notice; more are only hinted at
 
 struct ActionHelp {
@@ -31,21 +27,6 @@ constexpr ActionHelp actionHelp[] = {
     {deleteKey, u"L\u00F6scht das letzte Zeichen", u"R\u00FCcktaste"},
     {copyTextKey, u"Kopiert die Zeile als Text in die Zwischenablage", u"Strg+C"},
 };
-
-// What typing keeps from one key to the next, program-wide like the line.
-struct TypingState {
-    PendingWord pending;
-    std::u16string composing;    // what an input method shows before it commits
-    std::vector<int> markedKeys; // glyph key ids; their word keys are marked with them
-};
-
-TypingState& state()
-{
-    static TypingState typing;
-    return typing;
-}
-
-PendingWord& pending() { return state().pending; }
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -68,170 +49,129 @@ std::u16string describePiece(const std::string& piece)
     return names;
 }
 
-void reportLeftOut(const std::vector<std::string>& leftOut)
+// Intents for one key press, with the pending word as it will stand when the shell comes
+// to each of them, for the keys whose meaning depends on it.
+class Plan {
+public:
+    explicit Plan(const PendingWord& pending) : word_(pending) {}
+
+    std::vector<Intent> take() { return std::move(intents_); }
+
+    void add(Intent intent) { intents_.push_back(std::move(intent)); }
+
+    void extend(char c)
+    {
+        word_.letters += c;
+        word_.unknown = false;
+        add({Act::extendWord, std::u16string(1, static_cast<char16_t>(c))});
+    }
+
+    // True when the word went in (or there was none), as the shell will find.
+    bool commit()
+    {
+        add({Act::commitWord});
+        return commitWord(word_).has_value();
+    }
+
+    void insertText(std::u16string_view text)
+    {
+        commitWord(word_);
+        add({Act::insertText, std::u16string(text)});
+    }
+
+    const PendingWord& word() const { return word_; }
+
+private:
+    PendingWord word_;
+    std::vector<Intent> intents_;
+};
+
+bool isLatinLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+void typeText(Plan& plan, std::u16string_view typed)
+{
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char16_t c = typed[i];
+        if (isLatinLetter(c)) {
+            plan.extend(static_cast<char>(c));
+        } else if (c == u'.') {
+            // "kijetes..." is a word of its own, and no other word has a full stop.
+            const std::string& letters = plan.word().letters;
+            if (!letters.empty() && !keysBeginningWith(letters + '.').empty())
+                plan.extend('.');
+            else if (plan.commit())
+                plan.add({Act::appendTwoSpaces});
+        } else {
+            const std::size_t length = text::isHighSurrogate(c) && i + 1 < typed.size() ? 2 : 1;
+            plan.insertText(typed.substr(i, length));
+            i += length - 1;
+        }
+    }
+}
+
+// Ctrl with a key: the action keys' shortcuts and paste.
+void pressShortcut(Plan& plan, const gui::KeyPress& key)
+{
+    const bool shift = key.modifiers & gui::shiftModifier;
+    if (key.letter == 'c')
+        plan.add({shift ? Act::render : Act::copyText});
+    else if (key.key == gui::Key::enter)
+        plan.add({Act::render});
+    else if (key.key == gui::Key::backspace)
+        plan.add({Act::clearLine});
+    else if (key.letter == 'v')
+        plan.add({Act::paste});
+}
+
+} // namespace
+
+std::optional<text::GlyphText> commitWord(PendingWord& word)
+{
+    if (word.letters.empty())
+        return text::GlyphText();
+    if (auto glyph = parseWord(word.letters)) {
+        word = {};
+        return glyph;
+    }
+    word.unknown = true;
+    return std::nullopt;
+}
+
+std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pending)
+{
+    Plan plan(pending);
+    if (key.modifiers & gui::controlModifier) {
+        pressShortcut(plan, key);
+        return plan.take();
+    }
+    if (key.modifiers & gui::altModifier)
+        return {}; // the desktop's and other programs' shortcuts
+    switch (key.key) {
+    case gui::Key::space:
+        if (plan.commit() && (key.modifiers & gui::shiftModifier))
+            plan.add({Act::appendTwoSpaces});
+        break;
+    case gui::Key::enter: plan.commit(); break;
+    case gui::Key::backspace: plan.add({pending.letters.empty() ? Act::deleteLast : Act::eraseLetter}); break;
+    case gui::Key::escape: plan.add({Act::dropWord}); break;
+    case gui::Key::tab:
+        if (const std::vector<int> fits = keysBeginningWith(pending.letters); fits.size() == 1)
+            plan.add({Act::completeWord, latin(fullWord(fits.front()))});
+        break;
+    case gui::Key::character: typeText(plan, key.text); break;
+    case gui::Key::other: break;
+    }
+    return plan.take();
+}
+
+std::u16string leftOutNotice(const std::vector<std::string>& leftOut)
 {
     std::u16string message = u"Nicht \u00FCbernommen: ";
     for (std::size_t i = 0; i < leftOut.size() && i < noticePieces; ++i)
         message += (i ? u", " : u"") + describePiece(leftOut[i]);
     if (leftOut.size() > noticePieces)
         message += u" \u2026";
-    showNotice(message);
-}
-
-// Puts the pending word's character in the line; false, the word kept and marked
-// unknown, when no key has it.
-bool commitPendingWord()
-{
-    PendingWord& word = pending();
-    if (word.letters.empty())
-        return true;
-    if (const auto glyph = parseWord(word.letters)) {
-        word = {};
-        text::appendText(glyphText(), *glyph);
-        refreshDisplay();
-        return true;
-    }
-    word.unknown = true;
-    refreshDisplay();
-    return false;
-}
-
-void extendPendingWord(char c)
-{
-    pending().letters += c;
-    pending().unknown = false;
-    refreshDisplay();
-}
-
-bool isLatinLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-void typeText(std::u16string_view typed)
-{
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const char16_t c = typed[i];
-        if (isLatinLetter(c)) {
-            extendPendingWord(static_cast<char>(c));
-        } else if (c == u'.') {
-            // "kijetes..." is a word of its own, and no other word has a full stop.
-            if (!pending().letters.empty() && !keysBeginningWith(pending().letters + '.').empty())
-                extendPendingWord('.');
-            else if (commitPendingWord())
-                dispatch(twoSpacesKey);
-        } else {
-            const std::size_t length = text::isHighSurrogate(c) && i + 1 < typed.size() ? 2 : 1;
-            takeInText(typed.substr(i, length));
-            i += length - 1;
-        }
-    }
-}
-
-void completePendingWord()
-{
-    const std::vector<int> fits = keysBeginningWith(pending().letters);
-    if (fits.size() != 1)
-        return;
-    pending() = {std::string(fullWord(fits.front())), false};
-    refreshDisplay();
-}
-
-void eraseLastLetter()
-{
-    pending().letters.pop_back();
-    pending().unknown = false;
-    refreshDisplay();
-}
-
-// Ctrl with a key: the action keys' shortcuts and paste.
-void pressShortcut(const gui::KeyPress& key)
-{
-    const bool shift = key.modifiers & gui::shiftModifier;
-    if (key.letter == 'c')
-        dispatch(shift ? renderKey : copyTextKey);
-    else if (key.key == gui::Key::enter)
-        dispatch(renderKey);
-    else if (key.key == gui::Key::backspace)
-        dispatch(clearKey);
-    else if (key.letter == 'v')
-        takeInText(gui::clipboardText());
-}
-
-void markKeys(const std::vector<int>& keys)
-{
-    std::vector<int>& marked = state().markedKeys;
-    for (const int i : marked)
-        if (std::find(keys.begin(), keys.end(), i) == keys.end()) {
-            gui::setControlMarked(i, false);
-            gui::setControlMarked(firstWordKeyId + i, false);
-        }
-    for (const int i : keys)
-        if (std::find(marked.begin(), marked.end(), i) == marked.end()) {
-            gui::setControlMarked(i, true);
-            gui::setControlMarked(firstWordKeyId + i, true);
-        }
-    marked = keys;
-}
-
-} // namespace
-
-const PendingWord& pendingWord() { return pending(); }
-
-void dropPendingWord() { pending() = {}; }
-
-void pressKey(const gui::KeyPress& key)
-{
-    endNotice();
-    if (key.modifiers & gui::controlModifier) {
-        pressShortcut(key);
-        return;
-    }
-    if (key.modifiers & gui::altModifier)
-        return; // the desktop's and other programs' shortcuts
-    switch (key.key) {
-    case gui::Key::space:
-        if (commitPendingWord() && (key.modifiers & gui::shiftModifier))
-            dispatch(twoSpacesKey);
-        break;
-    case gui::Key::enter: commitPendingWord(); break;
-    case gui::Key::backspace:
-        if (pending().letters.empty())
-            dispatch(deleteKey);
-        else
-            eraseLastLetter();
-        break;
-    case gui::Key::escape:
-        dropPendingWord();
-        refreshDisplay();
-        break;
-    case gui::Key::tab: completePendingWord(); break;
-    case gui::Key::character: typeText(key.text); break;
-    case gui::Key::other: break;
-    }
-}
-
-void takeInText(std::u16string_view text)
-{
-    commitPendingWord();
-    const ReadText read = readTokiPona(toUtf8(text));
-    if (!read.line.empty()) {
-        text::appendText(glyphText(), read.line);
-        refreshDisplay();
-    }
-    if (!read.leftOut.empty())
-        reportLeftOut(read.leftOut);
-}
-
-void showPendingWord()
-{
-    const PendingWord& word = pending();
-    gui::setLabelTrailer(textDisplayId, latin(word.letters) + state().composing, gui::fontHandle(typedWordFont),
-                         word.unknown ? unknownColour : pendingColour, word.unknown ? gui::underlined : 0);
-    markKeys(keysBeginningWith(word.letters));
-}
-
-void showComposing(std::u16string_view text)
-{
-    state().composing = text;
-    showPendingWord();
+    return message;
 }
 
 void describeKeys()

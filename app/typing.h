@@ -1,37 +1,30 @@
 #pragma once
 
+#include "app/intent.h"
+#include "app/state.h"
 #include "gui/gui.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Writing with the physical keyboard, an input method or paste. A word typed in Latin
-// letters waits at the end of the display until Space or Enter puts its character in the
-// line, as a click on its key would; the keys it can still become are marked meanwhile.
+// Writing with the physical keyboard, an input method or paste: what a key press asks
+// for, as intents the shell carries out. A word typed in Latin letters waits at the end
+// of the display until Space or Enter puts its character in the line, as a click on its
+// key would; the keys it can still become are marked meanwhile.
 namespace app {
 
-struct PendingWord {
-    std::string letters; // as typed
-    bool unknown = false; // committed, and no key has this word
-};
+// What a key pressed in the window asks for: letters, Space, Enter, ".", Backspace,
+// Escape, Tab and the shortcuts of the action keys. What some keys mean depends on the
+// pending word before them, as it stands when the shell comes to each intent.
+std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pending);
 
-const PendingWord& pendingWord();
-void dropPendingWord();
+// The pending word's character, the word then emptied; an empty text when there is no
+// word. Nothing, the word kept and marked unknown, when no key has it.
+std::optional<text::GlyphText> commitWord(PendingWord& word);
 
-// What a key pressed in the window does: letters, Space, Enter, ".", Backspace, Escape,
-// Tab and the shortcuts of the action keys.
-void pressKey(const gui::KeyPress& key);
-// Text committed by an input method or pasted: key characters and words go in the line,
-// spaces as the space key makes them; the rest is left out and the status line says what
-// until the next key, click or text.
-void takeInText(std::u16string_view text);
-
-// What an input method is composing, shown where the pending word is until it commits.
-void showComposing(std::u16string_view text);
-
-// The pending word after the line in the display, and the marks on the keys it can still
-// become; part of every refresh of the display.
-void showPendingWord();
+// The status line's notice for what text from outside left out; the pieces as read.
+std::u16string leftOutNotice(const std::vector<std::string>& leftOut);
 
 // Tooltips (word and code point; what an action key does and its shortcut) and the glyph
 // keys' accessible names.

@@ -367,7 +367,8 @@ int measureWindowMemory(std::int64_t characters)
     static char name[] = "velomarin";
     static char* argv[] = {name, nullptr};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (!app::startUp(argc, argv))
+    app::Shell shell;
+    if (!shell.startUp(argc, argv))
         return 1;
     handlePendingEvents();
     const std::size_t before = heapInUse();
@@ -377,14 +378,14 @@ int measureWindowMemory(std::int64_t characters)
     std::uniform_int_distribution<int> percent(0, 99);
     for (std::int64_t typed = 0; typed < characters;) {
         const bool space = typed > 0 && characters - typed >= 2 && percent(random) < breakPercent;
-        app::dispatch(space ? app::twoSpacesKey : key(random));
+        shell.dispatch(space ? app::twoSpacesKey : key(random));
         typed += space ? 2 : 1;
         if (typed % 500 == 0)
             handlePendingEvents(); // the display is drawn as it would be between clicks
     }
     handlePendingEvents();
     const std::size_t typed = heapInUse();
-    app::dispatch(app::renderKey);
+    shell.dispatch(app::renderKey);
     handlePendingEvents();
     const std::size_t rendered = heapInUse();
     const long peakAfter = peakResidentKilobytes();

@@ -4,45 +4,13 @@
 usage: build-font.py [--keys KEYS.tsv] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
 
 With --keys, the keyboard's data file (app/keys.tsv): every key's word must be a glyph
-drawn at the key's code point, or the build fails.
+drawn at the key's code point, or the build fails. Given a second output name ending in
+.fea, it also writes the layout's feature text there, for reading.
 
-The source format, one statement a line; '#' starts a comment, blank lines are ignored.
-Coordinates are font units on the 1000-unit em, x to the right, y upward, with the
-baseline at y 0 and the top of the em at y 1000: the ideographs are centred on (500, 500).
-
-    stroke W                 stroke width for every glyph after it (round caps and joins)
-    glyph WORD CODEPOINT [advance A]
-                             starts a glyph: its word (the name people look it up by),
-                             its code point in hex (F1900), or - for a glyph that only
-                             the layout reaches (an alternate form), and its advance
-                             (default 1000). Glyphs of the sitelen pona block and
-                             unencoded ones are named "tp." + WORD in the font; any other
-                             is named WORD, which should be its AGL name (A, zero, arrowup)
-    line X Y X Y ...         an open polyline through the points
-    loop X Y X Y ...         a closed polygon
-    curve X Y  X1 Y1 X2 Y2 X Y  [X1 Y1 X2 Y2 X Y ...]
-                             an open path of cubic Béziers: a start point, then control,
-                             control, end for every segment
-    closedcurve ...          the same, closed back to the start point
-    circle CX CY R           a circle
-    ellipse CX CY RX RY      an axis-aligned ellipse
-    arc CX CY R A0 A1        part of a circle from angle A0 to A1 in degrees, counter-
-                             clockwise when A1 > A0 (0 = right, 90 = up)
-    earc CX CY RX RY A0 A1   the same on an ellipse
-    dot CX CY [R]            a filled disc (default radius: 0.75 of the stroke width)
-    fill X Y X Y ...         a filled polygon
-    end                      ends the glyph
-
-Every line, curve, circle and arc is drawn with the stroke; dots and fills are ink as
-they stand. The compiler expands the strokes to outlines, removes overlaps, simplifies
-and rounds the outlines, then fixes the font's tables to the metrics the program lays
-out by. The same source always gives the same bytes.
-
-Beside the drawn glyphs the compiler makes the forms the layout needs (framed, stacked and
-side-by-side forms of the ideographs) and the layout itself, GSUB, GPOS and GDEF, in
-OpenType feature syntax compiled by fontTools' feaLib: both come from layout.py, beside
-this file, which describes them. Given a second output name ending in .fea, it also
-writes that feature text there, for reading.
+The stroke format (one statement a line: stroke, glyph, line, loop, curve, closedcurve,
+circle, ellipse, arc, earc, dot, fill, end) is described in docs/font.md; the generated
+forms and the layout, GSUB, GPOS and GDEF, come from layout.py beside this file. The same
+source always gives the same bytes.
 """
 import math
 import os
@@ -132,6 +100,7 @@ class Glyph:
         self.strokes = []  # contours drawn with the pen
         self.fills = []    # contours that are ink as they stand
         self.dots = []     # (cx, cy, r): filled discs, which stay round when a form is scaled
+        self.small = None  # why the glyph is small by design, if it is
 
     def add(self, op, fields, lineno):
         if op == "line":
@@ -163,6 +132,10 @@ class Glyph:
         elif op == "fill":
             v = numbers(fields, lineno, multiple=2, minimum=6)
             self.fills.append(polygon_contour(pairs(v), True))
+        elif op == "small":
+            if not fields:
+                raise SourceError(f"line {lineno}: 'small' needs its reason")
+            self.small = " ".join(fields)
         else:
             raise SourceError(f"line {lineno}: unknown statement {op!r}")
 

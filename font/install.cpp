@@ -19,6 +19,8 @@ std::string glyphFontPlace()
                           : folder + glyphFontFileName;
 }
 
+std::span<const std::uint8_t> glyphFontData() { return {glyphFontBytes, glyphFontLength}; }
+
 bool installGlyphFont() { return installGlyphFontAt(glyphFontPath()); }
 
 bool installGlyphFontAt(const std::string& path)
@@ -26,15 +28,16 @@ bool installGlyphFontAt(const std::string& path)
     if (path.empty())
         return false;
     gui::removeStaleTemporaryFiles(gui::directoryOf(path));
-    // The length is the only test: a file of exactly that length is used as it is.
-    if (gui::fileLength(path) != static_cast<std::int64_t>(glyphFontLength)) {
+    // Only a file of exactly our bytes is registered: one damaged to the right length
+    // would otherwise be used for good. Anything else there is replaced.
+    if (!gui::addPrivateFont(path, glyphFontData())) {
         if (const int file = gui::createOutputFile(gui::freshId, path)) {
             gui::writeBytes(file, glyphFontBytes, static_cast<std::int64_t>(glyphFontLength));
             gui::closeOutputFile(file);
         }
+        if (!gui::addPrivateFont(path, glyphFontData()))
+            return false;
     }
-    if (!gui::addPrivateFont(path))
-        return false;
     gui::makeFont(app::glyphsLargeFont, glyphFontFace, largePoints, gui::fontProofQuality);
     gui::makeFont(app::glyphsSmallFont, glyphFontFace, smallPoints, gui::fontProofQuality);
     return true;

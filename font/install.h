@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 // The glyph font the program carries, its file on disk and its two font slots
@@ -11,15 +13,18 @@ constexpr char glyphFontFileName[] = "nasin-nanpa-ucsur.otf";
 constexpr double largePoints = 25; // the display and the line picture
 constexpr double smallPoints = 15; // the glyph keys
 
+// The font's bytes, as the program carries them and registers them.
+std::span<const std::uint8_t> glyphFontData();
+
 // Where the font file lives: in the user's own cache folder; empty when there is none.
 std::string glyphFontPath();
 // Where the font file belongs, for messages: glyphFontPath's answer whether or not its
 // folder can be had.
 std::string glyphFontPlace();
 
-// Writes the font file unless one of the embedded font's length is there, registers it
-// for this process and fills the two slots; on failure the slots stay empty. True when
-// the font was registered.
+// Writes the font file unless the embedded font's very bytes are there, registers it for
+// this process (only once it holds those bytes) and fills the two slots; on failure the
+// slots stay empty. True when the font was registered.
 bool installGlyphFont();
 // The same with the file at the given path.
 bool installGlyphFontAt(const std::string& path);

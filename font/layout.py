@@ -10,15 +10,16 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
                      bars of U+F1992 itself, so start + framed glyphs + end close into one
                      rounded rectangle; the bars run on a little beyond both cell edges,
                      under the neighbours' bars, so no grey seam shows where they meet
-    .stack.top       the glyph at half size in the upper half of its cell (advance 1000)
+    .stack.top       the glyph at half height and full width in the upper half of its
+                     cell (advance 1000)
     .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
-    .scale.left      the glyph at half size in the left half of its cell (advance 1000)
+    .scale.left      the glyph at half width and full height in the left half of its
+                     cell (advance 1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
 The first of a joined pair (.stack.top, .scale.left) also has a framed form, which frames
 the pair's one cell, so a joined pair may stand in a name.
-The half-size forms scale the skeleton and stroke it afterwards, so they stay monoline;
-their stroke is five eighths of the font's, where the full weight would clog the denser
-glyphs at half size; dots stay round and shrink with the stroke.
+The joined forms scale the skeleton and stroke it afterwards, at the font's own weight, so
+they stay monoline and as bold as the rest; dots stay round.
 
 Design of the layout. HarfBuzz, and so Qt, applies ccmp, liga, calt, rand and mark to all
 text. The program's keys insert the ideographs, the cartouche pieces, U+F199C/U+F199D and
@@ -43,19 +44,24 @@ DERIVED = ("cartouche", "stack", "scale")
 # thing another way (ss01).
 SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
 
-# The half-size forms: the two halves of a joined pair together take the box of one
-# ideograph (ink 110..890), each half 45 % of the skeleton with a narrow gap between them,
-# so that inside a cartouche they stay clear of its bars. Each form: the x offset, y offset
-# and advance under that scale; forms of advance 0 sit one cell to the left, over the cell
-# of the glyph before them.
-HALF = 0.45
-HALF_STROKE = 0.625
-_NEAR, _FAR, _MID = 297.5 - 500 * HALF, 702.5 - 500 * HALF, 500 - 500 * HALF
+# The joined forms. The two halves of a pair share the ink box of one ideograph (y 100..900
+# in a cartouche, clear of its bars), split along one axis with a gap of JOIN_GAP; across
+# the other axis each half keeps the full size of the glyph it comes from. The skeleton is
+# scaled and stroked afterwards, at the font's full weight: the halves stay as bold as
+# every other glyph, dots stay round. Each form: its scale (x, y), the centre it moves the
+# em's centre to, and its advance; forms of advance 0 sit one cell to the left, over the
+# cell of the glyph before them.
+JOIN_INK = (100, 900)
+JOIN_GAP = 50
+_HALF_INK = (JOIN_INK[1] - JOIN_INK[0] - JOIN_GAP) / 2
+# The skeletons span 700 units (150..850); the ink adds a stroke, 80 units.
+JOIN_SCALE = (_HALF_INK - 80) / 700
+_LOW, _HIGH = JOIN_INK[0] + _HALF_INK / 2, JOIN_INK[1] - _HALF_INK / 2
 CELLS = {
-    "stack.top": (_MID, _FAR, 1000),
-    "stack.bottom": (_MID - 1000, _NEAR, 0),
-    "scale.left": (_NEAR, _MID, 1000),
-    "scale.right": (_FAR - 1000, _MID, 0),
+    "stack.top": (1, JOIN_SCALE, 500, _HIGH, 1000),
+    "stack.bottom": (1, JOIN_SCALE, 500 - 1000, _LOW, 0),
+    "scale.left": (JOIN_SCALE, 1, _LOW, 500, 1000),
+    "scale.right": (JOIN_SCALE, 1, _HIGH - 1000, 500, 0),
 }
 
 
@@ -127,8 +133,8 @@ def forms(glyphs, name_of, make):
     out = []
     for name in Inventory(glyphs, name_of).joinable():
         g = by_name[name]
-        for form, (dx, dy, advance) in CELLS.items():
-            out.append(make(g, word_of(name, form), (HALF, 0, 0, HALF, dx, dy), advance, False, HALF_STROKE))
+        for form, (sx, sy, cx, cy, advance) in CELLS.items():
+            out.append(make(g, word_of(name, form), (sx, 0, 0, sy, cx - 500 * sx, cy - 500 * sy), advance, False, 1))
     by_name.update((name_of(g), g) for g in out)
     if "tp.cartoucheExtension" in by_name:
         for name in Inventory(glyphs + out, name_of).framable():
@@ -163,10 +169,12 @@ def features(glyphs, name_of):
 
     alts = {b: a for b, a in inv.alternates.items() if b != "tp.ni"}
     ni = inv.ni_directions()
-    # ni's variation selectors follow its directions clockwise from up, as cc02 does.
-    ni_alts = [t for _, t in ni if t != "tp.ni"]
-    inv.alternates["tp.ni"] = ni_alts + [a for a in inv.alternates.get("tp.ni", []) if a not in ni_alts]
-    if not inv.alternates["tp.ni"]:
+    # ni's variation selectors follow its directions clockwise from up, as cc02 does: its
+    # own downward form keeps its place among them, so U+FE05 and cc02=5 point down.
+    ni_turns = [t for _, t in ni]
+    ni_alts = [t for t in ni_turns if t != "tp.ni"]
+    inv.alternates["tp.ni"] = ni_turns + [a for a in inv.alternates.get("tp.ni", []) if a not in ni_turns]
+    if not ni_alts:
         del inv.alternates["tp.ni"]
 
     # ccmp: a variation selector after a glyph picks its alternate: U+FE01 the first,
@@ -190,12 +198,12 @@ def features(glyphs, name_of):
     # cc01: character choice, the feature's value n picks a glyph's n-th alternate (as
     # U+FE0n does); cc02: ni's direction, the value counts clockwise from 1 = up.
     lookup("cc01Forms", [f"sub {b} from {glyph_list(a)};" for b, a in sorted(alts.items())], "cc01")
-    lookup("cc02Forms", [f"sub tp.ni from {glyph_list(ni_alts)};"] if ni_alts else [], "cc02")
+    lookup("cc02Forms", [f"sub tp.ni from {glyph_list(ni_turns)};"] if ni_alts else [], "cc02")
 
     # rand: U+FE00 after a glyph with alternates asks for one of its forms (its own
     # included) at random; HarfBuzz seeds the choice, so the same text gives the same forms.
     if has("uniFE00") and inv.alternates:
-        lookup("randomForms", [f"sub {b} from {glyph_list([b] + a)};" for b, a in sorted(inv.alternates.items())])
+        lookup("randomForms", [f"sub {b} from {glyph_list([b] + [x for x in a if x != b])};" for b, a in sorted(inv.alternates.items())])
         lookup("randomForm", [f"sub {glyph_list(sorted(inv.alternates))}' lookup randomForms uniFE00;"], "rand")
 
     # liga: Latin words as on the word keys become their glyphs, whole words only: not

@@ -112,6 +112,14 @@ void typedJustNow()
     d.restore->start(restoreAfterMilliseconds);
 }
 
+// The window had the focus when direct mode came on and keeps it until the user clicks
+// into another program.
+bool ownWindowFocused()
+{
+    const QWidget* window = mainWindowWidget();
+    return window && window->isActiveWindow();
+}
+
 DirectOutcome sent(bool ok)
 {
     if (!ok)
@@ -151,13 +159,19 @@ DirectOutcome typeInto(std::u16string_view text)
         return DirectOutcome::failed;
     if (!d.sender)
         return putClipboardText(text) ? DirectOutcome::onClipboard : DirectOutcome::failed;
+    if (ownWindowFocused())
+        return DirectOutcome::ownWindowFocused;
     return sent(d.sender->typeText(text));
 }
 
 DirectOutcome eraseBefore(int count)
 {
     Direct& d = direct();
-    return d.sender ? sent(d.sender->backspace(count)) : DirectOutcome::failed;
+    if (!d.sender)
+        return DirectOutcome::failed;
+    if (ownWindowFocused())
+        return DirectOutcome::ownWindowFocused;
+    return sent(d.sender->backspace(count));
 }
 
 DirectOutcome pasteInto()
@@ -165,7 +179,11 @@ DirectOutcome pasteInto()
     Direct& d = direct();
     if (d.way == DirectWay::off)
         return DirectOutcome::failed;
-    return d.sender ? sent(d.sender->paste()) : DirectOutcome::onClipboard;
+    if (!d.sender)
+        return DirectOutcome::onClipboard;
+    if (ownWindowFocused())
+        return DirectOutcome::ownWindowFocused;
+    return sent(d.sender->paste());
 }
 
 } // namespace gui

@@ -23,8 +23,9 @@ DirectWay setDirectMode(bool on);
 DirectWay directWay();
 
 // What typeInto, eraseBefore and pasteInto did: sent as keys, put on the clipboard in
-// their place, or nothing at all (direct mode off, or the platform refused).
-enum class DirectOutcome { typed, onClipboard, failed };
+// their place, nothing because the window itself has the keyboard focus (the keys would
+// come back to it), or nothing at all (direct mode off, or the platform refused).
+enum class DirectOutcome { typed, onClipboard, ownWindowFocused, failed };
 
 // The text as key presses into the focused program, in order, whatever modifiers are
 // held; under DirectWay::clipboard the text becomes the clipboard's content.

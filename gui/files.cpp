@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -314,12 +315,14 @@ bool writeStandardOutput(const std::vector<std::uint8_t>& bytes)
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
-std::optional<std::vector<std::uint8_t>> readStandardInput()
+namespace {
+
+std::optional<std::vector<std::uint8_t>> readToEnd(int descriptor)
 {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[1 << 16];
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        const ssize_t n = ::read(descriptor, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -330,15 +333,40 @@ std::optional<std::vector<std::uint8_t>> readStandardInput()
     }
 }
 
-std::vector<std::uint8_t> readRegularFile(const std::string& path)
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> readStandardInput() { return readToEnd(STDIN_FILENO); }
+
+std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode))
+        bytes = readToEnd(descriptor);
+    ::close(descriptor);
+    return bytes;
+}
+
+std::vector<std::uint8_t> readRegularFile(const std::string& path, std::size_t maximum, bool* tooLarge)
 {
     std::vector<std::uint8_t> bytes;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (tooLarge)
+        *tooLarge = false;
+    // Non-blocking, so that opening a FIFO does not wait for a writer that never comes;
+    // anything but a regular file is then taken for no file.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return bytes;
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode))
-        bytes = readAll(descriptor, static_cast<std::size_t>(info.st_size));
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<std::uint64_t>(info.st_size) <= maximum)
+            bytes = readAll(descriptor, static_cast<std::size_t>(info.st_size));
+        else if (tooLarge)
+            *tooLarge = true;
+    }
     ::close(descriptor);
     return bytes;
 }
@@ -433,33 +461,52 @@ std::string homeDirectory()
 
 } // namespace
 
-std::string cacheDirectoryName(std::string_view program)
+namespace {
+
+// $VARIABLE/program/ when the variable names an absolute folder, else ~/fallback/program/.
+std::string userDirectoryName(const char* variable, std::string_view fallback, std::string_view program)
 {
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') {
         base = xdg;
     } else {
         const std::string home = homeDirectory();
         if (home.empty())
             return {};
-        base = home + "/.cache";
+        base = home + "/" + std::string(fallback);
     }
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     return base + "/" + std::string(program) + "/";
 }
 
-std::string privateCacheDirectory(std::string_view program)
+// The folder of userDirectoryName made when missing, private to the user.
+std::string privateUserDirectory(std::string folder)
 {
-    std::string folder = cacheDirectoryName(program);
     if (folder.empty())
         return {};
     folder.pop_back();
-    // The cache root may be shared with other programs: it only has to exist.
+    // The root may be shared with other programs: it only has to exist.
     const std::string base = directoryOf(folder);
     if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
+}
+
+} // namespace
+
+std::string cacheDirectoryName(std::string_view program) { return userDirectoryName("XDG_CACHE_HOME", ".cache", program); }
+
+std::string privateCacheDirectory(std::string_view program) { return privateUserDirectory(cacheDirectoryName(program)); }
+
+std::string configDirectoryName(std::string_view program)
+{
+    return userDirectoryName("XDG_CONFIG_HOME", ".config", program);
+}
+
+std::string privateConfigDirectory(std::string_view program)
+{
+    return privateUserDirectory(configDirectoryName(program));
 }
 
 bool folderWritable(const std::string& folder)
@@ -471,6 +518,9 @@ bool folderWritable(const std::string& folder)
 
 namespace {
 
+// The desktop writes a few hundred bytes there: anything much larger is not its file.
+constexpr std::size_t maximumUserDirsBytes = 16 * 1024;
+
 // XDG_PICTURES_DIR as user-dirs.dirs writes it: "$HOME/Folder" or "/absolute/folder",
 // in double quotes, with backslash escapes. Empty when the file does not set it.
 std::string picturesFromUserDirs(const std::string& home)
@@ -480,7 +530,12 @@ std::string picturesFromUserDirs(const std::string& home)
         config = xdg;
     else
         config = home + "/.config";
-    const std::vector<std::uint8_t> bytes = readRegularFile(config + "/user-dirs.dirs");
+    const std::string file = config + "/user-dirs.dirs";
+    bool tooLarge = false;
+    const std::vector<std::uint8_t> bytes = readRegularFile(file, maximumUserDirsBytes, &tooLarge);
+    if (tooLarge)
+        std::fprintf(stderr, "%s: %s is larger than %zu bytes and was ignored\n", program_invocation_short_name,
+                     file.c_str(), maximumUserDirsBytes);
     const std::string text(bytes.begin(), bytes.end());
     const std::string key = "XDG_PICTURES_DIR=\"";
     std::string found;
@@ -540,6 +595,9 @@ std::string picturesDirectory()
     return folder + "/";
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path) { return readRegularFile(path); }
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum)
+{
+    return readRegularFile(path, maximum);
+}
 
 } // namespace gui

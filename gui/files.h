@@ -11,9 +11,10 @@
 namespace gui {
 
 // The bytes of the regular file at the path, read through a descriptor opened without
-// following links, so that they are those of the file at this very path; empty when
-// there is no such file or it can't be read.
-std::vector<std::uint8_t> readRegularFile(const std::string& path);
+// following links or waiting, so that they are those of the file at this very path;
+// empty when there is no such file, it can't be read or it holds more than `maximum`
+// bytes (then *tooLarge is set).
+std::vector<std::uint8_t> readRegularFile(const std::string& path, std::size_t maximum, bool* tooLarge = nullptr);
 void closeAllOutputFiles();
 // Unlinks the temporary files of output files still open, and nothing else: safe at exit().
 void removeTemporaryFiles();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <climits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,8 +106,11 @@ const KeyPress& eventKey();
 const std::u16string& eventText();
 
 // --- Fonts ---------------------------------------------------------------------------
-// Makes the font file usable by this process only. Never follows a symbolic link.
-int addPrivateFont(const std::string& path);
+// Makes the font file usable by this process only, when it holds exactly the expected
+// bytes (any font file, up to a bound, when none are given); 0 otherwise. Never follows
+// a symbolic link; what is registered is the bytes compared, so the file can't change
+// in between.
+int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected = {});
 // The display's resolution in its device pixels: the screen's logical dpi times its
 // device pixel ratio (144 on a 96-dpi screen scaled to 150 %). Pictures are made for it.
 double displayDpi();
@@ -155,13 +159,17 @@ void removeStaleTemporaryFiles(const std::string& folder);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
 // The bytes of the regular file at the path, never through a symbolic link; empty when
-// there is none or it can't be read.
-std::vector<std::uint8_t> readWholeFile(const std::string& path);
+// there is none (a FIFO or a device counts as none), it can't be read or it is larger
+// than `maximum` bytes.
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum);
 // All the bytes to standard output, through interruptions and short writes.
 bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
 bool standardInputIsTerminal();
 // Everything until the end of standard input; nothing when a read fails.
 std::optional<std::vector<std::uint8_t>> readStandardInput();
+// Everything in the file the user named, as command-line tools read it: through a
+// symbolic link, from a FIFO or a device too; nothing when it can't be opened or read.
+std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
 std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);
@@ -171,6 +179,9 @@ std::string privateCacheDirectory(std::string_view program);
 // The folder privateCacheDirectory stands for, whether or not it can be had; empty when
 // neither XDG_CACHE_HOME nor the home folder names one.
 std::string cacheDirectoryName(std::string_view program);
+// The same for the user's settings: XDG_CONFIG_HOME, else ~/.config.
+std::string privateConfigDirectory(std::string_view program);
+std::string configDirectoryName(std::string_view program);
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
 // Whether this process may create and replace files in the folder.

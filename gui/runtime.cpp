@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -240,6 +241,11 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // A write beyond the file-size limit then fails with EFBIG, as a full disk does,
     // instead of killing the process halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    // One malloc arena for every thread: glibc otherwise reserves 64 MiB of address space
+    // for each thread that allocates (Qt's X event reader, the measuring threads), over
+    // 100 MiB never used, and under an address-space limit the reader's allocation then
+    // fails and libxcb closes the display connection, ending the window.
+    mallopt(M_ARENA_MAX, 1);
     // However the process ends, exit() included, no temporary file of ours stays behind.
     static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
@@ -291,12 +297,19 @@ const KeyPress& eventKey() { return runtime().lastKey; }
 
 const std::u16string& eventText() { return runtime().lastText; }
 
-int addPrivateFont(const std::string& path)
+namespace {
+
+// Larger than any font a program registers for itself.
+constexpr std::size_t maximumFontBytes = std::size_t{64} << 20;
+
+} // namespace
+
+int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected)
 {
     if (!runtime().application)
         return 0;
-    std::vector<std::uint8_t> bytes = readRegularFile(path);
-    if (bytes.empty())
+    std::vector<std::uint8_t> bytes = readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
+    if (bytes.empty() || (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
         return 0;
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
     // A font of the same family installed on the system could be chosen in place of

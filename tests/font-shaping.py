@@ -12,7 +12,9 @@ import random
 import subprocess
 import sys
 
+from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.pointInsidePen import PointInsidePen
+from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
 FONT = sys.argv[1]
@@ -40,17 +42,21 @@ def cp(*code_points):
 START, END, EXT = 0xF1990, 0xF1991, 0xF1992
 STACK, SCALE, LONGPI, LONGPI_EXT = 0xF1995, 0xF1996, 0xF1993, 0xF1994
 TOKI, PONA, JAN, SONA, MI, KALA, NI, PI = 0xF196C, 0xF1954, 0xF1911, 0xF1961, 0xF1934, 0xF1914, 0xF1941, 0xF194D
+MOKU, NANPA, IJO, SAMA, MUTE = 0xF1936, 0xF193D, 0xF190C, 0xF1956, 0xF193C
 ZWNJ, ZWJ = 0x200C, 0x200D
 
 
-def ink_runs(text, y, step=10):
-    """The x ranges along the line y where the shaped text has ink."""
+def ink_runs(text, y, step=10, column=None):
+    """The x ranges along the line y where the shaped text has ink; given a column, the y
+    ranges down the line x = column instead."""
     placed, pen = [], 0
     for g in shape(text):
         placed.append((g["g"], pen + g["dx"], g["dy"]))
         pen += g["ax"]
+    steps = range(-step, pen + step, step) if column is None else range(1000 + step, -step, -step)
     runs, inside = [], False
-    for x in range(-step, pen + step, step):
+    for at in steps:
+        x, y = (at, y) if column is None else (column, at)
         hit = False
         for name, gx, gy in placed:
             probe = PointInsidePen(glyph_set, (x - gx, y - gy))
@@ -59,9 +65,9 @@ def ink_runs(text, y, step=10):
                 hit = True
                 break
         if hit and not inside:
-            runs.append([x, x])
+            runs.append([at, at])
         if hit:
-            runs[-1][1] = x
+            runs[-1][1] = at
         inside = hit
     return runs
 
@@ -112,22 +118,98 @@ def cartouche_with_extensions():
     expect(len(runs) == 1 and runs[0][1] >= 2490, f"open cartouche's bar: {runs}")
 
 
+def ink_box(name, dx=0, dy=0):
+    """The box (x0, y0, x1, y1) of the glyph's outlines, moved by (dx, dy), leaving out the
+    cartouche's bars (contours wholly in the bands y 0..80 and 920..1000)."""
+    recording = RecordingPen()
+    glyph_set[name].draw(recording)
+    box = None
+    for contour in split_contours(recording.value):
+        pen = BoundsPen(glyph_set)
+        for op, args in contour:
+            getattr(pen, op)(*args)
+        if pen.bounds is None or pen.bounds[1] >= 920 or pen.bounds[3] <= 80:
+            continue
+        box = pen.bounds if box is None else (min(box[0], pen.bounds[0]), min(box[1], pen.bounds[1]),
+                                              max(box[2], pen.bounds[2]), max(box[3], pen.bounds[3]))
+    return box and (box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy)
+
+
+def split_contours(value):
+    contours, current = [], []
+    for op, args in value:
+        current.append((op, args))
+        if op in ("closePath", "endPath"):
+            contours.append(current)
+            current = []
+    return contours
+
+
+def placed_boxes(text, pick=lambda name: True):
+    """The ink boxes of the shaped glyphs that pick() chooses, where they are set."""
+    boxes, pen = [], 0
+    for g in shape(text):
+        if pick(g["g"]):
+            boxes.append(ink_box(g["g"], pen + g["dx"], g["dy"]))
+        pen += g["ax"]
+    return boxes
+
+
+# A joined half keeps this share of the whole glyph's own extent along the axis the pair
+# splits (so a glyph of the full 780 units stays 360 units, near half the em), and this
+# share across it (as wide, or as tall, as the glyph itself).
+HALF_SHARE, FULL_SHARE = 0.46, 0.95
+
+
+def expect_pair_sizes(text, first, glyphs, where=""):
+    """Both halves of the pair in text at the sizes a reader needs, inside one cell and
+    clear of each other and of a frame's bars."""
+    got = placed_boxes(text, lambda name: ".stack." in name or ".scale." in name)
+    expect(len(got) == 2, f"{where}two halves expected: {got}")
+    stacked = first == "stack.top"
+    for box, glyph in zip(got, glyphs):
+        whole = ink_box(cmap[glyph])
+        size, own = (box[2] - box[0], box[3] - box[1]), (whole[2] - whole[0], whole[3] - whole[1])
+        split, across = (1, 0) if stacked else (0, 1)
+        expect(size[split] >= HALF_SHARE * own[split] and size[across] >= FULL_SHARE * own[across],
+               f"{where}{cmap[glyph]} joined ({first}) is {size[0]:.0f} x {size[1]:.0f}, itself {own[0]:.0f} x {own[1]:.0f}")
+    (a, b) = got
+    left = min(a[0], b[0]) - (500 if where else 0)
+    expect(all(bx[1] >= 90 and bx[3] <= 910 for bx in got), f"{where}into the frame's bars: {got}")
+    expect((a[1] > b[3]) if stacked else (a[2] < b[0]), f"{where}the halves overlap: {got}")
+    expect(left >= 0 and max(a[2], b[2]) - min(a[0], b[0]) <= 1000, f"{where}not in one cell: {got}")
+
+
 def joined(joiner, first, second):
     def check():
         got = shape(cp(TOKI, joiner, PONA))
         expect([g["g"] for g in got] == [f"tp.toki.{first}", f"tp.pona.{second}"], got)
         expect(sum(g["ax"] for g in got) == 1000, f"not one cell: {got}")
-        # Both halves' ink inside the one cell, clear of each other: (x0, y0, x1, y1) each.
-        boxes, pen = [], 0
-        for g in shape(cp(TOKI, joiner, PONA), extents=True):
-            x, top = pen + g["dx"] + g["xb"], g["dy"] + g["yb"]
-            boxes.append((x, top + g["h"], x + g["w"], top))
-            pen += g["ax"]
-        expect(all(b[0] >= 0 and b[2] <= 1000 and b[1] >= 80 and b[3] <= 920 for b in boxes), f"outside: {boxes}")
-        (a, b) = boxes
-        apart = a[1] > b[3] if first == "stack.top" else a[2] < b[0]
-        expect(apart, f"the halves overlap: {boxes}")
+        for pair in ((TOKI, PONA), (MI, MOKU), (NANPA, IJO)):
+            expect_pair_sizes(cp(pair[0], joiner, pair[1]), first, pair)
+            # In a name the pair keeps its sizes inside the frame (after the start's half cell).
+            expect_pair_sizes(cp(START, pair[0], joiner, pair[1], END), first, pair, "framed: ")
+        # The strokes keep the font's weight (80 units): across sama's bars when stacked,
+        # across mute's when side by side, where scaling the stroke would thin them.
+        stacked = first == "stack.top"
+        runs = (ink_runs(cp(SAMA, joiner, SAMA), 0, 5, column=500) if stacked
+                else ink_runs(cp(MUTE, joiner, MUTE), 500, 5))
+        widths = [abs(b - a) + 5 for a, b in runs]
+        expect(len(widths) == (4 if stacked else 6) and all(75 <= w <= 90 for w in widths), f"stroke widths {widths}")
     return check
+
+
+def joined_forms_in_their_halves():
+    # Every glyph's joined forms keep to their half of the cell and clear of a frame's bars.
+    halves = {"stack.top": (0, 500, 1000, 920), "stack.bottom": (0, 80, 1000, 500),
+              "scale.left": (0, 80, 500, 920), "scale.right": (500, 80, 1000, 920)}
+    for name in font.getGlyphOrder():
+        form = ".".join(name.split(".")[-2:])
+        if form in halves and not name.endswith(".cartouche"):
+            box = ink_box(name, 1000 if glyph_set[name].width == 0 else 0)
+            x0, y0, x1, y1 = halves[form]
+            expect(box is None or (box[0] >= x0 and box[1] >= y0 and box[2] <= x1 and box[3] <= y1),
+                   f"{name} leaves its half: {box}")
 
 
 def zwnj_keeps_apart():
@@ -227,6 +309,33 @@ def character_map():
     expect({r.FeatureTag for r in font["GPOS"].table.FeatureList.FeatureRecord} == {"mark"}, "GPOS")
 
 
+def ink_points(name, step=20, dx=0, dy=0):
+    """The points of a step-unit grid inside the glyph's outline, moved by (dx, dy)."""
+    points = []
+    for x in range(-1000, 2000, step):
+        for y in range(-400, 1400, step):
+            probe = PointInsidePen(glyph_set, (x, y))
+            glyph_set[name].draw(probe)
+            if probe.getResult():
+                points.append((x + dx, y + dy))
+    return points
+
+
+def ni_directions():
+    # cc02=n and U+FE0n turn ni clockwise from 1 = up, in 45-degree steps, its own
+    # downward form fifth: the arrowhead's ink pulls the glyph's centre of ink its way.
+    import math
+    for tag in ("cc02", "selector"):
+        for n in range(1, 9):
+            glyphs = names(cp(NI), f"cc02={n}") if tag == "cc02" else names(cp(NI, 0xFE00 + n))[:1]
+            points = ink_points(glyphs[0])
+            cx = sum(p[0] for p in points) / len(points) - 500
+            cy = sum(p[1] for p in points) / len(points) - 500
+            wanted = 90 - 45 * (n - 1)
+            off = (math.degrees(math.atan2(cy, cx)) - wanted + 180) % 360 - 180
+            expect(abs(off) < 10 and math.hypot(cx, cy) > 20, f"{tag} {n}: {glyphs} points {off:+.0f} degrees off")
+
+
 CASES = {
     "latin_words": latin_words,
     "cartouche_1": lambda: frame_closes([TOKI]),
@@ -241,8 +350,10 @@ CASES = {
     "stacking_joiner": joined(STACK, "stack.top", "stack.bottom"),
     "zero_width_joiner": joined(ZWJ, "stack.top", "stack.bottom"),
     "scaling_joiner": joined(SCALE, "scale.left", "scale.right"),
+    "joined_forms_in_their_halves": joined_forms_in_their_halves,
     "zwnj_keeps_apart": zwnj_keeps_apart,
     "alternates": alternates,
+    "ni_directions": ni_directions,
     "random_forms": random_forms,
     "long_pi": long_pi,
     "long_glyphs": reverse_long_glyph,

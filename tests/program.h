@@ -12,17 +12,29 @@
 
 namespace program {
 
+// The program's window, as app::run holds it.
+inline app::Shell& shell()
+{
+    static app::Shell window;
+    return window;
+}
+
+// What the window keeps: the line, the pending word, the status line.
+inline const app::WindowState& state() { return shell().state(); }
+
 inline void start()
 {
     static TempDir cache;
+    static TempDir config; // no settings of the user's
     static bool started = false;
     if (started)
         return;
     ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
     int argc = 1;
     static char name[] = "velomarin";
     static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(app::startUp(argc, argv));
+    ASSERT_TRUE(shell().startUp(argc, argv));
     started = true;
 }
 
@@ -30,7 +42,7 @@ inline void start()
 inline void handleEvents()
 {
     while (const int event = gui::inspect::pollEvent())
-        app::handleEvent(event);
+        shell().handleEvent(event);
 }
 
 inline bool clickControl(int id)

@@ -31,7 +31,7 @@ TEST_P(CommandSequences, giveTheLine)
 {
     for (const int key : GetParam().keys)
         ASSERT_TRUE(program::clickControl(key)) << key;
-    EXPECT_EQ(app::glyphText(), GetParam().line);
+    EXPECT_EQ(program::state().line, GetParam().line);
     EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), GetParam().line);
 }
 
@@ -139,9 +139,9 @@ TEST_F(Commands, clickingThePreviewChangesNothing)
 {
     program::clickControl(4);
     program::clickControl(app::renderKey);
-    const GlyphText before = app::glyphText();
+    const GlyphText before = program::state().line;
     program::clickControl(app::previewId);
-    EXPECT_EQ(app::glyphText(), before);
+    EXPECT_EQ(program::state().line, before);
 }
 
 TEST_F(Commands, theStatusLineNamesThePictureFileAndCoversNothing)

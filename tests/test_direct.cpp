@@ -2,6 +2,7 @@
 // another: every key's characters go to the clipboard as well as into the line.
 #include "program.h"
 #include "app/direct.h"
+#include "app/settings.h"
 #include "gui/direct.h"
 
 #include <string>
@@ -30,7 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        app::setDirectMode(false);
+        if (app::directModeOn())
+            program::clickControl(app::directModeKey);
         program::clearLine();
     }
 };
@@ -41,9 +43,11 @@ TEST_F(DirectMode, switchKeyShowsTheModeAndSaysWhereCharactersGo)
     EXPECT_TRUE(gui::inspect::controlMarked(app::directModeKey));
     EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen: an");
     EXPECT_TRUE(mentions(app::statusLineId, u"erlaubt dieser Desktop nicht"));
+    EXPECT_EQ(app::settingsSession().settings.number("direct", 0, 1), 1) << "remembered for the next start";
 
     program::clickControl(app::directModeKey);
     EXPECT_FALSE(app::directModeOn());
+    EXPECT_EQ(app::settingsSession().settings.number("direct", 0, 1), 0);
     EXPECT_FALSE(gui::inspect::controlMarked(app::directModeKey));
     EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen");
     // Off again, keys leave the clipboard alone.
@@ -68,7 +72,7 @@ TEST_F(DirectMode, eachKeyPutsItsOwnCharactersOnTheClipboardAndInTheLine)
         ASSERT_TRUE(program::clickControl(c.key));
         EXPECT_EQ(clipboardText(), c.clipboard) << c.key;
     }
-    EXPECT_EQ(app::glyphText(), program::glyph(0) + program::glyph(2) + u"  " + program::glyph(149));
+    EXPECT_EQ(program::state().line, program::glyph(0) + program::glyph(2) + u"  " + program::glyph(149));
 }
 
 TEST_F(DirectMode, deleteShortensOnlyTheLineAndSaysSo)
@@ -76,7 +80,7 @@ TEST_F(DirectMode, deleteShortensOnlyTheLineAndSaysSo)
     program::clickControl(0);
     program::clickControl(2);
     program::clickControl(app::deleteKey);
-    EXPECT_EQ(app::glyphText(), program::glyph(0));
+    EXPECT_EQ(program::state().line, program::glyph(0));
     EXPECT_TRUE(mentions(app::statusLineId, u"nur die Zeile hier"));
     // The notice lasts until the next click.
     program::clickControl(4);

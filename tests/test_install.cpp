@@ -31,7 +31,7 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 
 // A file of the right length whose bytes differ from ours: the embedded font with its
-// last byte changed.
+// last byte changed (in its padding, so that it is still a font that would load).
 std::vector<std::uint8_t> sameLengthOtherContent()
 {
     std::vector<std::uint8_t> bytes = embedded();
@@ -84,14 +84,27 @@ INSTANTIATE_TEST_SUITE_P(
                         writeBytes(path, half);
                     },
                     Found::written, true},
+        // Damaged to the right length: told by the content, and replaced.
         InstallCase{"sameLengthOtherContent",
                     [](const TempDir&, const std::string& path) { writeBytes(path, sameLengthOtherContent()); },
-                    Found::keptAsItWas, true},
+                    Found::written, true},
         InstallCase{"sameLengthGarbage",
                     [](const TempDir&, const std::string& path) {
                         writeBytes(path, std::vector<std::uint8_t>(font::glyphFontLength, 0x5A));
                     },
-                    Found::keptAsItWas, false},
+                    Found::written, true},
+        InstallCase{"sameLengthZeros",
+                    [](const TempDir&, const std::string& path) {
+                        writeBytes(path, std::vector<std::uint8_t>(font::glyphFontLength, 0));
+                    },
+                    Found::written, true},
+        InstallCase{"oneByteChanged",
+                    [](const TempDir&, const std::string& path) {
+                        auto bytes = embedded();
+                        bytes[bytes.size() / 2] ^= 0x01;
+                        writeBytes(path, bytes);
+                    },
+                    Found::written, true},
         InstallCase{"directory", [](const TempDir&, const std::string& path) { fs::create_directory(path); },
                     Found::nothingWritten, false},
         // A link planted at the path is replaced by our own file; what it names is untouched.

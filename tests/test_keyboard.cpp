@@ -24,12 +24,12 @@ TEST_F(Keyboard, aClickAtTheCentreOfEveryKeyAppendsItsCharacter)
 {
     for (int i = 0; i < app::glyphKeyCount; ++i) {
         for (const int id : {i, app::firstWordKeyId + i}) {
-            const text::GlyphText before = app::glyphText();
+            const text::GlyphText before = program::state().line;
             ASSERT_TRUE(program::clickControl(id)) << "no key " << id;
-            EXPECT_EQ(app::glyphText(), before + program::glyph(i)) << "key " << id;
+            EXPECT_EQ(program::state().line, before + program::glyph(i)) << "key " << id;
         }
     }
-    EXPECT_EQ(text::charCount(app::glyphText()), 2 * app::glyphKeyCount);
+    EXPECT_EQ(text::charCount(program::state().line), 2 * app::glyphKeyCount);
 }
 
 TEST_F(Keyboard, quickClicksAreHandledInOrder)
@@ -40,7 +40,7 @@ TEST_F(Keyboard, quickClicksAreHandledInOrder)
         gui::inspect::clickAt(g->x + 25, g->y + 12); // all queued before any is handled
     program::clickControl(app::firstWordKeyId + 8);
     const text::GlyphText anu = program::glyph(7);
-    EXPECT_EQ(app::glyphText(), anu + anu + anu + anu + anu + program::glyph(8));
+    EXPECT_EQ(program::state().line, anu + anu + anu + anu + anu + program::glyph(8));
 }
 
 TEST_F(Keyboard, captionsPlacesAndFonts)
@@ -119,12 +119,12 @@ TEST_F(Keyboard, theDisplayShowsTheLineInTheLargeGlyphFont)
 TEST_F(Keyboard, clicksOnTheDisplayOrOffTheKeysChangeNothing)
 {
     program::clickControl(10);
-    const text::GlyphText before = app::glyphText();
+    const text::GlyphText before = program::state().line;
     program::clickControl(app::textDisplayId);
     gui::inspect::clickAt(5, 5);        // the window's margin
     gui::inspect::clickAt(1340, 700);   // below and right of everything
     program::handleEvents();
-    EXPECT_EQ(app::glyphText(), before);
+    EXPECT_EQ(program::state().line, before);
     EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), before);
 }
 

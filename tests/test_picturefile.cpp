@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -122,6 +125,56 @@ TEST(PicturesDirectory, keepsAnExistingFoldersRightsAndRefusesALinkOrAFile)
     EXPECT_EQ(gui::picturesDirectory(), "");
 }
 
+// A user-dirs.dirs that is a FIFO, or far larger than any the desktop writes, is taken
+// for none: the pictures go to ~/Pictures. Asked in a child process, so that a hang or a
+// crash fails the case instead of the whole test program.
+struct OddUserDirs {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+void PrintTo(const OddUserDirs& c, std::ostream* out) { *out << c.name; }
+
+class OddUserDirsFile : public testing::TestWithParam<OddUserDirs> {};
+
+TEST_P(OddUserDirsFile, isTakenForNone)
+{
+    FreshHome home;
+    fs::create_directories(home.dir / ".config");
+    GetParam().make(home.dir / ".config/user-dirs.dirs");
+    const std::string expected = home.dir / "Pictures/";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            std::_Exit(gui::picturesDirectory() == expected ? 0 : 1);
+        } catch (...) {
+            std::_Exit(2);
+        }
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int tenths = 0; tenths < 300 && (ended = ::waitpid(child, &status, WNOHANG)) == 0; ++tenths)
+        ::usleep(100000);
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "still reading after 30 s";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OddUserDirsFile,
+    testing::Values(OddUserDirs{"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+                    // The setting at its start, then a terabyte of nothing.
+                    OddUserDirs{"terabyte",
+                                [](const std::string& path) {
+                                    std::ofstream(path) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+                                    fs::resize_file(path, std::uintmax_t{1} << 40);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class SavePicture : public testing::Test {
 protected:
     void SetUp() override
@@ -135,12 +188,14 @@ protected:
 
     static constexpr int image = 77;
     FreshHome home;
+    bool picturesFolderCleaned = false;
 };
 
 TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
 {
     fs::create_directory(home.dir / "bin");
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png",
+                                                     picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "bin/vavazoduv.png");
     EXPECT_EQ(saved.error, gui::FileError::none);
     EXPECT_TRUE(fs::is_regular_file(saved.path));
@@ -151,7 +206,8 @@ TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
 TEST_F(SavePicture, inThePicturesFolderWhereTheProgramsFolderCantTakeIt)
 {
     // A folder that is not there is as unwritable as any, even to root.
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png",
+                                                     picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "Pictures/vavazoduv.png");
     EXPECT_EQ(saved.error, gui::FileError::none);
     EXPECT_TRUE(fs::is_regular_file(saved.path));
@@ -162,7 +218,8 @@ TEST_F(SavePicture, nowhereSaysWhy)
 {
     fs::create_directory(home.dir / "elsewhere");
     fs::create_directory_symlink(home.dir / "elsewhere", home.dir / "Pictures");
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png");
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png",
+                                                     picturesFolderCleaned);
     EXPECT_TRUE(saved.noFolder);
     EXPECT_NE(saved.error, gui::FileError::none);
     EXPECT_TRUE(fs::is_empty(home.dir / "elsewhere"));

@@ -421,7 +421,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
         program::clickControl(key);
     // The picture key lets the line image go once delivered: the same line typeset
     // alone gives the pixels to compare with.
-    ASSERT_TRUE(typeset::typesetLine(app::glyphText(), app::pictureSlot));
+    ASSERT_TRUE(typeset::typesetLine(program::state().line, app::pictureSlot));
     const Picture image = lineImage();
     program::clickControl(app::renderKey);
     EXPECT_FALSE(gui::imageExists(app::pictureSlot));
@@ -458,7 +458,7 @@ TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
     program::clearLine();
     for (int i = 0; i < 120; ++i)
         program::clickControl(i % 120);
-    const auto size = typeset::pictureSize({app::glyphText()}, {});
+    const auto size = typeset::pictureSize({program::state().line}, {});
     ASSERT_TRUE(size);
     ASSERT_GT(size->width, 1350);
     program::clickControl(app::renderKey);
@@ -551,11 +551,11 @@ namespace {
 // written anew in its place.
 class KeptInks : public Typesetting {
 protected:
-    void TearDown() override { typeset::keepInksBeside(font::glyphFontPath()); }
+    void TearDown() override { typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData()); }
 
     std::vector<std::uint8_t> pngOf(const GlyphText& line, const std::string& inkFile)
     {
-        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontPath()); // read again from the file
+        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData()); // read again from the file
         const auto picture = typeset::typesetLine(line, app::pictureSlot);
         return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     }
@@ -628,6 +628,42 @@ TEST_F(KeptInks, stayWithinTheirBound)
     EXPECT_EQ(pngcheck::readFile(file), kept);
 }
 
+// Units without ink keep no pixels, but their characters are in the file all the same:
+// the file's bound counts them.
+TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
+{
+    typeset::InkCache& cache = typeset::InkCache::instance();
+    cache.keepIn(file, font::glyphFontData());
+    cache.begin(25, 96);
+    cache.setReferenceHeight(33);
+    for (int i = 0; i < static_cast<int>(typeset::maxKeptInks); ++i) {
+        GlyphText unit(typeset::maxKeptUnitLength, u' ');
+        unit[0] = static_cast<char16_t>(0x4E00 + i);
+        cache.add(unit, typeset::CachedInk{true, 0, 0, 0, 6, {}});
+    }
+    cache.end();
+    EXPECT_LE(gui::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes));
+    EXPECT_GT(gui::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes / 2)) << "filled up to it";
+}
+
+// An upgrade may replace the font file while a window runs with the font it loaded:
+// the inks it measures are those of the loaded font, and are kept under its name.
+TEST_F(KeptInks, areKeptForTheFontLoadedNotTheFileOnDisk)
+{
+    pngOf(line, file);
+    const std::vector<std::uint8_t> kept = pngcheck::readFile(file);
+    ASSERT_FALSE(kept.empty());
+    const std::string fontPath = font::glyphFontPath();
+    const std::vector<std::uint8_t> loaded = pngcheck::readFile(fontPath);
+    std::vector<std::uint8_t> upgraded = loaded;
+    upgraded[upgraded.size() / 2] ^= 0x01;
+    writeFile(fontPath, upgraded);
+    std::remove(file.c_str());
+    pngOf(line, file);
+    writeFile(fontPath, loaded);
+    EXPECT_TRUE(pngcheck::readFile(file) == kept) << "the inks were kept under the other font's name";
+}
+
 TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
 {
     const std::vector<std::uint8_t> drawn = pngOf(line, "");
@@ -637,6 +673,15 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
 
     // A sound file, checksum and all, for conditions no measuring has.
     const std::vector<std::uint8_t> otherConditions = typeset::InkCache::serialize("another font", 30, {});
+    // Files with a sound checksum made for these very conditions (as the good file names
+    // them after its magic and their length), but with what measuring never finds.
+    const std::uint32_t conditionsLength = good[8] | good[9] << 8 | good[10] << 16 | good[11] << 24;
+    const std::string conditions(good.begin() + 12, good.begin() + 12 + conditionsLength);
+    const auto crafted = [&](std::int64_t referenceHeight, std::int64_t left, std::int64_t top) {
+        std::map<GlyphText, typeset::CachedInk> inks;
+        inks[a] = typeset::CachedInk{false, left, left + 1, top, top + 1, std::vector<std::uint8_t>(12, 0)};
+        return typeset::InkCache::serialize(conditions, referenceHeight, inks);
+    };
     const struct {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -645,6 +690,9 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
         {"a pixel changed", [&] { auto b = good; b[good.size() / 2] ^= 0x10; return b; }()},
         {"made for other conditions", otherConditions},
         {"empty", {}},
+        {"a box far right of the picture", crafted(33, std::int64_t{1} << 40, 0)},
+        {"a box far above the picture", crafted(33, 0, -(std::int64_t{1} << 40))},
+        {"a reference height of a terabyte", crafted(std::int64_t{1} << 40, 0, 0)},
     };
     for (const auto& c : bad) {
         writeFile(file, c.bytes);

@@ -322,6 +322,63 @@ TEST(TypesetterInput, aTerminalWithNoTextIsBadUsage)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
+// --each-line: a picture per line, every one what a single run of that line writes.
+TEST(TypesetterEachLine, writesEachLineAsItsOwnRunWouldNamedByItsNumber)
+{
+    TempDir dir;
+    const std::string options = "--size 40 --fg navy --dpi 144";
+    const std::vector<std::string> lines = {"toki pona", "", "jan [sona pona] li toki", "mi moku. mi lape"};
+    std::ofstream(dir / "lines.txt") << "toki pona\n\njan [sona pona] li toki\r\nmi moku. mi lape";
+    for (const std::string& from : {"< " + (dir / "lines.txt"), dir / "lines.txt"}) {
+        const Outcome run = typesetter(dir, "--each-line " + options + " -o '" + (dir / "p-%03d.png") + "' " + from);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(dir / "p-002.png")) << "an empty line makes no picture";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].empty())
+                continue;
+            ASSERT_EQ(typesetter(dir, options + " -o " + (dir / "one.png") + " '" + lines[i] + "'").status, 0);
+            const std::string name = "p-00" + std::to_string(i + 1) + ".png";
+            EXPECT_EQ(pngcheck::readFile(dir / name), pngcheck::readFile(dir / "one.png")) << lines[i];
+            std::filesystem::remove(dir / name);
+        }
+    }
+    // SVG by the pattern's ending, a '%%' kept as '%'.
+    ASSERT_EQ(typesetter(dir, "--each-line -o '" + (dir / "%d%%.svg") + "' " + (dir / "lines.txt")).status, 0);
+    ASSERT_EQ(typesetter(dir, "-o " + (dir / "one.svg") + " 'mi moku. mi lape'").status, 0);
+    EXPECT_EQ(pngcheck::readFile(dir / "4%.svg"), pngcheck::readFile(dir / "one.svg"));
+}
+
+TEST(TypesetterEachLine, reportsBadLinesByNumberAndWritesTheOthers)
+{
+    TempDir dir;
+    const Outcome run = typesetter(dir, "--each-line -o '" + (dir / "p%d.png") + "'",
+                                   "printf 'toki\\nxyzzy pona\\nmi \\200 moku\\nsina\\n' | ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("line 2: unknown word \"xyzzy\""), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("line 3: not UTF-8 at byte 4"), std::string::npos) << run.errors;
+    EXPECT_TRUE(pngcheck::decode(pngcheck::readFile(dir / "p1.png")).ok);
+    EXPECT_TRUE(pngcheck::decode(pngcheck::readFile(dir / "p4.png")).ok);
+    EXPECT_FALSE(std::filesystem::exists(dir / "p2.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "p3.png"));
+}
+
+TEST(TypesetterEachLine, badUsageWritesNothing)
+{
+    TempDir dir;
+    std::ofstream(dir / "lines.txt") << "toki\n";
+    struct Case {
+        std::string arguments, named;
+    };
+    for (const Case& c : {Case{"-o " + (dir / "x.png"), "%d"}, Case{"-o '" + (dir / "x%d-%d.png") + "'", "%d"},
+                          Case{"-o '" + (dir / "x%s.png") + "'", "%d"}, Case{"-o -", "standard output"},
+                          Case{"-o '" + (dir / "x%d.png") + "' lines.txt lines.txt", "one FILE"}}) {
+        const Outcome run = typesetter(dir, "--each-line " + c.arguments, "cd " + dir.path() + " && ");
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.errors.find(c.named), std::string::npos) << c.arguments << ": " << run.errors;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "lines.txt, errors.txt";
+}
+
 struct BadOption {
     std::string name;
     std::string arguments;

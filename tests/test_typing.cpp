@@ -88,9 +88,9 @@ TEST_P(TypedSequences, giveTheLineAndThePendingWord)
     for (const Step& step : GetParam().steps) {
         press(step.keys);
         SCOPED_TRACE("after " + step.keys);
-        EXPECT_EQ(app::glyphText(), step.line);
-        EXPECT_EQ(app::pendingWord().letters, step.pending);
-        EXPECT_EQ(app::pendingWord().unknown, step.unknown);
+        EXPECT_EQ(program::state().line, step.line);
+        EXPECT_EQ(program::state().pending.letters, step.pending);
+        EXPECT_EQ(program::state().pending.unknown, step.unknown);
         // What the display shows: the line, then the pending word, grey or marked unknown.
         EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), step.line);
         const gui::inspect::Trailer shown = gui::inspect::labelTrailer(app::textDisplayId);
@@ -155,7 +155,7 @@ struct Outcome {
 Outcome outcome()
 {
     const auto shown = gui::inspect::viewedImageSize(app::previewId);
-    Outcome o{app::glyphText(), gui::inspect::clipboardFormats(), {},
+    Outcome o{program::state().line, gui::inspect::clipboardFormats(), {},
               shown ? std::pair{shown->width, shown->height} : std::pair{0, 0}};
     std::sort(o.formats.begin(), o.formats.end());
     for (const std::string& format : o.formats)
@@ -201,7 +201,7 @@ TEST_F(Typing, aTypedWordIsTheClickedKey)
         press(std::string(app::fullWord(i)));
         press("<enter>");
         clicked += program::glyph(i) + program::glyph(i);
-        ASSERT_EQ(app::glyphText(), clicked) << caption;
+        ASSERT_EQ(program::state().line, clicked) << caption;
     }
 
     // A short sentence: the same characters, display and picture as by clicks.
@@ -279,7 +279,7 @@ TEST_P(TakenIn, byInputMethodAndByPaste)
             gui::inspect::commitInputText(GetParam().text);
             program::handleEvents();
         }
-        EXPECT_EQ(app::glyphText(), GetParam().line);
+        EXPECT_EQ(program::state().line, GetParam().line);
         EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), GetParam().line);
         EXPECT_EQ(statusWords(), GetParam().notice.empty() ? before : GetParam().notice);
         press("<esc>");
@@ -307,11 +307,11 @@ TEST_F(Typing, whatAnInputMethodComposesShowsWhereThePendingWordIs)
         gui::inspect::composeInputText(composing);
         program::handleEvents();
         EXPECT_EQ(gui::inspect::labelTrailer(app::textDisplayId).text, composing);
-        EXPECT_EQ(app::glyphText(), a) << "nothing goes in the line before the commit";
+        EXPECT_EQ(program::state().line, a) << "nothing goes in the line before the commit";
     }
     gui::inspect::commitInputText(u"\U000F196C");
     program::handleEvents();
-    EXPECT_EQ(app::glyphText(), a + toki);
+    EXPECT_EQ(program::state().line, a + toki);
     EXPECT_TRUE(gui::inspect::labelTrailer(app::textDisplayId).text.empty());
 }
 
@@ -343,14 +343,14 @@ TEST_F(Typing, aPendingWordGoesInBeforeThePastedText)
     press("mi");
     gui::inspect::commitInputText(u"moku");
     program::handleEvents();
-    EXPECT_EQ(app::glyphText(), mi + moku);
-    EXPECT_TRUE(app::pendingWord().letters.empty());
+    EXPECT_EQ(program::state().line, mi + moku);
+    EXPECT_TRUE(program::state().pending.letters.empty());
     press("tokx");
     gui::putClipboardText(u"pona");
     press("<C-v>");
-    EXPECT_EQ(app::glyphText(), mi + moku + pona) << "an unknown pending word stays, the paste goes in";
-    EXPECT_EQ(app::pendingWord().letters, "tokx");
-    EXPECT_TRUE(app::pendingWord().unknown);
+    EXPECT_EQ(program::state().line, mi + moku + pona) << "an unknown pending word stays, the paste goes in";
+    EXPECT_EQ(program::state().pending.letters, "tokx");
+    EXPECT_TRUE(program::state().pending.unknown);
 }
 
 TEST_F(Typing, tooltipsAndAccessibleNames)

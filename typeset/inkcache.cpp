@@ -1,6 +1,7 @@
 #include "typeset/inkcache.h"
 
 #include "gui/gui.h"
+#include "typeset/decimal.h"
 
 #include <cstring>
 #include <limits>
@@ -14,6 +15,28 @@ constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '2'};
 // Far beyond any glyph's ink box at any resolution the program takes: a box larger than
 // this is a damaged file.
 constexpr std::int64_t largestBox = 1 << 16;
+constexpr std::int64_t largestReferenceHeight = largestBox / 10; // measuring's scratch is ten of them square
+// The file's bytes besides the entries: magic, the conditions' length, the reference
+// height, the count and the checksum.
+constexpr std::size_t fixedBytes = sizeof magic + 4 + 8 + 4 + 8;
+
+// What one entry takes in the file: its length, characters, blank flag, box and pixels.
+std::size_t entryBytes(const text::GlyphText& ch, const CachedInk& ink)
+{
+    return 4 + 2 * ch.size() + 1 + 4 * 8 + ink.rgb.size();
+}
+
+// Whether the box can be one that measuring found: drawing happens at the middle of a
+// scratch square ten reference heights wide, and a unit of several characters reaches
+// no further right than a square for each of them.
+bool plausibleBox(const CachedInk& ink, std::size_t units, std::int64_t referenceHeight)
+{
+    const std::int64_t side = 10 * referenceHeight, origin = side / 2;
+    const std::int64_t reach = side * (static_cast<std::int64_t>(units) + 1);
+    if (ink.blank)
+        return ink.right >= 0 && ink.right <= reach;
+    return ink.top >= -origin && ink.bottom < side - origin && ink.left >= -origin && ink.right <= reach;
+}
 
 // FNV-1a over eight bytes at a time (the last few alone): every run hashes the font and
 // the ink file, and one multiplication a byte was most of reading them. Any one word
@@ -89,42 +112,37 @@ std::string inkFileFor(const std::string& fontPath)
     return folder + name + ".inks";
 }
 
-void InkCache::keepIn(const std::string& file, const std::string& fontFile)
+void InkCache::keepIn(const std::string& file, std::span<const std::uint8_t> font)
 {
     *this = InkCache{};
-    if (file.empty() || fontFile.empty())
+    if (file.empty() || font.empty())
         return;
     file_ = file;
-    fontFile_ = fontFile;
+    fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
 }
 
 void InkCache::begin(double em, double dpi)
 {
     if (!active())
         return;
-    // The font file is read at the first measuring, not at start-up.
-    if (fontIdentity_.empty()) {
-        const std::vector<std::uint8_t> font = gui::readWholeFile(fontFile_);
-        if (font.empty()) {
-            *this = InkCache{};
-            return;
-        }
-        fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
-    }
-    const std::string conditions = "font " + fontIdentity_ + "; em " + std::to_string(em) + " px; " +
-                                   std::to_string(dpi) + " dpi; " + gui::rasterizerVersion();
+    const std::string conditions = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
+                                   " dpi; " + gui::rasterizerVersion();
     if (conditions == conditions_)
         return;
     conditions_ = conditions;
     inks_.clear();
     pixelBytes_ = 0;
+    fileBytes_ = fixedBytes + conditions_.size();
     referenceHeight_.reset();
     changed_ = false;
     std::int64_t height = 0;
-    if (deserialize(gui::readWholeFile(file_), conditions_, height, inks_)) {
+    // A file larger than any this program writes is read as none.
+    if (deserialize(gui::readWholeFile(file_, maxKeptFileBytes), conditions_, height, inks_)) {
         referenceHeight_ = height;
-        for (const auto& entry : inks_)
-            pixelBytes_ += entry.second.rgb.size();
+        for (const auto& [ch, ink] : inks_) {
+            pixelBytes_ += ink.rgb.size();
+            fileBytes_ += entryBytes(ch, ink);
+        }
     } else {
         inks_.clear();
     }
@@ -136,6 +154,7 @@ void InkCache::setReferenceHeight(std::int64_t height)
         referenceHeight_ = height;
         inks_.clear(); // measured for another line height, if any
         pixelBytes_ = 0;
+        fileBytes_ = fixedBytes + conditions_.size();
         changed_ = true;
     }
 }
@@ -151,9 +170,11 @@ const CachedInk* InkCache::find(const text::GlyphText& ch) const
 void InkCache::add(const text::GlyphText& ch, CachedInk ink)
 {
     if (!active() || !referenceHeight_ || ch.size() > maxKeptUnitLength || inks_.count(ch) ||
-        inks_.size() >= maxKeptInks || pixelBytes_ + ink.rgb.size() > maxKeptPixelBytes)
+        inks_.size() >= maxKeptInks || pixelBytes_ + ink.rgb.size() > maxKeptPixelBytes ||
+        fileBytes_ + entryBytes(ch, ink) > maxKeptFileBytes)
         return;
     pixelBytes_ += ink.rgb.size();
+    fileBytes_ += entryBytes(ch, ink);
     inks_.emplace(ch, std::move(ink));
     changed_ = true;
 }
@@ -197,7 +218,7 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
 {
     inks.clear();
-    if (bytes.size() < sizeof magic + 8 || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
+    if (bytes.size() < sizeof magic + 8 || bytes.size() > maxKeptFileBytes || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
         return false;
     const std::size_t body = bytes.size() - 8;
     Reader checksum(bytes.data() + body, 8);
@@ -211,7 +232,7 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
         return false;
     referenceHeight = in.signedNumber();
     const std::uint64_t count = in.number(4);
-    if (count > maxKeptInks)
+    if (count > maxKeptInks || referenceHeight < 1 || referenceHeight > largestReferenceHeight)
         return false;
     std::size_t pixelBytes = 0;
     for (std::uint64_t i = 0; in.ok() && i < count; ++i) {
@@ -227,6 +248,8 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
         ink.right = in.signedNumber();
         ink.top = in.signedNumber();
         ink.bottom = in.signedNumber();
+        if (!plausibleBox(ink, ch.size(), referenceHeight))
+            return false;
         if (!ink.blank) {
             const std::int64_t width = ink.right - ink.left + 1, height = ink.bottom - ink.top + 1;
             if (width < 1 || height < 1 || width > largestBox || height > largestBox)

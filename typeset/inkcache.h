@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ namespace typeset {
 constexpr std::size_t maxKeptUnitLength = 4096;
 constexpr std::size_t maxKeptInks = 4096;
 constexpr std::size_t maxKeptPixelBytes = std::size_t{1} << 20;
+// All the file's bytes: the pixels and the units' characters and boxes beside them
+// (units without ink have no pixels, but their characters take room all the same). A
+// larger file is not ours and is replaced.
+constexpr std::size_t maxKeptFileBytes = maxKeptPixelBytes + (std::size_t{1} << 18);
 
 struct CachedInk {
     bool blank = true;
@@ -35,8 +40,10 @@ class InkCache {
 public:
     static InkCache& instance();
 
-    // Keeps the inks in `file`, for the glyph font in `fontFile`; empty paths keep none.
-    void keepIn(const std::string& file, const std::string& fontFile);
+    // Keeps the inks in `file`, for the glyph font of these bytes: those the process
+    // loaded, whatever the font file holds by the time of measuring. An empty path or
+    // font keeps none.
+    void keepIn(const std::string& file, std::span<const std::uint8_t> font);
     bool active() const { return !file_.empty(); }
 
     // Before measuring at this text size and resolution: reads the file when the
@@ -57,18 +64,22 @@ public:
                             std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
 
 private:
-    std::string file_, fontFile_;
-    std::string fontIdentity_; // of the font file's bytes, read at the first measuring
+    std::string file_;
+    std::string fontIdentity_; // of the loaded font's bytes
     std::string conditions_;   // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
     std::map<text::GlyphText, CachedInk> inks_;
     std::size_t pixelBytes_ = 0; // in inks_
+    std::size_t fileBytes_ = 0;  // what inks_ takes in the file
     bool changed_ = false;
 };
 
 // The ink file beside the font file at the path ("FONT.inks" for "FONT.otf").
 std::string inkFileFor(const std::string& fontPath);
-// Measuring keeps its inks in that file, for the font file at the path.
-inline void keepInksBeside(const std::string& fontPath) { InkCache::instance().keepIn(inkFileFor(fontPath), fontPath); }
+// Measuring keeps its inks in that file, for the font of these bytes.
+inline void keepInksBeside(const std::string& fontPath, std::span<const std::uint8_t> font)
+{
+    InkCache::instance().keepIn(inkFileFor(fontPath), font);
+}
 
 } // namespace typeset

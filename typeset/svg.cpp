@@ -1,5 +1,7 @@
 #include "typeset/svg.h"
 
+#include "typeset/decimal.h"
+
 #include "app/ids.h"
 #include "gui/gui.h"
 
@@ -11,17 +13,7 @@ namespace typeset {
 namespace {
 
 // Thousandths of a pixel, no trailing zeros: exact enough for any renderer, and short.
-std::string number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string s = text;
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s == "-0" ? "0" : s;
-}
+std::string number(double value) { return decimal(value, 3); }
 
 std::string hexColour(std::uint32_t packed)
 {

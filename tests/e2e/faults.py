@@ -417,8 +417,8 @@ def truncated(font):
 
 
 def case_damaged_font(damage, case):
-    """A font file of the right length but wrong bytes is taken as it is: the program
-    starts, its keys work (maybe in a system font) and it still renders."""
+    """A font file of the right length but wrong bytes is told by its content and
+    replaced: the program starts with its own font, its keys work and it renders."""
     font = built_font(case)
     cache = os.path.join(case.directory, "cache")
     os.makedirs(os.path.join(cache, "velomarin"), 0o700)
@@ -426,6 +426,7 @@ def case_damaged_font(damage, case):
         f.write(damage(font))
     program = case.start(cache=cache)
     program.screenshot_client(case.artefact("keys"))
+    check(read_file(os.path.join(cache, FONT_FILE)) == font, "the damaged font file was not replaced by the font")
     check_keys_work(case, program)
     holder = case.session.offer_text("velomarin-faults-before-render")
     program.click(RENDER_KEY)

@@ -17,6 +17,8 @@ PICTURE_NAME = "vavazoduv.png"
 PREVIEW_AT = (30, 650)
 DISPLAY_RECT = (30, 600, 1250, 50)
 FONT_FILE = os.path.join("velomarin", "nasin-nanpa-ucsur.otf")
+# The window coming up and drawing its keys, on a machine that CI keeps busy.
+WINDOW_TIMEOUT = 60.0
 
 FIRST_WORD_KEY = 190
 SPACE_KEY, RENDER_KEY, CLEAR_KEY, DELETE_KEY, COPY_KEY = 370, 371, 372, 373, 374
@@ -92,9 +94,11 @@ class Program:
         self.window = None
         self.log_name = "velomarin-%d.log" % next(Program._runs)
 
-    def start(self, timeout=15.0, prefix=(), args=()):
+    def start(self, timeout=WINDOW_TIMEOUT, prefix=(), args=()):
         """Starts the program with its arguments, through a prefix command such as
-        prlimit when given, and waits for its keys."""
+        prlimit when given, and waits for its keys. The time allowed is a bound for a
+        machine busy with other work, not a pause: a window that comes up at once is used
+        at once."""
         env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
         self.process = self.session.spawn(list(prefix) + [self.path] + list(args), env=env, log_name=self.log_name,
                                           cwd=env["HOME"])
@@ -106,28 +110,28 @@ class Program:
         return self
 
     def _find_window(self, timeout):
-        # Searched for in short rounds, so that a program that ends at start-up is told
-        # at once.
+        # Searched for afresh in every round: a window found by its name before it was
+        # mapped may be replaced by another (Qt makes a platform window anew when it must),
+        # and a program that ends at start-up is told at once.
         deadline = time.monotonic() + timeout
-        ids = []
-        while not ids:
+        states = {}
+        while True:
             if self.process.poll() is not None:
                 raise ToolError("the program ended with exit code %d before it showed a window; output: %s"
                                 % (self.process.returncode, self.output()[-2000:]))
+            found = self.session.run(["xdotool", "search", "--name", "^%s$" % WINDOW_TITLE], check=False)
+            ids = found.stdout.decode().split() if found.returncode == 0 else []
+            states = {w: self.window_info(w).get("Map State") for w in ids}
+            viewable = [w for w in ids if states[w] == "IsViewable"]
+            if viewable:
+                return viewable[0]
             if time.monotonic() >= deadline:
-                raise ToolError("no window named %s within %.0f s; program output: %s"
-                                % (WINDOW_TITLE, timeout, self.output()[-2000:]))
-            try:
-                found = self.session.run(["xdotool", "search", "--sync", "--name", "^%s$" % WINDOW_TITLE],
-                                         timeout=1.0)
-                ids = found.stdout.decode().split()
-            except ToolError:
-                pass
-        viewable = poll(lambda: [w for w in ids if self.window_info(w).get("Map State") == "IsViewable"],
-                        timeout, 0.1)
-        if not viewable:
-            raise ToolError("window %s never became viewable" % ids)
-        return viewable[0]
+                if not ids:
+                    raise ToolError("no window named %s within %.0f s; program output: %s"
+                                    % (WINDOW_TITLE, timeout, self.output()[-2000:]))
+                raise ToolError("no window named %s became viewable within %.0f s (map states %s); output: %s"
+                                % (WINDOW_TITLE, timeout, states, self.output()[-2000:]))
+            time.sleep(0.1)
 
     def window_info(self, window=None):
         result = self.session.run(["xwininfo", "-id", str(window or self.window)], check=False)

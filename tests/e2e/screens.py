@@ -73,7 +73,7 @@ class Wayland:
 
     def clipboard_targets(self):
         try:
-            result = self.base.run(["wl-paste", "--list-types"], timeout=3.0, check=False)
+            result = self.base.run(["wl-paste", "--list-types"], timeout=10.0, check=False)
         except ToolError:
             return []
         return result.stdout.decode("utf-8", "replace").split("\n")[:-1] if result.returncode == 0 else []
@@ -87,7 +87,7 @@ class Wayland:
             if target is None:
                 return False, b""
         try:
-            result = self.base.run(["wl-paste", "--no-newline", "--type", target], timeout=3.0, check=False)
+            result = self.base.run(["wl-paste", "--no-newline", "--type", target], timeout=10.0, check=False)
         except ToolError:
             return False, b""
         return result.returncode == 0, result.stdout

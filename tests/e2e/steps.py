@@ -13,10 +13,12 @@ import pictures
 from program import CLIENT_SIZE, COPY_KEY, PREVIEW_AT, Program
 from xsession import Session, ToolError, poll
 
-CLIPBOARD_TIMEOUT = 5.0
-FILE_TIMEOUT = 10.0
-SCREEN_TIMEOUT = 5.0
-EXIT_TIMEOUT = 10.0
+# Bounds on waits for events, set for a machine that CI keeps busy with other tests:
+# a wait ends as soon as its event comes, so a generous bound costs nothing when all is well.
+CLIPBOARD_TIMEOUT = 30.0
+FILE_TIMEOUT = 30.0
+SCREEN_TIMEOUT = 30.0
+EXIT_TIMEOUT = 30.0
 
 
 class Failed(Exception):

@@ -16,8 +16,8 @@ import time
 from PIL import Image
 
 SCREEN = (1600, 1000)
-TOOL_TIMEOUT = 5.0          # one call of xdotool, xclip, xwininfo, import
-START_TIMEOUT = 15.0        # the X server or the window manager coming up
+TOOL_TIMEOUT = 30.0         # one call of xdotool, xclip, xwininfo, import, on a busy machine
+START_TIMEOUT = 60.0        # the X server or the window manager coming up
 STOP_TIMEOUT = 5.0
 
 _PR_SET_PDEATHSIG = 1
@@ -195,7 +195,7 @@ class Session:
         if target:
             args += ["-t", target]
         try:
-            result = self.run(args, timeout=3.0, check=False)
+            result = self.run(args, timeout=10.0, check=False)
         except ToolError:
             return False, b""
         return result.returncode == 0, result.stdout
@@ -218,6 +218,6 @@ class Session:
     # --- screenshots ----------------------------------------------------------------
 
     def screenshot(self, path):
-        self.run(["import", "-window", "root", path], timeout=10.0)
+        self.run(["import", "-window", "root", path], timeout=30.0)
         with Image.open(path) as image:
             return image.convert("RGB")
