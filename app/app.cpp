@@ -51,7 +51,7 @@ bool Shell::startUp(int& argc, char** argv)
     const SettingsProblem settingsProblem = startSettings();
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     if (font::installGlyphFont())
-        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
+        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};

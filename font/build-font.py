@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py [--keys KEYS.tsv] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
+usage: build-font.py [--keys KEYS.tsv] [--family NAME] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
 
 With --keys, the keyboard's data file (app/keys.tsv): every key's word must be a glyph
-drawn at the key's code point, or the build fails. Given a second output name ending in
-.fea, it also writes the layout's feature text there, for reading.
+drawn at the key's code point, or the build fails. With --family, one of the families
+installed for other programs (families.py: latin, ucsur) instead of nasin-nanpa. Given a
+second output name ending in .fea, it also writes the layout's feature text there, for
+reading.
 
 The stroke format (one statement a line: stroke, glyph, line, loop, curve, closedcurve,
 circle, ellipse, arc, earc, dot, fill, end) is described in docs/font.md; the generated
@@ -23,6 +25,7 @@ from fontTools.otlLib.maxContextCalc import maxCtxFont
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
+import families
 import layout
 
 FAMILY = "nasin-nanpa"
@@ -224,7 +227,7 @@ def glyph_name(g):
     return g.word
 
 
-def build(glyphs, out, fea_out=None):
+def build(glyphs, out, fea_out=None, family=None):
     font = fontforge.font()
     font.encoding = "UnicodeFull"
     # The em stays 1000; the line's ascender and descender are set in the tables below
@@ -264,10 +267,11 @@ def build(glyphs, out, fea_out=None):
         generated = os.path.join(scratch, "generated.otf")
         font.generate(generated, flags=("opentype", "no-FFTM-table", "omit-instructions"))
         font.close()
-        fix_tables(generated, out, layout.features(glyphs, glyph_name), fea_out)
+        features = family.features(glyphs, glyph_name) if family else layout.features(glyphs, glyph_name)
+        fix_tables(generated, out, features, fea_out, family)
 
 
-def fix_tables(path, out, features, fea_out):
+def fix_tables(path, out, features, fea_out, family=None):
     font = TTFont(path, recalcTimestamp=False)
     set_cmap(font)
     head = font["head"]
@@ -302,6 +306,8 @@ def fix_tables(path, out, features, fea_out):
             f.write(features)
     addOpenTypeFeaturesFromString(font, features, tables=("GSUB", "GPOS", "GDEF", "name"))
     os2.usMaxContext = max_context(font)
+    if family:
+        family.fix_tables(font)
     font.save(out, reorderTables=True)
 
 
@@ -357,8 +363,15 @@ def check_keys(glyphs, keys_path):
 def main():
     args = sys.argv[1:]
     keys_path = None
-    if args[:1] == ["--keys"] and len(args) >= 2:
-        keys_path, args = args[1], args[2:]
+    family = None
+    while args[:1] in (["--keys"], ["--family"]) and len(args) >= 2:
+        if args[0] == "--keys":
+            keys_path = args[1]
+        elif args[1] in families.FAMILIES:
+            family = families.FAMILIES[args[1]]
+        else:
+            sys.exit(f"build-font.py: no family {args[1]!r} (there are {', '.join(families.FAMILIES)})")
+        args = args[2:]
     if len(args) < 2:
         sys.exit(__doc__.split("\n\n")[1])
     try:
@@ -368,9 +381,11 @@ def main():
             check_keys(glyphs, keys_path)
     except (OSError, SourceError) as error:
         sys.exit(f"build-font.py: {error}")
+    if family:
+        glyphs = family.glyphs(glyphs, lambda word, cp, advance, stroke: Glyph(word, cp, advance, stroke, 0))
     CARTOUCHE_BARS.extend(next((g.fills for g in glyphs if g.codepoint == 0xF1992), []))
     glyphs += layout.forms(glyphs, glyph_name, derived)
-    build(glyphs, *outputs)
+    build(glyphs, *outputs, family=family)
 
 
 if __name__ == "__main__":

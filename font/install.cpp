@@ -6,21 +6,6 @@
 
 namespace font {
 
-std::string glyphFontPath()
-{
-    const std::string folder = gui::privateCacheDirectory("velomarin");
-    return folder.empty() ? std::string() : folder + glyphFontFileName;
-}
-
-std::string glyphFontPlace()
-{
-    const std::string folder = gui::cacheDirectoryName("velomarin");
-    return folder.empty() ? std::string("the cache folder (neither XDG_CACHE_HOME nor HOME names a folder)")
-                          : folder + glyphFontFileName;
-}
-
-std::span<const std::uint8_t> glyphFontData() { return {glyphFontBytes, glyphFontLength}; }
-
 bool installGlyphFont() { return installGlyphFontAt(glyphFontPath()); }
 
 bool installGlyphFontAt(const std::string& path)

@@ -101,7 +101,7 @@ class Inventory:
         return self.ideographs + [a for alts in self.alternates.values() for a in alts]
 
     def framable(self):
-        extra = [n for n in ("tp.dot", "tp.colon", "space", "ideographicspace") if n in self.names]
+        extra = [n for n in ("tp.dot", "tp.colon", "space", "uni00A0", "ideographicspace") if n in self.names]
         firsts = [form_name(n, f) for f in ("stack.top", "scale.left") for n in self.joinable()]
         return self.joinable() + extra + [n for n in firsts if n in self.names]
 
@@ -109,6 +109,8 @@ class Inventory:
         """ni's alternates by direction, for the arrows and cc02."""
         found = {}
         for alt in self.alternates.get("tp.ni", []):
+            if alt == "tp.ni":  # once the layout has put ni's own form among its turns
+                continue
             variant = alt.split(".", 2)[2]
             # The two parts of a diagonal may come in either order: upleft or leftup.
             key = "".join(sorted(variant.replace("_", "").replace("-", "")))
@@ -152,7 +154,9 @@ def glyph_list(names):
     return "[" + " ".join(names) + "]"
 
 
-def features(glyphs, name_of):
+def features(glyphs, name_of, latin_input=None):
+    """The layout in feature syntax. latin_input(inv, lookup, fea) adds the rules that turn
+    Latin text into glyphs, ahead of the joiners and cartouches (latin_words by default)."""
     inv = Inventory(glyphs, name_of)
     has = inv.has
     fea = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
@@ -164,7 +168,7 @@ def features(glyphs, name_of):
         body = ([f"    lookupflag {flag};"] if flag else []) + ["    " + r for r in rules]
         lookups.append(f"lookup {name} {{\n" + "\n".join(body) + f"\n}} {name};\n")
         if feature:
-            feature_lookups[feature].append(name)
+            feature_lookups.setdefault(feature, []).append(name)
         return True
 
     alts = {b: a for b, a in inv.alternates.items() if b != "tp.ni"}
@@ -206,30 +210,7 @@ def features(glyphs, name_of):
         lookup("randomForms", [f"sub {b} from {glyph_list([b] + [x for x in a if x != b])};" for b, a in sorted(inv.alternates.items())])
         lookup("randomForm", [f"sub {glyph_list(sorted(inv.alternates))}' lookup randomForms uniFE00;"], "rand")
 
-    # liga: Latin words as on the word keys become their glyphs, whole words only: not
-    # after a letter or digit, not before one. Longest words first, so "mute" is not "mu".
-    # One ligature lookup holds every word; where a rule finds a whole word, the longest
-    # ligature there is that word, since a longer one would be a whole word or no word.
-    if has(*LETTERS) and inv.words:
-        words = dict(inv.words)
-        if "tp.kijetesantakalu" in inv.names:
-            words["kijetesantakalu"] = "tp.kijetesantakalu"
-        words = sorted(words.items(), key=lambda w: (-len(w[0]), w[0]))
-        # A one-letter word is a single substitution, not a ligature: a lookup of its own.
-        lookup("latinWordGlyphs", [f"sub {' '.join(word)} by {target};" for word, target in words if len(word) > 1])
-        lookup("latinLetterWords", [f"sub {word} by {target};" for word, target in words if len(word) == 1])
-        rules = ["ignore sub @Letter @Letter';"]
-        for word, _ in words:
-            marked = [f"{ch}'" for ch in word]
-            nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
-            rules.append(f"ignore sub {' '.join(marked)} @Letter;")
-            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
-        fea.append(f"@Letter = {glyph_list(LETTERS)};")
-        lookup("latinWords", rules, "liga")
-        # "[" before a word and "]" after one are the cartouche's ends.
-        if has("bracketleft", "bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
-            lookup("latinCartouche", ["sub bracketleft' @Joinable by tp.cartoucheStart;",
-                                      "sub @Joinable bracketright' by tp.cartoucheEnd;"], "liga")
+    (latin_input or latin_words)(inv, lookup, fea)
 
     joinable = inv.joinable()
     fea.append(f"@Joinable = {glyph_list(joinable)};")
@@ -288,7 +269,8 @@ def features(glyphs, name_of):
     fea.append("")
     fea += lookups
     # The names programs show for the stylistic sets.
-    set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi"}
+    set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi",
+                 "ss03": "Capitals: a capitalised word stays letters"}
     for tag, names in feature_lookups.items():
         if names:
             label = f'    featureNames {{ name "{set_names[tag]}"; }};\n' if tag in set_names else ""
@@ -309,6 +291,34 @@ def features(glyphs, name_of):
         bases = [n for n in sorted(inv.names) if n not in MARKS]
         fea.append(f"table GDEF {{\n    GlyphClassDef {glyph_list(bases)}, , {glyph_list(marks)}, ;\n}} GDEF;\n")
     return "\n".join(fea)
+
+
+def latin_words(inv, lookup, fea):
+    has = inv.has
+    # liga: Latin words as on the word keys become their glyphs, whole words only: not
+    # after a letter or digit, not before one. Longest words first, so "mute" is not "mu".
+    # One ligature lookup holds every word; where a rule finds a whole word, the longest
+    # ligature there is that word, since a longer one would be a whole word or no word.
+    if has(*LETTERS) and inv.words:
+        words = dict(inv.words)
+        if "tp.kijetesantakalu" in inv.names:
+            words["kijetesantakalu"] = "tp.kijetesantakalu"
+        words = sorted(words.items(), key=lambda w: (-len(w[0]), w[0]))
+        # A one-letter word is a single substitution, not a ligature: a lookup of its own.
+        lookup("latinWordGlyphs", [f"sub {' '.join(word)} by {target};" for word, target in words if len(word) > 1])
+        lookup("latinLetterWords", [f"sub {word} by {target};" for word, target in words if len(word) == 1])
+        rules = ["ignore sub @Letter @Letter';"]
+        for word, _ in words:
+            marked = [f"{ch}'" for ch in word]
+            nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
+            rules.append(f"ignore sub {' '.join(marked)} @Letter;")
+            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
+        fea.append(f"@Letter = {glyph_list(LETTERS)};")
+        lookup("latinWords", rules, "liga")
+        # "[" before a word and "]" after one are the cartouche's ends.
+        if has("bracketleft", "bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
+            lookup("latinCartouche", ["sub bracketleft' @Joinable by tp.cartoucheStart;",
+                                      "sub @Joinable bracketright' by tp.cartoucheEnd;"], "liga")
 
 
 def cls(form):

@@ -235,6 +235,9 @@ int cutImage(int source, int target, int x, int y, int width, int height);
 // are, without blending. False, with nothing changed, unless both rectangles lie inside
 // their images and the images are two.
 bool copyPixels(int source, int x, int y, int width, int height, int target, int targetX, int targetY);
+// Puts rows of red, green, blue bytes (3 x width bytes a row, no padding) into the target
+// at (x, y) as they are; false, with nothing changed, unless the rectangle lies inside it.
+bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
 // Why a file was not written; true when it was.
 enum class FileError { none, noImage, noPermission, noSpace, readOnlyFileSystem, noFolder, other };
 struct FileOutcome {
@@ -251,8 +254,14 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 // An image (as makeImage) holding the given rows of red, green, blue bytes, top row
 // first, with no padding between them; its id, or 0.
 int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb);
-// What draws text in images, with its version: a picture drawn by another may differ.
+// What draws text in images, with its version and the stamps of its library files
+// (fileStamp): a picture drawn by another may differ.
 std::string rasterizerVersion();
+// A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
+// (a library upgraded) has another. Empty when there is no such file.
+std::string fileStamp(const std::string& path);
+// Whether the text names at least one file stamp and every file it names still has it.
+bool fileStampsHold(std::string_view text);
 
 // A raster pass. One pass, raster or vector, is open at a time.
 bool beginRaster(int image);

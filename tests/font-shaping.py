@@ -8,6 +8,7 @@ glyphs, their advances, or where their ink lies: strokes that must join are prob
 their centreline in the glyphs' outlines, at the positions HarfBuzz gives them.
 """
 import json
+import os
 import random
 import subprocess
 import sys
@@ -16,6 +17,11 @@ from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.pointInsidePen import PointInsidePen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fontcases  # noqa: E402
+from fontcases import expect  # noqa: E402
 
 FONT = sys.argv[1]
 font = TTFont(FONT)
@@ -70,11 +76,6 @@ def ink_runs(text, y, step=10, column=None):
             runs[-1][1] = at
         inside = hit
     return runs
-
-
-def expect(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def expect_names(text, wanted, features=""):
@@ -363,15 +364,7 @@ CASES = {
 
 
 def main():
-    failed = 0
-    for name in sys.argv[2:] or CASES:
-        try:
-            CASES[name]()
-            print(f"ok   {name}")
-        except AssertionError as error:
-            failed += 1
-            print(f"FAIL {name}: {error}")
-    sys.exit(1 if failed else 0)
+    fontcases.run(CASES, sys.argv[2:])
 
 
 if __name__ == "__main__":

@@ -25,7 +25,9 @@ from fontTools.ttLib import TTFont  # noqa: E402
 from PIL import Image  # noqa: E402
 
 APP_ID = "org.velomarin.Velomarin"
-SYSTEM_FAMILY = "Velomarin Sitelen Pona"
+# The installed families: file name, family name.
+SYSTEM_FAMILIES = (("VelomarinSitelenPona", "Velomarin Sitelen Pona"),
+                   ("VelomarinSitelenPonaUCSUR", "Velomarin Sitelen Pona UCSUR"))
 OWN_FAMILY = "nasin-nanpa"
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -33,11 +35,15 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INSTALLED = [
     "bin/velomarin",
     "bin/velomarin-typeset",
+    "lib/velomarin/modules/velomarin-typeset-drawing.so",
     "share/velomarin/velomarin-typeset.fonts.conf",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
     "share/icons/hicolor/scalable/apps/velomarin.svg",
     "share/fonts/opentype/velomarin/VelomarinSitelenPona.otf",
+    "share/fonts/opentype/velomarin/VelomarinSitelenPonaUCSUR.otf",
+    "share/velomarin/woff2/VelomarinSitelenPona.woff2",
+    "share/velomarin/woff2/VelomarinSitelenPonaUCSUR.woff2",
     "share/man/man1/velomarin.1.gz",
     "share/man/man1/velomarin-typeset.1.gz",
     "share/doc/velomarin/LICENSE",
@@ -164,28 +170,27 @@ def check_manual_pages(prefix):
 
 
 def check_fonts(prefix, build):
-    system = os.path.join(prefix, "share/fonts/opentype/velomarin/VelomarinSitelenPona.otf")
     own = os.path.join(build, "nasin-nanpa.otf")
-    families = {}
-    for label, path in (("system", system), ("own", own)):
-        result = run(["fc-scan", "--format", "%{family}|%{postscriptname}", path])
-        families[label] = result.stdout.strip()
-    check(families["system"] == SYSTEM_FAMILY + "|VelomarinSitelenPona-Regular",
-          "fontconfig sees the installed font as %r" % families["system"])
-    check(families["own"].split("|")[0] == OWN_FAMILY, "the program's own font is %r" % families["own"])
-    # The same font in all but its names: every other table byte for byte, and every
-    # glyph with the same outline.
-    a, b = TTFont(system), TTFont(own)
-    check(sorted(a.keys()) == sorted(b.keys()), "the installed font has tables %s, the program's %s"
-          % (sorted(a.keys()), sorted(b.keys())))
-    changed = [tag for tag in b.reader.keys() if tag not in ("name", "CFF ", "head") and a.reader[tag] != b.reader[tag]]
-    heads = [{k: v for k, v in vars(f["head"]).items() if k != "checkSumAdjustment"} for f in (a, b)]
-    if heads[0] != heads[1]:
-        changed.append("head")
-    check(not changed, "the installed font differs from the program's in the tables %s" % changed)
-    sa, sb = a.getGlyphSet(), b.getGlyphSet()
-    differing = [g for g in b.getGlyphOrder() if outline(sa, g) != outline(sb, g)]
-    check(not differing, "the installed font draws %d glyphs differently, e.g. %s" % (len(differing), differing[:5]))
+    result = run(["fc-scan", "--format", "%{family}|%{postscriptname}", own])
+    check(result.stdout.split("|")[0] == OWN_FAMILY, "the program's own font is %r" % result.stdout)
+    b = TTFont(own)
+    sb = b.getGlyphSet()
+    key_glyphs = [g for c, g in b.getBestCmap().items() if 0xF1900 <= c <= 0xF19FF]
+    for file_name, family in SYSTEM_FAMILIES:
+        system = os.path.join(prefix, "share/fonts/opentype/velomarin/%s.otf" % file_name)
+        result = run(["fc-scan", "--format", "%{family}|%{postscriptname}", system])
+        check(result.stdout.strip() == "%s|%s-Regular" % (family, file_name),
+              "fontconfig sees the installed font %s as %r" % (file_name, result.stdout))
+        # Other names, metrics and Latin, but the key glyphs drawn as the program draws
+        # them, in the font and in its WOFF2 copy alike.
+        web = os.path.join(prefix, "share/velomarin/woff2/%s.woff2" % file_name)
+        for path in (system, web):
+            a = TTFont(path)
+            sa = a.getGlyphSet()
+            differing = [g for g in key_glyphs if g not in sa or outline(sa, g) != outline(sb, g)]
+            check(not differing, "%s draws %d key glyphs otherwise than the program's font, e.g. %s"
+                  % (os.path.basename(path), len(differing), differing[:5]))
+        check(TTFont(web).flavor == "woff2", "%s is not WOFF2" % web)
 
 
 def outline(glyphs, name):

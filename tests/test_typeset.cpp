@@ -551,11 +551,15 @@ namespace {
 // written anew in its place.
 class KeptInks : public Typesetting {
 protected:
-    void TearDown() override { typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData()); }
+    void TearDown() override
+    {
+        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
+    }
 
     std::vector<std::uint8_t> pngOf(const GlyphText& line, const std::string& inkFile)
     {
-        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData()); // read again from the file
+        // Read again from the file.
+        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData(), gui::rasterizerVersion());
         const auto picture = typeset::typesetLine(line, app::pictureSlot);
         return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     }
@@ -633,7 +637,7 @@ TEST_F(KeptInks, stayWithinTheirBound)
 TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
 {
     typeset::InkCache& cache = typeset::InkCache::instance();
-    cache.keepIn(file, font::glyphFontData());
+    cache.keepIn(file, font::glyphFontData(), gui::rasterizerVersion());
     cache.begin(25, 96);
     cache.setReferenceHeight(33);
     for (int i = 0; i < static_cast<int>(typeset::maxKeptInks); ++i) {

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <map>
 #include <optional>
 #include <span>
@@ -40,10 +42,13 @@ class InkCache {
 public:
     static InkCache& instance();
 
-    // Keeps the inks in `file`, for the glyph font of these bytes: those the process
-    // loaded, whatever the font file holds by the time of measuring. An empty path or
-    // font keeps none.
-    void keepIn(const std::string& file, std::span<const std::uint8_t> font);
+    // Keeps the inks in `file`, for the glyph font of these bytes (those the process
+    // loaded, whatever the font file holds by the time of measuring), drawn with the
+    // rasterizer gui::rasterizerVersion() names. An empty path or font keeps none. With no
+    // rasterizer the inks are only read, never drawn: a file made for the same conditions
+    // is taken while the rasterizer's library files it names are unchanged
+    // (gui::fileStampsHold).
+    void keepIn(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 
     // Before measuring at this text size and resolution: reads the file when the
@@ -62,9 +67,12 @@ public:
                                                const std::map<text::GlyphText, CachedInk>& inks);
     static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
                             std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
+    // The same for a file whose conditions `accept` takes.
+    static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
+                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
 
 private:
-    std::string file_;
+    std::string file_, rasterizer_;
     std::string fontIdentity_; // of the loaded font's bytes
     std::string conditions_;   // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
@@ -76,10 +84,12 @@ private:
 
 // The ink file beside the font file at the path ("FONT.inks" for "FONT.otf").
 std::string inkFileFor(const std::string& fontPath);
-// Measuring keeps its inks in that file, for the font of these bytes.
-inline void keepInksBeside(const std::string& fontPath, std::span<const std::uint8_t> font)
+// Measuring keeps its inks in that file, for the font of these bytes; with no
+// rasterizer, it only reads them.
+inline void keepInksBeside(const std::string& fontPath, std::span<const std::uint8_t> font,
+                           const std::string& rasterizer)
 {
-    InkCache::instance().keepIn(inkFileFor(fontPath), font);
+    InkCache::instance().keepIn(inkFileFor(fontPath), font, rasterizer);
 }
 
 } // namespace typeset

@@ -54,6 +54,16 @@ struct PageLayout {
 // ink leave no trace.
 PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting);
 
+// A picture as rows of red, green, blue bytes, top row first, 3 x width bytes a row.
+struct PictureRows {
+    int width;
+    int height;
+    std::vector<std::uint8_t> rgb;
+};
+// The layout's picture, black on white, put together from its inks' pixels: the same
+// pixels drawLayout gives. Nothing when an ink has no pixels or memory runs out.
+std::optional<PictureRows> composeRows(const PageLayout& layout);
+
 // A picture in an image slot of gui/, with its size.
 struct Picture {
     int image;
