@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/direct.h"
+#include "app/picturefile.h"
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
@@ -72,7 +73,8 @@ Shell::Refresh Shell::insertText(std::u16string_view text)
 bool Shell::typesetAndDeliver()
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
-    // either way nothing old is left there to paste.
+    // either way nothing old is left there to paste. The status line then says why, in
+    // place of where the picture before it went.
     try {
         if (const auto picture = typeset::typesetLine(state_.line, pictureSlot)) {
             deliverPicture(*picture);
@@ -80,11 +82,13 @@ bool Shell::typesetAndDeliver()
         }
         gui::removeControl(previewId);
         gui::emptyClipboard();
+        showStatus(state_.status, noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{})));
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
         gui::dropImage(pictureSlot);
         gui::emptyClipboard();
+        showStatus(state_.status, noPictureReport({typeset::NoPicture::noMemory, std::nullopt}));
     }
     return false;
 }

@@ -52,6 +52,26 @@ std::u16string saveReport(const PictureSaved& saved)
     return u"Bild nicht gespeichert: " + reason(saved);
 }
 
+std::u16string noPictureReport(const typeset::NoPicture& why)
+{
+    const auto number = [](std::int64_t n) {
+        const std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    const std::u16string size =
+        why.size ? number(why.size->width) + u" \u00D7 " + number(why.size->height) + u" Pixel" : u"";
+    switch (why.reason) {
+    case typeset::NoPicture::tooWide:
+        return u"Bild nicht gemacht: die Zeile ist zu lang (" + size + u", ein Bild hat h\u00F6chstens " +
+               number(gui::maximumImageWidth) + u" Pixel Breite)";
+    case typeset::NoPicture::tooTall:
+        return u"Bild nicht gemacht: zu viele Zeilen (" + size + u", ein Bild hat h\u00F6chstens " +
+               number(gui::maximumImageHeight) + u" Pixel H\u00F6he)";
+    case typeset::NoPicture::noMemory: break;
+    }
+    return u"Bild nicht gemacht: nicht genug Speicher";
+}
+
 void showSaveReport(StatusLine& line, const PictureSaved& saved) { showStatus(line, saveReport(saved)); }
 
 } // namespace app

@@ -206,6 +206,10 @@ enum class ImageFormat { png };
 
 // The widest image there can be: Qt keeps a row's bits countable in an int.
 constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
+// The tallest image made: the most rows PNG readers take by default (libpng's own
+// limit), far beyond any text a person writes, and a bound on the memory a picture of
+// many lines takes.
+constexpr std::int64_t maximumImageHeight = 1'000'000;
 
 // A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
 // packRgb does; nothing for anything else.

@@ -85,7 +85,7 @@ void setLineBox(LineMeasure& m, std::int64_t referenceHeight)
 std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, double dpi, double size)
 {
     InkCache& cache = InkCache::instance();
-    cache.begin(pictureEmPixels(dpi, size), dpi);
+    cache.begin(pictureEmPixels(dpi, size), dpi, size);
     const std::optional<std::int64_t> height = cache.referenceHeight();
     if (!height)
         return std::nullopt;

@@ -296,7 +296,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text, double size)
     const double scale = size / glyphEmPixels;
     const double em = pictureEmPixels(gui::displayDpi(), size);
     InkCache& cache = InkCache::instance();
-    cache.begin(em, gui::displayDpi());
+    cache.begin(em, gui::displayDpi(), size);
     std::int64_t height = 0;
     if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
         height = *known;
