@@ -1,6 +1,7 @@
 #include "app/direct.h"
 
 #include "app/ids.h"
+#include "app/language.h"
 #include "app/settings.h"
 #include "app/status.h"
 #include "gui/direct.h"
@@ -13,10 +14,30 @@ namespace app {
 
 namespace {
 
-// Right of the copy key (which ends at x 1180), below the render key.
-constexpr int switchX = 1190, switchY = 560, switchWidth = 150, switchHeight = 30;
-constexpr std::u16string_view switchCaption = u"direkt tippen";
-constexpr std::u16string_view switchCaptionOn = u"direkt tippen: an";
+// Right of the copy key (which ends at x 1180), below the options menu.
+constexpr int switchX = 1190, switchY = 560, switchWidth = 140, switchHeight = 30;
+constexpr std::u16string_view switchCaption = german(u"direkt tippen");
+constexpr std::u16string_view switchCaptionOn = german(u"direkt tippen: an");
+constexpr std::u16string_view tooltip =
+    german(u"Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
+constexpr std::u16string_view keysTypeThere =
+    german(u"Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.");
+constexpr std::u16string_view desktopRefuses =
+    german(u"Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einf\u00FCgen mit Strg+V).");
+constexpr std::u16string_view switchedOff =
+    german(u"Direkt tippen aus: Die Tasten schreiben nur in die Zeile.");
+constexpr std::u16string_view ownFocus =
+    german(u"Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.");
+constexpr std::u16string_view typingFailed =
+    german(u"Tippen in das andere Programm ist fehlgeschlagen.");
+constexpr std::u16string_view cannotErase =
+    german(u"L\u00F6schen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde k\u00FCrzer.");
+constexpr std::u16string_view pasted =
+    german(u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus.");
+constexpr std::u16string_view pasteYourself =
+    german(u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V.");
+constexpr std::u16string_view pasteFailed =
+    german(u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen.");
 
 constexpr char directSetting[] = "direct";
 
@@ -32,26 +53,23 @@ DirectState& state()
 
 void showSwitch(bool on)
 {
-    const std::u16string_view caption = on ? switchCaptionOn : switchCaption;
-    if (!gui::setControlText(directModeKey, caption)) {
+    const std::u16string caption = say(on ? switchCaptionOn : switchCaption);
+    if (!gui::setControlText(directModeKey, caption))
         gui::addButton(directModeKey, switchX, switchY, switchWidth, switchHeight, caption);
-        gui::setControlTooltip(directModeKey, u"Die Tasten tippen auch in das Programm, in dem du schreibst; "
-                                              u"das Fenster nimmt ihm den Tastaturfokus nicht");
-    }
+    gui::setControlTooltip(directModeKey, say(tooltip));
     gui::setControlMarked(directModeKey, on);
 }
 
-std::u16string_view wayReport(gui::DirectWay way)
+std::u16string wayReport(gui::DirectWay way)
 {
     switch (way) {
     case gui::DirectWay::x11Keys:
-    case gui::DirectWay::waylandKeys: return u"Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.";
+    case gui::DirectWay::waylandKeys: return say(keysTypeThere);
     case gui::DirectWay::clipboard:
-        return u"Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage "
-               u"(einf\u00FCgen mit Strg+V).";
+        return say(desktopRefuses);
     case gui::DirectWay::off: break;
     }
-    return u"Direkt tippen aus: Die Tasten schreiben nur in die Zeile.";
+    return say(switchedOff);
 }
 
 } // namespace
@@ -80,6 +98,8 @@ void switchDirectMode(StatusLine& status)
 
 void askForDirectMode() { state().asked = true; }
 
+void labelDirectSwitch() { showSwitch(directModeOn()); }
+
 void startDirectMode(StatusLine& status)
 {
     showSwitch(false);
@@ -96,10 +116,9 @@ void report(StatusLine& status, gui::DirectOutcome outcome, std::u16string_view 
     case gui::DirectOutcome::typed:
     case gui::DirectOutcome::onClipboard: break;
     case gui::DirectOutcome::ownWindowFocused:
-        showNotice(status, u"Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt "
-                           u"werden soll.");
+        showNotice(status, say(ownFocus));
         break;
-    case gui::DirectOutcome::failed: showNotice(status, failed); break;
+    case gui::DirectOutcome::failed: showNotice(status, say(failed)); break;
     }
 }
 
@@ -111,16 +130,13 @@ void typeDirectly(StatusLine& status, const Intent& intent)
         return;
     switch (intent.act) {
     case Act::insertCharacter:
-        report(status, gui::typeInto(text::fromCodePoint(intent.codePoint)),
-               u"Tippen in das andere Programm ist fehlgeschlagen.");
+        report(status, gui::typeInto(text::fromCodePoint(intent.codePoint)), typingFailed);
         break;
     case Act::appendTwoSpaces:
-        report(status, gui::typeInto(u"  "), u"Tippen in das andere Programm ist fehlgeschlagen.");
+        report(status, gui::typeInto(u"  "), typingFailed);
         break;
     case Act::deleteLast:
-        report(status, gui::eraseBefore(1),
-               u"L\u00F6schen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde "
-               u"k\u00FCrzer.");
+        report(status, gui::eraseBefore(1), cannotErase);
         break;
     default: break; // clearing, copying and the rest touch only the line
     }
@@ -132,11 +148,11 @@ void pasteDirectly(StatusLine& status)
         return;
     const gui::DirectOutcome outcome = gui::pasteInto();
     if (outcome == gui::DirectOutcome::typed)
-        showNotice(status, u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus.");
+        showNotice(status, say(pasted));
     else if (outcome == gui::DirectOutcome::onClipboard)
-        showNotice(status, u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V.");
+        showNotice(status, say(pasteYourself));
     else
-        report(status, outcome, u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen.");
+        report(status, outcome, pasteFailed);
 }
 
 } // namespace app

@@ -17,6 +17,8 @@ void switchDirectMode(StatusLine& status);
 // Asked for on the command line (--direct): direct mode from the start, whatever the
 // settings say, and nothing saved.
 void askForDirectMode();
+// The switch key's caption and tooltip anew, in the language of the run.
+void labelDirectSwitch();
 // At start-up, once the keyboard and the settings are there: on when asked for or
 // remembered.
 void startDirectMode(StatusLine& status);
