@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/icons.h"
 #include "app/keytable.h"
 #include "app/settings.h"
 #include "app/status.h"
@@ -38,12 +39,16 @@ std::optional<Intent> intentOfControl(int controlId)
     }
 }
 
+// As the desktop entry and the metainfo are installed.
+constexpr char desktopEntry[] = "org.velomarin.Velomarin";
+
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 } // namespace
 
 bool Shell::startUp(int& argc, char** argv)
 {
+    gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
     gui::start(argc, argv);
     const SettingsProblem settingsProblem = startSettings();
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
