@@ -2,6 +2,8 @@
 
 #include "app/icons.h"
 #include "app/keytable.h"
+#include "app/language.h"
+#include "app/options.h"
 #include "app/settings.h"
 #include "app/status.h"
 #include "app/textinput.h"
@@ -51,6 +53,7 @@ bool Shell::startUp(int& argc, char** argv)
     gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
     gui::start(argc, argv);
     const SettingsProblem settingsProblem = startSettings();
+    startLanguage(settingsSession().settings);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     if (font::installGlyphFont())
         typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
@@ -62,7 +65,8 @@ bool Shell::startUp(int& argc, char** argv)
         return false;
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
-    describeKeys();
+    labelKeys();
+    buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
     return true;
@@ -94,7 +98,7 @@ void Shell::buildKeyboard()
     for (int i = 0; i < glyphKeyCount; ++i)
         gui::setControlFont(firstWordKeyId + i, wordFont);
     for (const ActionKey& key : actionKeys)
-        gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, key.caption);
+        gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, say(key.caption));
 }
 
 void Shell::refreshDisplay(FontSlot font)
@@ -134,6 +138,8 @@ void Shell::dispatch(int controlId)
 {
     if (const std::optional<Intent> intent = intentOfControl(controlId))
         carryOut({*intent});
+    else if (const std::optional<Intent> choice = intentOfMenuItem(controlId))
+        carryOut({*choice});
 }
 
 void Shell::carryOut(const std::vector<Intent>& intents)

@@ -49,6 +49,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
     case Act::insertText: return insertText(intent.text);
     case Act::paste: return insertText(gui::clipboardText());
     case Act::compose: s.composing = intent.text; return Refresh::word;
+    case Act::chooseLanguage: return chooseOption(intent);
     }
     return Refresh::none;
 }
