@@ -72,7 +72,7 @@ void Shell::typesetAndDeliver()
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste.
     try {
-        if (const auto picture = typeset::typesetLine(state_.line, pictureSlot)) {
+        if (const auto picture = typeset::typesetLine(state_.line, pictureSlot, glyphFont_, inks_)) {
             deliverPicture(*picture);
         } else {
             gui::removeControl(previewId);
