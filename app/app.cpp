@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include "app/keytable.h"
+#include "app/language.h"
+#include "app/options.h"
 #include "app/settings.h"
 #include "app/status.h"
 #include "app/textinput.h"
@@ -46,6 +48,7 @@ bool Shell::startUp(int& argc, char** argv)
 {
     gui::start(argc, argv);
     const SettingsProblem settingsProblem = startSettings();
+    startLanguage(settingsSession().settings);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
     if (const auto installed = font::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
         glyphFont_ = *installed;
@@ -59,7 +62,8 @@ bool Shell::startUp(int& argc, char** argv)
         return false;
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
-    describeKeys();
+    labelKeys();
+    buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
     return true;
@@ -91,7 +95,7 @@ void Shell::buildKeyboard()
     for (int i = 0; i < glyphKeyCount; ++i)
         gui::setControlFont(firstWordKeyId + i, wordFont);
     for (const ActionKey& key : actionKeys)
-        gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, key.caption);
+        gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, say(key.caption));
 }
 
 void Shell::refreshDisplay(FontSlot font)
@@ -131,6 +135,8 @@ void Shell::dispatch(int controlId)
 {
     if (const std::optional<Intent> intent = intentOfControl(controlId))
         carryOut({*intent});
+    else if (const std::optional<Intent> choice = intentOfMenuItem(controlId))
+        carryOut({*choice});
 }
 
 void Shell::carryOut(const std::vector<Intent>& intents)

@@ -46,6 +46,12 @@ private:
     Refresh insertText(std::u16string_view text);
 
     void buildKeyboard();
+    // The options menu beside the action keys (app/options.cpp): made with the choices
+    // of the run checked, and what choosing one of them does.
+    void buildOptionsMenu();
+    Refresh chooseOption(const Intent& intent);
+    // The action keys' captions and every tooltip in the language of the run.
+    void labelKeys();
     // Shows the line in the text display, made the first time, then the pending word.
     void refreshDisplay(FontSlot font = glyphsLargeFont);
     // The pending word after the line in the display, and the marks on the keys it can

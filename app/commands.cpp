@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/picturefile.h"
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
@@ -48,6 +49,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
     case Act::insertText: return insertText(intent.text);
     case Act::paste: return insertText(gui::clipboardText());
     case Act::compose: s.composing = intent.text; return Refresh::word;
+    case Act::chooseLanguage: return chooseOption(intent);
     }
     return Refresh::none;
 }
@@ -70,19 +72,23 @@ Shell::Refresh Shell::insertText(std::u16string_view text)
 void Shell::typesetAndDeliver()
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
-    // either way nothing old is left there to paste.
+    // either way nothing old is left there to paste. The status line then says why, in
+    // place of where the picture before it went.
     try {
         if (const auto picture = typeset::typesetLine(state_.line, pictureSlot, glyphFont_, inks_)) {
             deliverPicture(*picture);
         } else {
             gui::removeControl(previewId);
             gui::emptyClipboard();
+            showStatus(state_.status,
+                       noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{}, glyphFont_, inks_)));
         }
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
         gui::dropImage(pictureSlot);
         gui::emptyClipboard();
+        showStatus(state_.status, noPictureReport({typeset::NoPicture::noMemory, std::nullopt}));
     }
 }
 

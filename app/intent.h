@@ -23,6 +23,8 @@ enum class Act {
     insertText, // text: the pending word is committed first
     paste,      // the clipboard's text, as insertText
     compose,    // text: what an input method composes, shown after the pending word
+    // The options menu.
+    chooseLanguage, // text: the language's code
 };
 
 struct Intent {

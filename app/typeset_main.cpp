@@ -96,6 +96,10 @@ Failure whyNoPicture(const typeset::PageLayout& layout)
         return {"the line is too long: its picture would be " + pixels + ", and an image can be at most " +
                     std::to_string(gui::maximumImageWidth) + " pixels wide",
                 exitFailed};
+    if (layout.height > gui::maximumImageHeight)
+        return {"the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
+                    std::to_string(gui::maximumImageHeight) + " pixels tall",
+                exitFailed};
     return {"the picture of " + pixels + " could not be made: not enough memory", exitFailed};
 }
 
@@ -437,8 +441,8 @@ public:
             const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));
             const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
             bytes.assign(svg.begin(), svg.end());
-        } else if (layout.width <= gui::maximumImageWidth) {
-            // The widest image the drawing library could hold: the same pictures fail
+        } else if (typeset::fitsAnImage(layout.width, layout.height)) {
+            // The largest image the drawing library could hold: the same pictures fail
             // whichever way their inks came.
             if (const auto rows = typeset::composeRows(layout))
                 bytes = encodedPng(*rows, request_.colours);

@@ -78,6 +78,13 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
+// A button that opens a menu instead of sending a click; each item of the menu, when
+// chosen, sends clickEvent with its own id. Item ids name nothing else.
+int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
+// An item at the end of the button's menu, or of its submenu of that heading when one is
+// given (made the first time); a checked item shows a mark. False when there is no such
+// menu button.
+bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16string_view caption, bool checked);
 // The new caption or text of a button or text label, which stays where it is; false when
 // there is no such control.
 bool setControlText(int id, std::u16string_view text);
@@ -104,6 +111,15 @@ int eventSource();
 // The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
 const KeyPress& eventKey();
 const std::u16string& eventText();
+
+// --- Languages -----------------------------------------------------------------------
+// The window's texts are written in German. A translation the program carries
+// (velomarin_CODE.qm) gives them in another language; "de" gives them as written. False,
+// with the language as it was, when there is no translation for the code.
+bool useLanguage(std::string_view code);
+// The German text in the language of useLanguage; the German itself where that language
+// has no translation for it.
+std::u16string translate(std::u16string_view german);
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only, when it holds exactly the expected
@@ -206,6 +222,10 @@ enum class ImageFormat { png };
 
 // The widest image there can be: Qt keeps a row's bits countable in an int.
 constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
+// The tallest image made: the most rows PNG readers take by default (libpng's own
+// limit), far beyond any text a person writes, and a bound on the memory a picture of
+// many lines takes.
+constexpr std::int64_t maximumImageHeight = 1'000'000;
 
 // A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
 // packRgb does; nothing for anything else.

@@ -632,7 +632,7 @@ TEST_F(KeptInks, stayWithinTheirBound)
 TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
 {
     typeset::InkCache cache(file, font::glyphFontData(), gui::rasterizerVersion());
-    cache.begin(25, 96);
+    cache.begin(25, 96, 25);
     cache.setReferenceHeight(33);
     for (int i = 0; i < static_cast<int>(typeset::maxKeptInks); ++i) {
         GlyphText unit(typeset::maxKeptUnitLength, u' ');

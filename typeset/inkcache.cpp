@@ -116,7 +116,7 @@ InkCache::InkCache(const std::string& file, std::span<const std::uint8_t> font, 
     rasterizer_ = rasterizer;
 }
 
-void InkCache::begin(double em, double dpi)
+void InkCache::begin(double em, double dpi, double size)
 {
     if (!active())
         return;
@@ -124,7 +124,8 @@ void InkCache::begin(double em, double dpi)
     // one whose files are named.
     const char* const libraryPath = std::getenv("LD_LIBRARY_PATH");
     const std::string given = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
-                              " dpi; library path '" + (libraryPath ? libraryPath : "") + "'; ";
+                              " dpi; size " + decimal(size, 6) + "; library path '" +
+                              (libraryPath ? libraryPath : "") + "'; ";
     const std::string conditions = given + rasterizer_;
     if (conditions == conditions_)
         return;

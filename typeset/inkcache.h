@@ -15,8 +15,8 @@
 // The inks that measuring found, kept between runs in a file beside the glyph font:
 // drawing each of a line's characters for the first time is most of a short run's work.
 // The file holds what measuring would find again, for one set of conditions only (the
-// font file's bytes, the picture's text size and resolution, the rasterizer and its
-// version); it is read whole and checked, and anything amiss, or other conditions, makes
+// font's bytes, the picture's text size and resolution, the --size that sets its
+// spacing, the rasterizer and its version); it is read whole and checked, and anything amiss, or other conditions, makes
 // measuring start afresh and write it anew.
 namespace typeset {
 
@@ -52,9 +52,10 @@ public:
     InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 
-    // Before measuring at this text size and resolution: reads the file when the
-    // conditions are new.
-    void begin(double em, double dpi);
+    // Before measuring at this text size and resolution, for a picture of this size
+    // (which scales the widths of blanks and the reference height at the same em): reads
+    // the file when the conditions are new.
+    void begin(double em, double dpi, double size);
     std::optional<std::int64_t> referenceHeight() const { return referenceHeight_; }
     void setReferenceHeight(std::int64_t height);
     const CachedInk* find(const text::GlyphText& ch) const;

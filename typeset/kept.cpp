@@ -84,7 +84,7 @@ void setLineBox(LineMeasure& m, std::int64_t referenceHeight)
 
 std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, InkCache& cache, double dpi, double size)
 {
-    cache.begin(pictureEmPixels(dpi, size), dpi);
+    cache.begin(pictureEmPixels(dpi, size), dpi, size);
     const std::optional<std::int64_t> height = cache.referenceHeight();
     if (!height)
         return std::nullopt;

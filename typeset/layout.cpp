@@ -1,5 +1,7 @@
 #include "typeset/typeset.h"
 
+#include "gui/gui.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -116,6 +118,11 @@ std::optional<PictureRows> composeRows(const PageLayout& layout)
             std::memcpy(into, from, rowBytes);
     }
     return rows;
+}
+
+bool fitsAnImage(std::int64_t width, std::int64_t height)
+{
+    return width <= gui::maximumImageWidth && height <= gui::maximumImageHeight;
 }
 
 } // namespace typeset

@@ -296,7 +296,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text, const font::GlyphFont& fo
     const double scale = size / glyphEmPixels;
     const double em = pictureEmPixels(gui::displayDpi(), size);
     const gui::FontHandle face = gui::fontHandle(font.slot);
-    cache.begin(em, gui::displayDpi());
+    cache.begin(em, gui::displayDpi(), size);
     std::int64_t height = 0;
     if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
         height = *known;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace typeset {
@@ -48,7 +49,7 @@ std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, i
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
 {
     gui::dropImage(imageSlot);
-    if (layout.width > INT_MAX || layout.height > INT_MAX)
+    if (!fitsAnImage(layout.width, layout.height))
         return std::nullopt;
     const Picture picture{imageSlot, static_cast<int>(layout.width), static_cast<int>(layout.height)};
 
@@ -82,6 +83,21 @@ std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines
     if (!set)
         return std::nullopt;
     return PictureSize{set->layout.width, set->layout.height};
+}
+
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+                       InkCache& inks)
+{
+    std::optional<PictureSize> size;
+    try {
+        size = pictureSize(lines, setting, font, inks);
+    } catch (const std::bad_alloc&) {
+    }
+    if (size && size->width > gui::maximumImageWidth)
+        return {NoPicture::tooWide, size};
+    if (size && size->height > gui::maximumImageHeight)
+        return {NoPicture::tooTall, size};
+    return {NoPicture::noMemory, size};
 }
 
 } // namespace typeset

@@ -102,4 +102,16 @@ struct PictureSize {
 std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
                                        const font::GlyphFont& font, InkCache& inks);
 
+// Why typesetLines gave no picture of the lines: wider or taller than an image can be
+// (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory (with the size
+// when it could still be found).
+struct NoPicture {
+    enum Reason { tooWide, tooTall, noMemory } reason;
+    std::optional<PictureSize> size;
+};
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+                       InkCache& inks);
+// Whether an image can be that wide and that tall.
+bool fitsAnImage(std::int64_t width, std::int64_t height);
+
 } // namespace typeset

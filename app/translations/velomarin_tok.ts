@@ -1,0 +1,139 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="tok">
+<context>
+    <name>velomarin</name>
+    <message>
+        <source>Leerzeichen (2x)</source>
+        <translation>lupa tu</translation>
+    </message>
+    <message>
+        <source>Übertrag Bild Clipboard</source>
+        <translation>sitelen lukin tawa poki</translation>
+    </message>
+    <message>
+        <source>alles Löschen</source>
+        <translation>weka e ale</translation>
+    </message>
+    <message>
+        <source>ein Zeichen löschen</source>
+        <translation>weka e sitelen wan</translation>
+    </message>
+    <message>
+        <source>Text kopieren als Zeichencode</source>
+        <translation>linja tawa poki</translation>
+    </message>
+    <message>
+        <source>Hängt zwei Leerzeichen an</source>
+        <translation>ni li pana e lupa tu lon pini linja</translation>
+    </message>
+    <message>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
+        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona, li pana e ona tawa poki</translation>
+    </message>
+    <message>
+        <source>Löscht die ganze Zeile</source>
+        <translation>ni li weka e linja ale</translation>
+    </message>
+    <message>
+        <source>Löscht das letzte Zeichen</source>
+        <translation>ni li weka e sitelen pini</translation>
+    </message>
+    <message>
+        <source>Kopiert die Zeile als Text in die Zwischenablage</source>
+        <translation>ni li pana e linja tawa poki, sama sitelen nimi</translation>
+    </message>
+    <message>
+        <source>Umschalt+Leertaste oder „.“</source>
+        <translation>Shift+Space anu „.“</translation>
+    </message>
+    <message>
+        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
+        <translation>Ctrl+Shift+C anu Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>Strg+Rücktaste</source>
+        <translation>Ctrl+Backspace</translation>
+    </message>
+    <message>
+        <source>Rücktaste</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Strg+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen: %1</source>
+        <translation>mi jo ala e ni: %1</translation>
+    </message>
+    <message>
+        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
+        <translation>tomo pi ken sitelen li lon ala (lon ilo ala, lon tomo pi sitelen lukin ala)</translation>
+    </message>
+    <message>
+        <source>es gibt kein Bild</source>
+        <translation>sitelen lukin li lon ala</translation>
+    </message>
+    <message>
+        <source>keine Schreibrechte in %1</source>
+        <translation>mi ken ala sitelen lon %1</translation>
+    </message>
+    <message>
+        <source>kein Platz mehr auf dem Datenträger (%1)</source>
+        <translation>poki awen li jo ala e lupa (%1)</translation>
+    </message>
+    <message>
+        <source>Datenträger nur lesbar (%1)</source>
+        <translation>poki awen li ken lukin taso (%1)</translation>
+    </message>
+    <message>
+        <source>Ordner fehlt: %1</source>
+        <translation>tomo li lon ala: %1</translation>
+    </message>
+    <message>
+        <source>Schreibfehler bei %1</source>
+        <translation>pakala li kama lon sitelen %1</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert: %1</source>
+        <translation>sitelen lukin li awen: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gespeichert: %1</source>
+        <translation>sitelen lukin li awen ala: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
+        <translation>mi ken ala lukin e lipu nasin, nasin open li lon: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
+        <translation>lipu nasin li pakala, nasin open li lon: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
+        <translation>lipu nasin li tan ilo sin, mi lukin ala e ona: %1</translation>
+    </message>
+    <message>
+        <source>Optionen</source>
+        <translation>ante</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>toki</translation>
+    </message>
+    <message>
+        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
+        <translation>toki pi ilo ni, en suli en kule pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht gespeichert: %1</source>
+        <translation>lipu nasin li awen ala: %1</translation>
+    </message>
+</context>
+</TS>
