@@ -55,8 +55,10 @@ bool Shell::startUp(int& argc, char** argv)
     const SettingsProblem settingsProblem = startSettings();
     startLanguage(settingsSession().settings);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
-    if (font::installGlyphFont())
-        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
+    if (const auto installed = font::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
+        glyphFont_ = *installed;
+        inks_ = typeset::inksBeside(installed->file, font::glyphFontData(), gui::rasterizerVersion());
+    }
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};
