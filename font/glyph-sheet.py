@@ -137,6 +137,9 @@ def main():
         ("pi + 3 extended", cp(code.get("pi", 0x20), toki, 0xF1994, pona, 0xF1994, jan, 0xF1994, sona)),
         ("long pi start U+F1993 alone, then extended", cp(0xF1993, 0x20, 0xF1993, toki, 0xF1994, pona, 0xF1994)),
         ("long glyph", cp(0xF1997, toki, 0xF1999, pona, 0xF1999, 0xF1998)),
+        *[(f"long {w}: its own stroke runs on", cp(code[w], 0xF1997, toki, 0xF1999, pona, 0xF1999, jan, 0xF1999, 0xF1998))
+          for w in ("lon", "tawa", "kama", "powe") if w in code],
+        ("long la: its bracket runs on over", cp(code.get("la", 0x20), 0xF199A, toki, 0xF1999, pona, 0xF1999, 0xF199B)),
         ("reverse long glyph", cp(0xF199A, toki, 0xF1999, pona, 0xF1999, 0xF199B)),
         ("keys: start sona ext pona ext end", cp(0xF1990, sona, 0xF1992, pona, 0xF1992, 0xF1991)),
         ("joined pairs in a name", cp(0xF1990, jan, toki, 0xF1995, pona, sona, 0xF1996, jan, 0xF1991)),

@@ -31,7 +31,8 @@ The extension marks are placed by anchors on the right edge of their base's adva
 their zero advance already puts them, so they draw where they drew before.
 """
 
-MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext")
+MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext",
+         "tp.long.ext.run", "tp.long.ext.last", "tp.revlong.ext.run", "tp.revlong.ext.last")
 HIDDEN = ["uni200C", "uni200D"] + [f"uniFE0{i}" for i in range(9)]
 LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
            + ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"])
@@ -40,6 +41,8 @@ ARROWS = (("arrowup", "up"), ("arrowupright", "upright"), ("arrowright", "right"
           ("arrowdownright", "downright"), ("arrowdown", "down"), ("arrowdownleft", "downleft"),
           ("arrowleft", "left"), ("arrowupleft", "upleft"))
 DERIVED = ("cartouche", "stack", "scale")
+# Forms a glyph takes at the start of a long glyph that runs its own stroke (extras.strokes).
+RUNNING = ("long", "revlong")
 # Alternates that put a sign in place of the picture (ss02); the others draw the same
 # thing another way (ss01).
 SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
@@ -87,7 +90,7 @@ class Inventory:
         self.alternates = {}
         for g in glyphs:
             base, _, variant = g.word.partition(".")
-            if g.codepoint is None and variant and base in ideo_by_word and not set(variant.split(".")) & set(DERIVED):
+            if g.codepoint is None and variant and base in ideo_by_word and not set(variant.split(".")) & set(DERIVED + RUNNING):
                 self.alternates.setdefault(ideo_by_word[base], []).append(name_of(g))
         self.words = {}
         for g in glyphs:
@@ -263,6 +266,7 @@ def features(glyphs, name_of, latin_input=None):
     if has("tp.longpi.ext", "tp.longpi.ext.last"):
         lookup("longPiEnd", ["ignore sub tp.longpi.ext' @Base tp.longpi.ext;",
                              "sub tp.longpi.ext' by tp.longpi.ext.last;"], "calt")
+    own_stroke_runs(inv, lookup)
     if has("tp.revlong.start", "tp.revlong.ext", "tp.long.ext"):
         lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "calt")
 
@@ -291,6 +295,26 @@ def features(glyphs, name_of, latin_input=None):
         bases = [n for n in sorted(inv.names) if n not in MARKS]
         fea.append(f"table GDEF {{\n    GlyphClassDef {glyph_list(bases)}, , {glyph_list(marks)}, ;\n}} GDEF;\n")
     return "\n".join(fea)
+
+
+def own_stroke_runs(inv, lookup):
+    """calt: a glyph with a running form (WORD.long, WORD.revlong) before the start of a long
+    glyph, with a glyph and its U+F1999 after it, runs its own stroke under (or over) the
+    glyphs: the glyph takes that form, the start draws nothing, each U+F1999 of the run draws
+    the bar, the last one ends round, and the end after it draws nothing. Without such a
+    glyph the start and end keep their corners."""
+    has = inv.has
+    for kind, start, end in (("long", "tp.long.start", "tp.long.end"), ("revlong", "tp.revlong.start", "tp.revlong.end")):
+        run, last, joined = f"tp.{kind}.ext.run", f"tp.{kind}.ext.last", f"tp.{kind}.start.joined"
+        glyphs = [g for g in inv.ideographs if has(f"{g}.{kind}")]
+        if not glyphs or not has(start, "tp.long.ext", run, last, joined, f"tp.{kind}.end.joined"):
+            continue
+        lookup(f"{kind}OwnStroke", [f"sub {g}' {start} @Base tp.long.ext by {g}.{kind};" for g in glyphs], "calt")
+        lookup(f"{kind}OwnStart", [f"sub {glyph_list(g + '.' + kind for g in glyphs)} {start}' by {joined};"], "calt")
+        lookup(f"{kind}OwnRun", [f"sub [{joined} {run}] @Base tp.long.ext' by {run};"], "calt")
+        lookup(f"{kind}OwnLast", [f"ignore sub {run}' @Base {run};", f"sub {run}' by {last};"], "calt")
+        if has(end):
+            lookup(f"{kind}OwnEnd", [f"sub {last} {end}' by tp.{kind}.end.joined;"], "calt")
 
 
 def latin_words(inv, lookup, fea):

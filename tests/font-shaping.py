@@ -60,21 +60,28 @@ def ink_runs(text, y, step=10, column=None):
         placed.append((g["g"], pen + g["dx"], g["dy"]))
         pen += g["ax"]
     steps = range(-step, pen + step, step) if column is None else range(1000 + step, -step, -step)
-    runs, inside = [], False
-    for at in steps:
-        x, y = (at, y) if column is None else (column, at)
-        hit = False
+
+    def hit(at):
+        x, y_ = (at, y) if column is None else (column, at)
         for name, gx, gy in placed:
-            probe = PointInsidePen(glyph_set, (x - gx, y - gy))
+            probe = PointInsidePen(glyph_set, (x - gx, y_ - gy))
             glyph_set[name].draw(probe)
             if probe.getResult():
-                hit = True
-                break
-        if hit and not inside:
+                return True
+        return False
+    return runs_of(steps, hit)
+
+
+def runs_of(positions, inked):
+    """The [first, last] of each run of positions where inked(position) holds."""
+    runs, inside = [], False
+    for at in positions:
+        ink = inked(at)
+        if ink and not inside:
             runs.append([at, at])
-        if hit:
+        if ink:
             runs[-1][1] = at
-        inside = hit
+        inside = ink
     return runs
 
 
@@ -241,6 +248,46 @@ def reverse_long_glyph():
     expect(len(runs) == 1 and runs[0][0] <= 250 and runs[0][1] >= 2750, f"bar under the glyphs: {runs}")
 
 
+def rendered_row(text, size, y_units):
+    """The dark runs (first, last pixel) of the line y_units up the em, in the text as
+    hb-view renders it at size pixels an em."""
+    import tempfile
+    from PIL import Image
+    with tempfile.NamedTemporaryFile(suffix=".png") as png:
+        subprocess.run(["hb-view", f"--font-size={size}", "--margin=0", "--output-format=png", "-o", png.name,
+                        FONT, text], check=True, capture_output=True)
+        image = Image.open(png.name).convert("L")
+        image.load()
+    row = min(round((1000 - y_units) / 1000 * size), image.size[1] - 1)
+    return runs_of(range(image.size[0]), lambda x: image.getpixel((x, row)) < 128)
+
+
+def long_glyphs_own_stroke():
+    # lon (and the others that end in a low stroke) before a long glyph runs that stroke on
+    # under the three glyphs: one dark run on the stroke's row, from where the stroke leaves
+    # the glyph (x in its cell; tawa's and kama's back feet stand apart) to the end under
+    # the last one; la runs its bracket's end over them. Others keep the corners.
+    L, X, R = 0xF1997, 0xF1999, 0xF1998
+    for word, code, leaves in (("lon", 0xF192C, 150), ("tawa", 0xF1969, 622), ("kama", 0xF1916, 640),
+                               ("powe", 0xF19A3, 150)):
+        text = cp(code, L, TOKI, X, PONA, X, JAN, X, R)
+        expect_names(text, [f"tp.{word}.long", "tp.long.start.joined", "tp.toki", "tp.long.ext.run", "tp.pona",
+                            "tp.long.ext.run", "tp.jan", "tp.long.ext.last", "tp.long.end.joined"])
+        for size in (25, 50):
+            runs = rendered_row(text, size, 40)
+            expect(runs and runs[-1][0] <= (leaves + 40) / 1000 * size and runs[-1][1] >= 3.8 * size
+                   and (leaves > 150 or len(runs) == 1), f"{word}'s stroke at {size} px: {runs}")
+    text = cp(0xF1921, 0xF199A, TOKI, X, PONA, X, 0xF199B)
+    expect_names(text, ["tp.la.revlong", "tp.revlong.start.joined", "tp.toki", "tp.revlong.ext.run", "tp.pona",
+                        "tp.revlong.ext.last", "tp.revlong.end.joined"])
+    for size in (25, 50):
+        runs = rendered_row(text, size, 960)
+        expect(len(runs) == 1 and runs[0][0] <= 0.85 * size and runs[0][1] >= 2.8 * size, f"la at {size} px: {runs}")
+    expect_names(cp(TOKI, L, PONA, X, R), ["tp.toki", "tp.long.start", "tp.pona", "tp.long.ext", "tp.long.end"])
+    # Without a glyph after the start nothing runs on.
+    expect_names(cp(0xF192C, L, R), ["tp.lon", "tp.long.start", "tp.long.end"])
+
+
 def alternates():
     expect_names(cp(KALA, 0xFE01), ["tp.kala.alt1"])
     expect_names(cp(TOKI, 0xFE01), ["tp.toki", "space"])  # no alternate: unchanged, selector hidden
@@ -358,6 +405,7 @@ CASES = {
     "random_forms": random_forms,
     "long_pi": long_pi,
     "long_glyphs": reverse_long_glyph,
+    "long_glyphs_own_stroke": long_glyphs_own_stroke,
     "key_line_unchanged": key_line_unchanged,
     "character_map": character_map,
 }
