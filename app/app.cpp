@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/icons.h"
 #include "app/keytable.h"
 #include "app/language.h"
 #include "app/options.h"
@@ -40,18 +41,24 @@ std::optional<Intent> intentOfControl(int controlId)
     }
 }
 
+// As the desktop entry and the metainfo are installed.
+constexpr char desktopEntry[] = "org.velomarin.Velomarin";
+
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 } // namespace
 
 bool Shell::startUp(int& argc, char** argv)
 {
+    gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
     gui::start(argc, argv);
     const SettingsProblem settingsProblem = startSettings();
     startLanguage(settingsSession().settings);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
-    if (font::installGlyphFont())
-        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
+    if (const auto installed = font::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
+        glyphFont_ = *installed;
+        inks_ = typeset::inksBeside(installed->file, font::glyphFontData(), gui::rasterizerVersion());
+    }
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};

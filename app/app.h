@@ -3,6 +3,8 @@
 #include "app/ids.h"
 #include "app/intent.h"
 #include "app/state.h"
+#include "font/install.h"
+#include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
 #include <optional>
@@ -69,6 +71,10 @@ private:
     void showBlankPreview();
 
     WindowState state_;
+    // What the picture is typeset with. Without the installed font its slot stays empty,
+    // and the platform draws what it can.
+    font::GlyphFont glyphFont_{glyphsLargeFont, {}};
+    typeset::InkCache inks_;
 };
 
 // The whole program; its exit code.

@@ -75,12 +75,13 @@ void Shell::typesetAndDeliver()
     // either way nothing old is left there to paste. The status line then says why, in
     // place of where the picture before it went.
     try {
-        if (const auto picture = typeset::typesetLine(state_.line, pictureSlot)) {
+        if (const auto picture = typeset::typesetLine(state_.line, pictureSlot, glyphFont_, inks_)) {
             deliverPicture(*picture);
         } else {
             gui::removeControl(previewId);
             gui::emptyClipboard();
-            showStatus(state_.status, noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{})));
+            showStatus(state_.status,
+                       noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{}, glyphFont_, inks_)));
         }
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.

@@ -243,7 +243,7 @@ def check_package(build, version, cpack, icon_sizes):
 
         fields = {}
         for name in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer", "Depends",
-                     "Description", "Homepage"):
+                     "Recommends", "Description", "Homepage"):
             fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
         check(fields["Package"] == "velomarin" and fields["Version"] == version and fields["Architecture"] == arch,
               "control: package %(Package)r, version %(Version)r, architecture %(Architecture)r" % fields)
@@ -257,6 +257,9 @@ def check_package(build, version, cpack, icon_sizes):
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libpng16-16", "zlib1g"):
             check(library in depends, "control: Depends lacks %s: %r" % (library, fields["Depends"]))
         check(all("(>=" in d for d in fields["Depends"].split(", ")), "control: unversioned Depends %r" % fields)
+        # Wayland as the documentation suggests it, and the face the window's words ask for.
+        recommends = {d.split()[0] for d in fields["Recommends"].split(", ") if d}
+        check({"qt6-wayland", "fonts-liberation2"} <= recommends, "control: Recommends %r" % fields["Recommends"])
         check("\n ." in fields["Description"] and "sitelen pona" in fields["Description"].split("\n")[0],
               "control: description %r" % fields["Description"])
 

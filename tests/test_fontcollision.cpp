@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     ::setenv("FONTCONFIG_FILE", (home / "fonts.conf").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.path().c_str(), 1);
     gui::start(argc, argv);
-    if (!font::installGlyphFont()) {
+    if (!font::installGlyphFont({app::glyphsLargeFont})) {
         std::fprintf(stderr, "the glyph font could not be installed\n");
         return 1;
     }

@@ -135,5 +135,33 @@
         <source>Einstellungen nicht gespeichert: %1</source>
         <translation>Settings not saved: %1</translation>
     </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>No picture made: %1</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>the line is too long: %1</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>too many lines: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>at most %1 pixels wide</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>at most %1 pixels high</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>%1 pixels</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>not enough memory</translation>
+    </message>
 </context>
 </TS>

@@ -135,5 +135,33 @@
         <source>Einstellungen nicht gespeichert: %1</source>
         <translation>lipu nasin li awen ala: %1</translation>
     </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>sitelen lukin li kama ala: %1</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>linja li suli ike: %1</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>linja li mute ike: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>suli poka ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>suli sewi ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>leko lili %1</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>poki sona li lili ike</translation>
+    </message>
 </context>
 </TS>
