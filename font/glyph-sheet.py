@@ -143,6 +143,8 @@ def main():
         ("reverse long glyph", cp(0xF199A, toki, 0xF1999, pona, 0xF1999, 0xF199B)),
         ("keys: start sona ext pona ext end", cp(0xF1990, sona, 0xF1992, pona, 0xF1992, 0xF1991)),
         ("joined pairs in a name", cp(0xF1990, jan, toki, 0xF1995, pona, sona, 0xF1996, jan, 0xF1991)),
+        ("syllable marks: U+10FF00 under, U+10FF01 over", cp(0xF1990, jan, 0x10FF00, sona, 0x10FF01, pona, 0xF1991)),
+        ("syllable marks typed: [jan, sona' pona]", "[jan, sona' pona]"),
         ("unclosed: no frame", cp(0xF1990, sona, pona)),
         ("lone end: no frame", cp(sona, pona, 0xF1991)),
     ], 2)
