@@ -70,6 +70,11 @@ constexpr int fontProofQuality = 16;
 enum class Mode { windows, headless };
 constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
 bool start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
+// How the desktop knows the windows' program, set before start(): the name of its
+// desktop entry without ".desktop" (under Wayland also its app id), and its icon as PNGs
+// of several sizes, which its windows carry (_NET_WM_ICON on X11). The bytes must live
+// as long as the program.
+void setApplicationIdentity(std::string_view desktopEntry, std::span<const std::span<const std::uint8_t>> iconPngs);
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------

@@ -96,12 +96,6 @@ private:
 
 } // namespace
 
-InkCache& InkCache::instance()
-{
-    static InkCache cache;
-    return cache;
-}
-
 std::string inkFileFor(const std::string& fontPath)
 {
     if (fontPath.empty())
@@ -113,9 +107,8 @@ std::string inkFileFor(const std::string& fontPath)
     return folder + name + ".inks";
 }
 
-void InkCache::keepIn(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
+InkCache::InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
 {
-    *this = InkCache{};
     if (file.empty() || font.empty())
         return;
     file_ = file;
