@@ -25,6 +25,11 @@ constexpr int textDisplayId = 185;
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does
 constexpr int previewId = 360;
 constexpr int statusLineId = 380; // where the last picture went
+constexpr int optionsMenuId = 381;
+// The options menu's items send clicks of their own ids.
+constexpr int firstMenuItemId = 400;
+constexpr int lastMenuItemId = 469;
+constexpr int directModeKey = 390; // switches direct mode
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -42,8 +47,12 @@ constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
 constexpr IdRange statusLineIds{statusLineId, statusLineId};
+constexpr IdRange optionsMenuIds{optionsMenuId, optionsMenuId};
+constexpr IdRange menuItemIds{firstMenuItemId, lastMenuItemId};
+constexpr IdRange directModeIds{directModeKey, directModeKey};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds,
+                                     optionsMenuIds, menuItemIds, directModeIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

@@ -13,6 +13,7 @@ enum class Act {
     clearLine,
     copyText,
     render,
+    switchDirectMode,
     // The pending word.
     extendWord,   // text: the letter typed
     eraseLetter,  // its last letter
@@ -23,6 +24,8 @@ enum class Act {
     insertText, // text: the pending word is committed first
     paste,      // the clipboard's text, as insertText
     compose,    // text: what an input method composes, shown after the pending word
+    // The options menu.
+    chooseLanguage, // text: the language's code
 };
 
 struct Intent {

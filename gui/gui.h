@@ -70,6 +70,11 @@ constexpr int fontProofQuality = 16;
 enum class Mode { windows, headless };
 constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
 bool start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
+// How the desktop knows the windows' program, set before start(): the name of its
+// desktop entry without ".desktop" (under Wayland also its app id), and its icon as PNGs
+// of several sizes, which its windows carry (_NET_WM_ICON on X11). The bytes must live
+// as long as the program.
+void setApplicationIdentity(std::string_view desktopEntry, std::span<const std::span<const std::uint8_t>> iconPngs);
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
@@ -88,6 +93,13 @@ ViewRoom imageViewRoom(int x, int y);
 // its top-left corner, is held and shown: the view is the picture's size, as
 // addImageView's is.
 int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part);
+// A button that opens a menu instead of sending a click; each item of the menu, when
+// chosen, sends clickEvent with its own id. Item ids name nothing else.
+int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
+// An item at the end of the button's menu, or of its submenu of that heading when one is
+// given (made the first time); a checked item shows a mark. False when there is no such
+// menu button.
+bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16string_view caption, bool checked);
 // The new caption or text of a button or text label, which stays where it is; false when
 // there is no such control.
 bool setControlText(int id, std::u16string_view text);
@@ -114,6 +126,15 @@ int eventSource();
 // The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
 const KeyPress& eventKey();
 const std::u16string& eventText();
+
+// --- Languages -----------------------------------------------------------------------
+// The window's texts are written in German. A translation the program carries
+// (velomarin_CODE.qm) gives them in another language; "de" gives them as written. False,
+// with the language as it was, when there is no translation for the code.
+bool useLanguage(std::string_view code);
+// The German text in the language of useLanguage; the German itself where that language
+// has no translation for it.
+std::u16string translate(std::u16string_view german);
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only, when it holds exactly the expected
@@ -221,6 +242,10 @@ enum class ImageFormat { png };
 
 // The widest image there can be: Qt keeps a row's bits countable in an int.
 constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
+// The tallest image made: the most rows PNG readers take by default (libpng's own
+// limit), far beyond any text a person writes, and a bound on the memory a picture of
+// many lines takes.
+constexpr std::int64_t maximumImageHeight = 1'000'000;
 
 // A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
 // packRgb does; nothing for anything else.

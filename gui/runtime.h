@@ -33,6 +33,9 @@ struct LabelContent {
     std::uint32_t trailerFlags = 0;
 };
 
+// The property that names a menu item by its id (addMenuItem).
+constexpr char menuItemProperty[] = "velomarinMenuItem";
+
 // The property that tells a marked button (setControlMarked).
 constexpr char markedProperty[] = "velomarinMarked";
 

@@ -96,12 +96,6 @@ private:
 
 } // namespace
 
-InkCache& InkCache::instance()
-{
-    static InkCache cache;
-    return cache;
-}
-
 std::string inkFileFor(const std::string& fontPath)
 {
     if (fontPath.empty())
@@ -113,9 +107,8 @@ std::string inkFileFor(const std::string& fontPath)
     return folder + name + ".inks";
 }
 
-void InkCache::keepIn(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
+InkCache::InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
 {
-    *this = InkCache{};
     if (file.empty() || font.empty())
         return;
     file_ = file;
@@ -123,7 +116,7 @@ void InkCache::keepIn(const std::string& file, std::span<const std::uint8_t> fon
     rasterizer_ = rasterizer;
 }
 
-void InkCache::begin(double em, double dpi)
+void InkCache::begin(double em, double dpi, double size)
 {
     if (!active())
         return;
@@ -131,7 +124,8 @@ void InkCache::begin(double em, double dpi)
     // one whose files are named.
     const char* const libraryPath = std::getenv("LD_LIBRARY_PATH");
     const std::string given = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
-                              " dpi; library path '" + (libraryPath ? libraryPath : "") + "'; ";
+                              " dpi; size " + decimal(size, 6) + "; library path '" +
+                              (libraryPath ? libraryPath : "") + "'; ";
     const std::string conditions = given + rasterizer_;
     if (conditions == conditions_)
         return;

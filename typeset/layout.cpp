@@ -1,6 +1,7 @@
 #include "typeset/typeset.h"
 
 #include "encode/picture.h"
+#include "gui/gui.h"
 
 #include <algorithm>
 #include <climits>
@@ -180,6 +181,11 @@ std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& col
     };
     return encode::encodePng(
         {nullptr, 0, width, composer.height(), colours.channels(), colours.isWindows() ? &blackOnWhite : &painted});
+}
+
+bool fitsAnImage(std::int64_t width, std::int64_t height)
+{
+    return width <= gui::maximumImageWidth && height <= gui::maximumImageHeight;
 }
 
 } // namespace typeset

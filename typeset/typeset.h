@@ -103,11 +103,13 @@ struct Picture {
 
 // Typesets the line into the image slot (replacing whatever it held): the ink box of all
 // its characters plus cropMargin white pixels on every side. Nothing when the picture
-// can't be made, and then the slot is empty.
-std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
+// can't be made, and then the slot is empty. Measuring draws in the font and keeps its
+// inks in the cache, as measureGlyphs does.
+std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const font::GlyphFont& font,
+                                   InkCache& inks);
 // The same for lines one under the other, black on white: the setting's layout, drawn.
-std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot,
-                                    const Setting& setting);
+std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting,
+                                    const font::GlyphFont& font, InkCache& inks);
 
 // A text measured line by line and laid out. The layout's glyphs point into the
 // measures' inks, whose storage moves with them.
@@ -116,7 +118,8 @@ struct SetText {
     PageLayout layout;
 };
 // Nothing when the measuring failed.
-std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting);
+std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                const font::GlyphFont& font, InkCache& inks);
 // The layout drawn black on white into the image slot, as typesetLines draws it.
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
 
@@ -126,6 +129,19 @@ struct PictureSize {
     std::int64_t width;
     std::int64_t height;
 };
-std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting);
+std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                       const font::GlyphFont& font, InkCache& inks);
+
+// Why typesetLines gave no picture of the lines: wider or taller than an image can be
+// (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory (with the size
+// when it could still be found).
+struct NoPicture {
+    enum Reason { tooWide, tooTall, noMemory } reason;
+    std::optional<PictureSize> size;
+};
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+                       InkCache& inks);
+// Whether an image can be that wide and that tall.
+bool fitsAnImage(std::int64_t width, std::int64_t height);
 
 } // namespace typeset

@@ -5,9 +5,9 @@
 // only when something must be drawn.
 #include "app/app.h"
 #include "app/textinput.h"
-#include "app/typesetdrawing.h"
+#include "cli/typesetdrawing.h"
 #include "encode/picture.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
@@ -41,6 +41,8 @@ constexpr double lowestDpi = 24, highestDpi = 2400;
 // The largest em --dpi alone makes, and the most --size and --dpi may make together.
 constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / gui::standardDpi;
 constexpr char svgFileName[] = "vavazoduv.svg";
+// The font slot the drawing module installs the glyph font in: the typesetter's own.
+constexpr int glyphFontSlot = 1;
 constexpr char pngPattern[] = "vavazoduv-%03d.png";
 constexpr char svgPattern[] = "vavazoduv-%03d.svg";
 
@@ -94,6 +96,10 @@ Failure whyNoPicture(const typeset::PageLayout& layout)
         return {"the line is too long: its picture would be " + pixels + ", and an image can be at most " +
                     std::to_string(gui::maximumImageWidth) + " pixels wide",
                 exitFailed};
+    if (layout.height > gui::maximumImageHeight)
+        return {"the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
+                    std::to_string(gui::maximumImageHeight) + " pixels tall",
+                exitFailed};
     return {"the picture of " + pixels + " could not be made: not enough memory", exitFailed};
 }
 
@@ -139,17 +145,26 @@ public:
         auto got = table();
         if (started_ || std::holds_alternative<Failure>(got))
             return got;
-        if (const std::string why = table_->start(program_, dpi); !why.empty())
-            return Failure{why, exitFailed};
+        const std::optional<font::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
+        if (!installed)
+            return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
+        font_ = *installed;
+        inks_ = typeset::inksBeside(font_.file, font::glyphFontData(), table_->rasterizer());
         started_ = true;
         return table_;
     }
+
+    // Once started: the font it draws in, and the inks it has drawn and keeps.
+    const font::GlyphFont& font() const { return font_; }
+    typeset::InkCache& inks() { return inks_; }
 
 private:
     static constexpr char moduleName[] = "velomarin-typeset-drawing.so";
     const char* program_;
     const app::TypesetDrawing* table_ = nullptr;
     bool started_ = false;
+    font::GlyphFont font_;
+    typeset::InkCache inks_;
 };
 
 // #rrggbb as gui::colourByName reads it.
@@ -389,10 +404,9 @@ public:
     {
         // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
-        kept_ = !fontPath.empty();
-        if (kept_) {
+        if (!fontPath.empty()) {
             gui::removeStaleTemporaryFiles(gui::directoryOf(fontPath));
-            typeset::keepInksBeside(fontPath, font::glyphFontData(), {});
+            kept_ = typeset::inksBeside(fontPath, font::glyphFontData(), {});
         }
     }
 
@@ -407,10 +421,10 @@ public:
         std::vector<std::uint8_t> bytes;
         if (format == Format::svg) {
             const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));
-            const std::string svg = table->svg(layout, request_.setting.em, request_.colours);
+            const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
             bytes.assign(svg.begin(), svg.end());
-        } else if (layout.width <= gui::maximumImageWidth) {
-            // The widest image the drawing library could hold: the same pictures fail
+        } else if (typeset::fitsAnImage(layout.width, layout.height)) {
+            // The largest image the drawing library could hold: the same pictures fail
             // whichever way their inks came.
             bytes = typeset::layoutPng(layout, request_.colours);
         }
@@ -426,10 +440,10 @@ private:
     std::variant<std::vector<typeset::LineMeasure>, Failure> measure(const std::vector<text::GlyphText>& lines,
                                                                     bool drawingNeeded)
     {
-        if (kept_ && !drawing_.started()) {
+        if (kept_.active() && !drawing_.started()) {
             std::vector<typeset::LineMeasure> measures;
             for (const text::GlyphText& line : lines) {
-                auto m = typeset::keptMeasure(line, request_.dpi, request_.setting.em);
+                auto m = typeset::keptMeasure(line, kept_, request_.dpi, request_.setting.em);
                 if (!m)
                     break;
                 measures.push_back(std::move(*m));
@@ -440,7 +454,8 @@ private:
         auto started = drawing_.start(request_.dpi);
         if (const auto* failure = std::get_if<Failure>(&started))
             return *failure;
-        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em);
+        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em, drawing_.font(),
+                                                                                   drawing_.inks());
         if (!measures)
             return Failure{"the picture could not be made: not enough memory", exitFailed};
         return std::move(*measures);
@@ -448,7 +463,7 @@ private:
 
     const Request& request_;
     Drawing& drawing_;
-    bool kept_ = false;
+    typeset::InkCache kept_; // read only: what it lacks is drawn, and kept, by the drawing
 };
 
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
