@@ -8,7 +8,7 @@
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "typeset/inkcache.h"
 

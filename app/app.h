@@ -3,7 +3,7 @@
 #include "app/ids.h"
 #include "app/intent.h"
 #include "app/state.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 

@@ -6,7 +6,7 @@
 // seed, so every run sets the same lines.
 #include "app/app.h"
 #include "app/keytable.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "encode/picture.h"

@@ -2,7 +2,7 @@
 // in gui/widgets.cpp, which alone needs Qt Widgets.
 #include "gui/gui.h"
 #include "encode/fontnames.h"
-#include "gui/files.h"
+#include "files/files.h"
 #include "encode/picture.h"
 #include "gui/runtime.h"
 

@@ -1,7 +1,7 @@
 #include "encode/picture.h"
 #include "pngcheck.h"
 #include "program.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "typeset/inkcache.h"
 #include "text/units.h"
 #include "typeset/typeset.h"

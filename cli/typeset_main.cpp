@@ -5,9 +5,9 @@
 // only when something must be drawn.
 #include "app/app.h"
 #include "app/textinput.h"
-#include "app/typesetdrawing.h"
+#include "cli/typesetdrawing.h"
 #include "encode/picture.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
