@@ -75,6 +75,7 @@ bool Shell::startUp(int& argc, char** argv)
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
     startDirectMode(state_.status);
+    orderControlsForReaders();
     return true;
 }
 
@@ -122,6 +123,7 @@ void Shell::showPendingWord()
     gui::setLabelTrailer(textDisplayId, latin(word.letters) + state_.composing, gui::fontHandle(typedWordFont),
                          word.unknown ? unknownColour : pendingColour, word.unknown ? gui::underlined : 0);
     markKeys(keysBeginningWith(word.letters));
+    speakLine();
 }
 
 void Shell::markKeys(const std::vector<int>& keys)
@@ -180,7 +182,8 @@ std::optional<int> Shell::handleEvent(int event)
         break;
     case gui::keyEvent:
         endNotice(state_.status);
-        carryOut(intentsOfKey(gui::eventKey(), state_.pending));
+        if (!steerFocus(gui::eventKey()))
+            carryOut(intentsOfKey(gui::eventKey(), state_.pending));
         break;
     case gui::inputTextEvent:
         endNotice(state_.status);

@@ -53,6 +53,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
     case Act::paste: return insertText(gui::clipboardText());
     case Act::compose: s.composing = intent.text; return Refresh::word;
     case Act::chooseLanguage: return chooseOption(intent);
+    case Act::focusKeys: enterKeyMode(); return Refresh::none;
     }
     return Refresh::none;
 }
