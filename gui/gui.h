@@ -32,6 +32,8 @@ enum EventNumber : int {
     keyEvent = 13200,       // a key pressed while the window is active: eventKey()
     inputTextEvent = 13201, // text an input method committed: eventText()
     composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
+    clipboardTextEvent = 13203,   // the text requestClipboardText asked for: eventText(); empty for none
+    clipboardSilentEvent = 13204, // its owner did not answer within pastePatienceMilliseconds
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
@@ -113,7 +115,8 @@ void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uin
 // numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
-// The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
+// The key of the last keyEvent, the text of the last inputTextEvent, composingEvent or
+// clipboardTextEvent.
 const KeyPress& eventKey();
 const std::u16string& eventText();
 
@@ -150,7 +153,14 @@ bool putClipboardText(std::u16string_view text);
 // such image, or one that can't be encoded, the clipboard is left empty and false returned.
 bool putClipboardImage(int imageId);
 // The text on the clipboard, as another program put it there; empty when there is none.
+// It waits for the clipboard's owner: the window asks with requestClipboardText instead.
 std::u16string clipboardText();
+// Asks for the clipboard's text without waiting for it: clipboardTextEvent brings it, or
+// clipboardSilentEvent when its owner has said nothing for this long (an incremental
+// transfer's owner, between its pieces), while the window goes on answering. False, and
+// no event, while a request is under way.
+constexpr int pastePatienceMilliseconds = 5000;
+bool requestClipboardText();
 
 // --- Files ---------------------------------------------------------------------------
 // Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for

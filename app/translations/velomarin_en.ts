@@ -163,5 +163,9 @@
         <source>nicht genug Speicher</source>
         <translation>not enough memory</translation>
     </message>
+    <message>
+        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
+        <translation>Nothing pasted: the clipboard did not answer for %1 s</translation>
+    </message>
 </context>
 </TS>

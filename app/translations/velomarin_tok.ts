@@ -163,5 +163,9 @@
         <source>nicht genug Speicher</source>
         <translation>poki sona li lili ike</translation>
     </message>
+    <message>
+        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
+        <translation>mi pana ala: poki li toki ala lon tenpo %1</translation>
+    </message>
 </context>
 </TS>
