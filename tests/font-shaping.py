@@ -97,6 +97,11 @@ def frame_closes(glyphs, framed=None):
     got = names(text)
     framed = framed or [cmap[g] + ".cartouche" for g in glyphs]
     expect(got == ["tp.cartoucheStart"] + framed + ["tp.cartoucheEnd"], f"not framed: {got}")
+    bars_unbroken(text)
+
+
+def bars_unbroken(text):
+    """Both bars of the name in text one unbroken stroke from stub to stub."""
     width = sum(g["ax"] for g in shape(text))
     for y in (40, 960):
         runs = ink_runs(text, y)
@@ -288,6 +293,34 @@ def long_glyphs_own_stroke():
     expect_names(cp(0xF192C, L, R), ["tp.lon", "tp.long.start", "tp.long.end"])
 
 
+UNDER, OVER = 0x10FF00, 0x10FF01
+
+
+def syllable_marks():
+    # A mark under or over a glyph of a name: the glyph shrinks, the dot stands between it
+    # and the bar, and the frame stays closed; typed as combining marks (after the keys'
+    # U+F1992 too) or in the Latin input as , and ' after a word inside [ ].
+    marked = ["tp.toki.under.cartouche", "tp.syllable.under.framed", "tp.pona.over.cartouche",
+              "tp.syllable.over.framed", "tp.jan.cartouche"]
+    frame_closes([TOKI, UNDER, PONA, OVER, JAN], marked)
+    frame_closes([TOKI, EXT, UNDER, PONA, EXT, OVER], [marked[0], "tp.cartoucheExtension", marked[1], marked[2],
+                                                      "tp.cartoucheExtension", marked[3]])
+    latin = ["tp.cartoucheStart", marked[0], marked[1], "tp.space.cartouche", marked[2], marked[3], "tp.cartoucheEnd"]
+    expect_names("[toki, pona']", latin)
+    bars_unbroken("[toki, pona']")
+    expect_names("[toki,]", ["tp.cartoucheStart", marked[0], marked[1], "tp.cartoucheEnd"])
+    for text, kind in ((cp(START, MOKU, UNDER, END), "under"), (cp(START, SONA, OVER, END), "over")):
+        (dot,) = placed_boxes(text, lambda name: "syllable" in name)
+        (glyph,) = placed_boxes(text, lambda name: f".{kind}.cartouche" in name)
+        clear = dot[3] + 30 <= glyph[1] and dot[1] >= 100 if kind == "under" else dot[1] >= glyph[3] + 30 and dot[3] <= 900
+        expect(clear and glyph[0] < dot[0] < dot[2] < glyph[2], f"the {kind} mark {dot} beside the glyph {glyph}")
+    # Outside a name the signs stay signs, and the combining marks stay marks.
+    expect_names("toki, pona' [jan],", ["tp.toki", "comma", "space", "tp.pona", "quotesingle", "space",
+                                         "tp.cartoucheStart", "tp.jan.cartouche", "tp.cartoucheEnd", "comma"])
+    expect_names(cp(TOKI, UNDER, START, PONA, END), ["tp.toki", "u10FF00", "tp.cartoucheStart", "tp.pona.cartouche",
+                                                     "tp.cartoucheEnd"])
+
+
 def alternates():
     expect_names(cp(KALA, 0xFE01), ["tp.kala.alt1"])
     expect_names(cp(TOKI, 0xFE01), ["tp.toki", "space"])  # no alternate: unchanged, selector hidden
@@ -322,6 +355,9 @@ def latin_words():
                                 "tp.pona.cartouche", "tp.cartoucheEnd"])
     expect_names("[x]", ["bracketleft", "x", "bracketright"])
     expect(shape("\u3000")[0]["ax"] == 1000, "full-width space")
+    # U+200D between two words stacks them; after letters that are no word it joins nothing.
+    expect_names("toki\u200dpona", ["tp.toki.stack.top", "tp.pona.stack.bottom"])
+    expect(not any(n.startswith("tp.") for n in names("xtoki\u200dpona")), names("xtoki\u200dpona"))
 
 
 def key_line_unchanged():
@@ -343,8 +379,8 @@ def key_line_unchanged():
 def character_map():
     wanted = (set(range(0x20, 0x7F)) | {0x200C, 0x200D} | set(range(0x2190, 0x2194)) | set(range(0x2196, 0x219A))
               | {0x3000} | set(range(0xFE00, 0xFE09)) | set(range(0xF1900, 0xF1989)) | set(range(0xF1990, 0xF19A7))
-              | {0xF19AE, 0xF19C0})
-    expect(len(wanted) == 277 and set(cmap) == wanted, f"differs: {sorted(set(cmap) ^ wanted)}")
+              | {0xF19AE, 0xF19C0, 0x10FF00, 0x10FF01})
+    expect(len(wanted) == 279 and set(cmap) == wanted, f"differs: {sorted(set(cmap) ^ wanted)}")
     tables = {(t.platformID, t.platEncID, t.format): set(t.cmap) for t in font["cmap"].tables}
     expect(tables.get((3, 1, 4)) == {c for c in wanted if c <= 0xFFFF}, "format 4")
     expect(tables.get((3, 10, 12)) == wanted, "format 12")
@@ -406,6 +442,7 @@ CASES = {
     "long_pi": long_pi,
     "long_glyphs": reverse_long_glyph,
     "long_glyphs_own_stroke": long_glyphs_own_stroke,
+    "syllable_marks": syllable_marks,
     "key_line_unchanged": key_line_unchanged,
     "character_map": character_map,
 }

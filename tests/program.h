@@ -4,7 +4,7 @@
 // clicks at the places of its keys, as a user drives it.
 #include "app/app.h"
 #include "app/keytable.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "tempdir.h"

@@ -1,7 +1,7 @@
 // The program draws with its own glyph font even when the user has installed another
 // font of the same family. Its own binary: the look-alike must be on the system before
 // the GUI runtime starts.
-#include "font/install.h"
+#include "font/place.h"
 #include "app/ids.h"
 #include "encode/fontnames.h"
 #include "gui/gui.h"

@@ -1,5 +1,5 @@
 #include "font/fontdata.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "pngcheck.h"
 #include "program.h"
 

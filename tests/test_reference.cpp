@@ -5,7 +5,7 @@
 // pixels and PNG bytes: drawing the line, and again from the ink file alone, as the
 // typesetter does without a drawing library.
 #include "encode/picture.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "program.h"
 #include "tempdir.h"
 #include "text/units.h"

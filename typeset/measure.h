@@ -1,6 +1,6 @@
 #pragma once
 
-#include "font/install.h"
+#include "font/place.h"
 #include "text/glyphtext.h"
 #include "typeset/inkcache.h"
 

@@ -1,7 +1,7 @@
 // velomarin-typeset's drawing module: the Qt-linked part, opened only when something must
 // be drawn. A run whose inks are all kept never loads Qt, which is most of a short run's time.
-#include "app/typesetdrawing.h"
-#include "font/install.h"
+#include "cli/typesetdrawing.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
