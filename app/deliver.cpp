@@ -15,7 +15,7 @@ constexpr int blankPreviewHeight = 60;
 void Shell::deliverPicture(const typeset::Picture& picture)
 {
     gui::addImageView(previewId, previewX, previewY, picture.width, picture.height, gui::imageHandle(picture.image));
-    showSaveReport(state_.status, savePicture(picture.image, gui::directoryOf(gui::programPath()), pictureFileName,
+    showSaveReport(state_.status, savePicture(picture.image, files::directoryOf(files::programPath()), pictureFileName,
                                               state_.picturesFolderCleaned));
     gui::putClipboardImage(picture.image);
     // The full-size pixels would cost the window memory for every character of the line.
