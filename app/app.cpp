@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/direct.h"
 #include "app/icons.h"
 #include "app/keytable.h"
 #include "app/language.h"
@@ -9,9 +10,10 @@
 #include "app/textinput.h"
 #include "app/typing.h"
 #include "font/place.h"
-#include "typeset/install.h"
+#include "gui/direct.h"
 #include "gui/gui.h"
 #include "typeset/inkcache.h"
+#include "typeset/install.h"
 
 #include <algorithm>
 
@@ -38,6 +40,7 @@ std::optional<Intent> intentOfControl(int controlId)
     case clearKey: return Intent{Act::clearLine};
     case deleteKey: return Intent{Act::deleteLast};
     case copyTextKey: return Intent{Act::copyText};
+    case directModeKey: return Intent{Act::switchDirectMode};
     default: return std::nullopt; // the display, the preview and anything else
     }
 }
@@ -72,6 +75,7 @@ bool Shell::startUp(int& argc, char** argv)
     buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
+    startDirectMode(state_.status);
     return true;
 }
 
@@ -139,10 +143,22 @@ void Shell::markKeys(const std::vector<int>& keys)
 
 void Shell::dispatch(int controlId)
 {
-    if (const std::optional<Intent> intent = intentOfControl(controlId))
-        carryOut({*intent});
-    else if (const std::optional<Intent> choice = intentOfMenuItem(controlId))
+    if (const std::optional<Intent> choice = intentOfMenuItem(controlId)) {
         carryOut({*choice});
+        return;
+    }
+    const std::optional<Intent> intent = intentOfControl(controlId);
+    if (!intent)
+        return;
+    // In direct mode a clicked key also goes to the program being written in. Keys
+    // pressed in the window do not: it has the focus then, and they would come back.
+    if (directModeOn() && intent->act == Act::render) {
+        if (typesetAndDeliver())
+            pasteDirectly(state_.status);
+        return;
+    }
+    carryOut({*intent});
+    typeDirectly(state_.status, *intent);
 }
 
 void Shell::carryOut(const std::vector<Intent>& intents)
@@ -191,6 +207,7 @@ int run(int& argc, char** argv)
 {
     Shell shell;
     const int status = shell.startUp(argc, argv) ? shell.mainLoop() : exitClosed;
+    gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;
 }

@@ -61,8 +61,9 @@ private:
     void markKeys(const std::vector<int>& keys);
 
     // The render key: typeset the line, then deliver the picture. Short of memory on
-    // the way nothing is delivered at all; the line stays as it was.
-    void typesetAndDeliver();
+    // the way nothing is delivered at all; the line stays as it was. Whether a picture
+    // was delivered.
+    bool typesetAndDeliver();
     // The delivery: the picture shown in the preview, saved beside the program (or in
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its

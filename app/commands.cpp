@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/direct.h"
 #include "app/picturefile.h"
 #include "app/status.h"
 #include "app/textinput.h"
@@ -28,6 +29,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
         return Refresh::all;
     case Act::copyText: gui::putClipboardText(s.line); return Refresh::none;
     case Act::render: typesetAndDeliver(); return Refresh::none;
+    case Act::switchDirectMode: switchDirectMode(s.status); return Refresh::none;
     case Act::extendWord:
         s.pending.letters += static_cast<char>(intent.text.front());
         s.pending.unknown = false;
@@ -69,7 +71,7 @@ Shell::Refresh Shell::insertText(std::u16string_view text)
     return refresh;
 }
 
-void Shell::typesetAndDeliver()
+bool Shell::typesetAndDeliver()
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste. The status line then says why, in
@@ -77,12 +79,12 @@ void Shell::typesetAndDeliver()
     try {
         if (const auto picture = typeset::typesetLine(state_.line, pictureSlot, glyphFont_, inks_)) {
             deliverPicture(*picture);
-        } else {
-            gui::removeControl(previewId);
-            gui::emptyClipboard();
-            showStatus(state_.status,
-                       noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{}, glyphFont_, inks_)));
+            return true;
         }
+        gui::removeControl(previewId);
+        gui::emptyClipboard();
+        showStatus(state_.status,
+                   noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{}, glyphFont_, inks_)));
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
@@ -90,6 +92,7 @@ void Shell::typesetAndDeliver()
         gui::emptyClipboard();
         showStatus(state_.status, noPictureReport({typeset::NoPicture::noMemory, std::nullopt}));
     }
+    return false;
 }
 
 } // namespace app

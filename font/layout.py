@@ -392,8 +392,12 @@ def latin_words(inv, lookup, fea):
         for word, _ in words:
             marked = [f"{ch}'" for ch in word]
             nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
+            matched = " ".join([marked[0], "lookup", nested] + marked[1:])
+            # HarfBuzz passes over U+200D when it looks for a following letter: a word
+            # before the joiner is whole, and the rule that names the joiner comes first.
+            rules.append(f"sub {matched} uni200D;")
             rules.append(f"ignore sub {' '.join(marked)} @Letter;")
-            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
+            rules.append(f"sub {matched};")
         fea.append(f"@Letter = {glyph_list(LETTERS)};")
         lookup("latinWords", rules, "liga")
         # "[" before a word and "]" after one are the cartouche's ends.

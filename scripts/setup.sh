@@ -15,6 +15,7 @@ packages=(
   libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev util-linux
   weston qt6-wayland wl-clipboard
   locales-all
+  libxtst-dev wayland-protocols libwayland-dev libwayland-bin sway python3-gi gir1.2-gtk-3.0 x11-xserver-utils
   desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
   pango1.0-tools poppler-utils python3-brotli
 )

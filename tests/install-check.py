@@ -86,12 +86,25 @@ def expected_files(icon_sizes):
 
 # --- the pieces of an installation -----------------------------------------------------
 
+def desktop_groups(text):
+    """The key-value pairs of each [group] of a desktop entry."""
+    groups, group = {}, None
+    for line in text.splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            group = groups.setdefault(line[1:-1], {})
+        elif "=" in line and group is not None:
+            key, value = line.split("=", 1)
+            group[key] = value
+    return groups
+
+
 def check_desktop_entry(prefix):
     path = os.path.join(prefix, "share/applications/%s.desktop" % APP_ID)
     result = run(["desktop-file-validate", path])
     check(result.returncode == 0 and not result.stdout.strip(),
           "desktop-file-validate: %s%s" % (result.stdout, result.stderr))
-    entry = dict(line.split("=", 1) for line in open(path, encoding="utf-8").read().splitlines() if "=" in line)
+    groups = desktop_groups(open(path, encoding="utf-8").read())
+    entry = groups.get("Desktop Entry", {})
     check(os.path.isfile(os.path.join(prefix, "bin", entry.get("Exec", "?"))),
           "the desktop entry starts %r, which is not an installed program" % entry.get("Exec"))
     check(entry.get("TryExec") == entry.get("Exec"), "TryExec %r differs from Exec" % entry.get("TryExec"))
@@ -101,6 +114,9 @@ def check_desktop_entry(prefix):
     check({"Utility", "TextTools", "Accessibility"} <= set(categories), "categories %s" % categories)
     keywords = entry.get("Keywords", "").split(";")
     check({"toki pona", "sitelen pona"} <= set(keywords), "keywords %s" % keywords)
+    direct = groups.get("Desktop Action direct", {})
+    check("direct" in entry.get("Actions", "").split(";") and direct.get("Exec") == entry.get("Exec") + " --direct",
+          "the desktop entry's action for direct mode: Actions %r, Exec %r" % (entry.get("Actions"), direct.get("Exec")))
 
 
 def check_metainfo(prefix, version):

@@ -70,6 +70,9 @@ SYNTAX = [
                              "tp.long.end"]),
     ("pi{toki pona}", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona", "tp.longpi.ext.last"]),
     ("x{pona}", "", ["x", "braceleft", "tp.pona", "braceright"]),
+    # The run ends at }: what follows keeps its space and takes no stroke.
+    ("pi{toki} ni toki{pona} mi", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext.last", "tp.ni", "tp.toki",
+                                       "tp.long.start", "tp.pona", "tp.long.ext", "tp.long.end", "tp.mi"]),
     # ni's directions, alternates, the ideographic space.
     ("ni> ni< ni^ niv ni^> niv<", "", ["tp.ni.right", "tp.ni.left", "tp.ni.up", "tp.ni", "tp.ni.upright",
                                        "tp.ni.downleft"]),
