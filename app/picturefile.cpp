@@ -32,6 +32,13 @@ std::u16string reason(const PictureSaved& saved)
 PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName,
                          bool& picturesFolderCleaned)
 {
+    return savePicture(gui::encodedImage(image, gui::ImageFormat::png), programFolder, fileName,
+                       picturesFolderCleaned);
+}
+
+PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string& programFolder,
+                         std::string_view fileName, bool& picturesFolderCleaned)
+{
     std::string folder = programFolder;
     if (!files::folderWritable(folder)) {
         folder = files::picturesDirectory();
@@ -42,7 +49,7 @@ PictureSaved savePicture(int image, const std::string& programFolder, std::strin
     if (folder.empty())
         return {std::string(fileName), files::FileError::noPermission, true};
     PictureSaved saved{folder + std::string(fileName)};
-    saved.error = gui::writeImageFile(image, saved.path, gui::ImageFormat::png).error;
+    saved.error = png.empty() ? files::FileError::noImage : files::writeWholeFile(saved.path, png, files::PathRule::replaceLink);
     return saved;
 }
 

@@ -127,7 +127,7 @@ public:
         const std::string folder = files::directoryOf(files::programPath());
         std::string why;
         for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
-            void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
             const char* error = module ? nullptr : ::dlerror();
             if (!module) {
                 why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
@@ -347,24 +347,6 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
     }
 }
 
-// The PNG of the picture in the request's colours.
-std::vector<std::uint8_t> encodedPng(const typeset::PictureRows& picture, const typeset::Colours& colours)
-{
-    const auto stride = [&](int channels) {
-        return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels);
-    };
-    if (colours.isWindows())
-        return encode::encodePng({picture.rgb.data(), static_cast<std::int64_t>(stride(3)), picture.width,
-                                  picture.height, 3});
-    const int channels = colours.channels();
-    std::vector<std::uint8_t> rows(stride(channels) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        typeset::paintRow(picture.rgb.data() + stride(3) * static_cast<std::size_t>(y), picture.width, colours,
-                          rows.data() + stride(channels) * static_cast<std::size_t>(y));
-    return encode::encodePng(
-        {rows.data(), static_cast<std::int64_t>(stride(channels)), picture.width, picture.height, channels});
-}
-
 // The output names of --each-line: a pattern with one %d conversion (a 0 flag and a
 // width allowed, as printf takes them) for the line's number, and %% for a '%'.
 struct NamePattern {
@@ -445,8 +427,7 @@ public:
         } else if (typeset::fitsAnImage(layout.width, layout.height)) {
             // The largest image the drawing library could hold: the same pictures fail
             // whichever way their inks came.
-            if (const auto rows = typeset::composeRows(layout))
-                bytes = encodedPng(*rows, request_.colours);
+            bytes = typeset::layoutPng(layout, request_.colours);
         }
         if (bytes.empty())
             return whyNoPicture(layout);

@@ -271,6 +271,10 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // 100 MiB never used, and under an address-space limit the reader's allocation then
     // fails and libxcb closes the display connection, ending the window.
     mallopt(M_ARENA_MAX, 1);
+    // Large blocks (a long line's inks, its PNG) come straight from the system and go back
+    // to it when freed: glibc otherwise raises this threshold at the first such block
+    // freed, and then keeps the memory of every later picture for the process.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // However the process ends, exit() included, no temporary file of ours stays behind.
     static const bool cleanupRegistered = std::atexit(files::removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
@@ -311,13 +315,31 @@ void shutdown()
     r.application.reset();
 }
 
+namespace {
+
+// Set by returnFreeMemory: the event loop gives back once more what the command's
+// aftermath freed, when it is about to wait.
+bool trimWhenIdle = false;
+
+} // namespace
+
 int nextEvent()
 {
     Runtime& r = runtime();
     if (!r.application)
         return closeEvent;
-    while (r.events.empty())
+    while (r.events.empty()) {
+        if (trimWhenIdle) {
+            // Once what the last command left for Qt (repaints, deferred deletions) is
+            // done, and before the wait.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            trimWhenIdle = false;
+            ::malloc_trim(0);
+            continue;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+    }
     return takeQueuedEvent();
 }
 
@@ -491,16 +513,25 @@ private:
 
 } // namespace
 
-bool putClipboardImage(int imageId)
+bool putClipboardImage(int imageId) { return putClipboardPng(encodedImage(imageId, ImageFormat::png)); }
+
+bool putClipboardPng(std::vector<std::uint8_t> png)
 {
     if (!runtime().application)
         return false;
-    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
     if (png.empty()) {
         emptyClipboard();
         return false;
     }
-    return setClipboard(std::make_unique<PictureMimeData>(toByteArray(png)));
+    QByteArray bytes = toByteArray(png);
+    png = {}; // one copy at a time
+    return setClipboard(std::make_unique<PictureMimeData>(std::move(bytes)));
+}
+
+void returnFreeMemory()
+{
+    ::malloc_trim(0);
+    trimWhenIdle = true;
 }
 
 } // namespace gui

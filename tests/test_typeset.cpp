@@ -163,6 +163,32 @@ TEST_F(Typesetting, theSameLineTwiceGivesTheSamePicture)
     EXPECT_EQ(first.rgb, second.rgb);
 }
 
+// The rows put together from the layout, whole or in pieces that cut through glyphs, are
+// the drawn picture's rows; on several lines too.
+TEST_F(Typesetting, rowsPutTogetherInPiecesAreTheDrawnPicturesRows)
+{
+    const std::vector<GlyphText> lines = {a + ala + u"  " + sike + lili, lili + a, u"  " + sike};
+    const typeset::Setting setting{40, typeset::Align::center};
+    program::Typesetter& t = program::typesetter();
+    ASSERT_TRUE(typeset::typesetLines(lines, app::pictureSlot, setting, t.font, t.inks));
+    const Picture drawn = lineImage();
+    const auto set = typeset::setLines(lines, setting, t.font, t.inks);
+    ASSERT_TRUE(set);
+    const typeset::RowComposer composer(set->layout);
+    ASSERT_TRUE(composer.ok());
+    ASSERT_EQ(composer.width(), drawn.width);
+    ASSERT_EQ(composer.height(), drawn.height);
+    for (const int piece : {drawn.width, 1, 7, 50}) {
+        std::vector<std::uint8_t> rows(drawn.rgb.size());
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; x += piece)
+                composer.row(y, x, std::min(piece, drawn.width - x),
+                             rows.data() + 3 * (static_cast<std::size_t>(y) * drawn.width + x));
+        EXPECT_EQ(rows, drawn.rgb) << "pieces of " << piece;
+    }
+    EXPECT_EQ(typeset::layoutPng(set->layout), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png));
+}
+
 TEST_F(Typesetting, measuringGivesEachCharacterItsDistinctInk)
 {
     GlyphText ten;

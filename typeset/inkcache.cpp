@@ -198,6 +198,16 @@ void InkCache::end()
     }
 }
 
+void InkCache::forget()
+{
+    end();
+    conditions_.clear();
+    referenceHeight_.reset();
+    std::map<text::GlyphText, CachedInk>().swap(inks_);
+    pixelBytes_ = 0;
+    fileBytes_ = 0;
+}
+
 std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std::int64_t referenceHeight,
                                               const std::map<text::GlyphText, CachedInk>& inks)
 {

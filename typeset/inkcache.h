@@ -62,6 +62,8 @@ public:
     void add(const text::GlyphText& ch, CachedInk ink);
     // After measuring: writes the file when something was added.
     void end();
+    // Lets go of the inks held in memory; the next measuring reads the file again.
+    void forget();
 
     // The file's bytes for these conditions and inks, and the other way round (false for
     // anything but a sound file made for exactly these conditions).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/glyphtext.h"
+#include "typeset/colours.h"
 #include "typeset/measure.h"
 
 #include <cstdint>
@@ -63,6 +64,35 @@ struct PictureRows {
 // The layout's picture, black on white, put together from its inks' pixels: the same
 // pixels drawLayout gives. Nothing when an ink has no pixels or memory runs out.
 std::optional<PictureRows> composeRows(const PageLayout& layout);
+
+// The same picture a row at a time, for an encoder that takes its rows as it goes: the
+// whole picture need never be in memory. It reads the layout, which must outlive it.
+class RowComposer {
+public:
+    explicit RowComposer(const PageLayout& layout);
+    // False when an ink has no pixels or the size is no picture's.
+    bool ok() const { return ok_; }
+    int width() const { return static_cast<int>(layout_.width); }
+    int height() const { return static_cast<int>(layout_.height); }
+    // Row y (0 <= y < height) as 3 x width bytes, black on white. Safe from several
+    // threads at once.
+    void row(int y, std::uint8_t* into) const { row(y, 0, width(), into); }
+    // Pixels first to first + count - 1 of row y.
+    void row(int y, int first, int count, std::uint8_t* into) const;
+
+private:
+    const PageLayout& layout_;
+    // For each row, from rowStart_[y] to rowStart_[y + 1] in rowGlyphs_, the glyphs
+    // whose ink crosses it.
+    std::vector<std::uint32_t> rowStart_;
+    std::vector<std::uint32_t> rowGlyphs_;
+    bool ok_ = false;
+};
+
+// The PNG of the layout's picture in these colours (black on white by default), each row
+// put together as it is deflated: the whole picture is never in memory. The same bytes
+// as encoding drawLayout's picture. Empty when it can't be made.
+std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours = {});
 
 // A picture in an image slot of gui/, with its size.
 struct Picture {
