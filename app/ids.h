@@ -34,6 +34,8 @@ enum ActionId : int {
     copyTextKey = 374,
 };
 constexpr int actionKeyCount = 5;
+constexpr int helpKeyId = 376;   // "?": the typing rules and shortcuts
+constexpr int helpPanelId = 377; // where they are shown, over the keys, until closed
 
 constexpr IdRange glyphKeyIds{firstGlyphKeyId, firstGlyphKeyId + glyphKeyCount - 1};
 constexpr IdRange textDisplayIds{textDisplayId, textDisplayId};
@@ -42,8 +44,10 @@ constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
 constexpr IdRange statusLineIds{statusLineId, statusLineId};
+constexpr IdRange helpIds{helpKeyId, helpPanelId};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds,  textDisplayIds, wordKeyIds, previewIds,
+                                     actionKeyIds, statusLineIds,  helpIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

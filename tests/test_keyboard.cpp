@@ -96,8 +96,9 @@ TEST_F(Keyboard, keysAreCreatedGlyphsFirstThenWordsThenActions)
         expected.push_back(app::firstWordKeyId + i);
     for (const auto& key : app::actionKeys)
         expected.push_back(key.id);
-    EXPECT_EQ(keys, expected);
     EXPECT_EQ(expected.size(), 305u);
+    expected.push_back(app::helpKeyId); // "?", beside them
+    EXPECT_EQ(keys, expected);
 }
 
 TEST_F(Keyboard, theDisplayShowsTheLineInTheLargeGlyphFont)
