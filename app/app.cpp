@@ -1,11 +1,16 @@
 #include "app/app.h"
 
+#include "app/direct.h"
+#include "app/icons.h"
 #include "app/keytable.h"
+#include "app/language.h"
+#include "app/options.h"
 #include "app/settings.h"
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
-#include "font/install.h"
+#include "font/place.h"
+#include "gui/direct.h"
 #include "gui/gui.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
@@ -23,7 +28,7 @@ constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
-constexpr char16_t emptyHint[] = u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder \u201E?\u201C: wie es geht";
+constexpr char16_t emptyHint[] = u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht";
 
 // The Latin words of the line: runs of letters no key turned into a glyph.
 std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
@@ -52,11 +57,14 @@ std::optional<Intent> intentOfControl(int controlId)
     case clearKey: return Intent{Act::clearLine};
     case deleteKey: return Intent{Act::deleteLast};
     case copyTextKey: return Intent{Act::copyText};
-    case helpKeyId:
     case helpPanelId: return Intent{Act::showHelp};
+    case directModeKey: return Intent{Act::switchDirectMode};
     default: return std::nullopt; // the display, the preview and anything else
     }
 }
+
+// As the desktop entry and the metainfo are installed.
+constexpr char desktopEntry[] = "org.velomarin.Velomarin";
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -64,11 +72,15 @@ std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin
 
 bool Shell::startUp(int& argc, char** argv)
 {
+    gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
     gui::start(argc, argv);
     const SettingsProblem settingsProblem = startSettings();
+    startLanguage(settingsSession().settings);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
-    if (font::installGlyphFont())
-        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
+    if (const auto installed = font::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
+        glyphFont_ = *installed;
+        inks_ = typeset::inksBeside(installed->file, font::glyphFontData(), gui::rasterizerVersion());
+    }
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};
@@ -77,9 +89,11 @@ bool Shell::startUp(int& argc, char** argv)
         return false;
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
-    describeKeys();
+    labelKeys();
+    buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
+    startDirectMode(state_.status);
     return true;
 }
 
@@ -109,8 +123,7 @@ void Shell::buildKeyboard()
     for (int i = 0; i < glyphKeyCount; ++i)
         gui::setControlFont(firstWordKeyId + i, wordFont);
     for (const ActionKey& key : actionKeys)
-        gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, key.caption);
-    gui::addButton(helpKeyId, helpKeyPlace.x, helpKeyPlace.y, helpKeyPlace.width, helpKeyPlace.height, u"?");
+        gui::addButton(key.id, key.place.x, key.place.y, key.place.width, key.place.height, say(key.caption));
 }
 
 void Shell::refreshDisplay(FontSlot font)
@@ -160,8 +173,25 @@ void Shell::markKeys(const std::vector<int>& keys)
 
 void Shell::dispatch(int controlId)
 {
-    if (const std::optional<Intent> intent = intentOfControl(controlId))
-        carryOut({*intent});
+    if (const std::optional<Intent> choice = intentOfMenuItem(controlId)) {
+        carryOut({*choice});
+        return;
+    }
+    const std::optional<Intent> intent = intentOfControl(controlId);
+    if (!intent)
+        return;
+    // In direct mode a clicked key also goes to the program being written in. Keys
+    // pressed in the window do not: it has the focus then, and they would come back.
+    if (directModeOn() && intent->act == Act::render) {
+        commitKnownWord();
+        const bool delivered = typesetAndDeliver(selectedText());
+        refreshDisplay();
+        if (delivered)
+            pasteDirectly(state_.status);
+        return;
+    }
+    carryOut({*intent});
+    typeDirectly(state_.status, *intent);
 }
 
 void Shell::carryOut(const std::vector<Intent>& intents)
@@ -222,6 +252,7 @@ int run(int& argc, char** argv)
 {
     Shell shell;
     const int status = shell.startUp(argc, argv) ? shell.mainLoop() : exitClosed;
+    gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;
 }

@@ -3,6 +3,8 @@
 #include "app/ids.h"
 #include "app/intent.h"
 #include "app/state.h"
+#include "font/place.h"
+#include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
 #include <optional>
@@ -62,6 +64,12 @@ private:
     void toggleHelp();
 
     void buildKeyboard();
+    // The options menu beside the action keys (app/options.cpp): made with the choices
+    // of the run checked, and what choosing one of them does.
+    void buildOptionsMenu();
+    Refresh chooseOption(const Intent& intent);
+    // The action keys' captions and every tooltip in the language of the run.
+    void labelKeys();
     // Shows the line in the text display, made the first time, then the pending word.
     void refreshDisplay(FontSlot font = glyphsLargeFont);
     // The pending word after the line in the display, and the marks on the keys it can
@@ -70,8 +78,9 @@ private:
     void markKeys(const std::vector<int>& keys);
 
     // The render key: typeset the line, then deliver the picture. Short of memory on
-    // the way nothing is delivered at all; the line stays as it was.
-    void typesetAndDeliver(const text::GlyphText& line);
+    // the way nothing is delivered at all; the line stays as it was. Whether a picture
+    // was delivered.
+    bool typesetAndDeliver(const text::GlyphText& line);
     // The delivery: the picture shown in the preview, saved beside the program (or in
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its
@@ -81,6 +90,10 @@ private:
     void showBlankPreview();
 
     WindowState state_;
+    // What the picture is typeset with. Without the installed font its slot stays empty,
+    // and the platform draws what it can.
+    font::GlyphFont glyphFont_{glyphsLargeFont, {}};
+    typeset::InkCache inks_;
 };
 
 // The whole program; its exit code.

@@ -1,4 +1,6 @@
 #include "app/app.h"
+#include "app/direct.h"
+#include "app/picturefile.h"
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
@@ -43,6 +45,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
     case Act::undo: s.history.undo(s.line, s.selection); return Refresh::all;
     case Act::redo: s.history.redo(s.line, s.selection); return Refresh::all;
     case Act::showHelp: toggleHelp(); return Refresh::none;
+    case Act::switchDirectMode: switchDirectMode(s.status); return Refresh::none;
     case Act::extendWord:
         // The first letter of a word replaces the selection, as any character typed does.
         if (s.pending.letters.empty() && !s.selection.empty())
@@ -63,6 +66,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
     case Act::insertText: return insertText(intent.text);
     case Act::paste: return insertText(gui::clipboardText());
     case Act::compose: s.composing = intent.text; return Refresh::word;
+    case Act::chooseLanguage: return chooseOption(intent);
     }
     return Refresh::none;
 }
@@ -86,23 +90,28 @@ Shell::Refresh Shell::insertText(std::u16string_view text)
     return Refresh::all;
 }
 
-void Shell::typesetAndDeliver(const text::GlyphText& line)
+bool Shell::typesetAndDeliver(const text::GlyphText& line)
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
-    // either way nothing old is left there to paste.
+    // either way nothing old is left there to paste. The status line then says why, in
+    // place of where the picture before it went.
     try {
-        if (const auto picture = typeset::typesetLine(line, pictureSlot)) {
+        if (const auto picture = typeset::typesetLine(line, pictureSlot, glyphFont_, inks_)) {
             deliverPicture(*picture);
-        } else {
-            gui::removeControl(previewId);
-            gui::emptyClipboard();
+            return true;
         }
+        gui::removeControl(previewId);
+        gui::emptyClipboard();
+        showStatus(state_.status,
+                   noPictureReport(typeset::whyNoPicture({line}, typeset::Setting{}, glyphFont_, inks_)));
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
         gui::dropImage(pictureSlot);
         gui::emptyClipboard();
+        showStatus(state_.status, noPictureReport({typeset::NoPicture::noMemory, std::nullopt}));
     }
+    return false;
 }
 
 } // namespace app

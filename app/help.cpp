@@ -31,7 +31,7 @@ constexpr char16_t helpText[] =
     u"Bild der Auswahl, sonst der Zeile.   Strg+V: fügt Text ein.   Strg+Rücktaste: löscht die Zeile.\n"
     u"Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.\n"
     u"\n"
-    u"F1, \u201E?\u201C, Escape oder ein Klick hierher schließt diese Hilfe.";
+    u"F1, Escape oder ein Klick hierher schließt diese Hilfe.";
 
 } // namespace
 

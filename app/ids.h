@@ -25,6 +25,11 @@ constexpr int textDisplayId = 185;
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does
 constexpr int previewId = 360;
 constexpr int statusLineId = 380; // where the last picture went
+constexpr int optionsMenuId = 381;
+// The options menu's items send clicks of their own ids.
+constexpr int firstMenuItemId = 400;
+constexpr int lastMenuItemId = 469;
+constexpr int directModeKey = 390; // switches direct mode
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -34,8 +39,7 @@ enum ActionId : int {
     copyTextKey = 374,
 };
 constexpr int actionKeyCount = 5;
-constexpr int helpKeyId = 376;   // "?": the typing rules and shortcuts
-constexpr int helpPanelId = 377; // where they are shown, over the keys, until closed
+constexpr int helpPanelId = 377; // the typing rules and shortcuts, over the keys, until closed
 
 constexpr IdRange glyphKeyIds{firstGlyphKeyId, firstGlyphKeyId + glyphKeyCount - 1};
 constexpr IdRange textDisplayIds{textDisplayId, textDisplayId};
@@ -44,10 +48,13 @@ constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
 constexpr IdRange statusLineIds{statusLineId, statusLineId};
-constexpr IdRange helpIds{helpKeyId, helpPanelId};
+constexpr IdRange optionsMenuIds{optionsMenuId, optionsMenuId};
+constexpr IdRange menuItemIds{firstMenuItemId, lastMenuItemId};
+constexpr IdRange directModeIds{directModeKey, directModeKey};
+constexpr IdRange helpIds{helpPanelId, helpPanelId};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds,  textDisplayIds, wordKeyIds, previewIds,
-                                     actionKeyIds, statusLineIds,  helpIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds,
+                                     optionsMenuIds, menuItemIds, directModeIds, helpIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

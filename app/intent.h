@@ -22,6 +22,7 @@ enum class Act {
     undo,
     redo,
     showHelp,
+    switchDirectMode,
     // The pending word.
     extendWord,   // text: the letter typed
     eraseLetter,  // its last letter
@@ -33,6 +34,8 @@ enum class Act {
     insertText, // text: the pending word is committed first
     paste,      // the clipboard's text, as insertText
     compose,    // text: what an input method composes, shown after the pending word
+    // The options menu.
+    chooseLanguage, // text: the language's code
 };
 
 enum class Motion { left, right, home, end, wordLeft, wordRight };

@@ -1,13 +1,15 @@
 #include "app/keytable.h"
 
+#include "app/language.h"
+
 namespace app {
 
 const std::array<ActionKey, actionKeyCount> actionKeys{{
-    {twoSpacesKey, u"Leerzeichen (2x)", {370, 510, 220, 30}},
-    {renderKey, u"\u00DCbertrag Bild Clipboard", {900, 510, 280, 30}},
-    {clearKey, u"alles L\u00F6schen", {605, 510, 220, 30}},
-    {deleteKey, u"ein Zeichen l\u00F6schen", {135, 510, 220, 30}},
-    {copyTextKey, u"Text kopieren als Zeichencode", {900, 560, 280, 30}},
+    {twoSpacesKey, german(u"Leerzeichen (2x)"), {370, 510, 220, 30}},
+    {renderKey, german(u"\u00DCbertrag Bild Clipboard"), {900, 510, 280, 30}},
+    {clearKey, german(u"alles L\u00F6schen"), {605, 510, 220, 30}},
+    {deleteKey, german(u"ein Zeichen l\u00F6schen"), {135, 510, 220, 30}},
+    {copyTextKey, german(u"Text kopieren als Zeichencode"), {900, 560, 280, 30}},
 }};
 
 namespace {

@@ -42,9 +42,6 @@ extern const std::array<GlyphKey, glyphKeyCount> glyphKeys;
 // In creation order.
 extern const std::array<ActionKey, actionKeyCount> actionKeys;
 
-// Right of the render key, in the room left before the display's right edge.
-constexpr KeyPlace helpKeyPlace{1190, 510, 30, 30};
-
 KeyPlace glyphKeyPlace(int glyphId);
 KeyPlace wordKeyPlace(int glyphId);
 

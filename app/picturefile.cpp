@@ -1,6 +1,7 @@
 #include "app/picturefile.h"
 
 #include "app/ids.h"
+#include "app/language.h"
 #include "app/status.h"
 
 #include <utility>
@@ -13,17 +14,17 @@ std::u16string reason(const PictureSaved& saved)
 {
     const std::u16string folder = gui::pathForDisplay(gui::directoryOf(saved.path));
     if (saved.noFolder)
-        return u"kein beschreibbarer Ordner (weder beim Programm noch für Bilder)";
+        return say(u"kein beschreibbarer Ordner (weder beim Programm noch f\u00FCr Bilder)");
     switch (saved.error) {
     case gui::FileError::none: break;
-    case gui::FileError::noImage: return u"es gibt kein Bild";
-    case gui::FileError::noPermission: return u"keine Schreibrechte in " + folder;
-    case gui::FileError::noSpace: return u"kein Platz mehr auf dem Datenträger (" + folder + u")";
-    case gui::FileError::readOnlyFileSystem: return u"Datenträger nur lesbar (" + folder + u")";
-    case gui::FileError::noFolder: return u"Ordner fehlt: " + folder;
+    case gui::FileError::noImage: return say(u"es gibt kein Bild");
+    case gui::FileError::noPermission: return say(u"keine Schreibrechte in %1", folder);
+    case gui::FileError::noSpace: return say(u"kein Platz mehr auf dem Datentr\u00E4ger (%1)", folder);
+    case gui::FileError::readOnlyFileSystem: return say(u"Datentr\u00E4ger nur lesbar (%1)", folder);
+    case gui::FileError::noFolder: return say(u"Ordner fehlt: %1", folder);
     case gui::FileError::other: break;
     }
-    return u"Schreibfehler bei " + gui::pathForDisplay(saved.path);
+    return say(u"Schreibfehler bei %1", gui::pathForDisplay(saved.path));
 }
 
 } // namespace
@@ -48,8 +49,30 @@ PictureSaved savePicture(int image, const std::string& programFolder, std::strin
 std::u16string saveReport(const PictureSaved& saved)
 {
     if (saved.error == gui::FileError::none)
-        return u"Bild gespeichert: " + gui::pathForDisplay(saved.path);
-    return u"Bild nicht gespeichert: " + reason(saved);
+        return say(u"Bild gespeichert: %1", gui::pathForDisplay(saved.path));
+    return say(u"Bild nicht gespeichert: %1", reason(saved));
+}
+
+std::u16string noPictureReport(const typeset::NoPicture& why)
+{
+    const auto number = [](std::int64_t n) {
+        const std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    const std::u16string size =
+        why.size ? say(u"%1 Pixel", number(why.size->width) + u" \u00D7 " + number(why.size->height)) : u"";
+    switch (why.reason) {
+    case typeset::NoPicture::tooWide:
+        return say(u"Bild nicht gemacht: %1",
+                   say(u"die Zeile ist zu lang: %1",
+                       size + u", " + say(u"h\u00F6chstens %1 Pixel breit", number(gui::maximumImageWidth))));
+    case typeset::NoPicture::tooTall:
+        return say(u"Bild nicht gemacht: %1",
+                   say(u"zu viele Zeilen: %1",
+                       size + u", " + say(u"h\u00F6chstens %1 Pixel hoch", number(gui::maximumImageHeight))));
+    case typeset::NoPicture::noMemory: break;
+    }
+    return say(u"Bild nicht gemacht: %1", say(u"nicht genug Speicher"));
 }
 
 void showSaveReport(StatusLine& line, const PictureSaved& saved) { showStatus(line, saveReport(saved)); }

@@ -2,6 +2,7 @@
 
 #include "app/state.h"
 #include "gui/gui.h"
+#include "typeset/typeset.h"
 
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ PictureSaved savePicture(int image, const std::string& programFolder, std::strin
 
 // One short German line for the window: where the picture is, or why it is nowhere.
 std::u16string saveReport(const PictureSaved& saved);
+
+// The same for a picture that could not be made at all: why.
+std::u16string noPictureReport(const typeset::NoPicture& why);
 
 // Puts the line in the window, between the action keys and the text display, where it
 // covers neither a key nor the preview.

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/language.h"
 #include "gui/gui.h"
 
 #include <charconv>
@@ -158,9 +159,9 @@ std::u16string settingsNote(SettingsProblem problem)
 {
     const std::u16string path = gui::pathForDisplay(settingsPath());
     switch (problem) {
-    case SettingsProblem::unreadable: return u"Einstellungen nicht lesbar, es gilt die Voreinstellung: " + path;
-    case SettingsProblem::corrupt: return u"Einstellungen besch\u00E4digt, es gilt die Voreinstellung: " + path;
-    case SettingsProblem::future: return u"Einstellungen einer neueren Version, hier nicht gelesen: " + path;
+    case SettingsProblem::unreadable: return say(u"Einstellungen nicht lesbar, es gilt die Voreinstellung: %1", path);
+    case SettingsProblem::corrupt: return say(u"Einstellungen besch\u00E4digt, es gilt die Voreinstellung: %1", path);
+    case SettingsProblem::future: return say(u"Einstellungen einer neueren Version, hier nicht gelesen: %1", path);
     case SettingsProblem::none:
     case SettingsProblem::missing: break;
     }

@@ -1,6 +1,7 @@
 #include "app/typing.h"
 
 #include "app/keytable.h"
+#include "app/language.h"
 #include "app/textinput.h"
 
 #include <algorithm>
@@ -21,12 +22,13 @@ struct ActionHelp {
 };
 
 constexpr ActionHelp actionHelp[] = {
-    {twoSpacesKey, u"H\u00E4ngt zwei Leerzeichen an", u"Umschalt+Leertaste oder \u201E.\u201C"},
-    {renderKey, u"Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage",
-     u"Strg+Umschalt+C oder Strg+Eingabe"},
-    {clearKey, u"L\u00F6scht die ganze Zeile", u"Strg+R\u00FCcktaste"},
-    {deleteKey, u"L\u00F6scht das letzte Zeichen", u"R\u00FCcktaste"},
-    {copyTextKey, u"Kopiert die Zeile als Text in die Zwischenablage", u"Strg+C"},
+    {twoSpacesKey, german(u"H\u00E4ngt zwei Leerzeichen an"), german(u"Umschalt+Leertaste oder \u201E.\u201C")},
+    {renderKey,
+     german(u"Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage"),
+     german(u"Strg+Umschalt+C oder Strg+Eingabe")},
+    {clearKey, german(u"L\u00F6scht die ganze Zeile"), german(u"Strg+R\u00FCcktaste")},
+    {deleteKey, german(u"L\u00F6scht das letzte Zeichen"), german(u"R\u00FCcktaste")},
+    {copyTextKey, german(u"Kopiert die Zeile als Text in die Zwischenablage"), german(u"Strg+C")},
 };
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
@@ -42,7 +44,7 @@ std::u16string describePiece(const std::string& piece)
 {
     const bool plain = std::all_of(piece.begin(), piece.end(), [](char c) { return c > ' ' && c < 0x7F; });
     if (plain)
-        return u"\u201E" + latin(piece) + u"\u201C";
+        return say(u"\u201E%1\u201C", latin(piece));
     // Characters that may not show, or not as themselves: named by code point.
     std::u16string names;
     for (const char32_t cp : codePoints(piece))
@@ -198,12 +200,12 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
 
 std::u16string leftOutNotice(const std::vector<std::string>& leftOut)
 {
-    std::u16string message = u"Nicht \u00FCbernommen: ";
+    std::u16string pieces;
     for (std::size_t i = 0; i < leftOut.size() && i < noticePieces; ++i)
-        message += (i ? u", " : u"") + describePiece(leftOut[i]);
+        pieces += (i ? u", " : u"") + describePiece(leftOut[i]);
     if (leftOut.size() > noticePieces)
-        message += u" \u2026";
-    return message;
+        pieces += u" \u2026";
+    return say(u"Nicht \u00FCbernommen: %1", pieces);
 }
 
 std::u16string unknownWordsNotice(const std::vector<std::string>& words)
@@ -233,8 +235,7 @@ void describeKeys()
             gui::setControlAccessibleName(firstWordKeyId + i, word);
     }
     for (const ActionHelp& help : actionHelp)
-        gui::setControlTooltip(help.key, std::u16string(help.does) + u" (" + std::u16string(help.shortcut) + u")");
-    gui::setControlTooltip(helpKeyId, u"Zeigt, wie man tippt, und alle Tastenk\u00FCrzel (F1)");
+        gui::setControlTooltip(help.key, say(help.does) + u" (" + say(help.shortcut) + u")");
 }
 
 } // namespace app

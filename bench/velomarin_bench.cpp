@@ -6,7 +6,7 @@
 // seed, so every run sets the same lines.
 #include "app/app.h"
 #include "app/keytable.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "encode/picture.h"
@@ -30,6 +30,22 @@
 #include <vector>
 
 namespace {
+
+// The glyph font the benchmarks typeset in, and a cache that keeps nothing: each run
+// measures as a first run does.
+constexpr int benchFontSlot = 1;
+
+font::GlyphFont& benchFont()
+{
+    static font::GlyphFont font{benchFontSlot, {}};
+    return font;
+}
+
+typeset::InkCache& noInks()
+{
+    static typeset::InkCache inks;
+    return inks;
+}
 
 constexpr std::uint32_t lineSeed = 20240601;
 constexpr int breakPercent = 10;
@@ -78,7 +94,7 @@ struct Picture {
 // Typesets the line and takes a copy of the picture as PNG's deflate input.
 bool typesetPicture(std::int64_t characters, Picture* picture)
 {
-    const auto typeset = typeset::typesetLine(line(characters), app::pictureSlot);
+    const auto typeset = typeset::typesetLine(line(characters), app::pictureSlot, benchFont(), noInks());
     if (!typeset)
         return false;
     picture->width = typeset->width;
@@ -168,8 +184,10 @@ bool startRuntime(const std::string& cache)
     static char* argv[] = {name, nullptr};
     if (!gui::start(argc, argv))
         return false;
-    if (!font::installGlyphFont())
+    const auto installed = font::installGlyphFont({benchFontSlot});
+    if (!installed)
         return false;
+    benchFont() = *installed;
     return true;
 }
 
@@ -228,7 +246,7 @@ void BM_MeasureGlyphs(benchmark::State& state)
     const text::GlyphText& text = line(n);
     std::size_t distinct = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(distinct = typeset::measureGlyphs(text).inks.size());
+        benchmark::DoNotOptimize(distinct = typeset::measureGlyphs(text, benchFont(), noInks()).inks.size());
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["distinct_chars"] = static_cast<double>(distinct);
     state.SetLabel(lengthLabel(n));
@@ -243,7 +261,7 @@ void BM_TypesetLine(benchmark::State& state)
     const text::GlyphText& text = line(n);
     std::optional<typeset::Picture> picture;
     for (auto _ : state) {
-        if (!(picture = typeset::typesetLine(text, app::pictureSlot))) {
+        if (!(picture = typeset::typesetLine(text, app::pictureSlot, benchFont(), noInks()))) {
             state.SkipWithError("typesetLine made no picture");
             return;
         }
@@ -322,7 +340,7 @@ void BM_TypesetCommand(benchmark::State& state)
     const text::GlyphText& text = line(n);
     const std::string path = outputFolder() + "/" + app::pictureFileName;
     for (auto _ : state) {
-        if (!typeset::typesetLine(text, app::pictureSlot) ||
+        if (!typeset::typesetLine(text, app::pictureSlot, benchFont(), noInks()) ||
             !gui::writeImageFile(app::pictureSlot, path, gui::ImageFormat::png)) {
             state.SkipWithError("no picture written");
             return;

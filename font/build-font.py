@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py [--keys KEYS.tsv] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
+usage: build-font.py [--keys KEYS.tsv] [--family NAME] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
 
 With --keys, the keyboard's data file (app/keys.tsv): every key's word must be a glyph
-drawn at the key's code point, or the build fails. Given a second output name ending in
-.fea, it also writes the layout's feature text there, for reading.
+drawn at the key's code point, or the build fails. With --family, one of the families
+installed for other programs (families.py: latin, ucsur) instead of nasin-nanpa. Given a
+second output name ending in .fea, it also writes the layout's feature text there, for
+reading.
 
 The stroke format (one statement a line: stroke, glyph, line, loop, curve, closedcurve,
 circle, ellipse, arc, earc, dot, fill, end) is described in docs/font.md; the generated
@@ -23,6 +25,7 @@ from fontTools.otlLib.maxContextCalc import maxCtxFont
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 
+import families
 import layout
 
 FAMILY = "nasin-nanpa"
@@ -224,7 +227,7 @@ def glyph_name(g):
     return g.word
 
 
-def build(glyphs, out, fea_out=None):
+def build(glyphs, out, fea_out=None, family=None):
     font = fontforge.font()
     font.encoding = "UnicodeFull"
     # The em stays 1000; the line's ascender and descender are set in the tables below
@@ -264,10 +267,11 @@ def build(glyphs, out, fea_out=None):
         generated = os.path.join(scratch, "generated.otf")
         font.generate(generated, flags=("opentype", "no-FFTM-table", "omit-instructions"))
         font.close()
-        fix_tables(generated, out, layout.features(glyphs, glyph_name), fea_out)
+        features = family.features(glyphs, glyph_name) if family else layout.features(glyphs, glyph_name)
+        fix_tables(generated, out, features, fea_out, family)
 
 
-def fix_tables(path, out, features, fea_out):
+def fix_tables(path, out, features, fea_out, family=None):
     font = TTFont(path, recalcTimestamp=False)
     set_cmap(font)
     head = font["head"]
@@ -302,6 +306,8 @@ def fix_tables(path, out, features, fea_out):
             f.write(features)
     addOpenTypeFeaturesFromString(font, features, tables=("GSUB", "GPOS", "GDEF", "name"))
     os2.usMaxContext = max_context(font)
+    if family:
+        family.fix_tables(font)
     font.save(out, reorderTables=True)
 
 
@@ -338,27 +344,45 @@ def set_cmap(font):
     font["cmap"] = cmap
 
 
+def read_keyed_words(keys_path):
+    """The keys' data file read as data: (code point, word) of each key, from its first
+    two tab-separated fields; '#' starts a comment. The key table's generator checks the
+    rest of its format."""
+    keyed = []
+    with open(keys_path, encoding="utf-8") as f:
+        for lineno, line in enumerate(f, 1):
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            try:
+                keyed.append((int(fields[0], 16), fields[1]))
+            except (ValueError, IndexError):
+                raise SourceError(f"{keys_path}:{lineno}: a code point in hex and a word expected") from None
+    return keyed
+
+
 def check_keys(glyphs, keys_path):
     """Every key's word drawn at its code point: the key table and the font agree."""
-    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
-    import keys
     drawn = {g.codepoint: g.word for g in glyphs}
-    try:
-        wrong = [(k, drawn.get(k.code_point)) for k in keys.read_keys(keys_path) if drawn.get(k.code_point) != k.word]
-    except keys.KeysError as error:
-        raise SourceError(str(error)) from None
+    wrong = [(code, word, drawn.get(code)) for code, word in read_keyed_words(keys_path) if drawn.get(code) != word]
     if wrong:
         raise SourceError("the keys in %s and the glyphs disagree: %s" % (keys_path, "; ".join(
-            "U+%X is %s in the keys but %s in the font" % (k.code_point, k.word, f"'{w}'" if w else "not drawn")
-            for k, w in wrong)))
+            "U+%X is %s in the keys but %s in the font" % (code, word, f"'{w}'" if w else "not drawn")
+            for code, word, w in wrong)))
 
 
 def main():
     args = sys.argv[1:]
     keys_path = None
-    if args[:1] == ["--keys"] and len(args) >= 2:
-        keys_path, args = args[1], args[2:]
+    family = None
+    while args[:1] in (["--keys"], ["--family"]) and len(args) >= 2:
+        if args[0] == "--keys":
+            keys_path = args[1]
+        elif args[1] in families.FAMILIES:
+            family = families.FAMILIES[args[1]]
+        else:
+            sys.exit(f"build-font.py: no family {args[1]!r} (there are {', '.join(families.FAMILIES)})")
+        args = args[2:]
     if len(args) < 2:
         sys.exit(__doc__.split("\n\n")[1])
     try:
@@ -368,9 +392,11 @@ def main():
             check_keys(glyphs, keys_path)
     except (OSError, SourceError) as error:
         sys.exit(f"build-font.py: {error}")
+    if family:
+        glyphs = family.glyphs(glyphs, lambda word, cp, advance, stroke: Glyph(word, cp, advance, stroke, 0))
     CARTOUCHE_BARS.extend(next((g.fills for g in glyphs if g.codepoint == 0xF1992), []))
     glyphs += layout.forms(glyphs, glyph_name, derived)
-    build(glyphs, *outputs)
+    build(glyphs, *outputs, family=family)
 
 
 if __name__ == "__main__":

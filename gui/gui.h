@@ -72,6 +72,11 @@ constexpr int fontProofQuality = 16;
 enum class Mode { windows, headless };
 constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
 bool start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
+// How the desktop knows the windows' program, set before start(): the name of its
+// desktop entry without ".desktop" (under Wayland also its app id), and its icon as PNGs
+// of several sizes, which its windows carry (_NET_WM_ICON on X11). The bytes must live
+// as long as the program.
+void setApplicationIdentity(std::string_view desktopEntry, std::span<const std::span<const std::uint8_t>> iconPngs);
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
@@ -80,6 +85,13 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
+// A button that opens a menu instead of sending a click; each item of the menu, when
+// chosen, sends clickEvent with its own id. Item ids name nothing else.
+int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
+// An item at the end of the button's menu, or of its submenu of that heading when one is
+// given (made the first time); a checked item shows a mark. False when there is no such
+// menu button.
+bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16string_view caption, bool checked);
 // The new caption or text of a button or text label, which stays where it is; false when
 // there is no such control.
 bool setControlText(int id, std::u16string_view text);
@@ -140,6 +152,15 @@ int eventSource();
 const KeyPress& eventKey();
 const PointerAction& eventPointer();
 const std::u16string& eventText();
+
+// --- Languages -----------------------------------------------------------------------
+// The window's texts are written in German. A translation the program carries
+// (velomarin_CODE.qm) gives them in another language; "de" gives them as written. False,
+// with the language as it was, when there is no translation for the code.
+bool useLanguage(std::string_view code);
+// The German text in the language of useLanguage; the German itself where that language
+// has no translation for it.
+std::u16string translate(std::u16string_view german);
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only, when it holds exactly the expected
@@ -242,6 +263,10 @@ enum class ImageFormat { png };
 
 // The widest image there can be: Qt keeps a row's bits countable in an int.
 constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
+// The tallest image made: the most rows PNG readers take by default (libpng's own
+// limit), far beyond any text a person writes, and a bound on the memory a picture of
+// many lines takes.
+constexpr std::int64_t maximumImageHeight = 1'000'000;
 
 // A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
 // packRgb does; nothing for anything else.
@@ -271,6 +296,9 @@ int cutImage(int source, int target, int x, int y, int width, int height);
 // are, without blending. False, with nothing changed, unless both rectangles lie inside
 // their images and the images are two.
 bool copyPixels(int source, int x, int y, int width, int height, int target, int targetX, int targetY);
+// Puts rows of red, green, blue bytes (3 x width bytes a row, no padding) into the target
+// at (x, y) as they are; false, with nothing changed, unless the rectangle lies inside it.
+bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
 // Why a file was not written; true when it was.
 enum class FileError { none, noImage, noPermission, noSpace, readOnlyFileSystem, noFolder, other };
 struct FileOutcome {
@@ -287,8 +315,14 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 // An image (as makeImage) holding the given rows of red, green, blue bytes, top row
 // first, with no padding between them; its id, or 0.
 int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb);
-// What draws text in images, with its version: a picture drawn by another may differ.
+// What draws text in images, with its version and the stamps of its library files
+// (fileStamp): a picture drawn by another may differ.
 std::string rasterizerVersion();
+// A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
+// (a library upgraded) has another. Empty when there is no such file.
+std::string fileStamp(const std::string& path);
+// Whether the text names at least one file stamp and every file it names still has it.
+bool fileStampsHold(std::string_view text);
 
 // A raster pass. One pass, raster or vector, is open at a time.
 bool beginRaster(int image);

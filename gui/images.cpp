@@ -1,6 +1,6 @@
 // Off-screen 24-bit images, raster access and anti-aliased vector text on QImage.
 #include "gui/gui.h"
-#include "gui/files.h"
+#include "files/files.h"
 #include "encode/picture.h"
 #include "gui/runtime.h"
 
@@ -15,7 +15,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <link.h>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -189,8 +192,26 @@ std::string rasterizerVersion()
         FT_Library_Version(library, &major, &minor, &patch);
         FT_Done_FreeType(library);
     }
+    // And the files they came from, which the typesetter can check without loading them.
+    std::vector<std::string> files;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            const std::string_view base = name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
+            for (const std::string_view library : {"libQt6Core.so", "libQt6Gui.so", "libfreetype.so", "libharfbuzz.so"})
+                if (base.substr(0, library.size()) == library)
+                    static_cast<std::vector<std::string>*>(found)->push_back(std::string(name));
+            return 0;
+        },
+        &files);
+    std::sort(files.begin(), files.end());
+    std::string stamps;
+    for (const std::string& file : files) {
+        char real[PATH_MAX];
+        stamps += " " + fileStamp(::realpath(file.c_str(), real) ? real : file);
+    }
     return "Qt " + std::string(qVersion()) + ", FreeType " + std::to_string(major) + "." + std::to_string(minor) +
-           "." + std::to_string(patch);
+           "." + std::to_string(patch) + ";" + stamps;
 }
 
 void dropImage(int id)
@@ -270,6 +291,22 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
     const std::uint8_t* outOf = from->pixels.constScanLine(y) + 3 * static_cast<std::size_t>(x);
     for (int row = 0; row < height; ++row, into += toStride, outOf += fromStride)
         std::memcpy(into, outOf, rowBytes);
+    return true;
+}
+
+bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb)
+{
+    Image* to = find(target);
+    if (!to || !rgb || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+        x + std::int64_t{width} > to->pixels.width() || y + std::int64_t{height} > to->pixels.height() ||
+        (pass() && pass()->target == to))
+        return false;
+    to->version = newVersion();
+    const auto rowBytes = 3 * static_cast<std::size_t>(width);
+    const auto toStride = static_cast<std::size_t>(to->pixels.bytesPerLine());
+    std::uint8_t* into = to->pixels.scanLine(y) + 3 * static_cast<std::size_t>(x);
+    for (int row = 0; row < height; ++row, into += toStride, rgb += rowBytes)
+        std::memcpy(into, rgb, rowBytes);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -76,6 +77,48 @@ std::optional<Geometry> controlGeometry(int id)
         return std::nullopt;
     const QRect r = w->geometry();
     return Geometry{r.x(), r.y(), r.width(), r.height()};
+}
+
+namespace {
+
+// Every item of the menu and of its submenus, with the heading each stands under.
+void collectItems(const QMenu* menu, const QString& heading, std::vector<std::pair<QAction*, QString>>& items)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            collectItems(action->menu(), action->text(), items);
+        else if (action->property(menuItemProperty).isValid())
+            items.push_back({action, heading});
+    }
+}
+
+std::vector<std::pair<QAction*, QString>> itemsOf(int buttonId)
+{
+    std::vector<std::pair<QAction*, QString>> items;
+    if (const auto* button = qobject_cast<const QPushButton*>(control(buttonId)); button && button->menu())
+        collectItems(button->menu(), QString(), items);
+    return items;
+}
+
+} // namespace
+
+std::vector<MenuItem> menuItems(int buttonId)
+{
+    std::vector<MenuItem> found;
+    for (const auto& [action, heading] : itemsOf(buttonId))
+        found.push_back({action->property(menuItemProperty).toInt(), toU16(heading), toU16(action->text()),
+                         action->isChecked()});
+    return found;
+}
+
+bool chooseMenuItem(int buttonId, int itemId)
+{
+    for (const auto& [action, heading] : itemsOf(buttonId))
+        if (action->property(menuItemProperty).toInt() == itemId) {
+            action->trigger();
+            return true;
+        }
+    return false;
 }
 
 std::u16string controlText(int id)
@@ -229,7 +272,7 @@ bool dragFrom(int x, int y, int toX, int toY)
 
 std::optional<int> lineCursorX(int id, std::size_t offset)
 {
-    const QWidget* w = control(id);
+    QWidget* w = control(id);
     const std::optional<double> x = w ? lineDisplayCursorX(w, offset) : std::nullopt;
     if (!x)
         return std::nullopt;

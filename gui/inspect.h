@@ -36,6 +36,17 @@ std::optional<Geometry> viewedImageSize(int id);
 std::optional<Geometry> windowClientSize();
 std::u16string windowTitle();
 
+struct MenuItem {
+    int id;
+    std::u16string submenu; // empty in the menu itself
+    std::u16string caption;
+    bool checked;
+};
+// The items of a menu button's menu, submenus' items after their heading's place.
+std::vector<MenuItem> menuItems(int buttonId);
+// The item chosen, as a click on it chooses it; false when there is no such item.
+bool chooseMenuItem(int buttonId, int itemId);
+
 // A left click at a point of the window's client area, delivered to whatever is there.
 bool clickAt(int x, int y);
 bool doubleClickAt(int x, int y);

@@ -39,15 +39,17 @@ public:
     {
         view_ = view;
         content_ = {view.text, view.inserted, view.insertedColour, view.insertedFlags};
-        relayOut();
-        keepCursorInSight();
+        // Laid out when next drawn or asked: a burst of clicks changes it many times
+        // between two paints, and a long line costs its shaping each time.
+        stale_ = true;
         update();
     }
 
     const LabelContent& content() const { return content_; }
 
-    double cursorX(std::size_t offset) const
+    double cursorX(std::size_t offset)
     {
+        freshen();
         const QTextLine line = layout_.lineAt(0);
         return textOrigin().x() + (line.isValid() ? line.cursorToX(static_cast<int>(shownOffset(offset))) : 0);
     }
@@ -57,19 +59,20 @@ protected:
     {
         QFrame::changeEvent(event);
         if (event->type() == QEvent::FontChange) {
-            relayOut();
-            keepCursorInSight();
+            stale_ = true;
+            update();
         }
     }
 
     void resizeEvent(QResizeEvent* event) override
     {
         QFrame::resizeEvent(event);
-        keepCursorInSight();
+        stale_ = true;
     }
 
     void paintEvent(QPaintEvent* event) override
     {
+        freshen();
         QFrame::paintEvent(event);
         QPainter painter(this);
         painter.setClipRect(contentsRect());
@@ -118,6 +121,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override
     {
         const QPoint turn = event->angleDelta();
+        freshen();
         scroll_ = clampedScroll(scroll_ - (turn.x() != 0 ? turn.x() : turn.y()) * wheelStep);
         update();
         event->accept();
@@ -141,6 +145,7 @@ private:
 
     void post(PointerKind kind, const QMouseEvent& event)
     {
+        freshen();
         const QTextLine line = layout_.lineAt(0);
         const qreal x = event.position().x() - textOrigin().x();
         // A double-click picks the character under the pointer, the others the gap nearest it.
@@ -152,6 +157,15 @@ private:
             return;
         lastDragOffset_ = offset;
         postPointerEvent(id_, {kind, offset, (event.modifiers() & Qt::ShiftModifier) != 0});
+    }
+
+    void freshen()
+    {
+        if (!stale_)
+            return;
+        stale_ = false;
+        relayOut();
+        keepCursorInSight();
     }
 
     void relayOut()
@@ -234,6 +248,7 @@ private:
     LabelContent content_;
     QTextLayout layout_;
     qreal scroll_ = 0;
+    bool stale_ = true;
     std::size_t lastDragOffset_ = 0;
 };
 
@@ -253,9 +268,9 @@ const LabelContent* lineDisplayContent(const QWidget* widget)
     return display ? &display->content() : nullptr;
 }
 
-std::optional<double> lineDisplayCursorX(const QWidget* widget, std::size_t offset)
+std::optional<double> lineDisplayCursorX(QWidget* widget, std::size_t offset)
 {
-    const auto* display = dynamic_cast<const LineDisplay*>(widget);
+    auto* display = dynamic_cast<LineDisplay*>(widget);
     if (!display)
         return std::nullopt;
     return display->cursorX(offset);

@@ -2,7 +2,7 @@
 // in gui/widgets.cpp, which alone needs Qt Widgets.
 #include "gui/gui.h"
 #include "encode/fontnames.h"
-#include "gui/files.h"
+#include "files/files.h"
 #include "encode/picture.h"
 #include "gui/runtime.h"
 
@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMimeData>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -54,6 +56,8 @@ struct Runtime {
     PointerAction lastPointer;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
+    QString desktopEntry;
+    std::vector<std::span<const std::uint8_t>> iconPngs;
 };
 
 // Never destroyed: when the display goes away, Qt ends the process with exit() from
@@ -237,6 +241,27 @@ void prepareHeadless()
 
 } // namespace
 
+void setApplicationIdentity(std::string_view desktopEntry, std::span<const std::span<const std::uint8_t>> iconPngs)
+{
+    runtime().desktopEntry = QString::fromUtf8(desktopEntry.data(), static_cast<qsizetype>(desktopEntry.size()));
+    runtime().iconPngs.assign(iconPngs.begin(), iconPngs.end());
+}
+
+namespace {
+
+QIcon applicationIcon(const std::vector<std::span<const std::uint8_t>>& pngs)
+{
+    QIcon icon;
+    for (const std::span<const std::uint8_t> png : pngs) {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG"))
+            icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
 bool start(int& argc, char** argv, Mode mode, double headlessDpi)
 {
     if (runtime().application)
@@ -263,14 +288,19 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // descriptors, where Qt's ends with a fatal message that endOnFatal handles.
     ::setenv("QT_NO_GLIB", "1", 0);
     const QtMessageHandler previous = qInstallMessageHandler(endOnFatal);
+    if (runtime().widgets && !runtime().desktopEntry.isEmpty())
+        QGuiApplication::setDesktopFileName(runtime().desktopEntry);
     if (runtime().widgets)
         runtime().application = windowsPart().makeApplication(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    if (runtime().widgets)
+    if (runtime().widgets) {
         watchEndingSignals();
+        if (const QIcon icon = applicationIcon(runtime().iconPngs); !icon.isNull())
+            QGuiApplication::setWindowIcon(icon);
+    }
     return true;
 }
 

@@ -34,6 +34,9 @@ struct LabelContent {
     std::uint32_t trailerFlags = 0;
 };
 
+// The property that names a menu item by its id (addMenuItem).
+constexpr char menuItemProperty[] = "velomarinMenuItem";
+
 // The property that tells a marked button (setControlMarked).
 constexpr char markedProperty[] = "velomarinMarked";
 
@@ -57,7 +60,7 @@ int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int widt
 // What a line display shows (gui/linedisplay.cpp); null for any other widget.
 const LabelContent* lineDisplayContent(const QWidget* widget);
 // Where it draws the cursor before the text's unit at the offset, in its own pixels.
-std::optional<double> lineDisplayCursorX(const QWidget* widget, std::size_t offset);
+std::optional<double> lineDisplayCursorX(QWidget* widget, std::size_t offset);
 
 // The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
 // application for Mode::windows, shutdown() has it close the windows first.

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -292,6 +293,40 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
     button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button.get(), &QPushButton::clicked, [id] { postEvent(clickEvent, id); });
     return placeControl(id, std::move(button), x, y, width, height);
+}
+
+int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption)
+{
+    const std::optional<int> taken = takeControlId(id);
+    if (!taken)
+        return 0;
+    auto button = std::make_unique<QPushButton>(toQString(caption), windows().window.get());
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setMenu(new QMenu(button.get()));
+    return placeControl(*taken, std::move(button), x, y, width, height);
+}
+
+bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16string_view caption, bool checked)
+{
+    const auto found = windows().controls.find(buttonId);
+    auto* button = found == windows().controls.end() ? nullptr : qobject_cast<QPushButton*>(found->second.widget.get());
+    if (!button || !button->menu())
+        return false;
+    QMenu* menu = button->menu();
+    if (!submenu.empty()) {
+        const QString heading = toQString(submenu);
+        QMenu* sub = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->menu() && action->text() == heading)
+                sub = action->menu();
+        menu = sub ? sub : menu->addMenu(heading);
+    }
+    QAction* item = menu->addAction(toQString(caption));
+    item->setCheckable(true);
+    item->setChecked(checked);
+    item->setProperty(menuItemProperty, itemId);
+    QObject::connect(item, &QAction::triggered, [itemId] { postEvent(clickEvent, itemId); });
+    return true;
 }
 
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
   libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-fontforge python3-fonttools python3-pil
@@ -15,8 +15,12 @@ packages=(
   libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev util-linux
   weston qt6-wayland wl-clipboard
   locales-all
+  libxtst-dev wayland-protocols libwayland-dev libwayland-bin sway python3-gi gir1.2-gtk-3.0 x11-xserver-utils
   desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
+  pango1.0-tools poppler-utils python3-brotli
 )
+# Only the LibreOffice test needs these; it is skipped, with a message, without them.
+optional=(libreoffice-writer-nogui)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,12 +28,21 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+optional_missing=()
+for p in "${optional[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    optional_missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#optional_missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
+elif [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: ${optional_missing[*]} not installed (no root, no sudo): the LibreOffice test will be skipped" >&2
+  exit 0
 else
   echo "setup: these packages are missing and neither root nor sudo is available:" >&2
   echo "  apt-get install -y ${missing[*]}" >&2
@@ -37,6 +50,12 @@ else
   exit 1
 fi
 
-echo "setup: installing ${missing[*]}"
+echo "setup: installing ${missing[*]} ${optional_missing[*]}"
 "${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ ${#optional_missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${optional_missing[@]}" ||
+    echo "setup: could not install ${optional_missing[*]}: the LibreOffice test will be skipped" >&2
+fi

@@ -25,7 +25,9 @@ from fontTools.ttLib import TTFont  # noqa: E402
 from PIL import Image  # noqa: E402
 
 APP_ID = "org.velomarin.Velomarin"
-SYSTEM_FAMILY = "Velomarin Sitelen Pona"
+# The installed families: file name, family name.
+SYSTEM_FAMILIES = (("VelomarinSitelenPona", "Velomarin Sitelen Pona"),
+                   ("VelomarinSitelenPonaUCSUR", "Velomarin Sitelen Pona UCSUR"))
 OWN_FAMILY = "nasin-nanpa"
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -33,11 +35,15 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 INSTALLED = [
     "bin/velomarin",
     "bin/velomarin-typeset",
+    "lib/velomarin/modules/velomarin-typeset-drawing.so",
     "share/velomarin/velomarin-typeset.fonts.conf",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
     "share/icons/hicolor/scalable/apps/velomarin.svg",
     "share/fonts/opentype/velomarin/VelomarinSitelenPona.otf",
+    "share/fonts/opentype/velomarin/VelomarinSitelenPonaUCSUR.otf",
+    "share/velomarin/woff2/VelomarinSitelenPona.woff2",
+    "share/velomarin/woff2/VelomarinSitelenPonaUCSUR.woff2",
     "share/man/man1/velomarin.1.gz",
     "share/man/man1/velomarin-typeset.1.gz",
     "share/doc/velomarin/LICENSE",
@@ -80,12 +86,25 @@ def expected_files(icon_sizes):
 
 # --- the pieces of an installation -----------------------------------------------------
 
+def desktop_groups(text):
+    """The key-value pairs of each [group] of a desktop entry."""
+    groups, group = {}, None
+    for line in text.splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            group = groups.setdefault(line[1:-1], {})
+        elif "=" in line and group is not None:
+            key, value = line.split("=", 1)
+            group[key] = value
+    return groups
+
+
 def check_desktop_entry(prefix):
     path = os.path.join(prefix, "share/applications/%s.desktop" % APP_ID)
     result = run(["desktop-file-validate", path])
     check(result.returncode == 0 and not result.stdout.strip(),
           "desktop-file-validate: %s%s" % (result.stdout, result.stderr))
-    entry = dict(line.split("=", 1) for line in open(path, encoding="utf-8").read().splitlines() if "=" in line)
+    groups = desktop_groups(open(path, encoding="utf-8").read())
+    entry = groups.get("Desktop Entry", {})
     check(os.path.isfile(os.path.join(prefix, "bin", entry.get("Exec", "?"))),
           "the desktop entry starts %r, which is not an installed program" % entry.get("Exec"))
     check(entry.get("TryExec") == entry.get("Exec"), "TryExec %r differs from Exec" % entry.get("TryExec"))
@@ -95,6 +114,9 @@ def check_desktop_entry(prefix):
     check({"Utility", "TextTools", "Accessibility"} <= set(categories), "categories %s" % categories)
     keywords = entry.get("Keywords", "").split(";")
     check({"toki pona", "sitelen pona"} <= set(keywords), "keywords %s" % keywords)
+    direct = groups.get("Desktop Action direct", {})
+    check("direct" in entry.get("Actions", "").split(";") and direct.get("Exec") == entry.get("Exec") + " --direct",
+          "the desktop entry's action for direct mode: Actions %r, Exec %r" % (entry.get("Actions"), direct.get("Exec")))
 
 
 def check_metainfo(prefix, version):
@@ -148,28 +170,27 @@ def check_manual_pages(prefix):
 
 
 def check_fonts(prefix, build):
-    system = os.path.join(prefix, "share/fonts/opentype/velomarin/VelomarinSitelenPona.otf")
     own = os.path.join(build, "nasin-nanpa.otf")
-    families = {}
-    for label, path in (("system", system), ("own", own)):
-        result = run(["fc-scan", "--format", "%{family}|%{postscriptname}", path])
-        families[label] = result.stdout.strip()
-    check(families["system"] == SYSTEM_FAMILY + "|VelomarinSitelenPona-Regular",
-          "fontconfig sees the installed font as %r" % families["system"])
-    check(families["own"].split("|")[0] == OWN_FAMILY, "the program's own font is %r" % families["own"])
-    # The same font in all but its names: every other table byte for byte, and every
-    # glyph with the same outline.
-    a, b = TTFont(system), TTFont(own)
-    check(sorted(a.keys()) == sorted(b.keys()), "the installed font has tables %s, the program's %s"
-          % (sorted(a.keys()), sorted(b.keys())))
-    changed = [tag for tag in b.reader.keys() if tag not in ("name", "CFF ", "head") and a.reader[tag] != b.reader[tag]]
-    heads = [{k: v for k, v in vars(f["head"]).items() if k != "checkSumAdjustment"} for f in (a, b)]
-    if heads[0] != heads[1]:
-        changed.append("head")
-    check(not changed, "the installed font differs from the program's in the tables %s" % changed)
-    sa, sb = a.getGlyphSet(), b.getGlyphSet()
-    differing = [g for g in b.getGlyphOrder() if outline(sa, g) != outline(sb, g)]
-    check(not differing, "the installed font draws %d glyphs differently, e.g. %s" % (len(differing), differing[:5]))
+    result = run(["fc-scan", "--format", "%{family}|%{postscriptname}", own])
+    check(result.stdout.split("|")[0] == OWN_FAMILY, "the program's own font is %r" % result.stdout)
+    b = TTFont(own)
+    sb = b.getGlyphSet()
+    key_glyphs = [g for c, g in b.getBestCmap().items() if 0xF1900 <= c <= 0xF19FF]
+    for file_name, family in SYSTEM_FAMILIES:
+        system = os.path.join(prefix, "share/fonts/opentype/velomarin/%s.otf" % file_name)
+        result = run(["fc-scan", "--format", "%{family}|%{postscriptname}", system])
+        check(result.stdout.strip() == "%s|%s-Regular" % (family, file_name),
+              "fontconfig sees the installed font %s as %r" % (file_name, result.stdout))
+        # Other names, metrics and Latin, but the key glyphs drawn as the program draws
+        # them, in the font and in its WOFF2 copy alike.
+        web = os.path.join(prefix, "share/velomarin/woff2/%s.woff2" % file_name)
+        for path in (system, web):
+            a = TTFont(path)
+            sa = a.getGlyphSet()
+            differing = [g for g in key_glyphs if g not in sa or outline(sa, g) != outline(sb, g)]
+            check(not differing, "%s draws %d key glyphs otherwise than the program's font, e.g. %s"
+                  % (os.path.basename(path), len(differing), differing[:5]))
+        check(TTFont(web).flavor == "woff2", "%s is not WOFF2" % web)
 
 
 def outline(glyphs, name):
@@ -238,7 +259,7 @@ def check_package(build, version, cpack, icon_sizes):
 
         fields = {}
         for name in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer", "Depends",
-                     "Description", "Homepage"):
+                     "Recommends", "Description", "Homepage"):
             fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
         check(fields["Package"] == "velomarin" and fields["Version"] == version and fields["Architecture"] == arch,
               "control: package %(Package)r, version %(Version)r, architecture %(Architecture)r" % fields)
@@ -252,6 +273,9 @@ def check_package(build, version, cpack, icon_sizes):
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libpng16-16", "zlib1g"):
             check(library in depends, "control: Depends lacks %s: %r" % (library, fields["Depends"]))
         check(all("(>=" in d for d in fields["Depends"].split(", ")), "control: unversioned Depends %r" % fields)
+        # Wayland as the documentation suggests it, and the face the window's words ask for.
+        recommends = {d.split()[0] for d in fields["Recommends"].split(", ") if d}
+        check({"qt6-wayland", "fonts-liberation2"} <= recommends, "control: Recommends %r" % fields["Recommends"])
         check("\n ." in fields["Description"] and "sitelen pona" in fields["Description"].split("\n")[0],
               "control: description %r" % fields["Description"])
 

@@ -1,5 +1,6 @@
 #include "program.h"
 #include "app/app.h"
+#include "app/textinput.h"
 
 #include <algorithm>
 
@@ -169,6 +170,24 @@ TEST_F(Commands, theStatusLineNamesThePictureFileAndCoversNothing)
     }
     const auto client = gui::inspect::windowClientSize();
     EXPECT_LE(line->x + line->width, client->width);
+}
+
+// A picture that can't be made says why on the status line, instead of leaving there
+// where the one before it was saved.
+TEST_F(Commands, aFailedPictureSaysWhyOnTheStatusLine)
+{
+    program::clickControl(5);
+    program::clickControl(app::renderKey);
+    ASSERT_EQ(gui::inspect::controlText(app::statusLineId).rfind(u"Bild gespeichert: ", 0), 0u);
+    // Wider than an image can be: ink at both ends of full-width spaces.
+    const GlyphText ink = program::glyph(5);
+    program::shell().carryOut({{app::Act::insertText, ink + GlyphText(3'600'000, u'\u3000') + ink}});
+    program::clickControl(app::renderKey);
+    const std::u16string said = gui::inspect::controlText(app::statusLineId);
+    EXPECT_EQ(said.rfind(u"Bild nicht gemacht: ", 0), 0u) << app::toUtf8(said);
+    EXPECT_NE(said.find(u"89478484"), std::u16string::npos) << app::toUtf8(said);
+    EXPECT_FALSE(gui::controlExists(app::previewId));
+    program::clearLine();
 }
 
 } // namespace

@@ -50,6 +50,33 @@ TEST(FileLength, tellsFilesFromDirectoriesAndLinks)
     EXPECT_EQ(gui::fileLength(dir / "link"), -1); // a link is never taken for the file it names
 }
 
+// The typesetter trusts kept inks while the rasterizer's library files are the ones
+// they were drawn with: a file replaced (a package upgraded) or gone ends that.
+TEST(FileStamps, holdOnlyWhileEveryFileNamedIsUnchanged)
+{
+    TempDir dir;
+    std::ofstream(dir / "libone.so") << "one";
+    std::ofstream(dir / "lib two.so") << "two";
+    const std::string stamps = "Qt 6; " + gui::fileStamp(dir / "libone.so") + " " + gui::fileStamp(dir / "lib two.so");
+    EXPECT_TRUE(gui::fileStampsHold(stamps)) << stamps;
+    EXPECT_FALSE(gui::fileStampsHold("Qt 6")) << "no file named";
+    EXPECT_FALSE(gui::fileStampsHold(stamps.substr(0, stamps.size() - 1))) << "cut short";
+    EXPECT_EQ(gui::fileStamp(dir / "missing.so"), "");
+    // Replaced by a file of the same length and time, as an upgrade's rename leaves it.
+    const struct stat before = [&] {
+        struct stat info {};
+        ::stat((dir / "libone.so").c_str(), &info);
+        return info;
+    }();
+    std::ofstream(dir / "new.so") << "uno";
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "new.so").c_str(), times, 0), 0);
+    fs::rename(dir / "new.so", dir / "libone.so");
+    EXPECT_FALSE(gui::fileStampsHold(stamps));
+    fs::remove(dir / "libone.so");
+    EXPECT_FALSE(gui::fileStampsHold(stamps));
+}
+
 TEST(OutputFile, replacesTheFileWholeAndLeavesNothingBeside)
 {
     TempDir dir;

@@ -87,7 +87,8 @@ TEST_F(Keyboard, keysAreCreatedGlyphsFirstThenWordsThenActions)
 {
     std::vector<int> keys;
     for (const int id : gui::inspect::controlIds())
-        if (id != app::textDisplayId && id != app::previewId)
+        if (id != app::textDisplayId && id != app::previewId && id != app::optionsMenuId &&
+            id != app::directModeKey)
             keys.push_back(id);
     std::vector<int> expected;
     for (int i = 0; i < app::glyphKeyCount; ++i)
@@ -96,9 +97,8 @@ TEST_F(Keyboard, keysAreCreatedGlyphsFirstThenWordsThenActions)
         expected.push_back(app::firstWordKeyId + i);
     for (const auto& key : app::actionKeys)
         expected.push_back(key.id);
-    EXPECT_EQ(expected.size(), 305u);
-    expected.push_back(app::helpKeyId); // "?", beside them
     EXPECT_EQ(keys, expected);
+    EXPECT_EQ(expected.size(), 305u);
 }
 
 TEST_F(Keyboard, theDisplayShowsTheLineInTheLargeGlyphFont)

@@ -75,6 +75,64 @@ TEST_P(Locales, svgAndInkFileAreTheCLocalesBytes)
 INSTANTIATE_TEST_SUITE_P(DecimalComma, Locales, testing::Values("de_DE.UTF-8", "fr_FR.UTF-8"),
                          [](const auto& info) { return std::string(info.param).substr(0, 5); });
 
+// What a run leaves in the ink file never changes the next run's picture: everything
+// that shapes the inks (here --size, which sets the spacing and the reference height at
+// the same em) is in the file's key.
+TEST(InkFile, aRunAtAnotherSizeChangesNoLaterPicture)
+{
+    TempDir fresh, used;
+    const std::string options = " --dpi 72 'toki  pona' -o ";
+    ASSERT_EQ(typeset(fresh, "", "--size 11" + options + (fresh / "picture.png")).status, 0);
+    ASSERT_EQ(typeset(used, "", "--size 10" + options + (used / "picture.png")).status, 0);
+    ASSERT_EQ(typeset(used, "", "--size 11" + options + (used / "picture.png")).status, 0);
+    EXPECT_TRUE(pngcheck::readFile(fresh / "picture.png") == pngcheck::readFile(used / "picture.png"));
+}
+
+// A picture wider or taller than an image can be is refused alike, with its size and
+// the bound in the message, and nothing written.
+struct TooLarge {
+    const char* name;
+    std::string (*text)();
+    const char* says;
+};
+
+void PrintTo(const TooLarge& c, std::ostream* os) { *os << c.name; }
+
+class PicturesTooLarge : public testing::TestWithParam<TooLarge> {};
+
+TEST_P(PicturesTooLarge, areRefusedSayingWhy)
+{
+    TempDir dir;
+    std::ofstream(dir / "text.txt") << GetParam().text();
+    const Outcome run = typeset(dir, addressSpaceLimit(std::size_t{1} << 30),
+                                "-o " + (dir / "x.png") + " - < " + (dir / "text.txt"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find(GetParam().says), std::string::npos) << run.errors;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PicturesTooLarge,
+    testing::Values(
+        // Ink at both ends of 3.6 million full-width spaces.
+        TooLarge{"wide",
+                 [] {
+                     std::string text = "a";
+                     for (int i = 0; i < 3'600'000; ++i)
+                         text += "\u3000";
+                     return text + "a";
+                 },
+                 "at most 89478484 pixels wide"},
+        TooLarge{"tall",
+                 [] {
+                     std::string text;
+                     for (int i = 0; i < 100'000; ++i)
+                         text += "a\n";
+                     return text;
+                 },
+                 "at most 1000000 pixels tall"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A FIFO, or a file far larger than the program ever writes, where the typesetter keeps
 // its font or its inks: the run goes on as if there were none there, and leaves its own
 // file in that place.

@@ -262,7 +262,7 @@ TEST(TypesetterOptions, noOptionGivesTheWindowsBytes)
 {
     program::start();
     TempDir dir;
-    typeset::typesetLine(text::glyphChar(0xDD6C) + text::glyphChar(0xDD54), app::pictureSlot);
+    program::typesetLine(text::glyphChar(0xDD6C) + text::glyphChar(0xDD54));
     ASSERT_EQ(typesetter(dir, "-o " + (dir / "a.png") + " " + twoGlyphs).status, 0);
     EXPECT_EQ(pngcheck::readFile(dir / "a.png"), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png));
 }
@@ -320,6 +320,36 @@ TEST(TypesetterInput, aTerminalWithNoTextIsBadUsage)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+// The first run draws (the drawing module, on Qt); a second finds every ink kept and
+// makes the same bytes without loading Qt at all.
+TEST(TypesetterPaths, keptInksGiveTheDrawnBytesWithoutQt)
+{
+    TempDir dir;
+    const std::string cache = "XDG_CACHE_HOME=" + (dir / "cache") + " ";
+    const std::string loads = dir / "loads.txt";
+    for (const std::string options : {"", "--size 40 --dpi 144 --transparent --fg '#2060c0' --align right"}) {
+        std::filesystem::remove_all(dir / "cache");
+        const std::string line = " " + options + " 'jan [sona pona] li toki.\nmi moku' ";
+        const Outcome drawn = typesetter(dir, "-o " + (dir / "drawn.png") + line, cache + "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads + " ");
+        ASSERT_EQ(drawn.status, 0) << drawn.errors;
+        const auto loaded = [&] {
+            std::string all;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                if (entry.path().filename().string().rfind("loads.txt", 0) == 0) {
+                    std::ifstream in(entry.path());
+                    all += std::string(std::istreambuf_iterator<char>(in), {});
+                    std::filesystem::remove(entry.path());
+                }
+            return all;
+        };
+        EXPECT_NE(loaded().find("libQt6Gui"), std::string::npos) << "the first run draws";
+        const Outcome kept = typesetter(dir, "-o " + (dir / "kept.png") + line, cache + "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads + " ");
+        ASSERT_EQ(kept.status, 0) << kept.errors;
+        EXPECT_EQ(loaded().find("libQt6"), std::string::npos) << options;
+        EXPECT_EQ(pngcheck::readFile(dir / "kept.png"), pngcheck::readFile(dir / "drawn.png")) << options;
+    }
 }
 
 // --each-line: a picture per line, every one what a single run of that line writes.

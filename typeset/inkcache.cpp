@@ -3,6 +3,7 @@
 #include "gui/gui.h"
 #include "typeset/decimal.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -95,12 +96,6 @@ private:
 
 } // namespace
 
-InkCache& InkCache::instance()
-{
-    static InkCache cache;
-    return cache;
-}
-
 std::string inkFileFor(const std::string& fontPath)
 {
     if (fontPath.empty())
@@ -112,21 +107,26 @@ std::string inkFileFor(const std::string& fontPath)
     return folder + name + ".inks";
 }
 
-void InkCache::keepIn(const std::string& file, std::span<const std::uint8_t> font)
+InkCache::InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
 {
-    *this = InkCache{};
     if (file.empty() || font.empty())
         return;
     file_ = file;
     fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
+    rasterizer_ = rasterizer;
 }
 
-void InkCache::begin(double em, double dpi)
+void InkCache::begin(double em, double dpi, double size)
 {
     if (!active())
         return;
-    const std::string conditions = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
-                                   " dpi; " + gui::rasterizerVersion();
+    // The loader's search path too: it can put another rasterizer in the place of the
+    // one whose files are named.
+    const char* const libraryPath = std::getenv("LD_LIBRARY_PATH");
+    const std::string given = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
+                              " dpi; size " + decimal(size, 6) + "; library path '" +
+                              (libraryPath ? libraryPath : "") + "'; ";
+    const std::string conditions = given + rasterizer_;
     if (conditions == conditions_)
         return;
     conditions_ = conditions;
@@ -136,8 +136,13 @@ void InkCache::begin(double em, double dpi)
     referenceHeight_.reset();
     changed_ = false;
     std::int64_t height = 0;
+    const auto accept = [&](std::string_view written) {
+        if (!rasterizer_.empty())
+            return written == conditions_;
+        return written.substr(0, given.size()) == given && gui::fileStampsHold(written.substr(given.size()));
+    };
     // A file larger than any this program writes is read as none.
-    if (deserialize(gui::readWholeFile(file_, maxKeptFileBytes), conditions_, height, inks_)) {
+    if (deserialize(gui::readWholeFile(file_, maxKeptFileBytes), accept, height, inks_)) {
         referenceHeight_ = height;
         for (const auto& [ch, ink] : inks_) {
             pixelBytes_ += ink.rgb.size();
@@ -181,7 +186,8 @@ void InkCache::add(const text::GlyphText& ch, CachedInk ink)
 
 void InkCache::end()
 {
-    if (!active() || !changed_ || !referenceHeight_)
+    // A reader that draws nothing has nothing new to write.
+    if (!active() || rasterizer_.empty() || !changed_ || !referenceHeight_)
         return;
     changed_ = false;
     const std::vector<std::uint8_t> bytes = serialize(conditions_, *referenceHeight_, inks_);
@@ -217,6 +223,13 @@ std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std
 bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
 {
+    return deserialize(
+        bytes, [&](std::string_view written) { return written == conditions; }, referenceHeight, inks);
+}
+
+bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
+                           std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
+{
     inks.clear();
     if (bytes.size() < sizeof magic + 8 || bytes.size() > maxKeptFileBytes || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
         return false;
@@ -227,8 +240,7 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::st
     Reader in(bytes.data() + sizeof magic, body - sizeof magic);
     const std::uint64_t conditionsLength = in.number(4);
     const std::uint8_t* written = in.bytes(conditionsLength);
-    if (!written || conditionsLength != conditions.size() ||
-        std::memcmp(written, conditions.data(), conditions.size()) != 0)
+    if (!written || !accept(std::string_view(reinterpret_cast<const char*>(written), conditionsLength)))
         return false;
     referenceHeight = in.signedNumber();
     const std::uint64_t count = in.number(4);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <map>
 #include <optional>
 #include <span>
@@ -13,8 +15,8 @@
 // The inks that measuring found, kept between runs in a file beside the glyph font:
 // drawing each of a line's characters for the first time is most of a short run's work.
 // The file holds what measuring would find again, for one set of conditions only (the
-// font file's bytes, the picture's text size and resolution, the rasterizer and its
-// version); it is read whole and checked, and anything amiss, or other conditions, makes
+// font's bytes, the picture's text size and resolution, the --size that sets its
+// spacing, the rasterizer and its version); it is read whole and checked, and anything amiss, or other conditions, makes
 // measuring start afresh and write it anew.
 namespace typeset {
 
@@ -36,19 +38,24 @@ struct CachedInk {
     std::vector<std::uint8_t> rgb; // the ink box's rows of red, green, blue bytes
 };
 
+// The caller's own: measuring is handed one and reads and adds to it. One made with no
+// file keeps nothing.
 class InkCache {
 public:
-    static InkCache& instance();
-
-    // Keeps the inks in `file`, for the glyph font of these bytes: those the process
-    // loaded, whatever the font file holds by the time of measuring. An empty path or
-    // font keeps none.
-    void keepIn(const std::string& file, std::span<const std::uint8_t> font);
+    InkCache() = default;
+    // Keeps the inks in `file`, for the glyph font of these bytes (those the process
+    // loaded, whatever the font file holds by the time of measuring), drawn with the
+    // rasterizer gui::rasterizerVersion() names. An empty path or font keeps none. With no
+    // rasterizer the inks are only read, never drawn: a file made for the same conditions
+    // is taken while the rasterizer's library files it names are unchanged
+    // (gui::fileStampsHold).
+    InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 
-    // Before measuring at this text size and resolution: reads the file when the
-    // conditions are new.
-    void begin(double em, double dpi);
+    // Before measuring at this text size and resolution, for a picture of this size
+    // (which scales the widths of blanks and the reference height at the same em): reads
+    // the file when the conditions are new.
+    void begin(double em, double dpi, double size);
     std::optional<std::int64_t> referenceHeight() const { return referenceHeight_; }
     void setReferenceHeight(std::int64_t height);
     const CachedInk* find(const text::GlyphText& ch) const;
@@ -62,9 +69,12 @@ public:
                                                const std::map<text::GlyphText, CachedInk>& inks);
     static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
                             std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
+    // The same for a file whose conditions `accept` takes.
+    static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
+                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
 
 private:
-    std::string file_;
+    std::string file_, rasterizer_;
     std::string fontIdentity_; // of the loaded font's bytes
     std::string conditions_;   // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
@@ -76,10 +86,12 @@ private:
 
 // The ink file beside the font file at the path ("FONT.inks" for "FONT.otf").
 std::string inkFileFor(const std::string& fontPath);
-// Measuring keeps its inks in that file, for the font of these bytes.
-inline void keepInksBeside(const std::string& fontPath, std::span<const std::uint8_t> font)
+// A cache that keeps its inks in that file, for the font of these bytes; with no
+// rasterizer, it only reads them.
+inline InkCache inksBeside(const std::string& fontPath, std::span<const std::uint8_t> font,
+                           const std::string& rasterizer)
 {
-    InkCache::instance().keepIn(inkFileFor(fontPath), font);
+    return InkCache(inkFileFor(fontPath), font, rasterizer);
 }
 
 } // namespace typeset

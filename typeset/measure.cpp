@@ -1,9 +1,9 @@
 #include "typeset/measure.h"
 
-#include "app/ids.h"
 #include "gui/gui.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
+#include "typeset/kept.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +24,23 @@ constexpr std::int64_t maxUnitScratchWidth = 4096;
 const std::uint32_t white = gui::packRgb(255, 255, 255);
 const std::uint32_t opaqueBlack = gui::packRgba(0, 0, 0, 255);
 
+// An ink as drawing finds it: its box, and its pixels in an image of gui/ (0 when the
+// image could not be made).
+struct DrawnInk {
+    bool blank = true;
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    int image = 0;
+};
+
 // The scratch image: white but for the ink of the character drawn last, so that making
 // it white again only needs that ink's box.
 struct Scratch {
     int id;
     std::int64_t side, origin;
     double em; // the vector text size
+    gui::FontHandle font;
     bool dirty = true; // white nowhere known
-    GlyphInk lastInk;
+    DrawnInk lastInk;
 };
 
 std::int64_t scaled(std::int64_t pixels, double scale)
@@ -39,14 +48,14 @@ std::int64_t scaled(std::int64_t pixels, double scale)
     return scale == 1.0 ? pixels : std::max<std::int64_t>(1, std::llround(static_cast<double>(pixels) * scale));
 }
 
-std::int64_t referenceHeight(double scale)
+std::int64_t referenceHeight(gui::FontHandle font, double scale)
 {
     const int probe = gui::makeImage(gui::freshId, probeSide, probeSide);
     if (probe == 0)
         return scaled(minimumReferenceHeight, scale);
     std::int64_t height = 0;
     if (gui::beginRaster(probe)) {
-        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
+        gui::useRasterFont(font);
         height = std::llround(gui::textLineHeight(u"Hg"));
         gui::endRaster();
     }
@@ -61,7 +70,7 @@ void whiten(Scratch& scratch)
     if (scratch.dirty) {
         gui::fillRect(0, 0, static_cast<int>(scratch.side), static_cast<int>(scratch.side), white);
     } else if (!scratch.lastInk.blank) {
-        const GlyphInk& ink = scratch.lastInk;
+        const DrawnInk& ink = scratch.lastInk;
         gui::fillRect(static_cast<int>(scratch.origin + ink.left), static_cast<int>(scratch.origin + ink.top),
                       static_cast<int>(ink.right - ink.left + 1), static_cast<int>(ink.bottom - ink.top + 1), white);
     }
@@ -104,15 +113,15 @@ std::optional<Found> scanForInk(const Scratch& scratch, std::int64_t x0, std::in
 // scanned.
 // The pixels of the box are kept: drawing the character anywhere else at whole-pixel
 // coordinates makes the same pixels, so the line is put together from these copies.
-GlyphInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
+DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
 {
     constexpr int margin = 2;
     whiten(scratch);
-    GlyphInk box;
+    DrawnInk box;
     int reach[4] = {0, 0, static_cast<int>(scratch.side) - 1, static_cast<int>(scratch.side) - 1};
     bool bounded = false;
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), scratch.em);
+        gui::setVectorFont(scratch.font, scratch.em);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         bounded = gui::textInkBounds(ch, reach);
@@ -151,18 +160,18 @@ struct InkPiece {
 // as far left of the drawing point, and as far right of the text's advance, as the
 // square scratch of one character reaches round it. The ink's pixels are put together
 // in one image of its box.
-GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
+DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
 {
     const std::int64_t side = square.side, origin = square.origin;
     double advance = 0;
     if (gui::beginVector(square.id)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
+        gui::setVectorFont(square.font, square.em);
         advance = gui::vectorTextAdvance(unit);
         gui::endVector();
     }
     const std::int64_t reach = static_cast<std::int64_t>(std::ceil(std::max(advance, 0.0))) + side;
     const std::int64_t tileWidth = std::min(reach, std::max(maxUnitScratchWidth, side));
-    GlyphInk box;
+    DrawnInk box;
     const int tile = gui::makeImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(side));
     if (tile == 0) {
         box.blank = false; // no image: the picture can't be made
@@ -177,7 +186,7 @@ GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
         gui::fillRect(0, 0, static_cast<int>(tileWidth), static_cast<int>(side), white);
         gui::endRaster();
         if (gui::beginVector(tile)) {
-            gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
+            gui::setVectorFont(square.font, square.em);
             gui::setInkColour(opaqueBlack);
             gui::moveTextCursor(static_cast<float>(origin - from), static_cast<float>(origin));
             gui::drawTextAtCursor(unit);
@@ -204,9 +213,9 @@ GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
         whole = piece.image != 0;
         if (whole)
             pieces.push_back(piece);
-        const GlyphInk seen{false, piece.x, piece.x + piece.width - 1, piece.y, piece.y + piece.height - 1, 0};
+        const DrawnInk seen{false, piece.x, piece.x + piece.width - 1, piece.y, piece.y + piece.height - 1, 0};
         box = box.blank ? seen
-                        : GlyphInk{false, std::min(box.left, seen.left), std::max(box.right, seen.right),
+                        : DrawnInk{false, std::min(box.left, seen.left), std::max(box.right, seen.right),
                                    std::min(box.top, seen.top), std::max(box.bottom, seen.bottom), 0};
     }
     gui::dropImage(tile);
@@ -242,11 +251,11 @@ GlyphInk drawUnit(const Scratch& square, const text::GlyphText& unit)
     return box;
 }
 
-std::int64_t blankWidth(int scratch, std::int64_t height, double scale, const text::GlyphText& ch)
+std::int64_t blankWidth(const Scratch& scratch, std::int64_t height, double scale, const text::GlyphText& ch)
 {
     std::int64_t width = 0;
-    if (gui::beginRaster(scratch)) {
-        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
+    if (gui::beginRaster(scratch.id)) {
+        gui::useRasterFont(scratch.font);
         width = std::llround(gui::textAdvance(ch));
         gui::endRaster();
     }
@@ -255,121 +264,48 @@ std::int64_t blankWidth(int scratch, std::int64_t height, double scale, const te
 
 } // namespace
 
-std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width)
-{
-    const std::int64_t bytes = 3 * width;
-    std::int64_t i = 0;
-    // Eight bytes at a time through the white.
-    for (std::uint64_t word; i + 8 <= bytes; i += 8) {
-        std::memcpy(&word, row + i, 8);
-        if (word != ~std::uint64_t{0})
-            break;
-    }
-    for (; i < bytes; ++i)
-        if (row[i] != 0xFF)
-            return i / 3;
-    return -1;
-}
-
-bool rowIsWhite(const std::uint8_t* row, std::int64_t width)
-{
-    // Compared with a white row: memcmp goes through many bytes at once.
-    static std::vector<std::uint8_t> white;
-    const auto bytes = static_cast<std::size_t>(3 * width);
-    if (white.size() < bytes)
-        white.assign(bytes, 0xFF);
-    return std::memcmp(row, white.data(), bytes) == 0;
-}
-
-std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
-{
-    std::int64_t i = 3 * width;
-    for (std::uint64_t word; i >= 8; i -= 8) {
-        std::memcpy(&word, row + i - 8, 8);
-        if (word != ~std::uint64_t{0})
-            break;
-    }
-    for (; i > 0; --i)
-        if (row[i - 1] != 0xFF)
-            return (i - 1) / 3;
-    return -1;
-}
-
-double pictureEmPixels(double dpi, double size) { return std::round(size * dpi / gui::standardDpi); }
-
-LineMeasure::LineMeasure(LineMeasure&& other) noexcept
-    : inks(std::exchange(other.inks, {})), inkText(std::exchange(other.inkText, {})),
-      inkOf(std::exchange(other.inkOf, {})), lineTop(other.lineTop), lineBottom(other.lineBottom)
-{
-}
-
-LineMeasure& LineMeasure::operator=(LineMeasure&& other) noexcept
-{
-    if (this != &other) {
-        dropImages();
-        inks = std::exchange(other.inks, {});
-        inkText = std::exchange(other.inkText, {});
-        inkOf = std::exchange(other.inkOf, {});
-        lineTop = other.lineTop;
-        lineBottom = other.lineBottom;
-    }
-    return *this;
-}
-
-LineMeasure::~LineMeasure() { dropImages(); }
-
-void LineMeasure::dropImages()
-{
-    for (const GlyphInk& ink : inks)
-        if (ink.image != 0)
-            gui::dropImage(ink.image);
-}
-
 namespace {
 
-CachedInk toCached(const GlyphInk& box)
+// The drawn ink with its pixels read out of its image, which goes.
+GlyphInk withPixels(const DrawnInk& drawn)
 {
-    CachedInk ink{box.blank, box.left, box.right, box.top, box.bottom, {}};
-    if (box.blank)
+    GlyphInk ink{drawn.blank, drawn.left, drawn.right, drawn.top, drawn.bottom, nullptr};
+    if (drawn.blank || drawn.image == 0)
         return ink;
-    const auto width = static_cast<std::size_t>(box.right - box.left + 1);
-    const int height = static_cast<int>(box.bottom - box.top + 1);
-    ink.rgb.reserve(3 * width * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = gui::imageRow(box.image, y);
-        ink.rgb.insert(ink.rgb.end(), row, row + 3 * width);
+    const auto rowBytes = static_cast<std::size_t>(3 * ink.width());
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>();
+    pixels->reserve(rowBytes * static_cast<std::size_t>(ink.height()));
+    bool whole = true;
+    for (int y = 0; whole && y < ink.height(); ++y) {
+        const std::uint8_t* row = gui::imageRow(drawn.image, y);
+        whole = row != nullptr;
+        if (whole)
+            pixels->insert(pixels->end(), row, row + rowBytes);
     }
+    gui::dropImage(drawn.image);
+    if (whole)
+        ink.pixels = std::move(pixels);
     return ink;
-}
-
-GlyphInk fromCached(const CachedInk& ink)
-{
-    GlyphInk box{ink.blank, ink.left, ink.right, ink.top, ink.bottom, 0};
-    if (!ink.blank)
-        box.image = gui::makeImageFromRows(gui::freshId, static_cast<int>(ink.right - ink.left + 1),
-                                           static_cast<int>(ink.bottom - ink.top + 1), ink.rgb.data());
-    return box;
 }
 
 } // namespace
 
-LineMeasure measureGlyphs(const text::GlyphText& text, double size)
+LineMeasure measureGlyphs(const text::GlyphText& text, const font::GlyphFont& font, InkCache& cache, double size)
 {
     LineMeasure m;
     const double scale = size / glyphEmPixels;
     const double em = pictureEmPixels(gui::displayDpi(), size);
-    InkCache& cache = InkCache::instance();
-    cache.begin(em, gui::displayDpi());
+    const gui::FontHandle face = gui::fontHandle(font.slot);
+    cache.begin(em, gui::displayDpi(), size);
     std::int64_t height = 0;
     if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
         height = *known;
     } else {
-        height = referenceHeight(scale);
+        height = referenceHeight(face, scale);
         cache.setReferenceHeight(height);
     }
     const std::int64_t side = 10 * height;
     const std::int64_t origin = side / 2;
-    std::optional<std::int64_t> top, bottom;
     m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
     // The scratch square is made at the first unit the ink file does not know; when it
     // can't be made, nothing is measured.
@@ -394,18 +330,15 @@ LineMeasure measureGlyphs(const text::GlyphText& text, double size)
                         failed = true;
                         break;
                     }
-                    scratch = Scratch{id, side, origin, em, true, {}};
+                    scratch = Scratch{id, side, origin, em, face, true, {}};
                 }
                 // A character alone is drawn on the square; a unit of several, on its own.
-                box = single ? drawAlone(*scratch, ch) : drawUnit(*scratch, ch);
-                if (box.blank)
-                    box.right = blankWidth(scratch->id, height, scale, ch);
-                if (keepable && (box.blank || box.image != 0))
+                DrawnInk drawn = single ? drawAlone(*scratch, ch) : drawUnit(*scratch, ch);
+                if (drawn.blank)
+                    drawn.right = blankWidth(*scratch, height, scale, ch);
+                box = withPixels(drawn);
+                if (keepable && (box.blank || box.pixels))
                     cache.add(ch, toCached(box));
-            }
-            if (!box.blank) {
-                top = std::min(top.value_or(box.top), box.top);
-                bottom = std::max(bottom.value_or(box.bottom), box.bottom);
             }
             m.inks.push_back(box);
             m.inkText.push_back(ch);
@@ -416,13 +349,9 @@ LineMeasure measureGlyphs(const text::GlyphText& text, double size)
     if (scratch)
         gui::dropImage(scratch->id);
     cache.end();
-    if (failed) {
+    if (failed)
         m = LineMeasure{};
-        top.reset();
-        bottom.reset();
-    }
-    m.lineTop = top.value_or(-(height / 2));
-    m.lineBottom = bottom.value_or(height / 2);
+    setLineBox(m, height);
     return m;
 }
 

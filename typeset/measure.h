@@ -1,9 +1,13 @@
 #pragma once
 
+#include "font/place.h"
 #include "text/glyphtext.h"
+#include "typeset/inkcache.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // Where the ink of every unit of a line falls, relative to the point at which the unit is
@@ -20,24 +24,21 @@ double pictureEmPixels(double dpi, double size = glyphEmPixels);
 constexpr int minimumReferenceHeight = 20;
 
 // What measuring saw of one distinct unit drawn alone: its ink box, from the point
-// it is drawn at, and an image of the pixels in that box. A blank has no ink and no
-// image; its right is the width it takes on the line.
+// it is drawn at, and the pixels in that box. A blank has no ink and no pixels; its right
+// is the width it takes on the line.
 struct GlyphInk {
     bool blank = true;
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
-    int image = 0; // 0 when the copy could not be made
+    // The box's rows of red, green, blue bytes, top row first; null when they could not
+    // be had (the picture then can't be made). Shared with the lines that use them.
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
+
+    std::int64_t width() const { return right - left + 1; }
+    std::int64_t height() const { return bottom - top + 1; }
 };
 
-// A measured line. It owns the images of its inks and drops them when it goes.
-class LineMeasure {
-public:
-    LineMeasure() = default;
-    LineMeasure(LineMeasure&& other) noexcept;
-    LineMeasure& operator=(LineMeasure&& other) noexcept;
-    LineMeasure(const LineMeasure&) = delete;
-    LineMeasure& operator=(const LineMeasure&) = delete;
-    ~LineMeasure();
-
+// A measured line.
+struct LineMeasure {
     // The distinct units, in the order they first appear, and their characters.
     std::vector<GlyphInk> inks;
     std::vector<text::GlyphText> inkText;
@@ -54,15 +55,20 @@ public:
     // The unit's first ink column (0 for a blank) and last (a blank's width).
     std::int64_t inkLeft(std::size_t k) const { return ink(k).blank ? 0 : ink(k).left; }
     std::int64_t inkRight(std::size_t k) const { return ink(k).right; }
-
-private:
-    void dropImages();
 };
 
-// The glyphs drawn at pictureEmPixels (display dpi, size). At another size than the
-// window's, the raster measures that stand in for missing ink (a blank's width, the line
-// box of a line without ink) grow or shrink with it.
-LineMeasure measureGlyphs(const text::GlyphText& text, double size = glyphEmPixels);
+// The glyphs drawn in the font at pictureEmPixels (display dpi, size), with what the
+// cache knows of them and adding what it does not. At another size than the window's,
+// the raster measures that stand in for missing ink (a blank's width, the line box of a
+// line without ink) grow or shrink with it.
+LineMeasure measureGlyphs(const text::GlyphText& text, const font::GlyphFont& font, InkCache& inks,
+                          double size = glyphEmPixels);
+
+// The line measured from the inks kept in the ink file alone (typeset/inkcache.h), for a
+// display of this many device pixels per inch, exactly as measureGlyphs measures it
+// there; nothing when a unit is not kept. Draws nothing: this needs no drawing library.
+std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, InkCache& inks, double dpi,
+                                       double size = glyphEmPixels);
 
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }

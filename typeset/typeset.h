@@ -54,6 +54,16 @@ struct PageLayout {
 // ink leave no trace.
 PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting);
 
+// A picture as rows of red, green, blue bytes, top row first, 3 x width bytes a row.
+struct PictureRows {
+    int width;
+    int height;
+    std::vector<std::uint8_t> rgb;
+};
+// The layout's picture, black on white, put together from its inks' pixels: the same
+// pixels drawLayout gives. Nothing when an ink has no pixels or memory runs out.
+std::optional<PictureRows> composeRows(const PageLayout& layout);
+
 // A picture in an image slot of gui/, with its size.
 struct Picture {
     int image;
@@ -63,11 +73,13 @@ struct Picture {
 
 // Typesets the line into the image slot (replacing whatever it held): the ink box of all
 // its characters plus cropMargin white pixels on every side. Nothing when the picture
-// can't be made, and then the slot is empty.
-std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
+// can't be made, and then the slot is empty. Measuring draws in the font and keeps its
+// inks in the cache, as measureGlyphs does.
+std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const font::GlyphFont& font,
+                                   InkCache& inks);
 // The same for lines one under the other, black on white: the setting's layout, drawn.
-std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot,
-                                    const Setting& setting);
+std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting,
+                                    const font::GlyphFont& font, InkCache& inks);
 
 // A text measured line by line and laid out. The layout's glyphs point into the
 // measures' inks, whose storage moves with them.
@@ -76,7 +88,8 @@ struct SetText {
     PageLayout layout;
 };
 // Nothing when the measuring failed.
-std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting);
+std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                const font::GlyphFont& font, InkCache& inks);
 // The layout drawn black on white into the image slot, as typesetLines draws it.
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
 
@@ -86,6 +99,19 @@ struct PictureSize {
     std::int64_t width;
     std::int64_t height;
 };
-std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting);
+std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                       const font::GlyphFont& font, InkCache& inks);
+
+// Why typesetLines gave no picture of the lines: wider or taller than an image can be
+// (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory (with the size
+// when it could still be found).
+struct NoPicture {
+    enum Reason { tooWide, tooTall, noMemory } reason;
+    std::optional<PictureSize> size;
+};
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+                       InkCache& inks);
+// Whether an image can be that wide and that tall.
+bool fitsAnImage(std::int64_t width, std::int64_t height);
 
 } // namespace typeset

@@ -1,14 +1,19 @@
 // velomarin-typeset: the window's "Übertrag Bild Clipboard" picture, from the command line,
 // and the same typesetting larger, in other colours, on several lines or as SVG.
+// It links no Qt: a picture whose inks the ink file keeps is laid out, put together,
+// encoded and written here, and the drawing module (app/typeset_drawing.cpp) is opened
+// only when something must be drawn.
 #include "app/app.h"
 #include "app/textinput.h"
+#include "cli/typesetdrawing.h"
 #include "encode/picture.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
-#include "typeset/svg.h"
 #include "typeset/typeset.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +41,8 @@ constexpr double lowestDpi = 24, highestDpi = 2400;
 // The largest em --dpi alone makes, and the most --size and --dpi may make together.
 constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / gui::standardDpi;
 constexpr char svgFileName[] = "vavazoduv.svg";
+// The font slot the drawing module installs the glyph font in: the typesetter's own.
+constexpr int glyphFontSlot = 1;
 constexpr char pngPattern[] = "vavazoduv-%03d.png";
 constexpr char svgPattern[] = "vavazoduv-%03d.svg";
 
@@ -77,20 +84,100 @@ int fail(const std::string& message, int status)
     return status;
 }
 
-std::string whyNoPicture(const std::vector<text::GlyphText>& lines, const typeset::Setting& setting)
+struct Failure {
+    std::string message;
+    int status;
+};
+
+// Why the layout's picture could not be made.
+Failure whyNoPicture(const typeset::PageLayout& layout)
 {
-    std::optional<typeset::PictureSize> size;
-    try {
-        size = typeset::pictureSize(lines, setting);
-    } catch (const std::bad_alloc&) {
+    const std::string pixels = std::to_string(layout.width) + " x " + std::to_string(layout.height) + " pixels";
+    if (layout.width > gui::maximumImageWidth)
+        return {"the line is too long: its picture would be " + pixels + ", and an image can be at most " +
+                    std::to_string(gui::maximumImageWidth) + " pixels wide",
+                exitFailed};
+    if (layout.height > gui::maximumImageHeight)
+        return {"the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
+                    std::to_string(gui::maximumImageHeight) + " pixels tall",
+                exitFailed};
+    return {"the picture of " + pixels + " could not be made: not enough memory", exitFailed};
+}
+
+// The drawing module, opened at the first need and started at the second.
+class Drawing {
+public:
+    explicit Drawing(const char* program) : program_(program) {}
+    ~Drawing()
+    {
+        if (started_)
+            table_->shutdown();
     }
-    if (!size)
-        return "the picture could not be made: not enough memory";
-    const std::string pixels = std::to_string(size->width) + " x " + std::to_string(size->height) + " pixels";
-    if (size->width > gui::maximumImageWidth)
-        return "the line is too long: its picture would be " + pixels + ", and an image can be at most " +
-               std::to_string(gui::maximumImageWidth) + " pixels wide";
-    return "the picture of " + pixels + " could not be made: not enough memory";
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+
+    bool started() const { return started_; }
+
+    // The module's table; or why there is none.
+    std::variant<const app::TypesetDrawing*, Failure> table()
+    {
+        if (table_)
+            return table_;
+        // Beside the program in the build; in the library folder once installed.
+        const std::string folder = gui::directoryOf(gui::programPath());
+        std::string why;
+        for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
+            void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            const char* error = module ? nullptr : ::dlerror();
+            if (!module) {
+                why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
+                continue;
+            }
+            if (const auto entry = reinterpret_cast<app::TypesetDrawingEntry>(::dlsym(module, app::typesetDrawingEntry)))
+                return table_ = entry();
+            why += "; " + path + " has no " + app::typesetDrawingEntry;
+        }
+        return Failure{"drawing could not be set up: " + why, exitFailed};
+    }
+
+    // The table of a started module: drawing at the dpi, with the glyph font installed.
+    std::variant<const app::TypesetDrawing*, Failure> start(double dpi)
+    {
+        auto got = table();
+        if (started_ || std::holds_alternative<Failure>(got))
+            return got;
+        const std::optional<font::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
+        if (!installed)
+            return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
+        font_ = *installed;
+        inks_ = typeset::inksBeside(font_.file, font::glyphFontData(), table_->rasterizer());
+        started_ = true;
+        return table_;
+    }
+
+    // Once started: the font it draws in, and the inks it has drawn and keeps.
+    const font::GlyphFont& font() const { return font_; }
+    typeset::InkCache& inks() { return inks_; }
+
+private:
+    static constexpr char moduleName[] = "velomarin-typeset-drawing.so";
+    const char* program_;
+    const app::TypesetDrawing* table_ = nullptr;
+    bool started_ = false;
+    font::GlyphFont font_;
+    typeset::InkCache inks_;
+};
+
+// #rrggbb as gui::colourByName reads it.
+std::optional<std::uint32_t> hexColour(std::string_view text)
+{
+    if (text.size() != 7 || text[0] != '#')
+        return std::nullopt;
+    std::uint32_t rgb = 0;
+    const auto [stop, error] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+    if (error != std::errc{} || stop != text.data() + 7)
+        return std::nullopt;
+    return gui::packRgb(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 enum class Format { png, svg };
@@ -141,7 +228,7 @@ bool endsWithSvg(const std::string& path)
 }
 
 // The options and the words of the text; a message for bad usage.
-std::variant<Request, std::string> parseArguments(int argc, char** argv)
+std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing& drawing)
 {
     Request r;
     for (int i = 1; i < argc; ++i) {
@@ -206,7 +293,14 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
             r.dpi = *dpi;
         } else if (arg == "--fg" || arg == "--bg") {
             const auto v = value();
-            const auto colour = v ? gui::colourByName(*v) : std::nullopt;
+            // A name needs the drawing library's table of them.
+            std::optional<std::uint32_t> colour = v ? hexColour(*v) : std::nullopt;
+            if (v && !colour && !v->empty() && v->front() != '#') {
+                const auto table = drawing.table();
+                if (const auto* failure = std::get_if<Failure>(&table))
+                    return failure->message;
+                colour = std::get<const app::TypesetDrawing*>(table)->colour(*v);
+            }
             if (!colour)
                 return arg + " takes a colour name or #rrggbb, not '" + v.value_or("") + "'";
             (arg == "--fg" ? r.colours.ink : r.colours.paper) = *colour;
@@ -258,21 +352,21 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
 }
 
 // The PNG of the picture in the request's colours.
-std::vector<std::uint8_t> encodedPng(const typeset::Picture& picture, const typeset::Colours& colours)
+std::vector<std::uint8_t> encodedPng(const typeset::PictureRows& picture, const typeset::Colours& colours)
 {
+    const auto stride = [&](int channels) {
+        return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels);
+    };
     if (colours.isWindows())
-        return gui::encodedImage(picture.image, gui::ImageFormat::png);
+        return encode::encodePng({picture.rgb.data(), static_cast<std::int64_t>(stride(3)), picture.width,
+                                  picture.height, 3});
     const int channels = colours.channels();
-    const auto stride = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels);
-    std::vector<std::uint8_t> rows(stride * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* row = gui::imageRow(picture.image, y);
-        if (!row)
-            return {};
-        typeset::paintRow(row, picture.width, colours, rows.data() + stride * static_cast<std::size_t>(y));
-    }
+    std::vector<std::uint8_t> rows(stride(channels) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y)
+        typeset::paintRow(picture.rgb.data() + stride(3) * static_cast<std::size_t>(y), picture.width, colours,
+                          rows.data() + stride(channels) * static_cast<std::size_t>(y));
     return encode::encodePng(
-        {rows.data(), static_cast<std::int64_t>(stride), picture.width, picture.height, channels});
+        {rows.data(), static_cast<std::int64_t>(stride(channels)), picture.width, picture.height, channels});
 }
 
 // The output names of --each-line: a pattern with one %d conversion (a 0 flag and a
@@ -325,29 +419,76 @@ std::optional<NamePattern> parsePattern(const std::string& text)
     return pattern;
 }
 
-struct Failure {
-    std::string message;
-    int status;
-};
-
-// The picture of the lines in the request's format, or why there is none.
-std::variant<std::vector<std::uint8_t>, Failure> pictureBytes(const std::vector<text::GlyphText>& lines,
-                                                               const Request& request, Format format)
-{
-    std::vector<std::uint8_t> bytes;
-    if (format == Format::svg) {
-        if (const auto set = typeset::setLines(lines, request.setting)) {
-            const std::string svg = typeset::svgPicture(set->layout, request.setting.em, request.colours);
-            bytes.assign(svg.begin(), svg.end());
+// Makes the run's pictures: from the inks the ink file keeps where it can, with the
+// drawing module where something must be drawn.
+class Pictures {
+public:
+    Pictures(const Request& request, Drawing& drawing) : request_(request), drawing_(drawing)
+    {
+        // The inks are kept for the font the program carries, beside its file.
+        const std::string fontPath = font::glyphFontPath();
+        if (!fontPath.empty()) {
+            gui::removeStaleTemporaryFiles(gui::directoryOf(fontPath));
+            kept_ = typeset::inksBeside(fontPath, font::glyphFontData(), {});
         }
-    } else if (const auto picture = typeset::typesetLines(lines, app::pictureSlot, request.setting)) {
-        bytes = encodedPng(*picture, request.colours);
-        gui::dropImage(picture->image);
     }
-    if (bytes.empty())
-        return Failure{whyNoPicture(lines, request.setting), exitFailed};
-    return bytes;
-}
+
+    // The picture of the lines in the request's format, or why there is none.
+    std::variant<std::vector<std::uint8_t>, Failure> make(const std::vector<text::GlyphText>& lines, Format format)
+    {
+        auto measured = measure(lines, format == Format::svg);
+        if (const auto* failure = std::get_if<Failure>(&measured))
+            return *failure;
+        const auto& measures = std::get<std::vector<typeset::LineMeasure>>(measured);
+        const typeset::PageLayout layout = typeset::layOut(measures, request_.setting);
+        std::vector<std::uint8_t> bytes;
+        if (format == Format::svg) {
+            const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));
+            const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
+            bytes.assign(svg.begin(), svg.end());
+        } else if (typeset::fitsAnImage(layout.width, layout.height)) {
+            // The largest image the drawing library could hold: the same pictures fail
+            // whichever way their inks came.
+            if (const auto rows = typeset::composeRows(layout))
+                bytes = encodedPng(*rows, request_.colours);
+        }
+        if (bytes.empty())
+            return whyNoPicture(layout);
+        return bytes;
+    }
+
+private:
+    // The lines' measures: all from the ink file, or else all by the drawing module,
+    // which draws only what the file lacks (and once it is started, it is asked alone: it
+    // holds all the inks drawn so far).
+    std::variant<std::vector<typeset::LineMeasure>, Failure> measure(const std::vector<text::GlyphText>& lines,
+                                                                    bool drawingNeeded)
+    {
+        if (kept_.active() && !drawing_.started()) {
+            std::vector<typeset::LineMeasure> measures;
+            for (const text::GlyphText& line : lines) {
+                auto m = typeset::keptMeasure(line, kept_, request_.dpi, request_.setting.em);
+                if (!m)
+                    break;
+                measures.push_back(std::move(*m));
+            }
+            if (measures.size() == lines.size() && !drawingNeeded)
+                return measures;
+        }
+        auto started = drawing_.start(request_.dpi);
+        if (const auto* failure = std::get_if<Failure>(&started))
+            return *failure;
+        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em, drawing_.font(),
+                                                                                   drawing_.inks());
+        if (!measures)
+            return Failure{"the picture could not be made: not enough memory", exitFailed};
+        return std::move(*measures);
+    }
+
+    const Request& request_;
+    Drawing& drawing_;
+    typeset::InkCache kept_; // read only: what it lacks is drawn, and kept, by the drawing
+};
 
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
@@ -390,15 +531,9 @@ std::variant<std::string, Failure> readInput(const Request& request)
     return input;
 }
 
-// Sets up drawing and the glyph font once for all the pictures of the run, and clears
-// what killed runs left in the output folders.
-std::optional<Failure> startDrawing(char* program, const Request& request, const std::vector<std::string>& outputs)
+// Clears what killed runs left in the folders the run writes in.
+void clearOutputFolders(const std::vector<std::string>& outputs)
 {
-    int qtArgc = 1;
-    char* qtArgv[] = {program, nullptr};
-    // Every character accepted is in the glyph font, so no system font is needed: the
-    // headless runtime takes the font configuration beside the program, which names none.
-    gui::start(qtArgc, qtArgv, gui::Mode::headless, request.dpi);
     std::vector<std::string> cleared;
     for (const std::string& output : outputs) {
         if (output == "-")
@@ -409,34 +544,24 @@ std::optional<Failure> startDrawing(char* program, const Request& request, const
             cleared.push_back(*folder);
         }
     }
-    if (!font::installGlyphFont())
-        return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
-    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData());
-    return std::nullopt;
 }
 
-int singlePicture(char* program, const Request& request, Format format, const std::string& input)
+int singlePicture(Pictures& pictures, const Request& request, Format format, const std::string& input)
 {
     auto parsedLines = parseLines(input, request.unknownWords);
     if (const auto* message = std::get_if<std::string>(&parsedLines))
         return fail(*message, exitUsage);
-    const auto& lines = std::get<std::vector<text::GlyphText>>(parsedLines);
-    int status = exitOk;
-    if (const auto failed = startDrawing(program, request, {request.output})) {
-        status = fail(failed->message, failed->status);
-    } else {
-        const auto made = pictureBytes(lines, request, format);
-        if (const auto* failure = std::get_if<Failure>(&made))
-            status = fail(failure->message, failure->status);
-        else if (!writeOutput(request.output, std::get<std::vector<std::uint8_t>>(made)))
-            status = fail("could not write " + request.output, exitFailed);
-    }
-    gui::shutdown();
-    return status;
+    clearOutputFolders({request.output});
+    const auto made = pictures.make(std::get<std::vector<text::GlyphText>>(parsedLines), format);
+    if (const auto* failure = std::get_if<Failure>(&made))
+        return fail(failure->message, failure->status);
+    if (!writeOutput(request.output, std::get<std::vector<std::uint8_t>>(made)))
+        return fail("could not write " + request.output, exitFailed);
+    return exitOk;
 }
 
 // One picture for each line of the input that is not empty, named by its line number.
-int picturePerLine(char* program, const Request& request, Format format, const std::string& input,
+int picturePerLine(Pictures& pictures, const Request& request, Format format, const std::string& input,
                    const NamePattern& names)
 {
     struct Job {
@@ -456,40 +581,35 @@ int picturePerLine(char* program, const Request& request, Format format, const s
     std::vector<std::string> outputs;
     for (const Job& job : jobs)
         outputs.push_back(names.nameFor(job.number));
+    clearOutputFolders(outputs);
     int status = exitOk;
-    const auto lineFailed = [&](const Job& job, const std::string& message) {
-        status = fail("line " + std::to_string(job.number) + ": " + message, exitFailed);
-    };
-    const std::optional<Failure> notStarted = jobs.empty() ? std::nullopt : startDrawing(program, request, outputs);
-    if (notStarted) {
-        status = fail(notStarted->message, notStarted->status);
-        jobs.clear();
-    }
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         const Job& job = jobs[j];
+        const auto lineFailed = [&](const std::string& message) {
+            status = fail("line " + std::to_string(job.number) + ": " + message, exitFailed);
+        };
         if (const auto bad = app::firstInvalidUtf8(job.text)) {
-            lineFailed(job, "not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line");
+            lineFailed("not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line");
             continue;
         }
         const auto parsed = app::parseTokiPona(job.text, request.unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
-            lineFailed(job, "unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)");
+            lineFailed("unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)");
             continue;
         }
-        const auto made = pictureBytes({std::get<text::GlyphText>(parsed)}, request, format);
+        const auto made = pictures.make({std::get<text::GlyphText>(parsed)}, format);
         if (const auto* failure = std::get_if<Failure>(&made))
-            lineFailed(job, failure->message);
+            lineFailed(failure->message);
         else if (!writeOutput(outputs[j], std::get<std::vector<std::uint8_t>>(made)))
-            lineFailed(job, "could not write " + outputs[j]);
+            lineFailed("could not write " + outputs[j]);
     }
-    if (!jobs.empty() || notStarted)
-        gui::shutdown();
     return status;
 }
 
 int typesetCommand(int argc, char** argv)
 {
-    auto parsedArguments = parseArguments(argc, argv);
+    Drawing drawing(argv[0]);
+    auto parsedArguments = parseArguments(argc, argv, drawing);
     if (const auto* message = std::get_if<std::string>(&parsedArguments))
         return fail(*message + " (see --help)", exitUsage);
     Request& request = std::get<Request>(parsedArguments);
@@ -519,8 +639,8 @@ int typesetCommand(int argc, char** argv)
     if (const auto* failure = std::get_if<Failure>(&input))
         return fail(failure->message, failure->status);
     const std::string& text = std::get<std::string>(input);
-    return names ? picturePerLine(argv[0], request, format, text, *names)
-                 : singlePicture(argv[0], request, format, text);
+    Pictures pictures(request, drawing);
+    return names ? picturePerLine(pictures, request, format, text, *names) : singlePicture(pictures, request, format, text);
 }
 
 } // namespace

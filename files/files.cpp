@@ -1,6 +1,6 @@
 // Files and paths, on POSIX calls alone.
 #include "gui/gui.h"
-#include "gui/files.h"
+#include "files/files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -598,6 +598,41 @@ std::string picturesDirectory()
 std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum)
 {
     return readRegularFile(path, maximum);
+}
+
+std::string fileStamp(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    const long long modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return "[file " + std::to_string(info.st_size) + " " + std::to_string(modified) + " " +
+           std::to_string(info.st_ino) + " " + path + "]";
+}
+
+bool fileStampsHold(std::string_view text)
+{
+    constexpr std::string_view opening = "[file ";
+    bool any = false;
+    for (std::size_t at = text.find(opening); at != std::string_view::npos; at = text.find(opening, at)) {
+        const std::size_t end = text.find(']', at);
+        if (end == std::string_view::npos)
+            return false;
+        // The path follows the three numbers.
+        const std::string_view inside = text.substr(at + opening.size(), end - at - opening.size());
+        std::size_t path = 0;
+        for (int number = 0; number < 3; ++number) {
+            path = inside.find(' ', path);
+            if (path == std::string_view::npos)
+                return false;
+            ++path;
+        }
+        if (fileStamp(std::string(inside.substr(path))) != text.substr(at, end + 1 - at))
+            return false;
+        any = true;
+        at = end;
+    }
+    return any;
 }
 
 } // namespace gui

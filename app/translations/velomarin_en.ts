@@ -1,0 +1,215 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>velomarin</name>
+    <message>
+        <source>Leerzeichen (2x)</source>
+        <translation>Two spaces</translation>
+    </message>
+    <message>
+        <source>Übertrag Bild Clipboard</source>
+        <translation>Picture to clipboard</translation>
+    </message>
+    <message>
+        <source>alles Löschen</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>ein Zeichen löschen</source>
+        <translation>Delete one character</translation>
+    </message>
+    <message>
+        <source>Text kopieren als Zeichencode</source>
+        <translation>Copy the line as text</translation>
+    </message>
+    <message>
+        <source>Hängt zwei Leerzeichen an</source>
+        <translation>Appends two spaces</translation>
+    </message>
+    <message>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
+        <translation>Typesets the line as a picture, shows it, saves it beside the program and puts it on the clipboard</translation>
+    </message>
+    <message>
+        <source>Löscht die ganze Zeile</source>
+        <translation>Clears the whole line</translation>
+    </message>
+    <message>
+        <source>Löscht das letzte Zeichen</source>
+        <translation>Deletes the last character</translation>
+    </message>
+    <message>
+        <source>Kopiert die Zeile als Text in die Zwischenablage</source>
+        <translation>Copies the line as text to the clipboard</translation>
+    </message>
+    <message>
+        <source>Umschalt+Leertaste oder „.“</source>
+        <translation>Shift+Space or “.”</translation>
+    </message>
+    <message>
+        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
+        <translation>Ctrl+Shift+C or Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>Strg+Rücktaste</source>
+        <translation>Ctrl+Backspace</translation>
+    </message>
+    <message>
+        <source>Rücktaste</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Strg+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen: %1</source>
+        <translation>Left out: %1</translation>
+    </message>
+    <message>
+        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
+        <translation>no folder to write in (neither the program's nor the pictures folder)</translation>
+    </message>
+    <message>
+        <source>es gibt kein Bild</source>
+        <translation>there is no picture</translation>
+    </message>
+    <message>
+        <source>keine Schreibrechte in %1</source>
+        <translation>no permission to write in %1</translation>
+    </message>
+    <message>
+        <source>kein Platz mehr auf dem Datenträger (%1)</source>
+        <translation>no space left on the disk (%1)</translation>
+    </message>
+    <message>
+        <source>Datenträger nur lesbar (%1)</source>
+        <translation>the disk is read-only (%1)</translation>
+    </message>
+    <message>
+        <source>Ordner fehlt: %1</source>
+        <translation>missing folder: %1</translation>
+    </message>
+    <message>
+        <source>Schreibfehler bei %1</source>
+        <translation>could not write %1</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert: %1</source>
+        <translation>Picture saved: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gespeichert: %1</source>
+        <translation>Picture not saved: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
+        <translation>Settings unreadable, the defaults apply: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
+        <translation>Settings damaged, the defaults apply: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
+        <translation>Settings of a newer version, not read here: %1</translation>
+    </message>
+    <message>
+        <source>Optionen</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
+        <translation>The window's language, the picture's size and colours</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht gespeichert: %1</source>
+        <translation>Settings not saved: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>No picture made: %1</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>the line is too long: %1</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>too many lines: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>at most %1 pixels wide</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>at most %1 pixels high</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>%1 pixels</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>direkt tippen</source>
+        <translation>Type directly</translation>
+    </message>
+    <message>
+        <source>direkt tippen: an</source>
+        <translation>Type directly: on</translation>
+    </message>
+    <message>
+        <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
+        <translation>The keys also type into the program you are writing in; the window never takes the keyboard focus from it</translation>
+    </message>
+    <message>
+        <source>Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.</source>
+        <translation>Direct: the keys type into the program that has the keyboard focus.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).</source>
+        <translation>This desktop does not allow typing into other programs: each character goes to the clipboard (paste with Ctrl+V).</translation>
+    </message>
+    <message>
+        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
+        <translation>Direct typing off: the keys write only into the line.</translation>
+    </message>
+    <message>
+        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
+        <translation>Velomarin itself has the keyboard focus: first click into the program to type into.</translation>
+    </message>
+    <message>
+        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>Typing into the other program failed.</translation>
+    </message>
+    <message>
+        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
+        <translation>This desktop does not allow deleting in the other program: only the line here was shortened.</translation>
+    </message>
+    <message>
+        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
+        <translation>Picture pasted into the program that has the keyboard focus.</translation>
+    </message>
+    <message>
+        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
+        <translation>Picture on the clipboard: paste it with Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>Pasting into the other program failed.</translation>
+    </message>
+</context>
+</TS>

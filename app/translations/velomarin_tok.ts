@@ -1,0 +1,215 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="tok">
+<context>
+    <name>velomarin</name>
+    <message>
+        <source>Leerzeichen (2x)</source>
+        <translation>lupa tu</translation>
+    </message>
+    <message>
+        <source>Übertrag Bild Clipboard</source>
+        <translation>sitelen lukin tawa poki</translation>
+    </message>
+    <message>
+        <source>alles Löschen</source>
+        <translation>weka e ale</translation>
+    </message>
+    <message>
+        <source>ein Zeichen löschen</source>
+        <translation>weka e sitelen wan</translation>
+    </message>
+    <message>
+        <source>Text kopieren als Zeichencode</source>
+        <translation>linja tawa poki</translation>
+    </message>
+    <message>
+        <source>Hängt zwei Leerzeichen an</source>
+        <translation>ni li pana e lupa tu lon pini linja</translation>
+    </message>
+    <message>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
+        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona, li pana e ona tawa poki</translation>
+    </message>
+    <message>
+        <source>Löscht die ganze Zeile</source>
+        <translation>ni li weka e linja ale</translation>
+    </message>
+    <message>
+        <source>Löscht das letzte Zeichen</source>
+        <translation>ni li weka e sitelen pini</translation>
+    </message>
+    <message>
+        <source>Kopiert die Zeile als Text in die Zwischenablage</source>
+        <translation>ni li pana e linja tawa poki, sama sitelen nimi</translation>
+    </message>
+    <message>
+        <source>Umschalt+Leertaste oder „.“</source>
+        <translation>Shift+Space anu „.“</translation>
+    </message>
+    <message>
+        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
+        <translation>Ctrl+Shift+C anu Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>Strg+Rücktaste</source>
+        <translation>Ctrl+Backspace</translation>
+    </message>
+    <message>
+        <source>Rücktaste</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Strg+C</source>
+        <translation>Ctrl+C</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen: %1</source>
+        <translation>mi jo ala e ni: %1</translation>
+    </message>
+    <message>
+        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
+        <translation>tomo pi ken sitelen li lon ala (lon ilo ala, lon tomo pi sitelen lukin ala)</translation>
+    </message>
+    <message>
+        <source>es gibt kein Bild</source>
+        <translation>sitelen lukin li lon ala</translation>
+    </message>
+    <message>
+        <source>keine Schreibrechte in %1</source>
+        <translation>mi ken ala sitelen lon %1</translation>
+    </message>
+    <message>
+        <source>kein Platz mehr auf dem Datenträger (%1)</source>
+        <translation>poki awen li jo ala e lupa (%1)</translation>
+    </message>
+    <message>
+        <source>Datenträger nur lesbar (%1)</source>
+        <translation>poki awen li ken lukin taso (%1)</translation>
+    </message>
+    <message>
+        <source>Ordner fehlt: %1</source>
+        <translation>tomo li lon ala: %1</translation>
+    </message>
+    <message>
+        <source>Schreibfehler bei %1</source>
+        <translation>pakala li kama lon sitelen %1</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert: %1</source>
+        <translation>sitelen lukin li awen: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gespeichert: %1</source>
+        <translation>sitelen lukin li awen ala: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
+        <translation>mi ken ala lukin e lipu nasin, nasin open li lon: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
+        <translation>lipu nasin li pakala, nasin open li lon: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
+        <translation>lipu nasin li tan ilo sin, mi lukin ala e ona: %1</translation>
+    </message>
+    <message>
+        <source>Optionen</source>
+        <translation>ante</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>toki</translation>
+    </message>
+    <message>
+        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
+        <translation>toki pi ilo ni, en suli en kule pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht gespeichert: %1</source>
+        <translation>lipu nasin li awen ala: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>sitelen lukin li kama ala: %1</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>linja li suli ike: %1</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>linja li mute ike: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>suli poka ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>suli sewi ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>leko lili %1</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>poki sona li lili ike</translation>
+    </message>
+    <message>
+        <source>direkt tippen</source>
+        <translation>o sitelen lon ilo ante</translation>
+    </message>
+    <message>
+        <source>direkt tippen: an</source>
+        <translation>o sitelen lon ilo ante: open</translation>
+    </message>
+    <message>
+        <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
+        <translation>nena li sitelen kin lon ilo pi sitelen sina; lipu ni li kama ala jo e nena sitelen</translation>
+    </message>
+    <message>
+        <source>Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.</source>
+        <translation>sitelen lon ilo ante: nena li sitelen lon ilo ni: ona li jo e nena sitelen.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).</source>
+        <translation>ilo lawa ni li ken ala e sitelen lon ilo ante: sitelen ale li tawa poki (o pana kepeken Strg+V).</translation>
+    </message>
+    <message>
+        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
+        <translation>sitelen lon ilo ante li pini: nena li sitelen lon linja taso.</translation>
+    </message>
+    <message>
+        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
+        <translation>Velomarin li jo e nena sitelen: o luka e ilo ante lon nanpa wan.</translation>
+    </message>
+    <message>
+        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>sitelen lon ilo ante li pakala.</translation>
+    </message>
+    <message>
+        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
+        <translation>ilo lawa ni li ken ala weka lon ilo ante: linja ni taso li kama lili.</translation>
+    </message>
+    <message>
+        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
+        <translation>sitelen lukin li kama lon ilo pi nena sitelen.</translation>
+    </message>
+    <message>
+        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
+        <translation>sitelen lukin li lon poki: o pana kepeken Strg+V.</translation>
+    </message>
+    <message>
+        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>pana lon ilo ante li pakala.</translation>
+    </message>
+</context>
+</TS>

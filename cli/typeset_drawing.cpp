@@ -1,0 +1,57 @@
+// velomarin-typeset's drawing module: the Qt-linked part, opened only when something must
+// be drawn. A run whose inks are all kept never loads Qt, which is most of a short run's time.
+#include "cli/typesetdrawing.h"
+#include "font/place.h"
+#include "gui/gui.h"
+#include "text/units.h"
+#include "typeset/inkcache.h"
+#include "typeset/svg.h"
+
+namespace {
+
+std::optional<font::GlyphFont> start(const char* program, double dpi, int fontSlot)
+{
+    // Qt keeps the arguments for the application's life.
+    static int argc = 1;
+    static std::string name;
+    static char* argv[] = {nullptr, nullptr};
+    name = program;
+    argv[0] = name.data();
+    // Every character accepted is in the glyph font, so no system font is needed: the
+    // headless runtime takes the font configuration beside the program, which names none.
+    gui::start(argc, argv, gui::Mode::headless, dpi);
+    return font::installGlyphFont({fontSlot});
+}
+
+std::string rasterizer() { return gui::rasterizerVersion(); }
+
+std::optional<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines, double size,
+                                                         const font::GlyphFont& font, typeset::InkCache& inks)
+{
+    std::vector<typeset::LineMeasure> measures;
+    for (const text::GlyphText& line : lines) {
+        measures.push_back(typeset::measureGlyphs(line, font, inks, size));
+        if (measures.back().size() != text::typesetUnits(line).size())
+            return std::nullopt;
+    }
+    return measures;
+}
+
+std::string svg(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
+                const font::GlyphFont& font)
+{
+    return typeset::svgPicture(layout, size, colours, font);
+}
+
+std::optional<std::uint32_t> colour(std::string_view name) { return gui::colourByName(name); }
+
+void shutdown() { gui::shutdown(); }
+
+const app::TypesetDrawing drawing{start, rasterizer, measure, svg, colour, shutdown};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const app::TypesetDrawing* velomarinTypesetDrawing()
+{
+    return &drawing;
+}

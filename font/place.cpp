@@ -1,0 +1,25 @@
+#include "font/place.h"
+
+#include "font/fontdata.h"
+#include "gui/gui.h"
+
+// Where the font file goes, apart from its installation: the typesetter finds the font
+// and the inks beside it without the drawing library that installs it.
+namespace font {
+
+std::string glyphFontPath()
+{
+    const std::string folder = gui::privateCacheDirectory("velomarin");
+    return folder.empty() ? std::string() : folder + glyphFontFileName;
+}
+
+std::string glyphFontPlace()
+{
+    const std::string folder = gui::cacheDirectoryName("velomarin");
+    return folder.empty() ? std::string("the cache folder (neither XDG_CACHE_HOME nor HOME names a folder)")
+                          : folder + glyphFontFileName;
+}
+
+std::span<const std::uint8_t> glyphFontData() { return {glyphFontBytes, glyphFontLength}; }
+
+} // namespace font

@@ -1,0 +1,257 @@
+#!/usr/bin/python3
+"""The families installed for other programs, as those programs see them.
+
+usage: installed-fonts.py OWN.otf LATIN.otf UCSUR.otf ARTEFACTS [CASE ...]
+
+OWN is the program's nasin-nanpa, LATIN "Velomarin Sitelen Pona" and UCSUR "Velomarin
+Sitelen Pona UCSUR" (each with its .woff2 beside it). Shaping is HarfBuzz's hb-shape,
+wrapping Pango's pango-view, coverage fontconfig's fc-validate, and the sanitizer is the
+one browsers use. Pictures go to ARTEFACTS, for a person to look at.
+"""
+import io
+import json
+import logging
+import os
+import subprocess
+import sys
+import tempfile
+
+from fontTools.ttLib import TTFont
+from PIL import Image, ImageDraw, ImageFont
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fontcases  # noqa: E402
+from fontcases import expect  # noqa: E402
+
+OWN, LATIN, UCSUR, ARTEFACTS = sys.argv[1:5]
+os.makedirs(ARTEFACTS, exist_ok=True)
+ZWJ = "\u200d"
+
+
+def shape(font, text, features=""):
+    args = ["hb-shape", "--output-format=json", font, text] + ([f"--features={features}"] if features else [])
+    return json.loads(subprocess.run(args, check=True, capture_output=True, text=True).stdout)
+
+
+def names(font, text, features=""):
+    return [g["g"] for g in shape(font, text, features)]
+
+
+def glyphs_only(got):
+    return [n for n in got if n != "space"]
+
+
+# The Latin input: text, features, the glyphs it shapes to (spaces left out).
+SYNTAX = [
+    ("toki pona li pona.", "", ["tp.toki", "tp.pona", "tp.li", "tp.pona", "period"]),
+    # Sentence case, and what stays letters: all capitals, inner capitals, ss03.
+    ("Toki pona. Mi moku", "", ["tp.toki", "tp.pona", "period", "tp.mi", "tp.moku"]),
+    ("TOKI tOki", "", ["T", "O", "K", "I", "t", "O", "k", "i"]),
+    ("Toki", "ss03", ["tp.caps.T", "o", "k", "i"]),
+    # Names: spaces, _ and nothing between the words.
+    ("[jan pona]", "", ["tp.cartoucheStart", "tp.jan.cartouche", "tp.space.cartouche", "tp.pona.cartouche",
+                        "tp.cartoucheEnd"]),
+    ("[sona_ona_nasin]", "", ["tp.cartoucheStart", "tp.sona.cartouche", "tp.ona.cartouche", "tp.nasin.cartouche",
+                              "tp.cartoucheEnd"]),
+    ("[sonaonanasin]", "", ["tp.cartoucheStart", "tp.sona.cartouche", "tp.ona.cartouche", "tp.nasin.cartouche",
+                            "tp.cartoucheEnd"]),
+    ("[jan\u00a0pona]", "", ["tp.cartoucheStart", "tp.jan.cartouche", "tp.uni00A0.cartouche",
+                             "tp.pona.cartouche", "tp.cartoucheEnd"]),
+    # Joiners between two glyph words only.
+    ("toki+pona", "", ["tp.toki.scale.left", "tp.pona.scale.right"]),
+    ("toki&pona", "", ["tp.toki.stack.top", "tp.pona.stack.bottom"]),
+    ("toki" + ZWJ + "pona", "", ["tp.toki.stack.top", "tp.pona.stack.bottom"]),
+    ("xtoki" + ZWJ + "pona", "", ["x", "t", "o", "k", "i", "p", "o", "n", "a"]),
+    ("1+2 R&D a_b", "", ["one", "plus", "two", "R", "ampersand", "D", "tp.a", "underscore", "b"]),
+    ("toki + pona", "", ["tp.toki", "plus", "tp.pona"]),
+    # Long glyphs and long pi.
+    ("toki{pona_sona}", "", ["tp.toki", "tp.long.start", "tp.pona", "tp.long.ext", "tp.sona", "tp.long.ext",
+                             "tp.long.end"]),
+    ("pi{toki pona}", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona", "tp.longpi.ext.last"]),
+    ("x{pona}", "", ["x", "braceleft", "tp.pona", "braceright"]),
+    # The run ends at }: what follows keeps its space and takes no stroke.
+    ("pi{toki} ni toki{pona} mi", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext.last", "tp.ni", "tp.toki",
+                                       "tp.long.start", "tp.pona", "tp.long.ext", "tp.long.end", "tp.mi"]),
+    # ni's directions, alternates, the ideographic space.
+    ("ni> ni< ni^ niv ni^> niv<", "", ["tp.ni.right", "tp.ni.left", "tp.ni.up", "tp.ni", "tp.ni.upright",
+                                       "tp.ni.downleft"]),
+    ("nivo ni>x", "", ["n", "i", "v", "o", "tp.ni", "greater", "x"]),
+    ("kala#1 ni#1 toki#1", "", ["tp.kala.alt1", "tp.ni.up", "tp.toki", "numbersign", "one"]),
+    ("zz", "", ["ideographicspace"]),
+    # Turning liga off keeps the words that are English words too as letters, and only them.
+    ("mi open e a", "-liga", ["tp.mi", "o", "p", "e", "n", "e", "a"]),
+    ("mi open e a", "-liga,-clig", ["m", "i", "o", "p", "e", "n", "e", "a"]),
+]
+
+
+def latin_syntax():
+    failures = []
+    for text, features, wanted in SYNTAX:
+        got = glyphs_only(names(LATIN, text, features))
+        if got != wanted:
+            failures.append(f"{text!r} {features}: {got}")
+    expect(not failures, "; ".join(failures))
+
+
+def ucsur_family():
+    # English stays letters; UCSUR characters and their joiners are glyphs as in nasin-nanpa.
+    text = "I have a cat, open it. Toki [o] toki+pona zz"
+    got = names(UCSUR, text)
+    expect(not [n for n in got if n.startswith("tp.") or n == "ideographicspace"], f"{text!r}: {got}")
+    ucsur = "\U000F196C\U000F1995\U000F1954 \U000F1990\U000F1911\U000F1991"
+    expect(glyphs_only(names(UCSUR, ucsur)) == ["tp.toki.stack.top", "tp.pona.stack.bottom", "tp.cartoucheStart",
+                                                "tp.jan.cartouche", "tp.cartoucheEnd"], names(UCSUR, ucsur))
+    gsub = {r.FeatureTag for r in TTFont(UCSUR)["GSUB"].table.FeatureList.FeatureRecord}
+    expect("liga" not in gsub and "clig" not in gsub, f"word ligatures in the UCSUR family: {gsub}")
+
+
+def fontconfig_environment(scratch):
+    fonts = os.path.join(scratch, "fonts")
+    os.makedirs(fonts)
+    for path in (LATIN, UCSUR):
+        os.symlink(os.path.abspath(path), os.path.join(fonts, os.path.basename(path)))
+    conf = os.path.join(scratch, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write('<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd"><fontconfig>'
+                '<include ignore_missing="yes">/etc/fonts/fonts.conf</include>'
+                f'<dir>{fonts}</dir><cachedir>{scratch}/cache</cachedir></fontconfig>')
+    return dict(os.environ, FONTCONFIG_FILE=conf, HOME=scratch)
+
+
+def pango_wrap():
+    # A narrow paragraph breaks around the name, never inside it: each line's framed run
+    # starts with a start piece and ends with an end piece.
+    order = TTFont(LATIN).getGlyphOrder()
+    with tempfile.TemporaryDirectory() as scratch:
+        env = fontconfig_environment(scratch)
+        for width in (120, 200, 250):
+            layout = os.path.join(scratch, "layout.json")
+            picture = os.path.join(ARTEFACTS, f"wrap-{width}.png")
+            subprocess.run(["pango-view", "-q", f"--width={width}", "--wrap=word", "--font=Velomarin Sitelen Pona 30",
+                            "-t", "jan [sona_ona_nasin_jan_a] li pona", "-o", picture, f"--serialize-to={layout}"],
+                           check=True, env=env)
+            lines = json.load(open(layout))["output"]["lines"]
+            expect(len(lines) > 1, f"width {width}: not wrapped")
+            framed_lines = 0
+            for line in lines:
+                glyphs = [order[g["glyph"]] for run in line["runs"] for g in run["glyphs"] if g["glyph"] < len(order)]
+                framed = [i for i, n in enumerate(glyphs) if n.startswith("tp.cartouche") or n.endswith(".cartouche")]
+                if framed:
+                    framed_lines += 1
+                    run = glyphs[framed[0]:framed[-1] + 1]
+                    expect(run[0] == "tp.cartoucheStart" and run[-1] == "tp.cartoucheEnd"
+                           and len(run) == len(framed), f"width {width}: a line holds {glyphs}")
+            expect(framed_lines == 1, f"width {width}: the name spans {framed_lines} lines")
+
+
+def coverage():
+    # The sheet of the Latin beyond ASCII, for a person to look at.
+    rows = [range(0xA0, 0xE0), range(0xE0, 0x120), range(0x120, 0x160), range(0x160, 0x180),
+            [0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2020, 0x2021, 0x2022, 0x2026,
+             0x2030, 0x2039, 0x203A, 0x20AC, 0x2122, 0x2212, 0x192, 0x2C6, 0x2C7, 0x2D8, 0x2D9, 0x2DA, 0x2DB,
+             0x2DC, 0x2DD]]
+    sheet = Image.new("L", (2000, 80 * len(rows) + 20), 255)
+    draw = ImageDraw.Draw(sheet)
+    face = ImageFont.truetype(LATIN, 48)
+    for i, row in enumerate(rows):
+        draw.text((10, 70 + 80 * i), "".join(chr(c) for c in row), font=face, fill=0, anchor="ls")
+    sheet.save(os.path.join(ARTEFACTS, "latin-sheet.png"))
+    for font in (LATIN, UCSUR):
+        for language in ("de", "en", "fr", "es", "pl", "cs"):
+            out = subprocess.run(["fc-validate", "-l", language, font], capture_output=True, text=True).stdout
+            expect("Satisfy the coverage" in out, out.strip())
+
+
+def baseline():
+    # Flat-footed accented capitals on one baseline beside DejaVu Sans at 48 pixels: the
+    # lowest inked row of each within one pixel of the other's.
+    dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    image = Image.new("L", (900, 120), 255)
+    draw = ImageDraw.Draw(image)
+    text = "ÉÎÑŁŻĦ"
+    ours, theirs = ImageFont.truetype(LATIN, 48), ImageFont.truetype(dejavu, 48)
+    draw.text((10, 80), text, font=ours, fill=0, anchor="ls")
+    split = 20 + int(draw.textlength(text, font=ours))
+    draw.text((split, 80), text, font=theirs, fill=0, anchor="ls")
+    image.save(os.path.join(ARTEFACTS, "baseline.png"))
+
+    def lowest(x0, x1):
+        rows = [y for y in range(image.height) if any(image.getpixel((x, y)) < 128 for x in range(x0, x1))]
+        return max(rows)
+    a, b = lowest(0, split - 5), lowest(split, image.width)
+    expect(abs(a - b) <= 1, f"baselines {a} and {b}")
+
+
+def embedded_metrics():
+    # The program's own font keeps the metrics its pictures are laid out by.
+    font = TTFont(OWN)
+    hhea, os2 = font["hhea"], font["OS/2"]
+    got = ((hhea.ascent, hhea.descent, hhea.lineGap), (os2.version, os2.usWinAscent, os2.usWinDescent),
+           (os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap), (os2.usWeightClass, os2.usWidthClass, os2.fsType),
+           font["hmtx"][font.getBestCmap()[0x20]][0], font["head"].unitsPerEm)
+    expect(got == ((1000, -386, 0), (4, 1000, 386), (1000, 0, 0), (400, 5, 0), 500, 1000), f"{got}")
+
+
+def installed_metrics():
+    for path in (LATIN, UCSUR):
+        font = TTFont(path)
+        hhea, os2, head = font["hhea"], font["OS/2"], font["head"]
+        label = os.path.basename(path)
+        expect((hhea.ascent, hhea.descent, hhea.lineGap) == (os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap)
+               and (os2.usWinAscent, -os2.usWinDescent) == (os2.sTypoAscender, os2.sTypoDescender),
+               f"{label}: hhea {hhea.ascent}/{hhea.descent}/{hhea.lineGap}, typo {os2.sTypoAscender}/"
+               f"{os2.sTypoDescender}/{os2.sTypoLineGap}, win {os2.usWinAscent}/{os2.usWinDescent}")
+        # Within the line's box, and a tenth of an em clear of the next line's ink.
+        line = hhea.ascent - hhea.descent + hhea.lineGap
+        expect(hhea.ascent >= head.yMax and hhea.descent <= head.yMin and line - (head.yMax - head.yMin) >= 100,
+               f"{label}: ink {head.yMin}..{head.yMax} in a line of {hhea.descent}..{hhea.ascent} + {hhea.lineGap}")
+        cmap, hmtx = font.getBestCmap(), font["hmtx"]
+        space = hmtx[cmap[0x20]][0]
+        expect(250 <= space <= 350 and hmtx[cmap[0xA0]][0] == space, f"{label}: word space {space}")
+        expect(hmtx[cmap[0x3000]][0] == 1000 and hmtx[cmap[0xF196C]][0] == 1000, f"{label}: ideograph spacing")
+        ranges = {b for b in range(128) if getattr(os2, f"ulUnicodeRange{b // 32 + 1}") >> (b % 32) & 1}
+        expect({0, 1, 2, 31, 33, 48, 57} <= ranges and 59 not in ranges, f"{label}: Unicode ranges {sorted(ranges)}")
+        expect(os2.ulCodePageRange1 & 3 == 3, f"{label}: code pages {os2.ulCodePageRange1:#x}")
+
+
+def clean():
+    # The sanitizer passes every file; fontTools decompiles every table without a warning
+    # and compiles it back to a font that reads the same.
+    for path in (LATIN, UCSUR):
+        for file in (path, path[:-4] + ".woff2"):
+            run = subprocess.run(["ots-sanitize", file], capture_output=True, text=True)
+            expect(run.returncode == 0, f"ots-sanitize {file}: {run.stdout} {run.stderr}")
+        records = io.StringIO()
+        handler = logging.StreamHandler(records)
+        logging.getLogger("fontTools").addHandler(handler)
+        try:
+            font = TTFont(path, lazy=False)
+            font.ensureDecompiled()
+            out = io.BytesIO()
+            font.save(out)
+            again = TTFont(io.BytesIO(out.getvalue()))
+            expect(again.getGlyphOrder() == font.getGlyphOrder(), f"{path}: glyph order after a round trip")
+        finally:
+            logging.getLogger("fontTools").removeHandler(handler)
+        expect(not records.getvalue(), f"{path}: {records.getvalue()}")
+
+
+CASES = {
+    "latin_syntax": latin_syntax,
+    "ucsur_family": ucsur_family,
+    "pango_wrap": pango_wrap,
+    "coverage": coverage,
+    "baseline": baseline,
+    "embedded_metrics": embedded_metrics,
+    "installed_metrics": installed_metrics,
+    "clean": clean,
+}
+
+
+def main():
+    fontcases.run(CASES, sys.argv[5:])
+
+
+if __name__ == "__main__":
+    main()

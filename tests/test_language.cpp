@@ -1,0 +1,129 @@
+#include "app/language.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "program.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+struct LocaleCase {
+    const char* name;
+    Environment variables;
+    std::string_view language;
+};
+
+class LanguageOfTheDesktop : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LanguageOfTheDesktop, isReadAsGettextReadsIt)
+{
+    const Environment& env = GetParam().variables;
+    const auto variable = [&env](const char* name) -> const char* {
+        const auto found = env.find(name);
+        return found == env.end() ? nullptr : found->second.c_str();
+    };
+    EXPECT_EQ(app::languageFromEnvironment(variable), GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LanguageOfTheDesktop,
+    testing::Values(
+        LocaleCase{"nothingSet", {}, "de"}, LocaleCase{"langC", {{"LANG", "C"}}, "de"},
+        LocaleCase{"langPosix", {{"LANG", "POSIX"}}, "de"}, LocaleCase{"cUtf8", {{"LANG", "C.UTF-8"}}, "de"},
+        LocaleCase{"german", {{"LANG", "de_DE.UTF-8"}}, "de"}, LocaleCase{"swissGerman", {{"LANG", "de_CH.UTF-8"}}, "de"},
+        LocaleCase{"english", {{"LANG", "en_US.UTF-8"}}, "en"},
+        LocaleCase{"englishWithModifier", {{"LANG", "en_GB.UTF-8@euro"}}, "en"},
+        LocaleCase{"unknownLanguage", {{"LANG", "fr_FR.UTF-8"}}, "de"},
+        LocaleCase{"tokiPona", {{"LANG", "tok"}}, "tok"},
+        LocaleCase{"languageListFirst", {{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "tok"}}, "tok"},
+        LocaleCase{"languageListSkipsUnknown", {{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "fr:nl_NL:en_GB"}}, "en"},
+        LocaleCase{"languageListIgnoredUnderC", {{"LANG", "C"}, {"LANGUAGE", "tok"}}, "de"},
+        LocaleCase{"languageListIgnoredWithoutLocale", {{"LANGUAGE", "en"}}, "de"},
+        LocaleCase{"lcAllBeforeLang", {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, "en"},
+        LocaleCase{"lcMessagesBeforeLang", {{"LC_MESSAGES", "tok"}, {"LANG", "en_US.UTF-8"}}, "tok"},
+        LocaleCase{"lcAllCBeatsMessages", {{"LC_ALL", "C"}, {"LC_MESSAGES", "en_US.UTF-8"}}, "de"},
+        LocaleCase{"emptyLcAllSkipped", {{"LC_ALL", ""}, {"LANG", "en_US.UTF-8"}}, "en"}),
+    [](const testing::TestParamInfo<LocaleCase>& info) { return info.param.name; });
+
+struct Expected {
+    std::u16string render;
+    std::u16string saved; // the status line's words before the path
+};
+
+const std::map<std::string, Expected, std::less<>> expected = {
+    {"de", {u"\u00DCbertrag Bild Clipboard", u"Bild gespeichert: "}},
+    {"en", {u"Picture to clipboard", u"Picture saved: "}},
+    {"tok", {u"sitelen lukin tawa poki", u"sitelen lukin li awen: "}},
+};
+
+void expectWindowIn(std::string_view language)
+{
+    const Expected& words = expected.find(language)->second;
+    EXPECT_EQ(gui::inspect::controlText(app::renderKey), words.render);
+    program::clickControl(3);
+    program::clickControl(app::renderKey);
+    EXPECT_EQ(gui::inspect::controlText(app::statusLineId).substr(0, words.saved.size()), words.saved);
+    EXPECT_EQ(gui::inspect::controlText(app::firstWordKeyId + 3), u"alasa") << "word keys keep their words";
+    for (const auto& item : gui::inspect::menuItems(app::optionsMenuId)) {
+        if (item.id >= app::firstLanguageItem && item.id < app::firstLanguageItem + 3) {
+            EXPECT_EQ(item.checked, app::languages[item.id - app::firstLanguageItem].code == language) << item.id;
+        }
+    }
+}
+
+// The language the window starts in, under the locale ctest gives this test
+// (VELOMARIN_TEST_LANGUAGE says which it should be); the same binary's other tests leave
+// the locale alone.
+TEST(Language, theWindowStartsInTheDesktopsLanguage)
+{
+    const char* language = std::getenv("VELOMARIN_TEST_LANGUAGE");
+    if (!language)
+        GTEST_SKIP() << "run by ctest under a locale of its own";
+    program::start();
+    EXPECT_EQ(app::currentLanguage(), language);
+    expectWindowIn(language);
+}
+
+std::string settingsFile()
+{
+    std::ifstream in(app::settingsPath());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(Language, chosenFromTheMenuRelabelsTheWindowAndIsRemembered)
+{
+    program::start();
+    const std::string_view before = app::currentLanguage();
+    for (const int i : {1, 2, 0}) {
+        ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstLanguageItem + i));
+        program::handleEvents();
+        EXPECT_EQ(app::currentLanguage(), app::languages[i].code);
+        expectWindowIn(app::languages[i].code);
+        EXPECT_NE(settingsFile().find("\nlanguage=" + std::string(app::languages[i].code) + "\n"), std::string::npos);
+    }
+    for (const auto& key : app::actionKeys)
+        EXPECT_EQ(gui::inspect::controlText(key.id), key.caption) << "German again, exactly";
+    app::setLanguage(before);
+}
+
+TEST(Language, aTextMissingFromATranslationStaysGerman)
+{
+    program::start();
+    const std::string_view before = app::currentLanguage();
+    ASSERT_TRUE(app::setLanguage("en"));
+    EXPECT_EQ(app::say(u"Bild gespeichert: %1", u"/x.png"), u"Picture saved: /x.png");
+    EXPECT_EQ(app::say(u"Ein Satz, den keine \u00DCbersetzung kennt: %1", u"/x"),
+              u"Ein Satz, den keine \u00DCbersetzung kennt: /x");
+    EXPECT_FALSE(app::setLanguage("xx")) << "no such translation";
+    EXPECT_EQ(app::currentLanguage(), "en");
+    app::setLanguage(before);
+}
+
+} // namespace
