@@ -4,6 +4,7 @@
 #include "app/intent.h"
 #include "app/state.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
@@ -85,14 +86,15 @@ private:
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its
     // image slot is freed, as the three keep what they need of it.
-    void deliverPicture(const typeset::Picture& picture);
+    void deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png);
+    void showPreview(const typeset::PageLayout& layout);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 
     WindowState state_;
     // What the picture is typeset with. Without the installed font its slot stays empty,
     // and the platform draws what it can.
-    font::GlyphFont glyphFont_{glyphsLargeFont, {}};
+    typeset::GlyphFont glyphFont_{glyphsLargeFont, {}};
     typeset::InkCache inks_;
 };
 

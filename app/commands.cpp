@@ -6,6 +6,7 @@
 #include "app/typing.h"
 
 #include "gui/gui.h"
+#include "typeset/inkcache.h"
 
 #include <new>
 
@@ -96,8 +97,18 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
     // either way nothing old is left there to paste. The status line then says why, in
     // place of where the picture before it went.
     try {
-        if (const auto picture = typeset::typesetLine(line, pictureSlot, glyphFont_, inks_)) {
-            deliverPicture(*picture);
+        // The picture goes straight from its layout into its PNG, row by row: the window
+        // never holds it whole, only the part the preview shows.
+        const std::optional<typeset::SetText> set =
+            typeset::setLines({line}, typeset::Setting{}, glyphFont_, inks_);
+        // The ink file has them now; the window need not hold them between pictures.
+        inks_.forget();
+        // As large as an image may be, as the typesetter's pictures are.
+        std::vector<std::uint8_t> png = set && typeset::fitsAnImage(set->layout.width, set->layout.height)
+                                            ? typeset::layoutPng(set->layout)
+                                            : std::vector<std::uint8_t>{};
+        if (!png.empty()) {
+            deliverPicture(set->layout, std::move(png));
             return true;
         }
         gui::removeControl(previewId);
