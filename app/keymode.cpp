@@ -77,12 +77,11 @@ void Shell::leaveKeyMode()
     gui::focusControl(gui::mainWindowFocus);
 }
 
-void Shell::speakLine()
+void Shell::speakLine(bool pendingUnknown)
 {
-    const PendingWord& word = state_.pending;
-    const std::u16string spoken = spokenDisplay(state_.line, word.letters, word.unknown, state_.composing);
-    // The cursor is at the end of the line, after the word being typed.
-    gui::setControlSpokenText(textDisplayId, spoken, spoken.size());
+    const SpokenDisplay spoken = spokenDisplay(state_.line, state_.selection.cursor, state_.pending.letters,
+                                               pendingUnknown, state_.composing);
+    gui::setControlSpokenText(textDisplayId, spoken.text, spoken.caret);
 }
 
 void orderControlsForReaders()

@@ -31,6 +31,8 @@ std::optional<Intent> intentOfMenuItem(int id)
         return Intent{Act::chooseLanguage, wide(languages[id - firstLanguageItem].code)};
     if (id == keyModeItem)
         return Intent{Act::focusKeys};
+    if (id == helpItem)
+        return Intent{Act::showHelp};
     return std::nullopt;
 }
 
@@ -43,6 +45,7 @@ void Shell::buildOptionsMenu()
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
                          languages[i].code == currentLanguage());
     gui::addMenuItem(optionsMenuId, keyModeItem, {}, say(u"Tasten mit der Tastatur w\u00E4hlen (F6)"), false);
+    gui::addMenuItem(optionsMenuId, helpItem, {}, u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)", false);
 }
 
 void Shell::labelKeys()

@@ -137,17 +137,26 @@ SpokenLine spokenLine(const text::GlyphText& line)
     return spoken;
 }
 
-std::u16string spokenDisplay(const text::GlyphText& line, std::string_view pendingLetters, bool pendingUnknown,
-                             std::u16string_view composing)
+SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std::string_view pendingLetters,
+                            bool pendingUnknown, std::u16string_view composing)
 {
-    std::u16string text = spokenLine(line).text;
+    const SpokenLine spoken = spokenLine(line);
+    std::size_t character = 0; // the character the cursor stands before
+    text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t) {
+        if (offset < cursor)
+            ++character;
+    });
+    const std::size_t at = spoken.starts[std::min(character, spoken.starts.size() - 1)];
     const std::u16string typed = latin(pendingLetters) + std::u16string(composing);
     if (typed.empty())
-        return text;
-    if (!text.empty() && text.back() != u' ')
-        text += u' ';
+        return {spoken.text, at};
     constexpr std::u16string_view beingTyped = german(u"%1, getippt"), noWord = german(u"%1, kein Wort");
-    return text + say(pendingUnknown ? noWord : beingTyped, typed);
+    std::u16string said = say(pendingUnknown ? noWord : beingTyped, typed);
+    if (at > 0 && spoken.text[at - 1] != u' ')
+        said.insert(said.begin(), u' ');
+    if (at < spoken.text.size() && spoken.text[at] != u' ')
+        said += u' ';
+    return {spoken.text.substr(0, at) + said + spoken.text.substr(at), at + said.size()};
 }
 
 void nameKeys()

@@ -29,10 +29,15 @@ struct SpokenLine {
 };
 SpokenLine spokenLine(const text::GlyphText& line);
 
-// The display's spoken text: the line, then the word being typed, said to be one ("ko,
-// getippt") or, when no key has it, unknown.
-std::u16string spokenDisplay(const text::GlyphText& line, std::string_view pendingLetters, bool pendingUnknown,
-                             std::u16string_view composing);
+// The display's spoken text: the line, and at the cursor (a code unit offset in the line)
+// the word being typed, said to be one ("ko, getippt") or, when no key has it, no word.
+// The caret is after it, where the next character goes.
+struct SpokenDisplay {
+    std::u16string text;
+    std::size_t caret;
+};
+SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std::string_view pendingLetters,
+                            bool pendingUnknown, std::u16string_view composing);
 
 // "U+F196C".
 std::u16string codePointName(char32_t codePoint);
