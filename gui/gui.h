@@ -258,11 +258,8 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 // Puts rows of red, green, blue bytes (3 x width bytes a row, no padding) into the target
 // at (x, y) as they are; false, with nothing changed, unless the rectangle lies inside it.
 bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
-struct FileOutcome {
-    files::FileError error = files::FileError::none;
-    explicit operator bool() const { return error == files::FileError::none; }
-};
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
+// Written, or why not: no such image (base::Fault::noImage), or as writeWholeFile fails.
+base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format,
                            files::PathRule rule = files::PathRule::replaceLink);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
