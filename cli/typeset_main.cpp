@@ -8,6 +8,7 @@
 #include "cli/typesetdrawing.h"
 #include "encode/picture.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
@@ -67,6 +68,7 @@ const char usage[] =
     "  --bg COLOUR      the background's colour (default white)\n"
     "  --transparent    no background (RGBA PNG)\n"
     "  --align WHERE    left (default), center or right\n"
+    "  --latin          words no key has as their Latin letters, as the window takes them\n"
     "  --each-line      a picture for each line of FILE or standard input; -o is then a\n"
     "                   PATTERN whose %d becomes the line's number (default vavazoduv-%03d.png)\n"
     "  -h, --help       this help\n"
@@ -74,7 +76,7 @@ const char usage[] =
     "\n"
     "Exit status: 0 written; 1 the picture could not be made or written (a regular FILE\n"
     "then stays as it was), or with --each-line any line failed; 2 bad usage, an unknown\n"
-    "word or input that is not UTF-8.\n"
+    "word (without --latin) or input that is not UTF-8.\n"
     "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
 
 int fail(const std::string& message, int status)
@@ -123,7 +125,7 @@ public:
         if (table_)
             return table_;
         // Beside the program in the build; in the library folder once installed.
-        const std::string folder = gui::directoryOf(gui::programPath());
+        const std::string folder = files::directoryOf(files::programPath());
         std::string why;
         for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
             void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
@@ -145,7 +147,7 @@ public:
         auto got = table();
         if (started_ || std::holds_alternative<Failure>(got))
             return got;
-        const std::optional<font::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
+        const std::optional<typeset::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
         if (!installed)
             return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
         font_ = *installed;
@@ -155,7 +157,7 @@ public:
     }
 
     // Once started: the font it draws in, and the inks it has drawn and keeps.
-    const font::GlyphFont& font() const { return font_; }
+    const typeset::GlyphFont& font() const { return font_; }
     typeset::InkCache& inks() { return inks_; }
 
 private:
@@ -163,7 +165,7 @@ private:
     const char* program_;
     const app::TypesetDrawing* table_ = nullptr;
     bool started_ = false;
-    font::GlyphFont font_;
+    typeset::GlyphFont font_;
     typeset::InkCache inks_;
 };
 
@@ -192,6 +194,7 @@ struct Request {
     bool help = false;
     bool version = false;
     bool eachLine = false;
+    app::UnknownWords unknownWords = app::UnknownWords::refused;
 };
 
 std::optional<int> parseSize(const std::string& text)
@@ -259,6 +262,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
             r.version = true;
         } else if (arg == "--each-line" && takesNoValue()) {
             r.eachLine = true;
+        } else if (arg == "--latin" && takesNoValue()) {
+            r.unknownWords = app::UnknownWords::latin;
         } else if (arg == "--transparent" && takesNoValue()) {
             r.colours.transparent = true;
         } else if (arg == "-o") {
@@ -325,7 +330,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
 }
 
 // The text's lines, each parsed as the window's one line is; a message for an unknown word.
-std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input)
+std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input,
+                                                                   app::UnknownWords unknownWords)
 {
     std::vector<text::GlyphText> lines;
     std::size_t at = 0;
@@ -334,7 +340,7 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
         std::string_view line(input.data() + at, end - at);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        const auto parsed = app::parseTokiPona(line);
+        const auto parsed = app::parseTokiPona(line, unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             const std::string where = input.find('\n') == std::string::npos ? "" : " on line " + std::to_string(number);
             return "unknown word \"" + unknown->word + "\"" + where + " (see --help for what TEXT may hold)";
@@ -405,7 +411,7 @@ public:
         // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
         if (!fontPath.empty()) {
-            gui::removeStaleTemporaryFiles(gui::directoryOf(fontPath));
+            files::removeStaleTemporaryFiles(files::directoryOf(fontPath));
             kept_ = typeset::inksBeside(fontPath, font::glyphFontData(), {});
         }
     }
@@ -468,8 +474,8 @@ private:
 
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
-    return output == "-" ? gui::writeStandardOutput(bytes)
-                         : gui::writeWholeFile(output, bytes, gui::PathRule::userNamed) == gui::FileError::none;
+    return output == "-" ? files::writeStandardOutput(bytes)
+                         : files::writeWholeFile(output, bytes, files::PathRule::userNamed) == files::FileError::none;
 }
 
 // The text to typeset: the words, standard input or (for --each-line) a file.
@@ -477,19 +483,19 @@ std::variant<std::string, Failure> readInput(const Request& request)
 {
     std::string input;
     const bool fromStandardInput = (request.words.size() == 1 && request.words[0] == "-") ||
-                                   (request.words.empty() && !gui::standardInputIsTerminal());
+                                   (request.words.empty() && !files::standardInputIsTerminal());
     if (request.eachLine && !fromStandardInput) {
         if (request.words.size() != 1)
             return Failure{request.words.empty() ? "--each-line reads FILE or standard input, and neither was given"
                                                  : "--each-line reads one FILE, not " +
                                                        std::to_string(request.words.size()),
                            exitUsage};
-        const auto bytes = gui::readNamedFile(request.words[0]);
+        const auto bytes = files::readNamedFile(request.words[0]);
         if (!bytes)
             return Failure{"could not read " + request.words[0], exitFailed};
         input.assign(bytes->begin(), bytes->end());
     } else if (fromStandardInput) {
-        const auto bytes = gui::readStandardInput();
+        const auto bytes = files::readStandardInput();
         if (!bytes)
             return Failure{"could not read standard input", exitFailed};
         input.assign(bytes->begin(), bytes->end());
@@ -514,9 +520,9 @@ void clearOutputFolders(const std::vector<std::string>& outputs)
     for (const std::string& output : outputs) {
         if (output == "-")
             continue;
-        const auto folder = gui::outputFolder(output, gui::PathRule::userNamed);
+        const auto folder = files::outputFolder(output, files::PathRule::userNamed);
         if (folder && std::find(cleared.begin(), cleared.end(), *folder) == cleared.end()) {
-            gui::removeStaleTemporaryFiles(*folder);
+            files::removeStaleTemporaryFiles(*folder);
             cleared.push_back(*folder);
         }
     }
@@ -524,7 +530,7 @@ void clearOutputFolders(const std::vector<std::string>& outputs)
 
 int singlePicture(Pictures& pictures, const Request& request, Format format, const std::string& input)
 {
-    auto parsedLines = parseLines(input);
+    auto parsedLines = parseLines(input, request.unknownWords);
     if (const auto* message = std::get_if<std::string>(&parsedLines))
         return fail(*message, exitUsage);
     clearOutputFolders({request.output});
@@ -537,7 +543,8 @@ int singlePicture(Pictures& pictures, const Request& request, Format format, con
 }
 
 // One picture for each line of the input that is not empty, named by its line number.
-int picturePerLine(Pictures& pictures, Format format, const std::string& input, const NamePattern& names)
+int picturePerLine(Pictures& pictures, const Request& request, Format format, const std::string& input,
+                   const NamePattern& names)
 {
     struct Job {
         std::size_t number;
@@ -567,7 +574,7 @@ int picturePerLine(Pictures& pictures, Format format, const std::string& input, 
             lineFailed("not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line");
             continue;
         }
-        const auto parsed = app::parseTokiPona(job.text);
+        const auto parsed = app::parseTokiPona(job.text, request.unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             lineFailed("unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)");
             continue;
@@ -615,7 +622,7 @@ int typesetCommand(int argc, char** argv)
         return fail(failure->message, failure->status);
     const std::string& text = std::get<std::string>(input);
     Pictures pictures(request, drawing);
-    return names ? picturePerLine(pictures, format, text, *names) : singlePicture(pictures, request, format, text);
+    return names ? picturePerLine(pictures, request, format, text, *names) : singlePicture(pictures, request, format, text);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 // Files and paths, on POSIX calls alone.
-#include "gui/gui.h"
 #include "files/files.h"
 
 #include <algorithm>
@@ -17,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace gui {
+namespace files {
 
 namespace {
 
@@ -635,4 +634,4 @@ bool fileStampsHold(std::string_view text)
     return any;
 }
 
-} // namespace gui
+} // namespace files

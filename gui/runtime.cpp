@@ -41,6 +41,7 @@ struct Event {
     int source;
     KeyPress key;
     std::u16string text;
+    PointerAction pointer = {};
 };
 
 struct Runtime {
@@ -52,6 +53,7 @@ struct Runtime {
     int lastSource = 0;
     KeyPress lastKey;
     std::u16string lastText;
+    PointerAction lastPointer;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
     QString desktopEntry;
@@ -114,7 +116,7 @@ void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& messag
         displayUnreachable = true;
     if (type != QtFatalMsg)
         return;
-    removeTemporaryFiles();
+    files::removeTemporaryFiles();
     if (!startingHeadless && (displayUnreachable || noDisplayNamed()))
         std::_Exit(0);
     std::fprintf(stderr, "%s: could not start %s\n", program_invocation_short_name,
@@ -170,6 +172,11 @@ void postEvent(int number, int source, KeyPress key, std::u16string text)
     runtime().events.push_back({number, source, std::move(key), std::move(text)});
 }
 
+void postPointerEvent(int source, const PointerAction& pointer)
+{
+    runtime().events.push_back({pointerEvent, source, {}, {}, pointer});
+}
+
 void setWindowsPart(const WindowsPart& part) { windowsPart() = part; }
 
 QString toQString(std::u16string_view text)
@@ -194,6 +201,8 @@ int takeQueuedEvent()
         r.lastKey = std::move(event.key);
     if (event.number == inputTextEvent || event.number == composingEvent)
         r.lastText = std::move(event.text);
+    if (event.number == pointerEvent)
+        r.lastPointer = event.pointer;
     return event.number;
 }
 
@@ -218,11 +227,11 @@ void prepareHeadless()
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_SYSROOT"))
         return;
-    const std::string program = programPath();
-    const std::string programFolder = directoryOf(program);
+    const std::string program = files::programPath();
+    const std::string programFolder = files::directoryOf(program);
     const std::string configuration = program.substr(programFolder.size()) + ".fonts.conf";
     for (const std::string& folder : {programFolder, programFolder + installedDataFromProgram}) {
-        if (fileLength(folder + configuration) > 0) {
+        if (files::fileLength(folder + configuration) > 0) {
             ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
             ::setenv("FONTCONFIG_FILE", ("/" + configuration).c_str(), 1);
             return;
@@ -276,7 +285,7 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // freed, and then keeps the memory of every later picture for the process.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // However the process ends, exit() included, no temporary file of ours stays behind.
-    static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
+    static const bool cleanupRegistered = std::atexit(files::removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
     startingHeadless = !runtime().widgets;
     // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
@@ -302,7 +311,7 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
 void shutdown()
 {
     Runtime& r = runtime();
-    closeAllOutputFiles();
+    files::closeAllOutputFiles();
     if (r.signalNotifier) {
         restoreEndingSignals();
         r.signalNotifier.reset();
@@ -349,6 +358,8 @@ const KeyPress& eventKey() { return runtime().lastKey; }
 
 const std::u16string& eventText() { return runtime().lastText; }
 
+const PointerAction& eventPointer() { return runtime().lastPointer; }
+
 namespace {
 
 // Larger than any font a program registers for itself.
@@ -360,7 +371,7 @@ int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expect
 {
     if (!runtime().application)
         return 0;
-    std::vector<std::uint8_t> bytes = readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
+    std::vector<std::uint8_t> bytes = files::readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
     if (bytes.empty() || (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
         return 0;
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
