@@ -31,6 +31,11 @@ constexpr char16_t helpText[] =
     u"Bild der Auswahl, sonst der Zeile.   Strg+V: fügt Text ein.   Strg+Rücktaste: löscht die Zeile.\n"
     u"Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.\n"
     u"\n"
+    u"Tasten ohne Maus\n"
+    u"F6 (oder Optionen \u2192 Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   "
+    u"Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.   Bild auf/ab: "
+    u"voriger/nächster Block.   Eingabe oder Leertaste: drückt die Taste.   Escape oder F6: zurück zum Tippen.\n"
+    u"\n"
     u"F1, Escape oder ein Klick hierher schließt diese Hilfe.";
 
 } // namespace
