@@ -65,7 +65,10 @@ Shell::Refresh Shell::apply(const Intent& intent)
     case Act::endWord: endWord(); return Refresh::all;
     case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end())}; return Refresh::all;
     case Act::insertText: return insertText(intent.text);
-    case Act::paste: return insertText(gui::clipboardText());
+    case Act::paste:
+        // The text comes as an event of its own: a slow clipboard must not stop the window.
+        gui::requestClipboardText();
+        return Refresh::none;
     case Act::compose: s.composing = intent.text; return Refresh::word;
     case Act::chooseLanguage: return chooseOption(intent);
     }
