@@ -174,18 +174,6 @@ private:
     typeset::InkCache inks_;
 };
 
-// #rrggbb as gui::colourByName reads it.
-std::optional<std::uint32_t> hexColour(std::string_view text)
-{
-    if (text.size() != 7 || text[0] != '#')
-        return std::nullopt;
-    std::uint32_t rgb = 0;
-    const auto [stop, error] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
-    if (error != std::errc{} || stop != text.data() + 7)
-        return std::nullopt;
-    return gui::packRgb(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
 enum class Format { png, svg };
 
 struct Request {
@@ -234,7 +222,7 @@ bool endsWithSvg(const std::string& path)
 }
 
 // The options and the words of the text; a message for bad usage.
-std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing& drawing)
+std::variant<Request, std::string> parseArguments(int argc, char** argv)
 {
     Request r;
     for (int i = 1; i < argc; ++i) {
@@ -299,14 +287,7 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
             r.dpi = *dpi;
         } else if (arg == "--fg" || arg == "--bg") {
             const auto v = value();
-            // A name needs the drawing library's table of them.
-            std::optional<std::uint32_t> colour = v ? hexColour(*v) : std::nullopt;
-            if (v && !colour && !v->empty() && v->front() != '#') {
-                const auto table = drawing.table();
-                if (const auto* failure = std::get_if<Failure>(&table))
-                    return failure->message;
-                colour = std::get<const app::TypesetDrawing*>(table)->colour(*v);
-            }
+            const std::optional<std::uint32_t> colour = v ? typeset::colourByName(*v) : std::nullopt;
             if (!colour)
                 return arg + " takes a colour name or #rrggbb, not '" + v.value_or("") + "'";
             (arg == "--fg" ? r.colours.ink : r.colours.paper) = *colour;
@@ -596,7 +577,7 @@ int picturePerLine(Pictures& pictures, const Request& request, Format format, co
 int typesetCommand(int argc, char** argv)
 {
     Drawing drawing(argv[0]);
-    auto parsedArguments = parseArguments(argc, argv, drawing);
+    auto parsedArguments = parseArguments(argc, argv);
     if (const auto* message = std::get_if<std::string>(&parsedArguments))
         return fail(*message + " (see --help)", exitUsage);
     Request& request = std::get<Request>(parsedArguments);

@@ -133,6 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "at most 1000000 pixels tall"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every CSS colour name works, in any case, as its #rrggbb does.
+TEST(ColourNames, areTheCssOnes)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"rebeccapurple", "#663399"}, {"RebeccaPurple", "#663399"}, {"darkslategrey", "#2f4f4f"},
+        {"lightgoldenrodyellow", "#fafad2"}, {"navy", "#000080"}};
+    TempDir dir;
+    for (const auto& [name, hex] : names) {
+        const Outcome named = typeset(dir, "", "--bg " + std::string(name) + " -o " + (dir / "named.png") + " toki");
+        ASSERT_EQ(named.status, 0) << name << ": " << named.errors;
+        ASSERT_EQ(typeset(dir, "", "--bg '" + std::string(hex) + "' -o " + (dir / "hex.png") + " toki").status, 0);
+        EXPECT_TRUE(pngcheck::readFile(dir / "named.png") == pngcheck::readFile(dir / "hex.png")) << name;
+    }
+    EXPECT_EQ(typeset(dir, "", "--bg transparent -o " + (dir / "x.png") + " toki").status, 2);
+}
+
 // A FIFO, or a file far larger than the program ever writes, where the typesetter keeps
 // its font or its inks: the run goes on as if there were none there, and leaves its own
 // file in that place.
