@@ -79,9 +79,39 @@ const char usage[] =
     "word (without --latin) or input that is not UTF-8.\n"
     "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
 
+// The message as a terminal may show it: what it echoes of TEXT or an option's value may
+// hold control characters (ESC starts a terminal's sequences, NUL would end the line),
+// bytes that are not UTF-8 and C1 controls; each becomes \xNN.
+std::string printable(std::string_view message)
+{
+    std::string shown;
+    for (std::size_t at = 0; at < message.size();) {
+        const auto byte = static_cast<unsigned char>(message[at]);
+        const std::size_t length = byte < 0x80            ? 1
+                                   : (byte >> 5) == 0x6   ? 2
+                                   : (byte >> 4) == 0xE   ? 3
+                                   : (byte >> 3) == 0x1E  ? 4
+                                                          : 0;
+        const std::string_view sequence = message.substr(at, length);
+        const bool c1 = byte == 0xC2 && sequence.size() == 2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+        const bool wellFormed = length > 1 && sequence.size() == length && !app::firstInvalidUtf8(sequence) && !c1;
+        if ((length == 1 && byte >= 0x20 && byte != 0x7F) || wellFormed) {
+            shown += sequence;
+            at += length;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        shown += escaped;
+        ++at;
+    }
+    return shown;
+}
+
 int fail(const std::string& message, int status)
 {
-    std::fprintf(stderr, "velomarin-typeset: %s\n", message.c_str());
+    const std::string line = "velomarin-typeset: " + printable(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     return status;
 }
 

@@ -133,6 +133,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "at most 1000000 pixels tall"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a message echoes of TEXT or an option's value reaches the terminal escaped: no
+// ESC to start a terminal sequence, no NUL.
+TEST(Messages, escapeControlBytesTheyEcho)
+{
+    TempDir dir;
+    const std::string cases[] = {
+        "-o " + (dir / "x.png") + " \"$(printf 'toki\\033]0;owned\\007')\"",
+        "--fg \"$(printf '\\033[31m')\" -o " + (dir / "x.png") + " toki",
+        "-o " + (dir / "x.png") + " - < " + (dir / "nul.txt"),
+    };
+    std::ofstream(dir / "nul.txt") << std::string("toki\0", 5);
+    for (const std::string& arguments : cases) {
+        const Outcome run = typeset(dir, "", arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.errors.find('\033'), std::string::npos) << arguments << ": " << run.errors;
+        EXPECT_EQ(run.errors.find('\0'), std::string::npos) << arguments;
+        EXPECT_NE(run.errors.find("\\x"), std::string::npos) << arguments << ": " << run.errors;
+    }
+}
+
+// Outside a login session (no XDG_RUNTIME_DIR) the drawing library has things to say;
+// the typesetter's standard error stays for its own messages.
+TEST(Messages, areTheTypesettersOwnOnly)
+{
+    TempDir dir;
+    const Outcome run = typeset(dir, "env -u XDG_RUNTIME_DIR", "-o " + (dir / "x.png") + " 'toki [sona pona]'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+}
+
 // Every CSS colour name works, in any case, as its #rrggbb does.
 TEST(ColourNames, areTheCssOnes)
 {
