@@ -163,6 +163,19 @@ TEST(Messages, areTheTypesettersOwnOnly)
     EXPECT_EQ(run.errors, "");
 }
 
+// The punctuation of Latin writing that no key has is read by the typesetter as the
+// window's paste reads it: left out, the words around it taken.
+TEST(Punctuation, isLeftOutAsThePasteLeavesItOut)
+{
+    TempDir dir;
+    ASSERT_EQ(typeset(dir, "", "-o " + (dir / "plain.png") + " 'toki pona mi moku'").status, 0);
+    for (const char* text : {"'toki, pona! mi moku?'", "'toki: pona, mi moku!'", "'toki,pona?mi:moku'"}) {
+        const Outcome run = typeset(dir, "", "-o " + (dir / "x.png") + " " + text);
+        ASSERT_EQ(run.status, 0) << text << ": " << run.errors;
+        EXPECT_TRUE(pngcheck::readFile(dir / "x.png") == pngcheck::readFile(dir / "plain.png")) << text;
+    }
+}
+
 // Every CSS colour name works, in any case, as its #rrggbb does.
 TEST(ColourNames, areTheCssOnes)
 {
