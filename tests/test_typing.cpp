@@ -1,8 +1,11 @@
 #include "app/textinput.h"
 #include "app/typing.h"
+#include "files/files.h"
+#include "pngcheck.h"
 #include "program.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -508,6 +511,57 @@ TEST_F(Typing, tooltipsAndAccessibleNames)
         if (id != app::textDisplayId && id != app::previewId) {
             EXPECT_FALSE(gui::inspect::controlTooltip(id).empty()) << "key " << id;
         }
+    }
+}
+
+// The picture velomarin-typeset makes of the text, as a script runs it.
+std::vector<std::uint8_t> typesetterPicture(const std::string& arguments)
+{
+    TempDir dir;
+    const std::string file = dir / "typeset.png";
+    const std::string command = std::string(TYPESETTER) + " -o " + file + " " + arguments;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return pngcheck::readFile(file);
+}
+
+std::vector<std::uint8_t> windowPicture()
+{
+    return pngcheck::readFile(files::directoryOf(files::programPath()) + app::pictureFileName);
+}
+
+// What the picture key sets is what the display shows selected, or the whole line with
+// the cursor back at its end, as before there was a cursor; Latin words as --latin reads
+// them.
+TEST_F(Typing, thePictureIsTheTypesettersOfTheSameCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string typesetterArguments;
+    };
+    for (const Case& c :
+         {Case{"selection", "toki pona. mi moku e kili<space><home><C-right><right><right><S-right><S-right><C-enter>",
+               "'mi moku'"},
+          Case{"selectionByDrag", "toki pona. mi moku<space>@2-8<C-enter>", "'pona. mi'"},
+          Case{"cursorBackAtTheEnd", "toki pona. mi moku e kili<space><home><right><S-right><left><end><C-enter>",
+               "'toki pona. mi moku e kili'"},
+          Case{"latinWords", "jan Sonja li pona. [Sonja] Ana<space><C-enter>", "--latin 'jan Sonja li pona. [Sonja] Ana'"}}) {
+        SCOPED_TRACE(c.name);
+        program::clearLine();
+        std::size_t at = 0;
+        // Tokens for the pointer stand alone, separated by spaces from the keys.
+        while (at < c.keys.size()) {
+            const std::size_t pointer = c.keys.find('@', at);
+            if (pointer == std::string::npos) {
+                press(c.keys.substr(at));
+                break;
+            }
+            press(c.keys.substr(at, pointer - at));
+            const std::size_t end = c.keys.find('<', pointer);
+            press(c.keys.substr(pointer, end - pointer));
+            at = end;
+        }
+        EXPECT_TRUE(windowPicture() == typesetterPicture(c.typesetterArguments));
     }
 }
 
