@@ -41,7 +41,7 @@ void Shell::buildOptionsMenu()
     for (int i = 0; i < languageCount; ++i)
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
                          languages[i].code == currentLanguage());
-    gui::addMenuItem(optionsMenuId, helpItem, {}, u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)", false);
+    gui::addMenuItem(optionsMenuId, helpItem, {}, say(u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)"), false);
 }
 
 void Shell::labelKeys()

@@ -1,3 +1,4 @@
+#include "app/options.h"
 #include "app/textinput.h"
 #include "app/typing.h"
 #include "files/files.h"
@@ -49,6 +50,7 @@ std::vector<gui::KeyPress> pressesOf(const std::string& keys)
         {"<C-z>", {gui::Key::character, 'z', gui::controlModifier, u""}},
         {"<C-S-z>", {gui::Key::character, 'z', gui::controlModifier | gui::shiftModifier, u""}},
         {"<C-y>", {gui::Key::character, 'y', gui::controlModifier, u""}},
+        {"<f1>", {gui::Key::help, 0, 0, u""}},
     };
     std::vector<gui::KeyPress> presses;
     for (std::size_t at = 0; at < keys.size(); ++at) {
@@ -563,6 +565,30 @@ TEST_F(Typing, thePictureIsTheTypesettersOfTheSameCharacters)
         }
         EXPECT_TRUE(windowPicture() == typesetterPicture(c.typesetterArguments));
     }
+}
+
+// What the window tells: a copy by its length, a word taken as letters by its name; the
+// rules on F1 or the options menu, over the keys until closed; a hint in the empty line.
+TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
+{
+    press("mi olinn sina<space><C-c>");
+    EXPECT_EQ(statusWords(), u"Text kopiert: 7 Zeichen");
+    press("<C-a><del>pona olinn<space>");
+    EXPECT_EQ(statusWords(), u"Unbekanntes Wort: olinn");
+    for (const std::string open : {"<f1>", "menu"}) {
+        if (open == "menu")
+            program::shell().dispatch(app::helpItem); // as the options menu's item sends it
+        else
+            press(open);
+        ASSERT_TRUE(gui::controlExists(app::helpPanelId)) << open;
+        const std::u16string rules = gui::inspect::controlText(app::helpPanelId);
+        for (const std::u16string_view shortcut : {u"Strg+Z", u"Strg+A", u"Entf", u"jan Sonja"})
+            EXPECT_NE(rules.find(shortcut), std::u16string::npos) << open;
+        press(open == "<f1>" ? "<esc>" : "<f1>");
+        EXPECT_FALSE(gui::controlExists(app::helpPanelId)) << open;
+    }
+    program::clearLine();
+    EXPECT_FALSE(gui::inspect::lineHint(app::textDisplayId).empty());
 }
 
 } // namespace

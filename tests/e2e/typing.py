@@ -166,7 +166,7 @@ def pending_columns(client):
 def case_long_line(case):
     """80 words typed: the line scrolls, and the last glyph and the word still pending stay
     in sight. A click in the middle of the line puts the next word there; Ctrl+Backspace
-    then Ctrl+Z brings the line back."""
+    then Ctrl+Z brings the line back. F1 shows the rules, Escape closes them."""
     session = case.session
     program = case.start()
     activate(program)
@@ -203,6 +203,16 @@ def case_long_line(case):
     check_copied(session, program, "", "Ctrl+Backspace")
     type_keys(program, keys=["ctrl+z"])
     check_copied(session, program, edited, "Ctrl+Z after Ctrl+Backspace")
+
+    # F1: the rules over the keys (the last word key, below their text, is hidden),
+    # until Escape.
+    covered = FIRST_WORD_KEY + 149
+    type_keys(program, keys=["F1"])
+    check(poll(lambda: not program.has_ink(program.screenshot_client(case.artefact("help")), covered),
+               SCREEN_TIMEOUT, 0.1), "F1 did not show the help over the keys (see %s)" % case.artefact("help"))
+    type_keys(program, keys=["Escape"])
+    check(poll(lambda: program.has_ink(program.screenshot_client(), covered), SCREEN_TIMEOUT, 0.1),
+          "Escape did not close the help")
 
 
 CASES = [
