@@ -1,6 +1,7 @@
 // The window and its controls on Qt Widgets. Linked in, this part makes start() open
 // a QApplication for them; a program without windows (the typesetter) links none of it.
 #include "gui/gui.h"
+#include "gui/paste.h"
 #include "gui/runtime.h"
 
 #include <QApplication>
@@ -207,6 +208,7 @@ std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
 
 void closeWindows()
 {
+    endClipboardReads();
     Windows& w = windows();
     w.controls.clear();
     w.window.reset();
