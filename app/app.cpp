@@ -30,7 +30,7 @@ constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
-constexpr char16_t emptyHint[] = u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht";
+constexpr std::u16string_view emptyHint = german(u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht");
 
 // The Latin words of the line: runs of letters no key turned into a glyph.
 std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
@@ -154,7 +154,7 @@ void Shell::showPendingWord()
     view.insertedFlags = unknown ? gui::underlined : 0;
     view.marked = latinWords(state_.line);
     view.markColour = unknownColour;
-    view.hint = emptyHint;
+    view.hint = say(emptyHint);
     gui::showLine(textDisplayId, view);
     markKeys(fits);
     speakLine(unknown);
