@@ -572,6 +572,23 @@ std::string picturesFromUserDirs(const std::string& home)
 
 } // namespace
 
+namespace {
+
+// The folder and those above it that are missing, made owner-only as the XDG rules ask
+// of a user's folder named before it exists; those already there are left as they are.
+bool makeFolders(const std::string& folder)
+{
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (end == std::string::npos)
+            return true;
+    }
+}
+
+} // namespace
+
 std::string picturesDirectory()
 {
     const std::string home = homeDirectory();
@@ -580,13 +597,15 @@ std::string picturesDirectory()
         folder = xdg;
     else if (!home.empty())
         folder = picturesFromUserDirs(home);
-    if (folder.empty() && !home.empty())
-        folder = home + "/Pictures";
+    const std::string standard = home.empty() ? std::string() : home + "/Pictures";
+    if (folder.empty())
+        folder = standard;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (folder.empty())
         return {};
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    // A folder the desktop names that can't be made: the standard one instead.
+    if (!makeFolders(folder) && (folder == standard || standard.empty() || !makeFolders(folder = standard)))
         return {};
     // The user's own folder, as it is: never a link to somewhere else, never another
     // user's. Its rights are the user's business; only a new one is made private.
