@@ -73,7 +73,8 @@ namespace {
 // What is used of Xlib and XTEST, each function by its own name.
 #define VELOMARIN_XLIB_FUNCTIONS(F)                                                                                    \
     F(XOpenDisplay) F(XCloseDisplay) F(XSync) F(XFlush) F(XFree) F(XDisplayKeycodes) F(XGetKeyboardMapping)            \
-    F(XChangeKeyboardMapping) F(XKeysymToKeycode) F(XInternAtom) F(XGetWMProtocols) F(XSetWMProtocols)
+    F(XChangeKeyboardMapping) F(XKeysymToKeycode) F(XInternAtom) F(XGetWMProtocols) F(XSetWMProtocols)      \
+        F(XGetInputFocus)
 #define VELOMARIN_XTEST_FUNCTIONS(F) F(XTestQueryExtension) F(XTestFakeKeyEvent)
 
 struct XFunctions {
@@ -160,6 +161,14 @@ public:
         x_.XTestFakeKeyEvent(display_.get(), control, False, CurrentTime);
         x_.XSync(display_.get(), False);
         return sent;
+    }
+
+    bool focusIsOn(unsigned long window) override
+    {
+        Window focus = 0;
+        int revert = 0;
+        x_.XGetInputFocus(display_.get(), &focus, &revert);
+        return focus == window;
     }
 
     void idle() override

@@ -106,13 +106,12 @@ def case_typing(case):
         session.run(["xdotool", "keyup", "Shift_L"])
     program.click(*CLICKS[11:])
     want = typed(CLICKS)
-    text_program.wait_text(want, "50 clicks")
-    check_focus_kept(text_program, "50 clicks")
-
-    # The line records what was typed.
+    # The line records what was typed: a click lost on the way shows there too.
     line = copy_line(session, program, text_expected=True)
     check(line == want.encode(), "Velomarin's own line holds %s; expected %s"
           % (describe_text(line), describe_text(want.encode())))
+    text_program.wait_text(want, "50 clicks")
+    check_focus_kept(text_program, "50 clicks")
 
     program.click(DELETE_KEY)
     want = want[:-1]
