@@ -116,10 +116,16 @@ DirectOutcome sent(bool ok)
 
 } // namespace
 
-void prepareForDirectMode(QWidget* window)
+bool prepareForDirectMode(QWidget* window)
 {
-    if (!direct().beforeWindow || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
+    if (!direct().beforeWindow)
+        return false;
+    // Under Wayland the window is shown through the key sender's surface, if at all:
+    // shown itself, even for a moment, it would take the focus.
+    if (onWayland())
+        return true;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
     // Made with the flags, so that the window manager never focuses it, not even when it
     // first maps it.
     window->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -127,6 +133,7 @@ void prepareForDirectMode(QWidget* window)
     window->setWindowFlag(Qt::WindowStaysOnTopHint);
     window->winId();
     offerTakeFocusFor(window, false);
+    return false;
 }
 
 DirectWay setDirectMode(bool on)
@@ -154,8 +161,10 @@ DirectWay setDirectMode(bool on)
     }
     d.sender = openSender();
     if (!d.sender) {
-        // Typing goes to the clipboard: the window may take the focus as before.
+        // Typing goes to the clipboard: the window may take the focus as before, and is
+        // shown if it was held back for a surface that could not be made.
         d.way = DirectWay::clipboard;
+        mainWindowWidget()->show();
     } else if (onWayland()) {
         d.way = DirectWay::waylandKeys;
         mainWindowWidget()->hide(); // shown through the sender's surface

@@ -101,9 +101,8 @@ public:
         if (pointer_)
             wl_pointer_destroy(pointer_);
         for (wl_proxy* global : {reinterpret_cast<wl_proxy*>(dataDevices_), reinterpret_cast<wl_proxy*>(keyboards_),
-                                 reinterpret_cast<wl_proxy*>(layers_),
-                                 reinterpret_cast<wl_proxy*>(shm_), reinterpret_cast<wl_proxy*>(compositor_),
-                                 reinterpret_cast<wl_proxy*>(seat_)})
+                                 reinterpret_cast<wl_proxy*>(layers_), reinterpret_cast<wl_proxy*>(shm_),
+                                 reinterpret_cast<wl_proxy*>(compositor_), reinterpret_cast<wl_proxy*>(seat_)})
             if (global)
                 wl_proxy_destroy(global);
         if (registry_)
@@ -116,19 +115,15 @@ public:
 
     bool typeText(std::u16string_view text) override
     {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char32_t c = text[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-            }
-            tap(keySymbolOf(c));
-        }
+        sendKeymapOnce();
+        for (const std::uint32_t symbol : keySymbolsOf(text))
+            tap(symbol);
         return flush();
     }
 
     bool backspace(int count) override
     {
+        sendKeymapOnce();
         for (int i = 0; i < count; ++i)
             tap(keySymbolOf(U'\b'));
         return flush();
@@ -136,6 +131,7 @@ public:
 
     bool paste() override
     {
+        sendKeymapOnce();
         const std::uint32_t key = keyOf(keySymbolOf(U'v'));
         zwp_virtual_keyboard_v1_modifiers(keyboard_, controlMask, 0, 0, 0);
         press(key);
@@ -279,6 +275,14 @@ private:
         symbols_.push_back(symbol);
         uploadKeymap();
         return static_cast<std::uint32_t>(symbols_.size() - 1) + firstKeycode - 8;
+    }
+
+    // Once for each call: the compositor may give a new keyboard a keymap of its own
+    // while it sets it up, after ours.
+    void sendKeymapOnce()
+    {
+        if (!symbols_.empty())
+            uploadKeymap();
     }
 
     void uploadKeymap()

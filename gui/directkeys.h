@@ -32,8 +32,9 @@ public:
 };
 
 // Called by makeWindow before the window is first shown: direct mode switched on before
-// there was a window gives it its flags from the start.
-void prepareForDirectMode(QWidget* window);
+// there was a window gives it its flags from the start. True when the window is not to
+// be shown (direct mode will show it otherwise).
+bool prepareForDirectMode(QWidget* window);
 
 // Null where the compositor offers no virtual keyboard or no layer shell. While it lives
 // the window is shown through a surface of its own that never takes the keyboard focus;
@@ -75,5 +76,7 @@ private:
 
 // The X key symbol of a character: Latin-1 as itself, others as Unicode key symbols.
 std::uint32_t keySymbolOf(char32_t character);
+// The key symbols that type the UTF-16 text, one for each character.
+std::vector<std::uint32_t> keySymbolsOf(std::u16string_view text);
 
 } // namespace gui

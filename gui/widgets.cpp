@@ -271,8 +271,8 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     } else if (x != noPosition && y != noPosition) {
         window->move(x, y);
     }
-    prepareForDirectMode(window.get());
-    window->show();
+    if (!prepareForDirectMode(window.get()))
+        window->show();
     window->setFocus(Qt::ActiveWindowFocusReason);
     r.window = std::move(window);
     return 1;

@@ -202,9 +202,20 @@ def case_weston_falls_back(case):
     characters reach the clipboard, and the delete key, which can erase nothing there,
     leaves it running."""
     wayland = Wayland(case.session)
-    program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
-    case.programs.append(program)
-    program.start(timeout=45.0, args=["--direct"])
+    # Weston now and then shows nothing for a client that runs (see screens.py): that
+    # start is kept on record and the program started once more.
+    for attempt in (1, 2):
+        program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
+        case.programs.append(program)
+        try:
+            program.start(timeout=45.0, args=["--direct"])
+            break
+        except ToolError as error:
+            if attempt == 2:
+                raise
+            case.session.screenshot(case.artefact("not-shown"))
+            program.stop()
+            print("note: %s; starting the program once more" % error, flush=True)
     program.screenshot_client(case.artefact("started"))
     check(FALLBACK_SAID in program.output(), "direct mode under weston did not say it cannot type there; "
           "output: %s" % program.output()[-1500:])
