@@ -3,7 +3,9 @@
 #include "app/ids.h"
 #include "app/intent.h"
 #include "app/state.h"
+#include "gui/gui.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
@@ -45,7 +47,33 @@ private:
     Refresh apply(const Intent& intent);
     Refresh insertText(std::u16string_view text);
 
+    // Editing at the cursor (app/editing.cpp), each change one step of the history.
+    // The selection, or the cursor alone, becomes the text.
+    void replaceSelection(text::GlyphText with);
+    void deleteBefore();
+    void deleteAfter();
+    void clearText();
+    void move(Motion motion, bool extend);
+    void point(Pointer pointer, std::size_t offset, bool extend);
+    void selectAll();
+    // The pending word into the line when a key has it, as a command finds the line.
+    void commitKnownWord();
+    // The pending word into the line as Space puts it: its glyph, or its Latin letters.
+    void endWord();
+    // What the commands that read the line take: the selection, or the whole line.
+    text::GlyphText selectedText() const;
+    void copyText();
+    void toggleHelp();
+
     void buildKeyboard();
+    // The keyboard's focus on the keys (app/keymode.cpp): whether the key press moved,
+    // pressed or left it, or gave it to the keys (F6); else the key is typing's.
+    bool steerFocus(const gui::KeyPress& key);
+    void enterKeyMode();
+    void leaveKeyMode();
+    // What screen readers get of the keys and the line: names, their order, the
+    // display's words.
+    void speakLine(bool pendingUnknown);
     // The options menu beside the action keys (app/options.cpp): made with the choices
     // of the run checked, and what choosing one of them does.
     void buildOptionsMenu();
@@ -62,21 +90,26 @@ private:
     // The render key: typeset the line, then deliver the picture. Short of memory on
     // the way nothing is delivered at all; the line stays as it was. Whether a picture
     // was delivered.
-    bool typesetAndDeliver();
+    bool typesetAndDeliver(const text::GlyphText& line);
     // The delivery: the picture shown in the preview, saved beside the program (or in
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its
     // image slot is freed, as the three keep what they need of it.
-    void deliverPicture(const typeset::Picture& picture);
+    void deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png);
+    void showPreview(const typeset::PageLayout& layout);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 
     WindowState state_;
     // What the picture is typeset with. Without the installed font its slot stays empty,
     // and the platform draws what it can.
-    font::GlyphFont glyphFont_{glyphsLargeFont, {}};
+    typeset::GlyphFont glyphFont_{glyphsLargeFont, {}};
     typeset::InkCache inks_;
 };
+
+// The keys, the status line, the display and the preview in the order screen readers
+// read them: as they stand on screen, top to bottom and left to right.
+void orderControlsForReaders();
 
 // The whole program; its exit code.
 int run(int& argc, char** argv);

@@ -50,12 +50,12 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
 
 // The characters of the glyph font beyond printable ASCII: those the keys insert, and
 // the ones no key does (the pieces of long pi and long glyphs, the joiners, the arrows,
-// the selectors of alternates, the full-width space).
+// the selectors of alternates, the full-width space, the syllable marks).
 bool isFontCharacter(char32_t cp)
 {
     constexpr std::pair<char32_t, char32_t> ranges[] = {
         {0x200C, 0x200D}, {0x2190, 0x2193}, {0x2196, 0x2199}, {0x3000, 0x3000},   {0xFE00, 0xFE08},
-        {0xF1900, 0xF1988}, {0xF1990, 0xF19A6}, {0xF19AE, 0xF19AE}, {0xF19C0, 0xF19C0}};
+        {0xF1900, 0xF1988}, {0xF1990, 0xF19A6}, {0xF19AE, 0xF19AE}, {0xF19C0, 0xF19C0}, {0x10FF00, 0x10FF01}};
     for (const auto& [first, last] : ranges)
         if (cp >= first && cp <= last)
             return true;
@@ -65,10 +65,12 @@ bool isFontCharacter(char32_t cp)
     return false;
 }
 
+bool isLeftOutPunctuation(char c) { return c == ',' || c == '!' || c == '?' || c == ':'; }
+
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Reads the text piece by piece; stops at the first piece left out when `strict`.
-ReadText read(std::string_view s, bool strict)
+ReadText read(std::string_view s, bool strict, UnknownWords unknown)
 {
     ReadText result;
     std::size_t at = 0;
@@ -84,6 +86,11 @@ ReadText read(std::string_view s, bool strict)
         } else if (c == '.') {
             result.line += u"  ";
             ++at;
+        } else if (isLeftOutPunctuation(c)) {
+            // Left out, not refused: the window names it, the command line goes on.
+            if (!strict)
+                result.leftOut.emplace_back(1, c);
+            ++at;
         } else if (c == '[' || c == ']') {
             result.line += text::fromCodePoint(c == '[' ? text::cartoucheStart : text::cartoucheEnd);
             ++at;
@@ -95,10 +102,14 @@ ReadText read(std::string_view s, bool strict)
             if (s.substr(end, 3) == "..." && codePointOfWord(std::string(s.substr(at, end - at)) + "..."))
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
-            if (const auto glyph = parseWord(word))
+            if (const auto glyph = parseWord(word)) {
                 result.line += *glyph;
-            else
+            } else if (unknown == UnknownWords::latin) {
+                result.line += latinWord(word, result.line.empty() ? 0 : result.line.back());
+                result.latin.emplace_back(word);
+            } else {
                 result.leftOut.emplace_back(word);
+            }
             at = end;
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
@@ -122,15 +133,21 @@ std::optional<text::GlyphText> parseWord(std::string_view word)
     return std::nullopt;
 }
 
-std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
+text::GlyphText latinWord(std::string_view letters, char16_t before)
 {
-    ReadText result = read(s, true);
+    text::GlyphText units(letters.begin(), letters.end());
+    return text::isLatinLetter(before) ? u" " + units : units;
+}
+
+std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s, UnknownWords unknown)
+{
+    ReadText result = read(s, true, unknown);
     if (!result.leftOut.empty())
         return UnknownWord{result.leftOut.front()};
     return std::move(result.line);
 }
 
-ReadText readTokiPona(std::string_view s) { return read(s, false); }
+ReadText readTokiPona(std::string_view s, UnknownWords unknown) { return read(s, false, unknown); }
 
 std::string_view fullWord(int glyphId)
 {

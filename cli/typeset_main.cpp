@@ -8,6 +8,7 @@
 #include "cli/typesetdrawing.h"
 #include "encode/picture.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
@@ -67,6 +68,7 @@ const char usage[] =
     "  --bg COLOUR      the background's colour (default white)\n"
     "  --transparent    no background (RGBA PNG)\n"
     "  --align WHERE    left (default), center or right\n"
+    "  --latin          words no key has as their Latin letters, as the window takes them\n"
     "  --each-line      a picture for each line of FILE or standard input; -o is then a\n"
     "                   PATTERN whose %d becomes the line's number (default vavazoduv-%03d.png)\n"
     "  -h, --help       this help\n"
@@ -74,12 +76,42 @@ const char usage[] =
     "\n"
     "Exit status: 0 written; 1 the picture could not be made or written (a regular FILE\n"
     "then stays as it was), or with --each-line any line failed; 2 bad usage, an unknown\n"
-    "word or input that is not UTF-8.\n"
+    "word (without --latin) or input that is not UTF-8.\n"
     "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
+
+// The message as a terminal may show it: what it echoes of TEXT or an option's value may
+// hold control characters (ESC starts a terminal's sequences, NUL would end the line),
+// bytes that are not UTF-8 and C1 controls; each becomes \xNN.
+std::string printable(std::string_view message)
+{
+    std::string shown;
+    for (std::size_t at = 0; at < message.size();) {
+        const auto byte = static_cast<unsigned char>(message[at]);
+        const std::size_t length = byte < 0x80            ? 1
+                                   : (byte >> 5) == 0x6   ? 2
+                                   : (byte >> 4) == 0xE   ? 3
+                                   : (byte >> 3) == 0x1E  ? 4
+                                                          : 0;
+        const std::string_view sequence = message.substr(at, length);
+        const bool c1 = byte == 0xC2 && sequence.size() == 2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+        const bool wellFormed = length > 1 && sequence.size() == length && !app::firstInvalidUtf8(sequence) && !c1;
+        if ((length == 1 && byte >= 0x20 && byte != 0x7F) || wellFormed) {
+            shown += sequence;
+            at += length;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        shown += escaped;
+        ++at;
+    }
+    return shown;
+}
 
 int fail(const std::string& message, int status)
 {
-    std::fprintf(stderr, "velomarin-typeset: %s\n", message.c_str());
+    const std::string line = "velomarin-typeset: " + printable(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     return status;
 }
 
@@ -88,18 +120,23 @@ struct Failure {
     int status;
 };
 
-// Why the layout's picture could not be made.
-Failure whyNoPicture(const typeset::PageLayout& layout)
+// Why the typesetter made no picture, in the command's words.
+Failure noPicture(const base::Failure& why)
 {
-    const std::string pixels = std::to_string(layout.width) + " x " + std::to_string(layout.height) + " pixels";
-    if (layout.width > gui::maximumImageWidth)
+    const std::string pixels = why.detail + " pixels";
+    switch (why.fault) {
+    case base::Fault::tooWide:
         return {"the line is too long: its picture would be " + pixels + ", and an image can be at most " +
                     std::to_string(gui::maximumImageWidth) + " pixels wide",
                 exitFailed};
-    if (layout.height > gui::maximumImageHeight)
+    case base::Fault::tooTall:
         return {"the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
                     std::to_string(gui::maximumImageHeight) + " pixels tall",
                 exitFailed};
+    default: break;
+    }
+    if (why.detail.empty())
+        return {"the picture could not be made: not enough memory", exitFailed};
     return {"the picture of " + pixels + " could not be made: not enough memory", exitFailed};
 }
 
@@ -123,10 +160,10 @@ public:
         if (table_)
             return table_;
         // Beside the program in the build; in the library folder once installed.
-        const std::string folder = gui::directoryOf(gui::programPath());
+        const std::string folder = files::directoryOf(files::programPath());
         std::string why;
         for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
-            void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
             const char* error = module ? nullptr : ::dlerror();
             if (!module) {
                 why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
@@ -145,7 +182,7 @@ public:
         auto got = table();
         if (started_ || std::holds_alternative<Failure>(got))
             return got;
-        const std::optional<font::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
+        const std::optional<typeset::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
         if (!installed)
             return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
         font_ = *installed;
@@ -155,7 +192,7 @@ public:
     }
 
     // Once started: the font it draws in, and the inks it has drawn and keeps.
-    const font::GlyphFont& font() const { return font_; }
+    const typeset::GlyphFont& font() const { return font_; }
     typeset::InkCache& inks() { return inks_; }
 
 private:
@@ -163,21 +200,9 @@ private:
     const char* program_;
     const app::TypesetDrawing* table_ = nullptr;
     bool started_ = false;
-    font::GlyphFont font_;
+    typeset::GlyphFont font_;
     typeset::InkCache inks_;
 };
-
-// #rrggbb as gui::colourByName reads it.
-std::optional<std::uint32_t> hexColour(std::string_view text)
-{
-    if (text.size() != 7 || text[0] != '#')
-        return std::nullopt;
-    std::uint32_t rgb = 0;
-    const auto [stop, error] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
-    if (error != std::errc{} || stop != text.data() + 7)
-        return std::nullopt;
-    return gui::packRgb(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
 
 enum class Format { png, svg };
 
@@ -192,6 +217,7 @@ struct Request {
     bool help = false;
     bool version = false;
     bool eachLine = false;
+    app::UnknownWords unknownWords = app::UnknownWords::refused;
 };
 
 std::optional<int> parseSize(const std::string& text)
@@ -226,7 +252,7 @@ bool endsWithSvg(const std::string& path)
 }
 
 // The options and the words of the text; a message for bad usage.
-std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing& drawing)
+std::variant<Request, std::string> parseArguments(int argc, char** argv)
 {
     Request r;
     for (int i = 1; i < argc; ++i) {
@@ -259,6 +285,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
             r.version = true;
         } else if (arg == "--each-line" && takesNoValue()) {
             r.eachLine = true;
+        } else if (arg == "--latin" && takesNoValue()) {
+            r.unknownWords = app::UnknownWords::latin;
         } else if (arg == "--transparent" && takesNoValue()) {
             r.colours.transparent = true;
         } else if (arg == "-o") {
@@ -289,14 +317,7 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
             r.dpi = *dpi;
         } else if (arg == "--fg" || arg == "--bg") {
             const auto v = value();
-            // A name needs the drawing library's table of them.
-            std::optional<std::uint32_t> colour = v ? hexColour(*v) : std::nullopt;
-            if (v && !colour && !v->empty() && v->front() != '#') {
-                const auto table = drawing.table();
-                if (const auto* failure = std::get_if<Failure>(&table))
-                    return failure->message;
-                colour = std::get<const app::TypesetDrawing*>(table)->colour(*v);
-            }
+            const std::optional<std::uint32_t> colour = v ? typeset::colourByName(*v) : std::nullopt;
             if (!colour)
                 return arg + " takes a colour name or #rrggbb, not '" + v.value_or("") + "'";
             (arg == "--fg" ? r.colours.ink : r.colours.paper) = *colour;
@@ -325,7 +346,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
 }
 
 // The text's lines, each parsed as the window's one line is; a message for an unknown word.
-std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input)
+std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input,
+                                                                   app::UnknownWords unknownWords)
 {
     std::vector<text::GlyphText> lines;
     std::size_t at = 0;
@@ -334,7 +356,7 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
         std::string_view line(input.data() + at, end - at);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        const auto parsed = app::parseTokiPona(line);
+        const auto parsed = app::parseTokiPona(line, unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             const std::string where = input.find('\n') == std::string::npos ? "" : " on line " + std::to_string(number);
             return "unknown word \"" + unknown->word + "\"" + where + " (see --help for what TEXT may hold)";
@@ -344,24 +366,6 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
             return lines;
         at = end + 1;
     }
-}
-
-// The PNG of the picture in the request's colours.
-std::vector<std::uint8_t> encodedPng(const typeset::PictureRows& picture, const typeset::Colours& colours)
-{
-    const auto stride = [&](int channels) {
-        return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels);
-    };
-    if (colours.isWindows())
-        return encode::encodePng({picture.rgb.data(), static_cast<std::int64_t>(stride(3)), picture.width,
-                                  picture.height, 3});
-    const int channels = colours.channels();
-    std::vector<std::uint8_t> rows(stride(channels) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        typeset::paintRow(picture.rgb.data() + stride(3) * static_cast<std::size_t>(y), picture.width, colours,
-                          rows.data() + stride(channels) * static_cast<std::size_t>(y));
-    return encode::encodePng(
-        {rows.data(), static_cast<std::int64_t>(stride(channels)), picture.width, picture.height, channels});
 }
 
 // The output names of --each-line: a pattern with one %d conversion (a 0 flag and a
@@ -423,7 +427,7 @@ public:
         // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
         if (!fontPath.empty()) {
-            gui::removeStaleTemporaryFiles(gui::directoryOf(fontPath));
+            files::removeStaleTemporaryFiles(files::directoryOf(fontPath));
             kept_ = typeset::inksBeside(fontPath, font::glyphFontData(), {});
         }
     }
@@ -436,20 +440,19 @@ public:
             return *failure;
         const auto& measures = std::get<std::vector<typeset::LineMeasure>>(measured);
         const typeset::PageLayout layout = typeset::layOut(measures, request_.setting);
-        std::vector<std::uint8_t> bytes;
         if (format == Format::svg) {
             const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));
             const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
-            bytes.assign(svg.begin(), svg.end());
-        } else if (typeset::fitsAnImage(layout.width, layout.height)) {
-            // The largest image the drawing library could hold: the same pictures fail
-            // whichever way their inks came.
-            if (const auto rows = typeset::composeRows(layout))
-                bytes = encodedPng(*rows, request_.colours);
+            if (svg.empty())
+                return noPicture({base::Fault::noMemory, base::sizeDetail(layout.width, layout.height)});
+            return std::vector<std::uint8_t>(svg.begin(), svg.end());
         }
-        if (bytes.empty())
-            return whyNoPicture(layout);
-        return bytes;
+        // No larger than the largest image the drawing library could hold: the same
+        // pictures fail whichever way their inks came.
+        base::Result<std::vector<std::uint8_t>> png = typeset::picturePng(layout, request_.colours);
+        if (!png)
+            return noPicture(png.failure());
+        return std::move(*png);
     }
 
 private:
@@ -476,7 +479,7 @@ private:
         auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em, drawing_.font(),
                                                                                    drawing_.inks());
         if (!measures)
-            return Failure{"the picture could not be made: not enough memory", exitFailed};
+            return noPicture({base::Fault::noMemory, {}});
         return std::move(*measures);
     }
 
@@ -487,8 +490,8 @@ private:
 
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
-    return output == "-" ? gui::writeStandardOutput(bytes)
-                         : gui::writeWholeFile(output, bytes, gui::PathRule::userNamed) == gui::FileError::none;
+    return output == "-" ? files::writeStandardOutput(bytes)
+                         : files::writeWholeFile(output, bytes, files::PathRule::userNamed).ok();
 }
 
 // The text to typeset: the words, standard input or (for --each-line) a file.
@@ -496,19 +499,19 @@ std::variant<std::string, Failure> readInput(const Request& request)
 {
     std::string input;
     const bool fromStandardInput = (request.words.size() == 1 && request.words[0] == "-") ||
-                                   (request.words.empty() && !gui::standardInputIsTerminal());
+                                   (request.words.empty() && !files::standardInputIsTerminal());
     if (request.eachLine && !fromStandardInput) {
         if (request.words.size() != 1)
             return Failure{request.words.empty() ? "--each-line reads FILE or standard input, and neither was given"
                                                  : "--each-line reads one FILE, not " +
                                                        std::to_string(request.words.size()),
                            exitUsage};
-        const auto bytes = gui::readNamedFile(request.words[0]);
+        const auto bytes = files::readNamedFile(request.words[0]);
         if (!bytes)
             return Failure{"could not read " + request.words[0], exitFailed};
         input.assign(bytes->begin(), bytes->end());
     } else if (fromStandardInput) {
-        const auto bytes = gui::readStandardInput();
+        const auto bytes = files::readStandardInput();
         if (!bytes)
             return Failure{"could not read standard input", exitFailed};
         input.assign(bytes->begin(), bytes->end());
@@ -533,9 +536,9 @@ void clearOutputFolders(const std::vector<std::string>& outputs)
     for (const std::string& output : outputs) {
         if (output == "-")
             continue;
-        const auto folder = gui::outputFolder(output, gui::PathRule::userNamed);
+        const auto folder = files::outputFolder(output, files::PathRule::userNamed);
         if (folder && std::find(cleared.begin(), cleared.end(), *folder) == cleared.end()) {
-            gui::removeStaleTemporaryFiles(*folder);
+            files::removeStaleTemporaryFiles(*folder);
             cleared.push_back(*folder);
         }
     }
@@ -543,7 +546,7 @@ void clearOutputFolders(const std::vector<std::string>& outputs)
 
 int singlePicture(Pictures& pictures, const Request& request, Format format, const std::string& input)
 {
-    auto parsedLines = parseLines(input);
+    auto parsedLines = parseLines(input, request.unknownWords);
     if (const auto* message = std::get_if<std::string>(&parsedLines))
         return fail(*message, exitUsage);
     clearOutputFolders({request.output});
@@ -556,7 +559,8 @@ int singlePicture(Pictures& pictures, const Request& request, Format format, con
 }
 
 // One picture for each line of the input that is not empty, named by its line number.
-int picturePerLine(Pictures& pictures, Format format, const std::string& input, const NamePattern& names)
+int picturePerLine(Pictures& pictures, const Request& request, Format format, const std::string& input,
+                   const NamePattern& names)
 {
     struct Job {
         std::size_t number;
@@ -586,7 +590,7 @@ int picturePerLine(Pictures& pictures, Format format, const std::string& input, 
             lineFailed("not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line");
             continue;
         }
-        const auto parsed = app::parseTokiPona(job.text);
+        const auto parsed = app::parseTokiPona(job.text, request.unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             lineFailed("unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)");
             continue;
@@ -603,7 +607,7 @@ int picturePerLine(Pictures& pictures, Format format, const std::string& input, 
 int typesetCommand(int argc, char** argv)
 {
     Drawing drawing(argv[0]);
-    auto parsedArguments = parseArguments(argc, argv, drawing);
+    auto parsedArguments = parseArguments(argc, argv);
     if (const auto* message = std::get_if<std::string>(&parsedArguments))
         return fail(*message + " (see --help)", exitUsage);
     Request& request = std::get<Request>(parsedArguments);
@@ -634,7 +638,7 @@ int typesetCommand(int argc, char** argv)
         return fail(failure->message, failure->status);
     const std::string& text = std::get<std::string>(input);
     Pictures pictures(request, drawing);
-    return names ? picturePerLine(pictures, format, text, *names) : singlePicture(pictures, request, format, text);
+    return names ? picturePerLine(pictures, request, format, text, *names) : singlePicture(pictures, request, format, text);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/files.h"
+
 #include <cstdint>
 #include <climits>
 #include <optional>
@@ -32,11 +34,15 @@ enum EventNumber : int {
     keyEvent = 13200,       // a key pressed while the window is active: eventKey()
     inputTextEvent = 13201, // text an input method committed: eventText()
     composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
+    pointerEvent = 13203,   // a press, drag or double-click in a line display: eventSource(), eventPointer()
+    clipboardTextEvent = 13204,   // the text requestClipboardText asked for: eventText(); empty for none
+    clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
-// they neither move the focus nor press a button.
-enum class Key { character, space, enter, backspace, escape, tab, other };
+// they neither move the focus nor press a button; a key with the focus (focusControl)
+// passes every key press on to the program as well.
+enum class Key { character, space, enter, backspace, escape, tab, left, right, home, end, del, help, up, down, pageUp, pageDown, f6, other };
 constexpr std::uint32_t shiftModifier = 0x1;
 constexpr std::uint32_t controlModifier = 0x2;
 constexpr std::uint32_t altModifier = 0x4; // Alt or the logo key
@@ -60,6 +66,7 @@ constexpr std::uint32_t windowMaximizeBox = 0x10000;
 constexpr std::uint32_t standardWindow = windowCaption | windowSystemMenu | windowMinimizeBox | windowMaximizeBox;
 
 constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
+constexpr std::uint32_t opaque = 0x1;         // addTextLabel flag: hides what lies under it
 
 constexpr int fontProofQuality = 16;
 
@@ -83,6 +90,16 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
+// The device pixels of an image view at (x, y) that the window can show: a longer picture
+// is cut off by the window's edge.
+struct ViewRoom {
+    int width, height;
+};
+ViewRoom imageViewRoom(int x, int y);
+// A view of a picture of pictureWidth x pictureHeight device pixels of which only `part`,
+// its top-left corner, is held and shown: the view is the picture's size, as
+// addImageView's is.
+int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part);
 // A button that opens a menu instead of sending a click; each item of the menu, when
 // chosen, sends clickEvent with its own id. Item ids name nothing else.
 int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
@@ -100,6 +117,24 @@ void setControlFont(int id, FontHandle font);
 // What a pointer resting on the control shows, and what a screen reader calls it.
 void setControlTooltip(int id, std::u16string_view text);
 void setControlAccessibleName(int id, std::u16string_view name);
+// --- Screen readers and the keyboard's focus -----------------------------------------------
+// The control reads to a screen reader as this text (its name and its text), with the
+// caret at an offset in it; a change is announced as the text that went and came.
+void setControlSpokenText(int id, std::u16string_view text, std::size_t caret);
+// The control is a notification: its text, now and after each setControlText, is
+// announced once. Call it again after each change to announce the new text.
+void announceControl(int id);
+// A button with the keyboard's focus is drawn with a ring; keys pressed then still go to
+// the program as keyEvent. focusControl(mainWindowFocus) gives the focus back to the window.
+constexpr int mainWindowFocus = -1;
+bool focusControl(int id);
+// A click on the button as the user makes it (a menu button opens its menu); false when
+// there is no such button.
+bool pressControl(int id);
+// The controls in this order for screen readers, as they stand on screen; those not named
+// keep their place before them.
+void orderControls(std::span<const int> ids);
+
 // A marked button stands out from the others in colour.
 void setControlMarked(int id, bool marked);
 constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag
@@ -107,14 +142,48 @@ constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag
 // byte); empty shows nothing. It stays when the label's text changes (setControlText).
 void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags);
 
+// A line display: one row of text in the control's font that scrolls sideways to keep
+// its cursor (and what is shown at it) in sight, with a selection, pieces marked and a
+// hint while it is empty. Only the program changes what it shows; the pointer's presses,
+// drags and double-clicks in it arrive as pointerEvent, with the offset in the text that
+// is nearest the pointer.
+struct LineView {
+    std::u16string text;
+    std::size_t cursor = 0; // in code units of the text
+    std::size_t anchor = 0; // the selection lies between it and the cursor
+    // Shown at the cursor, not part of the text: in its own font and colour (red in the
+    // lowest byte), underlined with the underlined flag.
+    std::u16string inserted;
+    FontHandle insertedFont = nullptr;
+    std::uint32_t insertedColour = 0;
+    std::uint32_t insertedFlags = 0;
+    struct Mark {
+        std::size_t offset, length;
+    };
+    std::vector<Mark> marked; // drawn in markColour with a dotted underline
+    std::uint32_t markColour = 0;
+    std::u16string hint;      // in grey while the text and the insertion are empty
+};
+int addLineDisplay(int id, int x, int y, int width, int height);
+// False when there is no line display of that id.
+bool showLine(int id, const LineView& view);
+enum class PointerKind { press, drag, doubleClick };
+struct PointerAction {
+    PointerKind kind = PointerKind::press;
+    std::size_t offset = 0;
+    bool shift = false;
+};
+
 // Blocks until the next event and returns its number: clickEvent for a click on a button,
 // a static text or an image view; closeEvent when the user asks to close the window, which
 // stays open, or the process is sent SIGTERM or SIGHUP; interruptEvent for SIGINT. Other
 // numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
-// The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
+// The key of the last keyEvent, the text of the last inputTextEvent, composingEvent or
+// clipboardTextEvent, the pointer of the last pointerEvent.
 const KeyPress& eventKey();
+const PointerAction& eventPointer();
 const std::u16string& eventText();
 
 // --- Languages -----------------------------------------------------------------------
@@ -149,69 +218,23 @@ bool putClipboardText(std::u16string_view text);
 // Offers the image as image/png (the bytes writeImageFile writes) and image/bmp. With no
 // such image, or one that can't be encoded, the clipboard is left empty and false returned.
 bool putClipboardImage(int imageId);
+// The same for a picture given as its PNG, which the clipboard keeps as it is.
+bool putClipboardPng(std::vector<std::uint8_t> png);
+// Gives the memory freed since back to the system, which the allocator would otherwise
+// keep for the process.
+void returnFreeMemory();
 // The text on the clipboard, as another program put it there; empty when there is none.
+// It waits for the clipboard's owner: the window asks with requestClipboardText instead.
 std::u16string clipboardText();
+// Asks for the clipboard's text without waiting for it: clipboardTextEvent brings it, or
+// clipboardSilentEvent when its owner has said nothing for this long (an incremental
+// transfer's owner, between its pieces), while the window goes on answering. False, and
+// no event, while a request is under way.
+constexpr int pastePatienceMilliseconds = 5000;
+bool requestClipboardText();
 
-// --- Files ---------------------------------------------------------------------------
-// Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for
-// a directory.
-std::int64_t fileLength(const std::string& path);
-// Output files are written beside their path and replace it only when closed after
-// every write succeeded: readers never see a half-written file, a failed write (a full
-// disk, the file-size limit) leaves the previous file as it was, and the new file keeps
-// the mode of the one it replaces.
-enum class PathRule {
-    // The program's own files: a symbolic link at the path is replaced, never followed.
-    replaceLink,
-    // A path the user named, taken as command-line tools take it: a link is followed and
-    // its target replaced as above; an existing FIFO, device or other file that is
-    // neither regular nor a directory, and /dev/stdout, /dev/fd/N and the like, are
-    // written into directly, where a failed write can't be undone.
-    userNamed,
-};
-int createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
-// The folder that createOutputFile writes in for the path, ending in '/'; nothing when
-// it writes into a file directly.
-std::optional<std::string> outputFolder(const std::string& path, PathRule rule);
-// Removes what output files left behind when the process was killed before it could
-// finish them: regular files of this user with the temporary name pattern, untouched for
-// some minutes. Links and anything else are left alone.
-void removeStaleTemporaryFiles(const std::string& folder);
-std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
-bool closeOutputFile(int file);
-// The bytes of the regular file at the path, never through a symbolic link; empty when
-// there is none (a FIFO or a device counts as none), it can't be read or it is larger
-// than `maximum` bytes.
-std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum);
-// All the bytes to standard output, through interruptions and short writes.
-bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
-bool standardInputIsTerminal();
-// Everything until the end of standard input; nothing when a read fails.
-std::optional<std::vector<std::uint8_t>> readStandardInput();
-// Everything in the file the user named, as command-line tools read it: through a
-// symbolic link, from a FIFO or a device too; nothing when it can't be opened or read.
-std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
-std::string programPath();
-// Up to and including the last '\' or '/'; empty when there is none.
-std::string directoryOf(std::string_view path);
-// The user's own cache folder for this program (created owner-only when missing), ending
-// in '/'; empty when it can't be had safely.
-std::string privateCacheDirectory(std::string_view program);
-// The folder privateCacheDirectory stands for, whether or not it can be had; empty when
-// neither XDG_CACHE_HOME nor the home folder names one.
-std::string cacheDirectoryName(std::string_view program);
-// The same for the user's settings: XDG_CONFIG_HOME, else ~/.config.
-std::string privateConfigDirectory(std::string_view program);
-std::string configDirectoryName(std::string_view program);
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
-// Whether this process may create and replace files in the folder.
-bool folderWritable(const std::string& folder);
-// The user's pictures folder, ending in '/': XDG_PICTURES_DIR from the environment, else
-// as the desktop defines it in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config), else
-// ~/Pictures. Created owner-only when missing; empty when it can't be had safely (a
-// symbolic link, not a folder, or someone else's).
-std::string picturesDirectory();
 
 // --- Off-screen images ----------------------------------------------------------------
 constexpr std::uint32_t packRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
@@ -231,10 +254,6 @@ constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
 // limit), far beyond any text a person writes, and a bound on the memory a picture of
 // many lines takes.
 constexpr std::int64_t maximumImageHeight = 1'000'000;
-
-// A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
-// packRgb does; nothing for anything else.
-std::optional<std::uint32_t> colourByName(std::string_view name);
 
 // The outline of text as drawTextAtCursor draws it at (0, 0) in the font at this vector
 // size: closed contours of lines and cubic curves, filled by the nonzero rule.
@@ -263,16 +282,9 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 // Puts rows of red, green, blue bytes (3 x width bytes a row, no padding) into the target
 // at (x, y) as they are; false, with nothing changed, unless the rectangle lies inside it.
 bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
-// Why a file was not written; true when it was.
-enum class FileError { none, noImage, noPermission, noSpace, readOnlyFileSystem, noFolder, other };
-struct FileOutcome {
-    FileError error = FileError::none;
-    explicit operator bool() const { return error == FileError::none; }
-};
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
-                           PathRule rule = PathRule::replaceLink);
-// The bytes as the file at the path, whole or not at all, as createOutputFile writes.
-FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
+// Written, or why not: no such image (base::Fault::noImage), or as writeWholeFile fails.
+base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format,
+                           files::PathRule rule = files::PathRule::replaceLink);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 
@@ -282,11 +294,6 @@ int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb);
 // What draws text in images, with its version and the stamps of its library files
 // (fileStamp): a picture drawn by another may differ.
 std::string rasterizerVersion();
-// A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
-// (a library upgraded) has another. Empty when there is no such file.
-std::string fileStamp(const std::string& path);
-// Whether the text names at least one file stamp and every file it names still has it.
-bool fileStampsHold(std::string_view text);
 
 // A raster pass. One pass, raster or vector, is open at a time.
 bool beginRaster(int image);

@@ -208,7 +208,7 @@ std::string rasterizerVersion()
     std::string stamps;
     for (const std::string& file : files) {
         char real[PATH_MAX];
-        stamps += " " + fileStamp(::realpath(file.c_str(), real) ? real : file);
+        stamps += " " + files::fileStamp(::realpath(file.c_str(), real) ? real : file);
     }
     return "Qt " + std::string(qVersion()) + ", FreeType " + std::to_string(major) + "." + std::to_string(minor) +
            "." + std::to_string(patch) + ";" + stamps;
@@ -328,12 +328,12 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format, PathRule rule)
+base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format, files::PathRule rule)
 {
     const std::vector<std::uint8_t> bytes = encodedImage(id, format);
     if (bytes.empty())
-        return {FileError::noImage};
-    return {writeWholeFile(path, bytes, rule)};
+        return base::Failure{base::Fault::noImage, path};
+    return files::writeWholeFile(path, bytes, rule);
 }
 
 bool beginRaster(int id)
@@ -509,22 +509,6 @@ void drawTextAtCursor(std::u16string_view text)
         p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
     p.owedAdvance = toQString(text);
     p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), p.owedAdvance);
-}
-
-std::optional<std::uint32_t> colourByName(std::string_view name)
-{
-    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-    const bool hex = name.size() == 7 && name[0] == '#' && std::all_of(name.begin() + 1, name.end(), isHex);
-    // Qt also knows "transparent" and #argb forms; a colour here is always opaque.
-    const bool word = !name.empty() && std::all_of(name.begin(), name.end(), isLetter);
-    if (!hex && !word)
-        return std::nullopt;
-    const QColor colour(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    if (!colour.isValid() || colour.alpha() != 255)
-        return std::nullopt;
-    return packRgb(static_cast<std::uint32_t>(colour.red()), static_cast<std::uint32_t>(colour.green()),
-                   static_cast<std::uint32_t>(colour.blue()));
 }
 
 std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16string_view text)

@@ -41,6 +41,7 @@ struct Event {
     int source;
     KeyPress key;
     std::u16string text;
+    PointerAction pointer = {};
 };
 
 struct Runtime {
@@ -52,6 +53,7 @@ struct Runtime {
     int lastSource = 0;
     KeyPress lastKey;
     std::u16string lastText;
+    PointerAction lastPointer;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
     QString desktopEntry;
@@ -106,7 +108,10 @@ bool noDisplayNamed()
 void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     const int error = errno;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    // Drawing without a display, Qt's own chatter (no XDG_RUNTIME_DIR outside a login
+    // session, say) is not for the command line's user: only what ends it is told.
+    if (!startingHeadless || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
     // Out of descriptors, connecting fails as if there were no display: it is not that.
     if ((message.contains(QLatin1String("could not connect to display")) ||
          message.contains(QLatin1String("Failed to create wl_display"))) &&
@@ -114,7 +119,7 @@ void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& messag
         displayUnreachable = true;
     if (type != QtFatalMsg)
         return;
-    removeTemporaryFiles();
+    files::removeTemporaryFiles();
     if (!startingHeadless && (displayUnreachable || noDisplayNamed()))
         std::_Exit(0);
     std::fprintf(stderr, "%s: could not start %s\n", program_invocation_short_name,
@@ -170,6 +175,11 @@ void postEvent(int number, int source, KeyPress key, std::u16string text)
     runtime().events.push_back({number, source, std::move(key), std::move(text)});
 }
 
+void postPointerEvent(int source, const PointerAction& pointer)
+{
+    runtime().events.push_back({pointerEvent, source, {}, {}, pointer});
+}
+
 void setWindowsPart(const WindowsPart& part) { windowsPart() = part; }
 
 QString toQString(std::u16string_view text)
@@ -192,8 +202,10 @@ int takeQueuedEvent()
     r.lastSource = event.source;
     if (event.number == keyEvent)
         r.lastKey = std::move(event.key);
-    if (event.number == inputTextEvent || event.number == composingEvent)
+    if (event.number == inputTextEvent || event.number == composingEvent || event.number == clipboardTextEvent)
         r.lastText = std::move(event.text);
+    if (event.number == pointerEvent)
+        r.lastPointer = event.pointer;
     return event.number;
 }
 
@@ -218,11 +230,11 @@ void prepareHeadless()
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_SYSROOT"))
         return;
-    const std::string program = programPath();
-    const std::string programFolder = directoryOf(program);
+    const std::string program = files::programPath();
+    const std::string programFolder = files::directoryOf(program);
     const std::string configuration = program.substr(programFolder.size()) + ".fonts.conf";
     for (const std::string& folder : {programFolder, programFolder + installedDataFromProgram}) {
-        if (fileLength(folder + configuration) > 0) {
+        if (files::fileLength(folder + configuration) > 0) {
             ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
             ::setenv("FONTCONFIG_FILE", ("/" + configuration).c_str(), 1);
             return;
@@ -271,8 +283,12 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // 100 MiB never used, and under an address-space limit the reader's allocation then
     // fails and libxcb closes the display connection, ending the window.
     mallopt(M_ARENA_MAX, 1);
+    // Large blocks (a long line's inks, its PNG) come straight from the system and go back
+    // to it when freed: glibc otherwise raises this threshold at the first such block
+    // freed, and then keeps the memory of every later picture for the process.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // However the process ends, exit() included, no temporary file of ours stays behind.
-    static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
+    static const bool cleanupRegistered = std::atexit(files::removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
     startingHeadless = !runtime().widgets;
     // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
@@ -285,7 +301,8 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
         runtime().application = windowsPart().makeApplication(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
-    qInstallMessageHandler(previous);
+    if (!startingHeadless)
+        qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (runtime().widgets) {
         watchEndingSignals();
@@ -298,7 +315,7 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
 void shutdown()
 {
     Runtime& r = runtime();
-    closeAllOutputFiles();
+    files::closeAllOutputFiles();
     if (r.signalNotifier) {
         restoreEndingSignals();
         r.signalNotifier.reset();
@@ -311,13 +328,31 @@ void shutdown()
     r.application.reset();
 }
 
+namespace {
+
+// Set by returnFreeMemory: the event loop gives back once more what the command's
+// aftermath freed, when it is about to wait.
+bool trimWhenIdle = false;
+
+} // namespace
+
 int nextEvent()
 {
     Runtime& r = runtime();
     if (!r.application)
         return closeEvent;
-    while (r.events.empty())
+    while (r.events.empty()) {
+        if (trimWhenIdle) {
+            // Once what the last command left for Qt (repaints, deferred deletions) is
+            // done, and before the wait.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            trimWhenIdle = false;
+            ::malloc_trim(0);
+            continue;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+    }
     return takeQueuedEvent();
 }
 
@@ -326,6 +361,8 @@ int eventSource() { return runtime().lastSource; }
 const KeyPress& eventKey() { return runtime().lastKey; }
 
 const std::u16string& eventText() { return runtime().lastText; }
+
+const PointerAction& eventPointer() { return runtime().lastPointer; }
 
 namespace {
 
@@ -338,7 +375,7 @@ int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expect
 {
     if (!runtime().application)
         return 0;
-    std::vector<std::uint8_t> bytes = readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
+    std::vector<std::uint8_t> bytes = files::readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
     if (bytes.empty() || (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
         return 0;
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
@@ -491,16 +528,25 @@ private:
 
 } // namespace
 
-bool putClipboardImage(int imageId)
+bool putClipboardImage(int imageId) { return putClipboardPng(encodedImage(imageId, ImageFormat::png)); }
+
+bool putClipboardPng(std::vector<std::uint8_t> png)
 {
     if (!runtime().application)
         return false;
-    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
     if (png.empty()) {
         emptyClipboard();
         return false;
     }
-    return setClipboard(std::make_unique<PictureMimeData>(toByteArray(png)));
+    QByteArray bytes = toByteArray(png);
+    png = {}; // one copy at a time
+    return setClipboard(std::make_unique<PictureMimeData>(std::move(bytes)));
+}
+
+void returnFreeMemory()
+{
+    ::malloc_trim(0);
+    trimWhenIdle = true;
 }
 
 } // namespace gui

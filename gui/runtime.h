@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -44,6 +45,11 @@ QString toQString(std::u16string_view text);
 std::u16string toU16(const QString& text);
 const QImage* imagePixels(ImageHandle image);
 QWidget* mainWindowWidget();
+// Null when there is no control of that id.
+QWidget* controlWidget(int id);
+// The button takes the keyboard's focus only when the program gives it (focusControl),
+// passes the keys on to the window meanwhile and shows a ring (gui/accessible.cpp).
+void watchButtonKeys(QWidget* button);
 // Null for a widget that is no static text.
 const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.
@@ -52,6 +58,14 @@ std::vector<std::pair<int, QWidget*>> controls();
 int takeQueuedEvent();
 void releaseImages();
 void postEvent(int number, int source, KeyPress key = {}, std::u16string text = {});
+void postPointerEvent(int source, const PointerAction& pointer);
+// Made in the main window under an id that takeControlId gave (gui/widgets.cpp).
+std::optional<int> takeControlId(int id);
+int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height);
+// What a line display shows (gui/linedisplay.cpp); null for any other widget.
+const LabelContent* lineDisplayContent(const QWidget* widget);
+// Where it draws the cursor before the text's unit at the offset, in its own pixels.
+std::optional<double> lineDisplayCursorX(QWidget* widget, std::size_t offset);
 
 // The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
 // application for Mode::windows, shutdown() has it close the windows first.

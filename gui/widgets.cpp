@@ -2,6 +2,7 @@
 // a QApplication for them; a program without windows (the typesetter) links none of it.
 #include "gui/gui.h"
 #include "gui/directkeys.h"
+#include "gui/paste.h"
 #include "gui/runtime.h"
 
 #include <QApplication>
@@ -68,6 +69,18 @@ KeyPress keyPressOf(const QKeyEvent& event)
     case Qt::Key_Escape: press.key = Key::escape; break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: press.key = Key::tab; break;
+    case Qt::Key_Left: press.key = Key::left; break;
+    case Qt::Key_Right: press.key = Key::right; break;
+    case Qt::Key_Home: press.key = Key::home; break;
+    case Qt::Key_End: press.key = Key::end; break;
+    case Qt::Key_Delete: press.key = Key::del; break;
+    case Qt::Key_F1:
+    case Qt::Key_Help: press.key = Key::help; break;
+    case Qt::Key_Up: press.key = Key::up; break;
+    case Qt::Key_Down: press.key = Key::down; break;
+    case Qt::Key_PageUp: press.key = Key::pageUp; break;
+    case Qt::Key_PageDown: press.key = Key::pageDown; break;
+    case Qt::Key_F6: press.key = Key::f6; break;
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -88,8 +101,8 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
     {
-        // The buttons take no focus, so the window itself gets the keys and the input
-        // method's text.
+        // The buttons take the focus only when the program gives it to them, and pass
+        // keys on to the window, which gets the keys and the input method's text.
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
     }
@@ -192,6 +205,26 @@ private:
     QFont trailerFont_;
 };
 
+std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
+{
+    auto application = std::make_unique<QApplication>(argc, argv);
+    windows().started = true;
+    return application;
+}
+
+void closeWindows()
+{
+    endClipboardReads();
+    Windows& w = windows();
+    w.controls.clear();
+    w.window.reset();
+    w.started = false;
+}
+
+const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows}), true);
+
+} // namespace
+
 // Controls live in the main window; none can be made before it.
 int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height)
 {
@@ -213,31 +246,18 @@ std::optional<int> takeControlId(int id)
     return id;
 }
 
-std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
-{
-    auto application = std::make_unique<QApplication>(argc, argv);
-    windows().started = true;
-    return application;
-}
-
-void closeWindows()
-{
-    Windows& w = windows();
-    w.controls.clear();
-    w.window.reset();
-    w.started = false;
-}
-
-const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows}), true);
-
-} // namespace
-
 QWidget* mainWindowWidget() { return windows().window.get(); }
+
+QWidget* controlWidget(int id)
+{
+    const auto found = windows().controls.find(id);
+    return found == windows().controls.end() ? nullptr : found->second.widget.get();
+}
 
 const LabelContent* labelContent(const QWidget* widget)
 {
     const auto* label = dynamic_cast<const ClickableLabel*>(widget);
-    return label ? &label->content() : nullptr;
+    return label ? &label->content() : lineDisplayContent(widget);
 }
 
 std::vector<std::pair<int, QWidget*>> controls()
@@ -285,7 +305,7 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
         return 0;
     id = *taken;
     auto button = std::make_unique<QPushButton>(toQString(caption), windows().window.get());
-    button->setFocusPolicy(Qt::NoFocus);
+    watchButtonKeys(button.get());
     QObject::connect(button.get(), &QPushButton::clicked, [id] { postEvent(clickEvent, id); });
     return placeControl(id, std::move(button), x, y, width, height);
 }
@@ -296,7 +316,7 @@ int addMenuButton(int id, int x, int y, int width, int height, std::u16string_vi
     if (!taken)
         return 0;
     auto button = std::make_unique<QPushButton>(toQString(caption), windows().window.get());
-    button->setFocusPolicy(Qt::NoFocus);
+    watchButtonKeys(button.get());
     button->setMenu(new QMenu(button.get()));
     return placeControl(*taken, std::move(button), x, y, width, height);
 }
@@ -339,10 +359,26 @@ int addTextLabel(int id, int x, int y, int width, int height, std::u16string_vie
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
     }
+    if (flags & opaque) {
+        label->setAutoFillBackground(true);
+        label->setMargin(12);
+    }
     return placeControl(id, std::move(label), x, y, width, height);
 }
 
-int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
+namespace {
+
+// Device pixels of the window from (x, y) to its right and bottom edges.
+ViewRoom roomFrom(int x, int y)
+{
+    const double scale = windows().window->devicePixelRatioF();
+    return {static_cast<int>(std::lround((windows().window->width() - x) * scale)),
+            static_cast<int>(std::lround((windows().window->height() - y) * scale))};
+}
+
+// A view sized as a picture of these device pixels, showing the pixmap at its top-left.
+int placeImageView(int id, int x, int y, int width, int height, const QImage* shown, int pictureWidth,
+                   int pictureHeight)
 {
     const std::optional<int> taken = takeControlId(id);
     if (!taken)
@@ -352,24 +388,44 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
     view->setFrameStyle(QFrame::NoFrame);
     view->setContentsMargins(0, 0, 0, 0);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (const QImage* pixels = imagePixels(image)) {
-        // The window never grows, so only the part of a long picture that lies inside it
-        // is ever shown: the view holds that part alone.
-        const double scale = windows().window->devicePixelRatioF();
-        const int shownWidth = static_cast<int>(std::lround((windows().window->width() - x) * scale));
-        const int shownHeight = static_cast<int>(std::lround((windows().window->height() - y) * scale));
-        QPixmap pixmap = QPixmap::fromImage(
-            pixels->width() > shownWidth || pixels->height() > shownHeight
-                ? pixels->copy(0, 0, std::clamp(shownWidth, 1, pixels->width()),
-                               std::clamp(shownHeight, 1, pixels->height()))
-                : *pixels);
+    if (shown) {
+        QPixmap pixmap = QPixmap::fromImage(*shown);
         // One image pixel to one screen pixel, whatever the scale of the screen.
         pixmap.setDevicePixelRatio(windows().window->devicePixelRatioF());
         view->setPixmap(pixmap);
-        width = static_cast<int>(std::lround(pixels->width() / windows().window->devicePixelRatioF()));
-        height = static_cast<int>(std::lround(pixels->height() / windows().window->devicePixelRatioF()));
+        width = static_cast<int>(std::lround(pictureWidth / windows().window->devicePixelRatioF()));
+        height = static_cast<int>(std::lround(pictureHeight / windows().window->devicePixelRatioF()));
     }
     return placeControl(id, std::move(view), x, y, width, height);
+}
+
+} // namespace
+
+ViewRoom imageViewRoom(int x, int y)
+{
+    if (!windows().window)
+        return {0, 0};
+    return roomFrom(x, y);
+}
+
+int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
+{
+    const QImage* pixels = imagePixels(image);
+    if (!pixels || !windows().window)
+        return placeImageView(id, x, y, width, height, nullptr, 0, 0);
+    // The window never grows, so only the part of a long picture that lies inside it
+    // is ever shown: the view holds that part alone.
+    const ViewRoom room = roomFrom(x, y);
+    const QImage shown = pixels->width() > room.width || pixels->height() > room.height
+                             ? pixels->copy(0, 0, std::clamp(room.width, 1, pixels->width()),
+                                            std::clamp(room.height, 1, pixels->height()))
+                             : *pixels;
+    return placeImageView(id, x, y, width, height, &shown, pixels->width(), pixels->height());
+}
+
+int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part)
+{
+    return placeImageView(id, x, y, pictureWidth, pictureHeight, imagePixels(part), pictureWidth, pictureHeight);
 }
 
 bool setControlText(int id, std::u16string_view text)

@@ -355,6 +355,9 @@ def latin_words():
                                 "tp.pona.cartouche", "tp.cartoucheEnd"])
     expect_names("[x]", ["bracketleft", "x", "bracketright"])
     expect(shape("\u3000")[0]["ax"] == 1000, "full-width space")
+    # U+200D between two words stacks them; after letters that are no word it joins nothing.
+    expect_names("toki\u200dpona", ["tp.toki.stack.top", "tp.pona.stack.bottom"])
+    expect(not any(n.startswith("tp.") for n in names("xtoki\u200dpona")), names("xtoki\u200dpona"))
 
 
 def key_line_unchanged():

@@ -2,6 +2,7 @@
 #include "pngcheck.h"
 #include "program.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "typeset/inkcache.h"
 #include "text/units.h"
 #include "typeset/typeset.h"
@@ -160,6 +161,32 @@ TEST_F(Typesetting, theSameLineTwiceGivesTheSamePicture)
     const Picture second = typeset(line);
     EXPECT_EQ(first.width, second.width);
     EXPECT_EQ(first.rgb, second.rgb);
+}
+
+// The rows put together from the layout, whole or in pieces that cut through glyphs, are
+// the drawn picture's rows; on several lines too.
+TEST_F(Typesetting, rowsPutTogetherInPiecesAreTheDrawnPicturesRows)
+{
+    const std::vector<GlyphText> lines = {a + ala + u"  " + sike + lili, lili + a, u"  " + sike};
+    const typeset::Setting setting{40, typeset::Align::center};
+    program::Typesetter& t = program::typesetter();
+    ASSERT_TRUE(typeset::typesetLines(lines, app::pictureSlot, setting, t.font, t.inks));
+    const Picture drawn = lineImage();
+    const auto set = typeset::setLines(lines, setting, t.font, t.inks);
+    ASSERT_TRUE(set);
+    const typeset::RowComposer composer(set->layout);
+    ASSERT_TRUE(composer.ok());
+    ASSERT_EQ(composer.width(), drawn.width);
+    ASSERT_EQ(composer.height(), drawn.height);
+    for (const int piece : {drawn.width, 1, 7, 50}) {
+        std::vector<std::uint8_t> rows(drawn.rgb.size());
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; x += piece)
+                composer.row(y, x, std::min(piece, drawn.width - x),
+                             rows.data() + 3 * (static_cast<std::size_t>(y) * drawn.width + x));
+        EXPECT_EQ(rows, drawn.rgb) << "pieces of " << piece;
+    }
+    EXPECT_EQ(typeset::layoutPng(set->layout), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png));
 }
 
 TEST_F(Typesetting, measuringGivesEachCharacterItsDistinctInk)
@@ -425,7 +452,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     const Picture image = lineImage();
     program::clickControl(app::renderKey);
     EXPECT_FALSE(gui::imageExists(app::pictureSlot));
-    const std::string path = gui::directoryOf(gui::programPath()) + app::pictureFileName;
+    const std::string path = files::directoryOf(files::programPath()) + app::pictureFileName;
     const std::vector<std::uint8_t> file = pngcheck::readFile(path);
     const pngcheck::Decoded decoded = pngcheck::decode(file);
     ASSERT_TRUE(decoded.ok) << path;
@@ -640,8 +667,8 @@ TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
         cache.add(unit, typeset::CachedInk{true, 0, 0, 0, 6, {}});
     }
     cache.end();
-    EXPECT_LE(gui::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes));
-    EXPECT_GT(gui::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes / 2)) << "filled up to it";
+    EXPECT_LE(files::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes));
+    EXPECT_GT(files::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes / 2)) << "filled up to it";
 }
 
 // An upgrade may replace the font file while a window runs with the font it loaded:
@@ -705,7 +732,7 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
     ASSERT_EQ(::symlink(elsewhere.c_str(), file.c_str()), 0);
     EXPECT_EQ(pngOf(line, file), drawn);
     EXPECT_EQ(pngcheck::readFile(file), good);
-    EXPECT_EQ(gui::fileLength(file), static_cast<std::int64_t>(good.size())) << "a regular file now";
+    EXPECT_EQ(files::fileLength(file), static_cast<std::int64_t>(good.size())) << "a regular file now";
 }
 
 } // namespace
@@ -723,7 +750,7 @@ TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
         double em;
         int slot;
         TempDir dir;
-        std::optional<font::GlyphFont> font;
+        std::optional<typeset::GlyphFont> font;
         typeset::InkCache inks;
         std::vector<std::uint8_t> fresh, kept;
     };
@@ -734,7 +761,7 @@ TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
         return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     };
     for (Own& o : own) {
-        o.font = font::installGlyphFontAt(o.dir / font::glyphFontFileName, {o.slot});
+        o.font = typeset::installGlyphFontAt(o.dir / font::glyphFontFileName, {o.slot});
         ASSERT_TRUE(o.font);
         o.inks = typeset::inksBeside(o.font->file, font::glyphFontData(), gui::rasterizerVersion());
         typeset::InkCache none;
@@ -752,6 +779,38 @@ TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
                 o.kept = file;
             EXPECT_EQ(file, o.kept) << "the other em's measuring changed nothing here";
         }
+}
+
+} // namespace
+
+namespace {
+
+// The picture's PNG, or the typesetter's own reason for none, with the size it would have.
+TEST(PicturePng, givesTheReasonWhenThereIsNone)
+{
+    const struct {
+        std::int64_t width, height;
+        std::optional<base::Fault> fault;
+    } cases[] = {
+        {gui::maximumImageWidth + 1, 66, base::Fault::tooWide},
+        {26, gui::maximumImageHeight + 1, base::Fault::tooTall},
+        {26, 66, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        typeset::PageLayout layout;
+        layout.width = c.width;
+        layout.height = c.height;
+        const auto png = typeset::picturePng(layout);
+        SCOPED_TRACE(base::sizeDetail(c.width, c.height));
+        ASSERT_EQ(png.ok(), !c.fault);
+        if (c.fault) {
+            EXPECT_EQ(png.failure().fault, *c.fault);
+            EXPECT_EQ(png.failure().detail, base::sizeDetail(c.width, c.height));
+        } else {
+            ASSERT_GT(png->size(), 8u);
+            EXPECT_EQ(std::string(png->begin() + 1, png->begin() + 4), "PNG");
+        }
+    }
 }
 
 } // namespace

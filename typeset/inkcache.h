@@ -48,7 +48,7 @@ public:
     // rasterizer gui::rasterizerVersion() names. An empty path or font keeps none. With no
     // rasterizer the inks are only read, never drawn: a file made for the same conditions
     // is taken while the rasterizer's library files it names are unchanged
-    // (gui::fileStampsHold).
+    // (files::fileStampsHold).
     InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 
@@ -62,6 +62,8 @@ public:
     void add(const text::GlyphText& ch, CachedInk ink);
     // After measuring: writes the file when something was added.
     void end();
+    // Lets go of the inks held in memory; the next measuring reads the file again.
+    void forget();
 
     // The file's bytes for these conditions and inks, and the other way round (false for
     // anything but a sound file made for exactly these conditions).
