@@ -196,8 +196,8 @@ def case_tree(case):
 def case_display(case):
     """Clicks make a line the display reads as words, a cartouche as "[ sona pona ]", with
     the caret at its end; each click's word arrives as a text-changed event; a word being
-    typed is read as such."""
-    events = Events("object:text-changed:insert")
+    typed is read as such; the caret follows the cursor."""
+    events = Events("object:text-changed:insert", "object:text-caret-moved")
     try:
         program, frame = start(case)
         program.click(TOKI_KEY)
@@ -208,6 +208,10 @@ def case_display(case):
         check(text == "toki pona [ sona pona ]", "the display reads %r" % text)
         check(caret == len(text), "the caret is at %d of %d" % (caret, len(text)))
         activate(program)
+        press(program, "Home")
+        events.wait(lambda e: e["type"] == "object:text-caret-moved" and e["detail1"] == 0, "caret moved to 0 by Home")
+        check(display_text(frame)[1] == 0, "after Home the caret is at %d" % display_text(frame)[1])
+        press(program, "End")
         program.session.run(["xdotool", "type", "--delay", "20", "ko"])
         events.wait(lambda e: e.get("role") == "text" and "getippt" in str(e.get("data")), "text-changed event for 'ko'")
         text, _ = display_text(frame)
