@@ -56,7 +56,7 @@ bool Shell::startUp(int& argc, char** argv)
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
-                         gui::standardWindow | gui::windowCentred))
+                         gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return false;
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
