@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "app/direct.h"
+#include "app/icons.h"
 #include "app/keytable.h"
 #include "app/language.h"
 #include "app/options.h"
@@ -7,7 +9,8 @@
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
-#include "font/install.h"
+#include "font/place.h"
+#include "gui/direct.h"
 #include "gui/gui.h"
 #include "typeset/inkcache.h"
 
@@ -36,9 +39,13 @@ std::optional<Intent> intentOfControl(int controlId)
     case clearKey: return Intent{Act::clearLine};
     case deleteKey: return Intent{Act::deleteLast};
     case copyTextKey: return Intent{Act::copyText};
+    case directModeKey: return Intent{Act::switchDirectMode};
     default: return std::nullopt; // the display, the preview and anything else
     }
 }
+
+// As the desktop entry and the metainfo are installed.
+constexpr char desktopEntry[] = "org.velomarin.Velomarin";
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -46,12 +53,15 @@ std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin
 
 bool Shell::startUp(int& argc, char** argv)
 {
+    gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
     gui::start(argc, argv);
     const SettingsProblem settingsProblem = startSettings();
     startLanguage(settingsSession().settings);
     gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
-    if (font::installGlyphFont())
-        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
+    if (const auto installed = font::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
+        glyphFont_ = *installed;
+        inks_ = typeset::inksBeside(installed->file, font::glyphFontData(), gui::rasterizerVersion());
+    }
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};
@@ -64,6 +74,7 @@ bool Shell::startUp(int& argc, char** argv)
     buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
+    startDirectMode(state_.status);
     return true;
 }
 
@@ -131,10 +142,22 @@ void Shell::markKeys(const std::vector<int>& keys)
 
 void Shell::dispatch(int controlId)
 {
-    if (const std::optional<Intent> intent = intentOfControl(controlId))
-        carryOut({*intent});
-    else if (const std::optional<Intent> choice = intentOfMenuItem(controlId))
+    if (const std::optional<Intent> choice = intentOfMenuItem(controlId)) {
         carryOut({*choice});
+        return;
+    }
+    const std::optional<Intent> intent = intentOfControl(controlId);
+    if (!intent)
+        return;
+    // In direct mode a clicked key also goes to the program being written in. Keys
+    // pressed in the window do not: it has the focus then, and they would come back.
+    if (directModeOn() && intent->act == Act::render) {
+        if (typesetAndDeliver())
+            pasteDirectly(state_.status);
+        return;
+    }
+    carryOut({*intent});
+    typeDirectly(state_.status, *intent);
 }
 
 void Shell::carryOut(const std::vector<Intent>& intents)
@@ -183,6 +206,7 @@ int run(int& argc, char** argv)
 {
     Shell shell;
     const int status = shell.startUp(argc, argv) ? shell.mainLoop() : exitClosed;
+    gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;
 }

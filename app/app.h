@@ -3,6 +3,8 @@
 #include "app/ids.h"
 #include "app/intent.h"
 #include "app/state.h"
+#include "font/place.h"
+#include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
 #include <optional>
@@ -58,17 +60,23 @@ private:
     void markKeys(const std::vector<int>& keys);
 
     // The render key: typeset the line, then deliver the picture. Short of memory on
-    // the way nothing is delivered at all; the line stays as it was.
-    void typesetAndDeliver();
+    // the way nothing is delivered at all; the line stays as it was. Whether a picture
+    // was delivered.
+    bool typesetAndDeliver();
     // The delivery: the picture shown in the preview, saved beside the program (or in
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its
     // image slot is freed, as the three keep what they need of it.
-    void deliverPicture(const typeset::Picture& picture);
+    void deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png);
+    void showPreview(const typeset::PageLayout& layout);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 
     WindowState state_;
+    // What the picture is typeset with. Without the installed font its slot stays empty,
+    // and the platform draws what it can.
+    font::GlyphFont glyphFont_{glyphsLargeFont, {}};
+    typeset::InkCache inks_;
 };
 
 // The whole program; its exit code.

@@ -1,10 +1,12 @@
 #include "app/app.h"
+#include "app/direct.h"
 #include "app/picturefile.h"
 #include "app/status.h"
 #include "app/textinput.h"
 #include "app/typing.h"
 
 #include "gui/gui.h"
+#include "typeset/inkcache.h"
 
 #include <new>
 
@@ -28,6 +30,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
         return Refresh::all;
     case Act::copyText: gui::putClipboardText(s.line); return Refresh::none;
     case Act::render: typesetAndDeliver(); return Refresh::none;
+    case Act::switchDirectMode: switchDirectMode(s.status); return Refresh::none;
     case Act::extendWord:
         s.pending.letters += static_cast<char>(intent.text.front());
         s.pending.unknown = false;
@@ -69,19 +72,30 @@ Shell::Refresh Shell::insertText(std::u16string_view text)
     return refresh;
 }
 
-void Shell::typesetAndDeliver()
+bool Shell::typesetAndDeliver()
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste. The status line then says why, in
     // place of where the picture before it went.
     try {
-        if (const auto picture = typeset::typesetLine(state_.line, pictureSlot)) {
-            deliverPicture(*picture);
-        } else {
-            gui::removeControl(previewId);
-            gui::emptyClipboard();
-            showStatus(state_.status, noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{})));
+        // The picture goes straight from its layout into its PNG, row by row: the window
+        // never holds it whole, only the part the preview shows.
+        const std::optional<typeset::SetText> set =
+            typeset::setLines({state_.line}, typeset::Setting{}, glyphFont_, inks_);
+        // The ink file has them now; the window need not hold them between pictures.
+        inks_.forget();
+        // As large as an image may be, as the typesetter's pictures are.
+        std::vector<std::uint8_t> png = set && typeset::fitsAnImage(set->layout.width, set->layout.height)
+                                            ? typeset::layoutPng(set->layout)
+                                            : std::vector<std::uint8_t>{};
+        if (!png.empty()) {
+            deliverPicture(set->layout, std::move(png));
+            return true;
         }
+        gui::removeControl(previewId);
+        gui::emptyClipboard();
+        showStatus(state_.status,
+                   noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{}, glyphFont_, inks_)));
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
@@ -89,6 +103,7 @@ void Shell::typesetAndDeliver()
         gui::emptyClipboard();
         showStatus(state_.status, noPictureReport({typeset::NoPicture::noMemory, std::nullopt}));
     }
+    return false;
 }
 
 } // namespace app

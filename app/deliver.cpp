@@ -3,6 +3,9 @@
 
 #include "gui/gui.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace app {
 
 namespace {
@@ -12,14 +15,32 @@ constexpr int blankPreviewHeight = 60;
 
 } // namespace
 
-void Shell::deliverPicture(const typeset::Picture& picture)
+void Shell::deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png)
 {
-    gui::addImageView(previewId, previewX, previewY, picture.width, picture.height, gui::imageHandle(picture.image));
-    showSaveReport(state_.status, savePicture(picture.image, gui::directoryOf(gui::programPath()), pictureFileName,
+    showPreview(layout);
+    showSaveReport(state_.status, savePicture(png, gui::directoryOf(gui::programPath()), pictureFileName,
                                               state_.picturesFolderCleaned));
-    gui::putClipboardImage(picture.image);
-    // The full-size pixels would cost the window memory for every character of the line.
-    gui::dropImage(picture.image);
+    gui::putClipboardPng(std::move(png));
+    // What making the picture took would stay with the process otherwise.
+    gui::returnFreeMemory();
+}
+
+// The preview holds only the part of the picture the window can show.
+void Shell::showPreview(const typeset::PageLayout& layout)
+{
+    const typeset::RowComposer composer(layout);
+    const gui::ViewRoom room = gui::imageViewRoom(previewX, previewY);
+    const int width = composer.ok() ? std::clamp(room.width, 1, composer.width()) : 1;
+    const int height = composer.ok() ? std::clamp(room.height, 1, composer.height()) : 1;
+    bool made = composer.ok() && gui::makeImage(pictureSlot, width, height);
+    std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(composer.width()) : 0);
+    for (int y = 0; made && y < height; ++y) {
+        composer.row(y, row.data());
+        made = gui::putPixels(pictureSlot, 0, y, width, 1, row.data());
+    }
+    gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(),
+                             made ? gui::imageHandle(pictureSlot) : nullptr);
+    gui::dropImage(pictureSlot);
 }
 
 void Shell::showBlankPreview()

@@ -29,6 +29,7 @@ constexpr int optionsMenuId = 381;
 // The options menu's items send clicks of their own ids.
 constexpr int firstMenuItemId = 400;
 constexpr int lastMenuItemId = 469;
+constexpr int directModeKey = 390; // switches direct mode
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -48,9 +49,10 @@ static_assert(copyTextKey == actionKeyIds.last);
 constexpr IdRange statusLineIds{statusLineId, statusLineId};
 constexpr IdRange optionsMenuIds{optionsMenuId, optionsMenuId};
 constexpr IdRange menuItemIds{firstMenuItemId, lastMenuItemId};
+constexpr IdRange directModeIds{directModeKey, directModeKey};
 
 constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds,
-                                     optionsMenuIds, menuItemIds};
+                                     optionsMenuIds, menuItemIds, directModeIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

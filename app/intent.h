@@ -13,6 +13,7 @@ enum class Act {
     clearLine,
     copyText,
     render,
+    switchDirectMode,
     // The pending word.
     extendWord,   // text: the letter typed
     eraseLetter,  // its last letter

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/direct.h"
 
 #include <cstdio>
 #include <string_view>
@@ -6,13 +7,17 @@
 namespace {
 
 const char usage[] =
-    "usage: velomarin [--help | --version]\n"
+    "usage: velomarin [--direct] [--help | --version]\n"
     "\n"
     "Opens Velomarin's window: an on-screen keyboard for writing Toki Pona in sitelen pona.\n"
     "Each glyph or word key adds its glyph to the line; \"Text kopieren als Zeichencode\"\n"
     "copies the line as text, \"Übertrag Bild Clipboard\" typesets it into a picture that\n"
     "is shown, saved as vavazoduv.png (beside the program, or in your pictures folder when\n"
     "the program's folder is not writable) and put on the clipboard.\n"
+    "\n"
+    "  --direct  start in direct mode: the keys also type into the program you are\n"
+    "            writing in, which keeps the keyboard focus\n"
+    "\n"
     "See velomarin(1); velomarin-typeset makes the same picture from the command line.\n";
 
 } // namespace
@@ -31,6 +36,8 @@ int main(int argc, char** argv)
             std::puts("velomarin " VELOMARIN_VERSION);
             return 0;
         }
+        if (arg == "--direct")
+            app::askForDirectMode();
     }
     return app::run(argc, argv);
 }

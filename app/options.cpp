@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/app.h"
+#include "app/direct.h"
 #include "app/ids.h"
 #include "app/keytable.h"
 #include "app/language.h"
@@ -44,6 +45,7 @@ void Shell::labelKeys()
 {
     for (const ActionKey& key : actionKeys)
         gui::setControlText(key.id, say(key.caption));
+    labelDirectSwitch();
     describeKeys();
 }
 

@@ -32,6 +32,13 @@ std::u16string reason(const PictureSaved& saved)
 PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName,
                          bool& picturesFolderCleaned)
 {
+    return savePicture(gui::encodedImage(image, gui::ImageFormat::png), programFolder, fileName,
+                       picturesFolderCleaned);
+}
+
+PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string& programFolder,
+                         std::string_view fileName, bool& picturesFolderCleaned)
+{
     std::string folder = programFolder;
     if (!gui::folderWritable(folder)) {
         folder = gui::picturesDirectory();
@@ -42,7 +49,7 @@ PictureSaved savePicture(int image, const std::string& programFolder, std::strin
     if (folder.empty())
         return {std::string(fileName), gui::FileError::noPermission, true};
     PictureSaved saved{folder + std::string(fileName)};
-    saved.error = gui::writeImageFile(image, saved.path, gui::ImageFormat::png).error;
+    saved.error = png.empty() ? gui::FileError::noImage : gui::writeWholeFile(saved.path, png, gui::PathRule::replaceLink);
     return saved;
 }
 
@@ -60,17 +67,19 @@ std::u16string noPictureReport(const typeset::NoPicture& why)
         return std::u16string(digits.begin(), digits.end());
     };
     const std::u16string size =
-        why.size ? number(why.size->width) + u" \u00D7 " + number(why.size->height) + u" Pixel" : u"";
+        why.size ? say(u"%1 Pixel", number(why.size->width) + u" \u00D7 " + number(why.size->height)) : u"";
     switch (why.reason) {
     case typeset::NoPicture::tooWide:
-        return u"Bild nicht gemacht: die Zeile ist zu lang (" + size + u", ein Bild hat h\u00F6chstens " +
-               number(gui::maximumImageWidth) + u" Pixel Breite)";
+        return say(u"Bild nicht gemacht: %1",
+                   say(u"die Zeile ist zu lang: %1",
+                       size + u", " + say(u"h\u00F6chstens %1 Pixel breit", number(gui::maximumImageWidth))));
     case typeset::NoPicture::tooTall:
-        return u"Bild nicht gemacht: zu viele Zeilen (" + size + u", ein Bild hat h\u00F6chstens " +
-               number(gui::maximumImageHeight) + u" Pixel H\u00F6he)";
+        return say(u"Bild nicht gemacht: %1",
+                   say(u"zu viele Zeilen: %1",
+                       size + u", " + say(u"h\u00F6chstens %1 Pixel hoch", number(gui::maximumImageHeight))));
     case typeset::NoPicture::noMemory: break;
     }
-    return u"Bild nicht gemacht: nicht genug Speicher";
+    return say(u"Bild nicht gemacht: %1", say(u"nicht genug Speicher"));
 }
 
 void showSaveReport(StatusLine& line, const PictureSaved& saved) { showStatus(line, saveReport(saved)); }

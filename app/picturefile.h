@@ -4,7 +4,9 @@
 #include "gui/gui.h"
 #include "typeset/typeset.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 // Where the render key's picture file goes, and the status line's words about it.
@@ -22,6 +24,9 @@ struct PictureSaved {
 // needed, which `picturesFolderCleaned` remembers.
 PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName,
                          bool& picturesFolderCleaned);
+// The same for the picture's PNG bytes.
+PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string& programFolder,
+                         std::string_view fileName, bool& picturesFolderCleaned);
 
 // One short German line for the window: where the picture is, or why it is nowhere.
 std::u16string saveReport(const PictureSaved& saved);

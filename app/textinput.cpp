@@ -50,12 +50,12 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
 
 // The characters of the glyph font beyond printable ASCII: those the keys insert, and
 // the ones no key does (the pieces of long pi and long glyphs, the joiners, the arrows,
-// the selectors of alternates, the full-width space).
+// the selectors of alternates, the full-width space, the syllable marks).
 bool isFontCharacter(char32_t cp)
 {
     constexpr std::pair<char32_t, char32_t> ranges[] = {
         {0x200C, 0x200D}, {0x2190, 0x2193}, {0x2196, 0x2199}, {0x3000, 0x3000},   {0xFE00, 0xFE08},
-        {0xF1900, 0xF1988}, {0xF1990, 0xF19A6}, {0xF19AE, 0xF19AE}, {0xF19C0, 0xF19C0}};
+        {0xF1900, 0xF1988}, {0xF1990, 0xF19A6}, {0xF19AE, 0xF19AE}, {0xF19C0, 0xF19C0}, {0x10FF00, 0x10FF01}};
     for (const auto& [first, last] : ranges)
         if (cp >= first && cp <= last)
             return true;

@@ -6,9 +6,10 @@
 // seed, so every run sets the same lines.
 #include "app/app.h"
 #include "app/keytable.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
+#include "encode/deflate.h"
 #include "encode/picture.h"
 #include "text/glyphtext.h"
 #include "typeset/typeset.h"
@@ -17,6 +18,9 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <zlib.h>
+#ifdef VELOMARIN_BENCH_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -30,6 +34,22 @@
 #include <vector>
 
 namespace {
+
+// The glyph font the benchmarks typeset in, and a cache that keeps nothing: each run
+// measures as a first run does.
+constexpr int benchFontSlot = 1;
+
+font::GlyphFont& benchFont()
+{
+    static font::GlyphFont font{benchFontSlot, {}};
+    return font;
+}
+
+typeset::InkCache& noInks()
+{
+    static typeset::InkCache inks;
+    return inks;
+}
 
 constexpr std::uint32_t lineSeed = 20240601;
 constexpr int breakPercent = 10;
@@ -78,7 +98,7 @@ struct Picture {
 // Typesets the line and takes a copy of the picture as PNG's deflate input.
 bool typesetPicture(std::int64_t characters, Picture* picture)
 {
-    const auto typeset = typeset::typesetLine(line(characters), app::pictureSlot);
+    const auto typeset = typeset::typesetLine(line(characters), app::pictureSlot, benchFont(), noInks());
     if (!typeset)
         return false;
     picture->width = typeset->width;
@@ -168,8 +188,10 @@ bool startRuntime(const std::string& cache)
     static char* argv[] = {name, nullptr};
     if (!gui::start(argc, argv))
         return false;
-    if (!font::installGlyphFont())
+    const auto installed = font::installGlyphFont({benchFontSlot});
+    if (!installed)
         return false;
+    benchFont() = *installed;
     return true;
 }
 
@@ -228,7 +250,7 @@ void BM_MeasureGlyphs(benchmark::State& state)
     const text::GlyphText& text = line(n);
     std::size_t distinct = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(distinct = typeset::measureGlyphs(text).inks.size());
+        benchmark::DoNotOptimize(distinct = typeset::measureGlyphs(text, benchFont(), noInks()).inks.size());
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["distinct_chars"] = static_cast<double>(distinct);
     state.SetLabel(lengthLabel(n));
@@ -243,7 +265,7 @@ void BM_TypesetLine(benchmark::State& state)
     const text::GlyphText& text = line(n);
     std::optional<typeset::Picture> picture;
     for (auto _ : state) {
-        if (!(picture = typeset::typesetLine(text, app::pictureSlot))) {
+        if (!(picture = typeset::typesetLine(text, app::pictureSlot, benchFont(), noInks()))) {
             state.SkipWithError("typesetLine made no picture");
             return;
         }
@@ -314,6 +336,88 @@ void BM_DeflateRows(benchmark::State& state)
 }
 BENCHMARK(BM_DeflateRows)->Apply(lineLengths);
 
+// --- (e2) The encoders one could use, one stream each, on the same rows ---------------------
+//
+// Ours (encode/deflate.cpp) against zlib's strategies and levels and libdeflate, each
+// on one thread: the one-core cost of the PNG's deflate. Each stream is inflated once by
+// zlib and must give the rows back.
+
+enum class Encoder { ours, zlibRle1, zlibRle9, zlibHuffman, zlibDefault1, zlibFiltered1, libdeflate1, libdeflate6 };
+
+std::vector<std::uint8_t> zlibStream(const std::vector<std::uint8_t>& rows, int level, int strategy)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy) != Z_OK)
+        return {};
+    std::vector<std::uint8_t> out(deflateBound(&z, rows.size()));
+    z.next_in = const_cast<Bytef*>(rows.data());
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(done ? z.total_out : 0);
+    deflateEnd(&z);
+    return out;
+}
+
+std::vector<std::uint8_t> encoded(Encoder encoder, const std::vector<std::uint8_t>& rows)
+{
+    switch (encoder) {
+    case Encoder::ours: {
+        encode::RunLengthDeflater deflater;
+        deflater.add(rows.data(), rows.size());
+        return deflater.finish();
+    }
+    case Encoder::zlibRle1:
+        return zlibStream(rows, 1, Z_RLE);
+    case Encoder::zlibRle9:
+        return zlibStream(rows, 9, Z_RLE);
+    case Encoder::zlibHuffman:
+        return zlibStream(rows, 1, Z_HUFFMAN_ONLY);
+    case Encoder::zlibDefault1:
+        return zlibStream(rows, 1, Z_DEFAULT_STRATEGY);
+    case Encoder::zlibFiltered1:
+        return zlibStream(rows, 1, Z_FILTERED);
+    case Encoder::libdeflate1:
+    case Encoder::libdeflate6: {
+#ifdef VELOMARIN_BENCH_LIBDEFLATE
+        libdeflate_compressor* c = libdeflate_alloc_compressor(encoder == Encoder::libdeflate1 ? 1 : 6);
+        std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(c, rows.size()));
+        out.resize(libdeflate_zlib_compress(c, rows.data(), rows.size(), out.data(), out.size()));
+        libdeflate_free_compressor(c);
+        return out;
+#else
+        return {};
+#endif
+    }
+    }
+    return {};
+}
+
+void BM_Encoders(benchmark::State& state)
+{
+    const auto encoder = static_cast<Encoder>(state.range(1));
+    Picture picture;
+    if (!typesetPicture(state.range(0), &picture)) {
+        state.SkipWithError("typesetLine made no picture");
+        return;
+    }
+    const std::vector<std::uint8_t> stream = encoded(encoder, picture.rows);
+    if (stream.empty() || inflate(stream, picture.rows.size()) != picture.rows) {
+        state.SkipWithError("no stream that inflates to the rows (libdeflate not built in?)");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encoded(encoder, picture.rows));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(picture.rows.size()));
+    state.counters["stream_bytes"] = static_cast<double>(stream.size());
+    static const char* const names[] = {"ours (run-length, own Huffman)", "zlib Z_RLE level 1", "zlib Z_RLE level 9",
+                                        "zlib Z_HUFFMAN_ONLY", "zlib default level 1", "zlib Z_FILTERED level 1",
+                                        "libdeflate level 1", "libdeflate level 6"};
+    state.SetLabel(lengthLabel(state.range(0)) + ", " + names[state.range(1)]);
+}
+BENCHMARK(BM_Encoders)->ArgsProduct({{1000}, {0, 1, 2, 3, 4, 5, 6, 7}});
+
 // --- (f) The whole command: typeset, encode, write the file ----------------------------------
 
 void BM_TypesetCommand(benchmark::State& state)
@@ -322,7 +426,7 @@ void BM_TypesetCommand(benchmark::State& state)
     const text::GlyphText& text = line(n);
     const std::string path = outputFolder() + "/" + app::pictureFileName;
     for (auto _ : state) {
-        if (!typeset::typesetLine(text, app::pictureSlot) ||
+        if (!typeset::typesetLine(text, app::pictureSlot, benchFont(), noInks()) ||
             !gui::writeImageFile(app::pictureSlot, path, gui::ImageFormat::png)) {
             state.SkipWithError("no picture written");
             return;

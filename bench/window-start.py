@@ -6,7 +6,7 @@ bare_window` alternately: each starts the program and asks the X server every
 millisecond whether its window is mapped. Prints the median milliseconds to the first
 map and their ratio, with the target (velomarin <= 1.1 x the bare window).
 
-    bench/window-start.py [BUILD_DIR] [-n RUNS]
+    bench/window-start.py [BUILD_DIR] [-n RUNS] [--target RATIO]
 """
 
 import argparse
@@ -27,6 +27,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", nargs="?", default=str(ROOT / "build"), help="build folder (default: build)")
     parser.add_argument("-n", "--runs", type=int, default=15, help="runs of each program (default 15)")
+    parser.add_argument("--target", type=float, default=RATIO_TARGET,
+                        help=f"the ratio to hold (default {RATIO_TARGET})")
     args = parser.parse_args()
     build = Path(args.build)
     clock = build / "bench" / "window_map_time"
@@ -60,8 +62,8 @@ def main():
         print(f"  {name:15s} {statistics.median(values):7.1f} ms median to the first map "
               f"(min {min(values):.1f}, max {max(values):.1f})")
     ratio = statistics.median(times["velomarin"]) / statistics.median(times["bare Qt window"])
-    holds = "holds" if ratio <= RATIO_TARGET else "does NOT hold"
-    print(f"start-up ratio velomarin / bare Qt window: {ratio:.2f} (target <= {RATIO_TARGET}: {holds})")
+    holds = "holds" if ratio <= args.target else "does NOT hold"
+    print(f"start-up ratio velomarin / bare Qt window: {ratio:.2f} (target <= {args.target}: {holds})")
 
 
 if __name__ == "__main__":

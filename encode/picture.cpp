@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -54,9 +55,21 @@ void deflateSlice(const PixelRows& pixels, Slice& slice, bool alone, bool last)
     const auto rowBytes = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.channels);
     try {
         RunLengthDeflater deflater;
+        const int piecePixels = std::max(1, rowPieceBytes / pixels.channels);
+        std::vector<std::uint8_t> made(
+            pixels.make ? static_cast<std::size_t>(std::min(piecePixels, pixels.width) * pixels.channels) : 0);
         for (int y = slice.firstRow; y < slice.endRow; ++y) {
             deflater.add(&filterNone, 1);
-            deflater.add(pixels.first + y * pixels.stride, rowBytes);
+            if (!pixels.make) {
+                deflater.add(pixels.first + y * pixels.stride, rowBytes);
+                continue;
+            }
+            for (int x = 0; x < pixels.width; x += piecePixels) {
+                const int count = std::min(piecePixels, pixels.width - x);
+                if (!(*pixels.make)(y, x, count, made.data()))
+                    return;
+                deflater.add(made.data(), static_cast<std::size_t>(count * pixels.channels));
+            }
         }
         slice.inputBytes = (rowBytes + 1) * static_cast<std::size_t>(slice.endRow - slice.firstRow);
         slice.adler = deflater.adler();
@@ -117,8 +130,38 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
     return slices;
 }
 
-// Kept free of C++ objects with destructors: libpng reports errors by longjmp.
-bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, std::vector<std::uint8_t>* out)
+// The zlib stream in pieces, in order: whole from one slice, or its header, each slice's
+// deflate blocks and the Adler-32 of them all. Nothing when a slice failed.
+std::optional<std::vector<std::vector<std::uint8_t>>> streamPieces(const PixelRows& pixels)
+{
+    std::vector<Slice> slices = deflateSlices(pixels);
+    std::vector<std::vector<std::uint8_t>> pieces;
+    if (slices.size() == 1) {
+        if (!slices[0].ok)
+            return std::nullopt;
+        pieces.push_back(std::move(slices[0].deflated));
+        return pieces;
+    }
+    pieces.push_back({0x78, 0x01}); // as the deflater's own header
+    uLong adler = adler32(0, nullptr, 0);
+    for (Slice& slice : slices) {
+        if (!slice.ok)
+            return std::nullopt;
+        adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
+        pieces.push_back(std::move(slice.deflated));
+    }
+    std::vector<std::uint8_t> sum;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        sum.push_back(static_cast<std::uint8_t>(adler >> shift));
+    pieces.push_back(std::move(sum));
+    return pieces;
+}
+
+// Kept free of C++ objects with destructors: libpng reports errors by longjmp. The
+// stream's pieces are framed as IDAT chunks of idatChunkBytes each (the last shorter),
+// each piece freed once it is written.
+bool writePng(const PixelRows& pixels, std::vector<std::vector<std::uint8_t>>& pieces, std::size_t streamBytes,
+              std::vector<std::uint8_t>* out)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -137,9 +180,23 @@ bool writePng(const PixelRows& pixels, const std::vector<std::uint8_t>& idat, st
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
     // The rows are deflated already: libpng frames them as IDAT chunks and closes the file.
-    for (std::size_t at = 0; at < idat.size(); at += idatChunkBytes)
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data() + at,
-                        std::min(idatChunkBytes, idat.size() - at));
+    std::size_t piece = 0, inPiece = 0;
+    for (std::size_t at = 0; at < streamBytes; at += idatChunkBytes) {
+        std::size_t left = std::min(idatChunkBytes, streamBytes - at);
+        png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("IDAT"), static_cast<png_uint_32>(left));
+        while (left > 0) {
+            const std::size_t take = std::min(left, pieces[piece].size() - inPiece);
+            png_write_chunk_data(png, pieces[piece].data() + inPiece, take);
+            inPiece += take;
+            left -= take;
+            if (inPiece == pieces[piece].size()) {
+                std::vector<std::uint8_t>().swap(pieces[piece]);
+                ++piece;
+                inPiece = 0;
+            }
+        }
+        png_write_chunk_end(png);
+    }
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -162,30 +219,36 @@ constexpr std::size_t bmpFileHeaderSize = 14;
 
 } // namespace
 
+namespace {
+
+bool encodable(const PixelRows& pixels)
+{
+    return pixels.width > 0 && pixels.height > 0 && (pixels.first || pixels.make) &&
+           (pixels.channels == 3 || pixels.channels == 4);
+}
+
+std::size_t totalSize(const std::vector<std::vector<std::uint8_t>>& pieces)
+{
+    std::size_t size = 0;
+    for (const auto& piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+} // namespace
+
 std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
 {
-    if (pixels.width <= 0 || pixels.height <= 0 || !pixels.first || (pixels.channels != 3 && pixels.channels != 4))
+    if (!encodable(pixels))
         return {};
     try {
-        const std::vector<Slice> slices = deflateSlices(pixels);
-        if (slices.size() == 1)
-            return slices[0].ok ? slices[0].deflated : std::vector<std::uint8_t>{};
-        std::size_t size = 2 + 4;
-        for (const Slice& slice : slices) {
-            if (!slice.ok)
-                return {};
-            size += slice.deflated.size();
-        }
+        auto pieces = streamPieces(pixels);
+        if (!pieces)
+            return {};
         std::vector<std::uint8_t> stream;
-        stream.reserve(size);
-        stream.insert(stream.end(), {0x78, 0x01}); // as the deflater's own header
-        uLong adler = adler32(0, nullptr, 0);
-        for (const Slice& slice : slices) {
-            stream.insert(stream.end(), slice.deflated.begin(), slice.deflated.end());
-            adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
-        }
-        for (int shift = 24; shift >= 0; shift -= 8)
-            stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+        stream.reserve(totalSize(*pieces));
+        for (const auto& piece : *pieces)
+            stream.insert(stream.end(), piece.begin(), piece.end());
         return stream;
     } catch (const std::bad_alloc&) {
         return {};
@@ -194,13 +257,16 @@ std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
 
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
 {
-    const std::vector<std::uint8_t> idat = deflatePictureRows(pixels);
-    if (idat.empty())
+    if (!encodable(pixels))
         return {};
     try {
+        auto pieces = streamPieces(pixels);
+        if (!pieces)
+            return {};
+        const std::size_t streamBytes = totalSize(*pieces);
         std::vector<std::uint8_t> out;
-        out.reserve(idat.size() + idat.size() / idatChunkBytes * 12 + 1024);
-        if (!writePng(pixels, idat, &out))
+        out.reserve(streamBytes + streamBytes / idatChunkBytes * 12 + 1024);
+        if (!writePng(pixels, *pieces, streamBytes, &out))
             return {};
         return out;
     } catch (const std::bad_alloc&) {

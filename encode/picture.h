@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Encodings of a 24-bit picture, on libpng and zlib alone: PNG for the file and the clipboard, the device-
@@ -10,12 +11,22 @@
 // byte of alpha.
 namespace encode {
 
+// Rows made on demand: writes `count` pixels of row y from column `first` on (count x
+// channels bytes) into `into`; false when it can't. Called from several threads at once,
+// for different rows, each row in pieces from left to right.
+using RowMaker = std::function<bool(int y, int first, int count, std::uint8_t* into)>;
+// The most bytes of a row made at once: a thread's buffer, however wide the picture.
+constexpr int rowPieceBytes = 1 << 16;
+
 struct PixelRows {
     const std::uint8_t* first; // top row
     std::int64_t stride;       // bytes from one row to the next
     int width;
     int height;
     int channels = 3; // 3: red, green, blue; 4: and alpha (PNG only)
+    // Instead of first and stride (PNG only): each row is made when it is deflated, so
+    // the whole picture never needs to be in memory at once.
+    const RowMaker* make = nullptr;
 };
 
 // Long pictures are deflated in slices of whole rows, side by side on the cores the

@@ -344,20 +344,31 @@ def set_cmap(font):
     font["cmap"] = cmap
 
 
+def read_keyed_words(keys_path):
+    """The keys' data file read as data: (code point, word) of each key, from its first
+    two tab-separated fields; '#' starts a comment. The key table's generator checks the
+    rest of its format."""
+    keyed = []
+    with open(keys_path, encoding="utf-8") as f:
+        for lineno, line in enumerate(f, 1):
+            if not line.strip() or line.lstrip().startswith("#"):
+                continue
+            fields = line.rstrip("\n").split("\t")
+            try:
+                keyed.append((int(fields[0], 16), fields[1]))
+            except (ValueError, IndexError):
+                raise SourceError(f"{keys_path}:{lineno}: a code point in hex and a word expected") from None
+    return keyed
+
+
 def check_keys(glyphs, keys_path):
     """Every key's word drawn at its code point: the key table and the font agree."""
-    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
-    import keys
     drawn = {g.codepoint: g.word for g in glyphs}
-    try:
-        wrong = [(k, drawn.get(k.code_point)) for k in keys.read_keys(keys_path) if drawn.get(k.code_point) != k.word]
-    except keys.KeysError as error:
-        raise SourceError(str(error)) from None
+    wrong = [(code, word, drawn.get(code)) for code, word in read_keyed_words(keys_path) if drawn.get(code) != word]
     if wrong:
         raise SourceError("the keys in %s and the glyphs disagree: %s" % (keys_path, "; ".join(
-            "U+%X is %s in the keys but %s in the font" % (k.code_point, k.word, f"'{w}'" if w else "not drawn")
-            for k, w in wrong)))
+            "U+%X is %s in the keys but %s in the font" % (code, word, f"'{w}'" if w else "not drawn")
+            for code, word, w in wrong)))
 
 
 def main():

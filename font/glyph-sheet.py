@@ -41,6 +41,7 @@ def cp(*code_points):
 class Sheet:
     def __init__(self, font_path):
         self.font = ImageFont.truetype(font_path, EM, layout_engine=ImageFont.Layout.RAQM)
+        self.large = ImageFont.truetype(font_path, 2 * EM, layout_engine=ImageFont.Layout.RAQM)
         self.label = ImageFont.truetype(LABEL, 13)
         self.heading = ImageFont.truetype(LABEL, 18)
         self.parts = []  # (height, draw(d, y))
@@ -81,6 +82,17 @@ class Sheet:
                 self.shaped(d, x + 10, y + 22, text, features[0] if features else None)
         self.parts.append((rows * CELL_H, draw))
 
+    def large_runs(self, items):
+        """Shaped texts at twice the grid's size, one to a row, with their labels."""
+        def draw(d, top):
+            for i, (label, text, *features) in enumerate(items):
+                y = top + i * (2 * EM + 40)
+                d.text((10, y + 3), label, font=self.label, fill=(90, 90, 90))
+                d.line((10, y + 22 + 2 * EM, WIDTH - 10, y + 22 + 2 * EM), fill=(235, 235, 235))
+                d.text((10, y + 22 + 2 * EM), text, font=self.large, fill="black", anchor="ls",
+                       features=features[0] if features else None)
+        self.parts.append((len(items) * (2 * EM + 40), draw))
+
     def save(self, out):
         im = Image.new("RGB", (WIDTH, sum(h for h, _ in self.parts) + 20), "white")
         d = ImageDraw.Draw(im)
@@ -99,6 +111,7 @@ def main():
     ideographs = [(w, c) for w, c, _ in glyphs if 0xF1900 <= c <= 0xF198F or 0xF19A0 <= c <= 0xF19FF]
     code = {w: c for w, c in ideographs}
     sheet = Sheet(font_path)
+    changed(sheet, code)
     sheet.title("Every encoded glyph")
     sheet.grid(glyphs)
 
@@ -137,9 +150,14 @@ def main():
         ("pi + 3 extended", cp(code.get("pi", 0x20), toki, 0xF1994, pona, 0xF1994, jan, 0xF1994, sona)),
         ("long pi start U+F1993 alone, then extended", cp(0xF1993, 0x20, 0xF1993, toki, 0xF1994, pona, 0xF1994)),
         ("long glyph", cp(0xF1997, toki, 0xF1999, pona, 0xF1999, 0xF1998)),
+        *[(f"long {w}: its own stroke runs on", cp(code[w], 0xF1997, toki, 0xF1999, pona, 0xF1999, jan, 0xF1999, 0xF1998))
+          for w in ("lon", "tawa", "kama", "powe") if w in code],
+        ("long la: its bracket runs on over", cp(code.get("la", 0x20), 0xF199A, toki, 0xF1999, pona, 0xF1999, 0xF199B)),
         ("reverse long glyph", cp(0xF199A, toki, 0xF1999, pona, 0xF1999, 0xF199B)),
         ("keys: start sona ext pona ext end", cp(0xF1990, sona, 0xF1992, pona, 0xF1992, 0xF1991)),
         ("joined pairs in a name", cp(0xF1990, jan, toki, 0xF1995, pona, sona, 0xF1996, jan, 0xF1991)),
+        ("syllable marks: U+10FF00 under, U+10FF01 over", cp(0xF1990, jan, 0x10FF00, sona, 0x10FF01, pona, 0xF1991)),
+        ("syllable marks typed: [jan, sona' pona]", "[jan, sona' pona]"),
         ("unclosed: no frame", cp(0xF1990, sona, pona)),
         ("lone end: no frame", cp(sona, pona, 0xF1991)),
     ], 2)
@@ -152,6 +170,29 @@ def main():
         ("whole words only", "tokipona Toki xmu"),
     ], 1)
     sheet.save(out)
+
+
+def changed(sheet, code):
+    """The forms of the second design pass, large (build/glyphs-before-after.png sets them
+    beside the forms before it)."""
+    def c(*words):
+        return cp(*[code.get(w, 0x20) if isinstance(w, str) else w for w in words])
+    sheet.title("Redrawn, large: the pronouns, joined pairs, long glyphs, ni turned by cc02, syllable marks")
+    sheet.large_runs([
+        ("mi, sina, ona at full size", c("mi", "olin", "e", "sina", 0x20, "ona")),
+        ("stacked (U+F1995) and side by side (U+F1996)", c("mi", 0xF1995, "moku", "toki", 0xF1995, "pona",
+                                                           "mi", 0xF1996, "moku", "toki", 0xF1996, "pona")),
+        ("a pair in a name", c(0xF1990, "jan", "toki", 0xF1995, "pona", "sona", 0xF1996, "mi", 0xF1991)),
+        ("long lon and tawa: their own stroke", c("lon", 0xF1997, "toki", 0xF1999, "pona", 0xF1999, 0xF1998,
+                                                  "tawa", 0xF1997, "jan", 0xF1999, 0xF1998)),
+        ("long kama and powe", c("kama", 0xF1997, "toki", 0xF1999, 0xF1998, "powe", 0xF1997, "jan", 0xF1999,
+                                 "pona", 0xF1999, 0xF1998)),
+        ("long la: over the glyphs", c("la", 0xF199A, "toki", 0xF1999, "pona", 0xF1999, 0xF199B)),
+        ("syllable marks: U+10FF00 under, U+10FF01 over", c(0xF1990, "jan", 0x10FF00, "sona", 0x10FF01, "pona",
+                                                            0xF1991)),
+    ])
+    sheet.title("ni with cc02=1 .. 8: up, then clockwise")
+    sheet.runs([(f"cc02={n}", c("ni"), [f"cc02={n}"]) for n in range(1, 9)], 8)
 
 
 def alternate_words(source):

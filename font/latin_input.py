@@ -146,9 +146,10 @@ def rules(inv, lookup, fea):
             lookup("latinLongPiStart", ["sub tp.pi braceleft by tp.longpi.start;"], "clig")
         else:
             lookup("latinLongStart", [f"sub {joinable} braceleft' by {start};"], "clig")
+        # The closing } stays until the run is done: it ends the run.
         lookup(f"latinLong{tag}", [f"sub [{start} {ext}] {joinable}' lookup add{tag}Extension;",
-                                   f"sub {ext} space' {joinable} by NULL;",
-                                   f"sub {ext} braceright' by {end or 'NULL'};"], "clig")
+                                   f"sub {ext} space' {joinable} by NULL;"], "clig")
+        lookup(f"latinLong{tag}End", [f"sub {ext} braceright' by {end or 'NULL'};"], "clig")
 
 
 def spell(word):

@@ -31,7 +31,16 @@ The extension marks are placed by anchors on the right edge of their base's adva
 their zero advance already puts them, so they draw where they drew before.
 """
 
-MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext")
+MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext",
+         "tp.long.ext.run", "tp.long.ext.last", "tp.revlong.ext.run", "tp.revlong.ext.last",
+         "u10FF00", "u10FF01", "tp.syllable.under.framed", "tp.syllable.over.framed",
+         "tp.syllable.under.latin", "tp.syllable.over.latin")
+# Syllable marks: (the mark, its framed variant, what the Latin input types for it, the
+# Latin sign) for under and over, and the marked glyph's scale and centre in its framed
+# cell, which leave the mark room between the glyph and the frame's bar.
+SYLLABLE_MARKS = {"under": ("u10FF00", "tp.syllable.under.framed", "tp.syllable.under.latin", "comma"),
+                  "over": ("u10FF01", "tp.syllable.over.framed", "tp.syllable.over.latin", "quotesingle")}
+MARKED = {"under": (0.75, 590), "over": (0.75, 410)}
 HIDDEN = ["uni200C", "uni200D"] + [f"uniFE0{i}" for i in range(9)]
 LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
            + ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"])
@@ -40,6 +49,8 @@ ARROWS = (("arrowup", "up"), ("arrowupright", "upright"), ("arrowright", "right"
           ("arrowdownright", "downright"), ("arrowdown", "down"), ("arrowdownleft", "downleft"),
           ("arrowleft", "left"), ("arrowupleft", "upleft"))
 DERIVED = ("cartouche", "stack", "scale")
+# Forms a glyph takes at the start of a long glyph that runs its own stroke (extras.strokes).
+RUNNING = ("long", "revlong")
 # Alternates that put a sign in place of the picture (ss02); the others draw the same
 # thing another way (ss01).
 SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
@@ -87,7 +98,7 @@ class Inventory:
         self.alternates = {}
         for g in glyphs:
             base, _, variant = g.word.partition(".")
-            if g.codepoint is None and variant and base in ideo_by_word and not set(variant.split(".")) & set(DERIVED):
+            if g.codepoint is None and variant and base in ideo_by_word and not set(variant.split(".")) & set(DERIVED + RUNNING):
                 self.alternates.setdefault(ideo_by_word[base], []).append(name_of(g))
         self.words = {}
         for g in glyphs:
@@ -142,6 +153,12 @@ def forms(glyphs, name_of, make):
         for name in Inventory(glyphs + out, name_of).framable():
             g = by_name[name]
             out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
+        # A glyph of a name carrying a syllable mark: smaller, leaving the mark its room.
+        if any(mark in by_name for mark, *_ in SYLLABLE_MARKS.values()):
+            for name in Inventory(glyphs, name_of).joinable():
+                for kind, (scale, cy) in MARKED.items():
+                    matrix = (scale, 0, 0, scale, 500 - 500 * scale, cy - 500 * scale)
+                    out.append(make(by_name[name], word_of(name, f"{kind}.cartouche"), matrix, 1000, True, 1))
     return out
 
 
@@ -210,10 +227,13 @@ def features(glyphs, name_of, latin_input=None):
         lookup("randomForms", [f"sub {b} from {glyph_list([b] + [x for x in a if x != b])};" for b, a in sorted(inv.alternates.items())])
         lookup("randomForm", [f"sub {glyph_list(sorted(inv.alternates))}' lookup randomForms uniFE00;"], "rand")
 
+    before = len(lookups)
     (latin_input or latin_words)(inv, lookup, fea)
+    latin = len(lookups) > before
 
     joinable = inv.joinable()
     fea.append(f"@Joinable = {glyph_list(joinable)};")
+    latin_at = latin_syllable_marks(inv, lookup) if latin else False
 
     # calt, joiners: glyph + U+F1995 (or U+200D) + glyph stack in one cell, glyph + U+F1996 +
     # glyph stand side by side in one; all three must be the rule's input, so that a U+200C
@@ -251,6 +271,7 @@ def features(glyphs, name_of, latin_input=None):
         lookup("frameBack", back, "calt", "IgnoreMarks")
         lookup("unframe", ["sub @Framed by @Framable;"])
         lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
+        syllable_marks(inv, lookup, fea, latin_at)
 
     # calt, long pi: pi (or the start of long pi) followed by a glyph with the long-pi
     # extension takes the form whose stroke runs on into the extension; the last
@@ -263,6 +284,7 @@ def features(glyphs, name_of, latin_input=None):
     if has("tp.longpi.ext", "tp.longpi.ext.last"):
         lookup("longPiEnd", ["ignore sub tp.longpi.ext' @Base tp.longpi.ext;",
                              "sub tp.longpi.ext' by tp.longpi.ext.last;"], "calt")
+    own_stroke_runs(inv, lookup)
     if has("tp.revlong.start", "tp.revlong.ext", "tp.long.ext"):
         lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "calt")
 
@@ -293,6 +315,65 @@ def features(glyphs, name_of, latin_input=None):
     return "\n".join(fea)
 
 
+def latin_syllable_marks(inv, lookup):
+    """calt, ahead of the joiners and names: in the Latin input `,` after a glyph word
+    stands for the mark under it and `'` for the mark over it. Whether they stand in a name
+    is known only once the names are framed, so they become marks of their own until then
+    (and "]" after one still ends the name). Returns whether the rules are there."""
+    has = inv.has
+    signs = [(latin, sign) for _, _, latin, sign in SYLLABLE_MARKS.values() if has(latin, sign)]
+    if not signs or not has("tp.cartoucheEnd", "bracketright"):
+        return False
+    lookup("latinSyllableMarks", [f"sub @Joinable {sign}' by {latin};" for latin, sign in signs], "calt")
+    lookup("latinSyllableNameEnd", [f"sub {glyph_list(l for l, _ in signs)} bracketright' by tp.cartoucheEnd;"], "calt")
+    return True
+
+
+def syllable_marks(inv, lookup, fea, latin):
+    """calt, once the names are framed: a framed glyph followed by a syllable mark (after
+    U+F1992, if the keys put one there) takes its marked form, three quarters its size, and the
+    mark its framed variant, drawn in the room that leaves inside the frame. Marks typed in
+    the Latin input that stand in no name are the signs they were typed as."""
+    has = inv.has
+    kinds = {k: v for k, v in SYLLABLE_MARKS.items() if has(v[0], v[1])}
+    if not kinds:
+        return
+    plain = [form_name(n, "cartouche") for n in inv.joinable()]
+    fea.append(f"@FramedPlain = {glyph_list(plain)};")
+    marked_rules, mark_rules = [], []
+    for kind, (mark, framed, typed, _) in kinds.items():
+        marks = glyph_list([mark] + ([typed] if latin else []))
+        fea.append(f"@Framed{kind.capitalize()} = {glyph_list(form_name(n, kind + '.cartouche') for n in inv.joinable())};")
+        lookup(f"toMarked{kind.capitalize()}", [f"sub @FramedPlain by @Framed{kind.capitalize()};"])
+        for between in ("", " tp.cartoucheExtension"):
+            marked_rules.append(f"sub @FramedPlain' lookup toMarked{kind.capitalize()}{between} {marks};")
+            mark_rules.append(f"sub @Framed{kind.capitalize()}{between} {marks}' by {framed};")
+    lookup("syllableMarked", marked_rules, "calt")
+    lookup("syllableMarks", mark_rules, "calt")
+    if latin:
+        lookup("latinSignsAgain", [f"sub {typed} by {sign};" for _, _, typed, sign in kinds.values()], "calt")
+
+
+def own_stroke_runs(inv, lookup):
+    """calt: a glyph with a running form (WORD.long, WORD.revlong) before the start of a long
+    glyph, with a glyph and its U+F1999 after it, runs its own stroke under (or over) the
+    glyphs: the glyph takes that form, the start draws nothing, each U+F1999 of the run draws
+    the bar, the last one ends round, and the end after it draws nothing. Without such a
+    glyph the start and end keep their corners."""
+    has = inv.has
+    for kind, start, end in (("long", "tp.long.start", "tp.long.end"), ("revlong", "tp.revlong.start", "tp.revlong.end")):
+        run, last, joined = f"tp.{kind}.ext.run", f"tp.{kind}.ext.last", f"tp.{kind}.start.joined"
+        glyphs = [g for g in inv.ideographs if has(f"{g}.{kind}")]
+        if not glyphs or not has(start, "tp.long.ext", run, last, joined, f"tp.{kind}.end.joined"):
+            continue
+        lookup(f"{kind}OwnStroke", [f"sub {g}' {start} @Base tp.long.ext by {g}.{kind};" for g in glyphs], "calt")
+        lookup(f"{kind}OwnStart", [f"sub {glyph_list(g + '.' + kind for g in glyphs)} {start}' by {joined};"], "calt")
+        lookup(f"{kind}OwnRun", [f"sub [{joined} {run}] @Base tp.long.ext' by {run};"], "calt")
+        lookup(f"{kind}OwnLast", [f"ignore sub {run}' @Base {run};", f"sub {run}' by {last};"], "calt")
+        if has(end):
+            lookup(f"{kind}OwnEnd", [f"sub {last} {end}' by tp.{kind}.end.joined;"], "calt")
+
+
 def latin_words(inv, lookup, fea):
     has = inv.has
     # liga: Latin words as on the word keys become their glyphs, whole words only: not
@@ -311,8 +392,12 @@ def latin_words(inv, lookup, fea):
         for word, _ in words:
             marked = [f"{ch}'" for ch in word]
             nested = "latinWordGlyphs" if len(word) > 1 else "latinLetterWords"
+            matched = " ".join([marked[0], "lookup", nested] + marked[1:])
+            # HarfBuzz passes over U+200D when it looks for a following letter: a word
+            # before the joiner is whole, and the rule that names the joiner comes first.
+            rules.append(f"sub {matched} uni200D;")
             rules.append(f"ignore sub {' '.join(marked)} @Letter;")
-            rules.append(f"sub {' '.join([marked[0], 'lookup', nested] + marked[1:])};")
+            rules.append(f"sub {matched};")
         fea.append(f"@Letter = {glyph_list(LETTERS)};")
         lookup("latinWords", rules, "liga")
         # "[" before a word and "]" after one are the cartouche's ends.

@@ -1,4 +1,4 @@
-#include "font/install.h"
+#include "font/place.h"
 
 #include "font/fontdata.h"
 #include "gui/gui.h"

@@ -119,6 +119,12 @@ RUNS = [
     ("long pi: standalone start, glyph", ["tp.longpi.start", "tp.toki"]),
     ("long glyph", ["tp.long.start", "tp.sona", "tp.long.ext", "tp.pona", "tp.long.ext", "tp.long.end"]),
     ("reverse long glyph", ["tp.revlong.start", "tp.sona", "tp.revlong.ext", "tp.pona", "tp.revlong.ext", "tp.revlong.end"]),
+    ("lon running its own stroke", ["tp.lon.long", "tp.long.start.joined", "tp.sona", "tp.long.ext.run", "tp.pona",
+                                    "tp.long.ext.last", "tp.long.end.joined"]),
+    ("tawa, kama, powe running theirs", ["tp.tawa.long", "tp.jan", "tp.long.ext.last", "tp.kama.long", "tp.jan",
+                                         "tp.long.ext.last", "tp.powe.long", "tp.jan", "tp.long.ext.last"]),
+    ("la running its bracket over", ["tp.la.revlong", "tp.revlong.start.joined", "tp.sona", "tp.revlong.ext.run",
+                                     "tp.pona", "tp.revlong.ext.last", "tp.revlong.end.joined"]),
     ("cartouche for comparison", ["tp.cartoucheStart", "tp.sona", "tp.cartoucheExtension", "tp.pona",
                                   "tp.cartoucheExtension", "tp.cartoucheEnd"]),
     ("joiners standalone", ["tp.jan", "tp.joiner.stack", "tp.pona", "tp.joiner.scale", "tp.toki"]),
@@ -148,9 +154,16 @@ def run_sheet(font, out):
 # How far a bar that meets a neighbour's bar runs on beyond the cell edge, under the
 # neighbour's: the same as build-font.py's BAR_OVERLAP for the framed forms.
 OVERLAP = 40
-# The pieces whose bar runs on into the next cell (start) or back into the cell before (end).
+# The pieces whose bar runs on into the next cell (start) or back into the cell before (end);
+# the glyphs that run their own stroke (WORD.long, WORD.revlong) are starts too.
 STARTS = ("tp.longpi.pi", "tp.long.start", "tp.revlong.start")
 ENDS = ("tp.long.end", "tp.revlong.end")
+
+
+def running_forms(font):
+    """(form, the extension it meets) for each glyph that runs its own stroke."""
+    return [(n, "tp.long.ext.run" if n.endswith(".long") else "tp.revlong.ext.run")
+            for n in font.tt.getGlyphOrder() if n.endswith((".long", ".revlong")) and n.count(".") == 2]
 
 
 def check_joins(font):
@@ -162,7 +175,8 @@ def check_joins(font):
     pairs = [("tp.longpi.pi", "tp.longpi.ext"), ("tp.longpi.pi", "tp.longpi.ext.last"),
              ("tp.long.start", "tp.long.ext"), ("tp.long.end", "tp.long.ext"),
              ("tp.revlong.start", "tp.revlong.ext"), ("tp.revlong.end", "tp.revlong.ext"),
-             ("tp.long.start", "tp.longpi.ext")]
+             ("tp.long.start", "tp.longpi.ext"), ("tp.long.start", "tp.long.ext.run"),
+             ("tp.revlong.start", "tp.revlong.ext.run")] + running_forms(font)
     for piece, ext in pairs:
         eb = font.bounds(ext)
         # The bar's height band: an extension is nothing but its bar.
@@ -170,7 +184,7 @@ def check_joins(font):
         bar = bar_band(font, piece, band)
         if bar != band:
             faults.append(f"{piece} meets {ext} at y {bar}, the extension spans y {band}")
-    for name in STARTS + ENDS:
+    for name in STARTS + ENDS + tuple(form for form, _ in running_forms(font)):
         b, adv = font.bounds(name), font.advance(name)
         # The joining side runs on by the overlap; the run's outer side stays in the cell.
         left, right = (-OVERLAP, adv) if name in ENDS else (0, adv + OVERLAP)
@@ -178,11 +192,12 @@ def check_joins(font):
         if b[0] < left or b[2] > right or joining != (left if name in ENDS else right):
             faults.append(f"{name}: ink over x {b[0]}..{b[2]}; it must stay within {left}..{right} "
                           f"and its bar reach x {left if name in ENDS else right}")
-    for name in ("tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext"):
+    for name in ("tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext", "tp.long.ext.run",
+                 "tp.long.ext.last", "tp.revlong.ext.run", "tp.revlong.ext.last"):
         b = font.bounds(name)
         # Both ends overlap their neighbours, but for the last extension's round end,
         # which stops under its glyph.
-        right_ok = b[2] < 0 if name == "tp.longpi.ext.last" else b[2] == OVERLAP
+        right_ok = b[2] < 0 if name.endswith(".last") else b[2] == OVERLAP
         if font.advance(name) != 0 or b[0] != -1000 - OVERLAP or not right_ok:
             faults.append(f"{name} must have advance 0 and ink over the cell before its origin, "
                           f"{OVERLAP} beyond its edges: x {b[0]}..{b[2]}")

@@ -76,6 +76,11 @@ constexpr int fontProofQuality = 16;
 enum class Mode { windows, headless };
 constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
 bool start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
+// How the desktop knows the windows' program, set before start(): the name of its
+// desktop entry without ".desktop" (under Wayland also its app id), and its icon as PNGs
+// of several sizes, which its windows carry (_NET_WM_ICON on X11). The bytes must live
+// as long as the program.
+void setApplicationIdentity(std::string_view desktopEntry, std::span<const std::span<const std::uint8_t>> iconPngs);
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
@@ -84,6 +89,16 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
+// The device pixels of an image view at (x, y) that the window can show: a longer picture
+// is cut off by the window's edge.
+struct ViewRoom {
+    int width, height;
+};
+ViewRoom imageViewRoom(int x, int y);
+// A view of a picture of pictureWidth x pictureHeight device pixels of which only `part`,
+// its top-left corner, is held and shown: the view is the picture's size, as
+// addImageView's is.
+int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part);
 // A button that opens a menu instead of sending a click; each item of the menu, when
 // chosen, sends clickEvent with its own id. Item ids name nothing else.
 int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
@@ -150,6 +165,11 @@ bool putClipboardText(std::u16string_view text);
 // Offers the image as image/png (the bytes writeImageFile writes) and image/bmp. With no
 // such image, or one that can't be encoded, the clipboard is left empty and false returned.
 bool putClipboardImage(int imageId);
+// The same for a picture given as its PNG, which the clipboard keeps as it is.
+bool putClipboardPng(std::vector<std::uint8_t> png);
+// Gives the memory freed since back to the system, which the allocator would otherwise
+// keep for the process.
+void returnFreeMemory();
 // The text on the clipboard, as another program put it there; empty when there is none.
 std::u16string clipboardText();
 

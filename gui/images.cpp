@@ -1,6 +1,6 @@
 // Off-screen 24-bit images, raster access and anti-aliased vector text on QImage.
 #include "gui/gui.h"
-#include "gui/files.h"
+#include "files/files.h"
 #include "encode/picture.h"
 #include "gui/runtime.h"
 

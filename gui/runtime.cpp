@@ -2,7 +2,7 @@
 // in gui/widgets.cpp, which alone needs Qt Widgets.
 #include "gui/gui.h"
 #include "encode/fontnames.h"
-#include "gui/files.h"
+#include "files/files.h"
 #include "encode/picture.h"
 #include "gui/runtime.h"
 
@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMimeData>
 #include <QScreen>
 #include <QSocketNotifier>
@@ -52,6 +54,8 @@ struct Runtime {
     std::u16string lastText;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
+    QString desktopEntry;
+    std::vector<std::span<const std::uint8_t>> iconPngs;
 };
 
 // Never destroyed: when the display goes away, Qt ends the process with exit() from
@@ -228,6 +232,27 @@ void prepareHeadless()
 
 } // namespace
 
+void setApplicationIdentity(std::string_view desktopEntry, std::span<const std::span<const std::uint8_t>> iconPngs)
+{
+    runtime().desktopEntry = QString::fromUtf8(desktopEntry.data(), static_cast<qsizetype>(desktopEntry.size()));
+    runtime().iconPngs.assign(iconPngs.begin(), iconPngs.end());
+}
+
+namespace {
+
+QIcon applicationIcon(const std::vector<std::span<const std::uint8_t>>& pngs)
+{
+    QIcon icon;
+    for (const std::span<const std::uint8_t> png : pngs) {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(png.data(), static_cast<uint>(png.size()), "PNG"))
+            icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace
+
 bool start(int& argc, char** argv, Mode mode, double headlessDpi)
 {
     if (runtime().application)
@@ -246,6 +271,10 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // 100 MiB never used, and under an address-space limit the reader's allocation then
     // fails and libxcb closes the display connection, ending the window.
     mallopt(M_ARENA_MAX, 1);
+    // Large blocks (a long line's inks, its PNG) come straight from the system and go back
+    // to it when freed: glibc otherwise raises this threshold at the first such block
+    // freed, and then keeps the memory of every later picture for the process.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // However the process ends, exit() included, no temporary file of ours stays behind.
     static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
@@ -254,14 +283,19 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // descriptors, where Qt's ends with a fatal message that endOnFatal handles.
     ::setenv("QT_NO_GLIB", "1", 0);
     const QtMessageHandler previous = qInstallMessageHandler(endOnFatal);
+    if (runtime().widgets && !runtime().desktopEntry.isEmpty())
+        QGuiApplication::setDesktopFileName(runtime().desktopEntry);
     if (runtime().widgets)
         runtime().application = windowsPart().makeApplication(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
     qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    if (runtime().widgets)
+    if (runtime().widgets) {
         watchEndingSignals();
+        if (const QIcon icon = applicationIcon(runtime().iconPngs); !icon.isNull())
+            QGuiApplication::setWindowIcon(icon);
+    }
     return true;
 }
 
@@ -281,13 +315,31 @@ void shutdown()
     r.application.reset();
 }
 
+namespace {
+
+// Set by returnFreeMemory: the event loop gives back once more what the command's
+// aftermath freed, when it is about to wait.
+bool trimWhenIdle = false;
+
+} // namespace
+
 int nextEvent()
 {
     Runtime& r = runtime();
     if (!r.application)
         return closeEvent;
-    while (r.events.empty())
+    while (r.events.empty()) {
+        if (trimWhenIdle) {
+            // Once what the last command left for Qt (repaints, deferred deletions) is
+            // done, and before the wait.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            trimWhenIdle = false;
+            ::malloc_trim(0);
+            continue;
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::EventLoopExec);
+    }
     return takeQueuedEvent();
 }
 
@@ -461,16 +513,25 @@ private:
 
 } // namespace
 
-bool putClipboardImage(int imageId)
+bool putClipboardImage(int imageId) { return putClipboardPng(encodedImage(imageId, ImageFormat::png)); }
+
+bool putClipboardPng(std::vector<std::uint8_t> png)
 {
     if (!runtime().application)
         return false;
-    const std::vector<std::uint8_t> png = encodedImage(imageId, ImageFormat::png);
     if (png.empty()) {
         emptyClipboard();
         return false;
     }
-    return setClipboard(std::make_unique<PictureMimeData>(toByteArray(png)));
+    QByteArray bytes = toByteArray(png);
+    png = {}; // one copy at a time
+    return setClipboard(std::make_unique<PictureMimeData>(std::move(bytes)));
+}
+
+void returnFreeMemory()
+{
+    ::malloc_trim(0);
+    trimWhenIdle = true;
 }
 
 } // namespace gui

@@ -513,7 +513,21 @@ int addTextLabel(int id, int x, int y, int width, int height, std::u16string_vie
     return placeControl(id, std::move(label), x, y, width, height);
 }
 
-int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
+namespace {
+
+// Device pixels of the window from (x, y) to its right and bottom edges.
+// (x, y) is in the window's design: where its scaling puts it now counts.
+ViewRoom roomFrom(int x, int y)
+{
+    const double scale = windows().window->devicePixelRatioF();
+    const Place at = scaledPlace({x, y, 0, 0}, windows().scaling);
+    return {static_cast<int>(std::lround((windows().window->width() - at.x) * scale)),
+            static_cast<int>(std::lround((windows().window->height() - at.y) * scale))};
+}
+
+// A view sized as a picture of these device pixels, showing the pixmap at its top-left.
+int placeImageView(int id, int x, int y, int width, int height, const QImage* shown, int pictureWidth,
+                   int pictureHeight)
 {
     const std::optional<int> taken = takeControlId(id);
     if (!taken)
@@ -523,26 +537,45 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
     view->setFrameStyle(QFrame::NoFrame);
     view->setContentsMargins(0, 0, 0, 0);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (const QImage* pixels = imagePixels(image)) {
-        // Only the part of a long picture that lies inside the window as it is now is
-        // shown: the view holds that part alone (a window made larger shows more of it
-        // from the next picture on).
-        const double scale = windows().window->devicePixelRatioF();
-        const Place at = scaledPlace({x, y, 0, 0}, windows().scaling);
-        const int shownWidth = static_cast<int>(std::lround((windows().window->width() - at.x) * scale));
-        const int shownHeight = static_cast<int>(std::lround((windows().window->height() - at.y) * scale));
-        QPixmap pixmap = QPixmap::fromImage(
-            pixels->width() > shownWidth || pixels->height() > shownHeight
-                ? pixels->copy(0, 0, std::clamp(shownWidth, 1, pixels->width()),
-                               std::clamp(shownHeight, 1, pixels->height()))
-                : *pixels);
+    if (shown) {
+        QPixmap pixmap = QPixmap::fromImage(*shown);
         // One image pixel to one screen pixel, whatever the scale of the screen.
         pixmap.setDevicePixelRatio(windows().window->devicePixelRatioF());
         view->setPixmap(pixmap);
-        width = static_cast<int>(std::lround(pixels->width() / windows().window->devicePixelRatioF()));
-        height = static_cast<int>(std::lround(pixels->height() / windows().window->devicePixelRatioF()));
+        width = static_cast<int>(std::lround(pictureWidth / windows().window->devicePixelRatioF()));
+        height = static_cast<int>(std::lround(pictureHeight / windows().window->devicePixelRatioF()));
     }
     return placeControl(id, std::move(view), x, y, width, height, true);
+}
+
+} // namespace
+
+ViewRoom imageViewRoom(int x, int y)
+{
+    if (!windows().window)
+        return {0, 0};
+    return roomFrom(x, y);
+}
+
+int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
+{
+    const QImage* pixels = imagePixels(image);
+    if (!pixels || !windows().window)
+        return placeImageView(id, x, y, width, height, nullptr, 0, 0);
+    // Only the part of a long picture that lies inside the window as it is now is
+    // shown: the view holds that part alone (a window made larger shows more of it from
+    // the next picture on).
+    const ViewRoom room = roomFrom(x, y);
+    const QImage shown = pixels->width() > room.width || pixels->height() > room.height
+                             ? pixels->copy(0, 0, std::clamp(room.width, 1, pixels->width()),
+                                            std::clamp(room.height, 1, pixels->height()))
+                             : *pixels;
+    return placeImageView(id, x, y, width, height, &shown, pixels->width(), pixels->height());
+}
+
+int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part)
+{
+    return placeImageView(id, x, y, pictureWidth, pictureHeight, imagePixels(part), pictureWidth, pictureHeight);
 }
 
 bool setControlText(int id, std::u16string_view text)

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
   libpng-dev zlib1g-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev
   python3 python3-fontforge python3-fonttools python3-pil
   libfreetype-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
@@ -15,6 +15,7 @@ packages=(
   libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev util-linux
   weston qt6-wayland wl-clipboard
   locales-all
+  libxtst-dev wayland-protocols libwayland-dev libwayland-bin sway python3-gi gir1.2-gtk-3.0 x11-xserver-utils
   desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
   pango1.0-tools poppler-utils python3-brotli
 )

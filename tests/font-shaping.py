@@ -60,21 +60,28 @@ def ink_runs(text, y, step=10, column=None):
         placed.append((g["g"], pen + g["dx"], g["dy"]))
         pen += g["ax"]
     steps = range(-step, pen + step, step) if column is None else range(1000 + step, -step, -step)
-    runs, inside = [], False
-    for at in steps:
-        x, y = (at, y) if column is None else (column, at)
-        hit = False
+
+    def hit(at):
+        x, y_ = (at, y) if column is None else (column, at)
         for name, gx, gy in placed:
-            probe = PointInsidePen(glyph_set, (x - gx, y - gy))
+            probe = PointInsidePen(glyph_set, (x - gx, y_ - gy))
             glyph_set[name].draw(probe)
             if probe.getResult():
-                hit = True
-                break
-        if hit and not inside:
+                return True
+        return False
+    return runs_of(steps, hit)
+
+
+def runs_of(positions, inked):
+    """The [first, last] of each run of positions where inked(position) holds."""
+    runs, inside = [], False
+    for at in positions:
+        ink = inked(at)
+        if ink and not inside:
             runs.append([at, at])
-        if hit:
+        if ink:
             runs[-1][1] = at
-        inside = hit
+        inside = ink
     return runs
 
 
@@ -90,6 +97,11 @@ def frame_closes(glyphs, framed=None):
     got = names(text)
     framed = framed or [cmap[g] + ".cartouche" for g in glyphs]
     expect(got == ["tp.cartoucheStart"] + framed + ["tp.cartoucheEnd"], f"not framed: {got}")
+    bars_unbroken(text)
+
+
+def bars_unbroken(text):
+    """Both bars of the name in text one unbroken stroke from stub to stub."""
     width = sum(g["ax"] for g in shape(text))
     for y in (40, 960):
         runs = ink_runs(text, y)
@@ -241,6 +253,74 @@ def reverse_long_glyph():
     expect(len(runs) == 1 and runs[0][0] <= 250 and runs[0][1] >= 2750, f"bar under the glyphs: {runs}")
 
 
+def rendered_row(text, size, y_units):
+    """The dark runs (first, last pixel) of the line y_units up the em, in the text as
+    hb-view renders it at size pixels an em."""
+    import tempfile
+    from PIL import Image
+    with tempfile.NamedTemporaryFile(suffix=".png") as png:
+        subprocess.run(["hb-view", f"--font-size={size}", "--margin=0", "--output-format=png", "-o", png.name,
+                        FONT, text], check=True, capture_output=True)
+        image = Image.open(png.name).convert("L")
+        image.load()
+    row = min(round((1000 - y_units) / 1000 * size), image.size[1] - 1)
+    return runs_of(range(image.size[0]), lambda x: image.getpixel((x, row)) < 128)
+
+
+def long_glyphs_own_stroke():
+    # lon (and the others that end in a low stroke) before a long glyph runs that stroke on
+    # under the three glyphs: one dark run on the stroke's row, from where the stroke leaves
+    # the glyph (x in its cell; tawa's and kama's back feet stand apart) to the end under
+    # the last one; la runs its bracket's end over them. Others keep the corners.
+    L, X, R = 0xF1997, 0xF1999, 0xF1998
+    for word, code, leaves in (("lon", 0xF192C, 150), ("tawa", 0xF1969, 622), ("kama", 0xF1916, 640),
+                               ("powe", 0xF19A3, 150)):
+        text = cp(code, L, TOKI, X, PONA, X, JAN, X, R)
+        expect_names(text, [f"tp.{word}.long", "tp.long.start.joined", "tp.toki", "tp.long.ext.run", "tp.pona",
+                            "tp.long.ext.run", "tp.jan", "tp.long.ext.last", "tp.long.end.joined"])
+        for size in (25, 50):
+            runs = rendered_row(text, size, 40)
+            expect(runs and runs[-1][0] <= (leaves + 40) / 1000 * size and runs[-1][1] >= 3.8 * size
+                   and (leaves > 150 or len(runs) == 1), f"{word}'s stroke at {size} px: {runs}")
+    text = cp(0xF1921, 0xF199A, TOKI, X, PONA, X, 0xF199B)
+    expect_names(text, ["tp.la.revlong", "tp.revlong.start.joined", "tp.toki", "tp.revlong.ext.run", "tp.pona",
+                        "tp.revlong.ext.last", "tp.revlong.end.joined"])
+    for size in (25, 50):
+        runs = rendered_row(text, size, 960)
+        expect(len(runs) == 1 and runs[0][0] <= 0.85 * size and runs[0][1] >= 2.8 * size, f"la at {size} px: {runs}")
+    expect_names(cp(TOKI, L, PONA, X, R), ["tp.toki", "tp.long.start", "tp.pona", "tp.long.ext", "tp.long.end"])
+    # Without a glyph after the start nothing runs on.
+    expect_names(cp(0xF192C, L, R), ["tp.lon", "tp.long.start", "tp.long.end"])
+
+
+UNDER, OVER = 0x10FF00, 0x10FF01
+
+
+def syllable_marks():
+    # A mark under or over a glyph of a name: the glyph shrinks, the dot stands between it
+    # and the bar, and the frame stays closed; typed as combining marks (after the keys'
+    # U+F1992 too) or in the Latin input as , and ' after a word inside [ ].
+    marked = ["tp.toki.under.cartouche", "tp.syllable.under.framed", "tp.pona.over.cartouche",
+              "tp.syllable.over.framed", "tp.jan.cartouche"]
+    frame_closes([TOKI, UNDER, PONA, OVER, JAN], marked)
+    frame_closes([TOKI, EXT, UNDER, PONA, EXT, OVER], [marked[0], "tp.cartoucheExtension", marked[1], marked[2],
+                                                      "tp.cartoucheExtension", marked[3]])
+    latin = ["tp.cartoucheStart", marked[0], marked[1], "tp.space.cartouche", marked[2], marked[3], "tp.cartoucheEnd"]
+    expect_names("[toki, pona']", latin)
+    bars_unbroken("[toki, pona']")
+    expect_names("[toki,]", ["tp.cartoucheStart", marked[0], marked[1], "tp.cartoucheEnd"])
+    for text, kind in ((cp(START, MOKU, UNDER, END), "under"), (cp(START, SONA, OVER, END), "over")):
+        (dot,) = placed_boxes(text, lambda name: "syllable" in name)
+        (glyph,) = placed_boxes(text, lambda name: f".{kind}.cartouche" in name)
+        clear = dot[3] + 30 <= glyph[1] and dot[1] >= 100 if kind == "under" else dot[1] >= glyph[3] + 30 and dot[3] <= 900
+        expect(clear and glyph[0] < dot[0] < dot[2] < glyph[2], f"the {kind} mark {dot} beside the glyph {glyph}")
+    # Outside a name the signs stay signs, and the combining marks stay marks.
+    expect_names("toki, pona' [jan],", ["tp.toki", "comma", "space", "tp.pona", "quotesingle", "space",
+                                         "tp.cartoucheStart", "tp.jan.cartouche", "tp.cartoucheEnd", "comma"])
+    expect_names(cp(TOKI, UNDER, START, PONA, END), ["tp.toki", "u10FF00", "tp.cartoucheStart", "tp.pona.cartouche",
+                                                     "tp.cartoucheEnd"])
+
+
 def alternates():
     expect_names(cp(KALA, 0xFE01), ["tp.kala.alt1"])
     expect_names(cp(TOKI, 0xFE01), ["tp.toki", "space"])  # no alternate: unchanged, selector hidden
@@ -275,6 +355,9 @@ def latin_words():
                                 "tp.pona.cartouche", "tp.cartoucheEnd"])
     expect_names("[x]", ["bracketleft", "x", "bracketright"])
     expect(shape("\u3000")[0]["ax"] == 1000, "full-width space")
+    # U+200D between two words stacks them; after letters that are no word it joins nothing.
+    expect_names("toki\u200dpona", ["tp.toki.stack.top", "tp.pona.stack.bottom"])
+    expect(not any(n.startswith("tp.") for n in names("xtoki\u200dpona")), names("xtoki\u200dpona"))
 
 
 def key_line_unchanged():
@@ -296,8 +379,8 @@ def key_line_unchanged():
 def character_map():
     wanted = (set(range(0x20, 0x7F)) | {0x200C, 0x200D} | set(range(0x2190, 0x2194)) | set(range(0x2196, 0x219A))
               | {0x3000} | set(range(0xFE00, 0xFE09)) | set(range(0xF1900, 0xF1989)) | set(range(0xF1990, 0xF19A7))
-              | {0xF19AE, 0xF19C0})
-    expect(len(wanted) == 277 and set(cmap) == wanted, f"differs: {sorted(set(cmap) ^ wanted)}")
+              | {0xF19AE, 0xF19C0, 0x10FF00, 0x10FF01})
+    expect(len(wanted) == 279 and set(cmap) == wanted, f"differs: {sorted(set(cmap) ^ wanted)}")
     tables = {(t.platformID, t.platEncID, t.format): set(t.cmap) for t in font["cmap"].tables}
     expect(tables.get((3, 1, 4)) == {c for c in wanted if c <= 0xFFFF}, "format 4")
     expect(tables.get((3, 10, 12)) == wanted, "format 12")
@@ -358,6 +441,8 @@ CASES = {
     "random_forms": random_forms,
     "long_pi": long_pi,
     "long_glyphs": reverse_long_glyph,
+    "long_glyphs_own_stroke": long_glyphs_own_stroke,
+    "syllable_marks": syllable_marks,
     "key_line_unchanged": key_line_unchanged,
     "character_map": character_map,
 }

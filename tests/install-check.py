@@ -86,12 +86,25 @@ def expected_files(icon_sizes):
 
 # --- the pieces of an installation -----------------------------------------------------
 
+def desktop_groups(text):
+    """The key-value pairs of each [group] of a desktop entry."""
+    groups, group = {}, None
+    for line in text.splitlines():
+        if line.startswith("[") and line.endswith("]"):
+            group = groups.setdefault(line[1:-1], {})
+        elif "=" in line and group is not None:
+            key, value = line.split("=", 1)
+            group[key] = value
+    return groups
+
+
 def check_desktop_entry(prefix):
     path = os.path.join(prefix, "share/applications/%s.desktop" % APP_ID)
     result = run(["desktop-file-validate", path])
     check(result.returncode == 0 and not result.stdout.strip(),
           "desktop-file-validate: %s%s" % (result.stdout, result.stderr))
-    entry = dict(line.split("=", 1) for line in open(path, encoding="utf-8").read().splitlines() if "=" in line)
+    groups = desktop_groups(open(path, encoding="utf-8").read())
+    entry = groups.get("Desktop Entry", {})
     check(os.path.isfile(os.path.join(prefix, "bin", entry.get("Exec", "?"))),
           "the desktop entry starts %r, which is not an installed program" % entry.get("Exec"))
     check(entry.get("TryExec") == entry.get("Exec"), "TryExec %r differs from Exec" % entry.get("TryExec"))
@@ -101,6 +114,9 @@ def check_desktop_entry(prefix):
     check({"Utility", "TextTools", "Accessibility"} <= set(categories), "categories %s" % categories)
     keywords = entry.get("Keywords", "").split(";")
     check({"toki pona", "sitelen pona"} <= set(keywords), "keywords %s" % keywords)
+    direct = groups.get("Desktop Action direct", {})
+    check("direct" in entry.get("Actions", "").split(";") and direct.get("Exec") == entry.get("Exec") + " --direct",
+          "the desktop entry's action for direct mode: Actions %r, Exec %r" % (entry.get("Actions"), direct.get("Exec")))
 
 
 def check_metainfo(prefix, version):
@@ -243,7 +259,7 @@ def check_package(build, version, cpack, icon_sizes):
 
         fields = {}
         for name in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer", "Depends",
-                     "Description", "Homepage"):
+                     "Recommends", "Description", "Homepage"):
             fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
         check(fields["Package"] == "velomarin" and fields["Version"] == version and fields["Architecture"] == arch,
               "control: package %(Package)r, version %(Version)r, architecture %(Architecture)r" % fields)
@@ -257,6 +273,9 @@ def check_package(build, version, cpack, icon_sizes):
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libpng16-16", "zlib1g"):
             check(library in depends, "control: Depends lacks %s: %r" % (library, fields["Depends"]))
         check(all("(>=" in d for d in fields["Depends"].split(", ")), "control: unversioned Depends %r" % fields)
+        # Wayland as the documentation suggests it, and the face the window's words ask for.
+        recommends = {d.split()[0] for d in fields["Recommends"].split(", ") if d}
+        check({"qt6-wayland", "fonts-liberation2"} <= recommends, "control: Recommends %r" % fields["Recommends"])
         check("\n ." in fields["Description"] and "sitelen pona" in fields["Description"].split("\n")[0],
               "control: description %r" % fields["Description"])
 

@@ -70,6 +70,9 @@ SYNTAX = [
                              "tp.long.end"]),
     ("pi{toki pona}", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona", "tp.longpi.ext.last"]),
     ("x{pona}", "", ["x", "braceleft", "tp.pona", "braceright"]),
+    # The run ends at }: what follows keeps its space and takes no stroke.
+    ("pi{toki} ni toki{pona} mi", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext.last", "tp.ni", "tp.toki",
+                                       "tp.long.start", "tp.pona", "tp.long.ext", "tp.long.end", "tp.mi"]),
     # ni's directions, alternates, the ideographic space.
     ("ni> ni< ni^ niv ni^> niv<", "", ["tp.ni.right", "tp.ni.left", "tp.ni.up", "tp.ni", "tp.ni.upright",
                                        "tp.ni.downleft"]),
@@ -143,6 +146,17 @@ def pango_wrap():
 
 
 def coverage():
+    # The sheet of the Latin beyond ASCII, for a person to look at.
+    rows = [range(0xA0, 0xE0), range(0xE0, 0x120), range(0x120, 0x160), range(0x160, 0x180),
+            [0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2020, 0x2021, 0x2022, 0x2026,
+             0x2030, 0x2039, 0x203A, 0x20AC, 0x2122, 0x2212, 0x192, 0x2C6, 0x2C7, 0x2D8, 0x2D9, 0x2DA, 0x2DB,
+             0x2DC, 0x2DD]]
+    sheet = Image.new("L", (2000, 80 * len(rows) + 20), 255)
+    draw = ImageDraw.Draw(sheet)
+    face = ImageFont.truetype(LATIN, 48)
+    for i, row in enumerate(rows):
+        draw.text((10, 70 + 80 * i), "".join(chr(c) for c in row), font=face, fill=0, anchor="ls")
+    sheet.save(os.path.join(ARTEFACTS, "latin-sheet.png"))
     for font in (LATIN, UCSUR):
         for language in ("de", "en", "fr", "es", "pl", "cs"):
             out = subprocess.run(["fc-validate", "-l", language, font], capture_output=True, text=True).stdout

@@ -5,8 +5,8 @@ converted to PDF headless, the page rasterised, and the words found drawn as gly
 usage: libreoffice-font.py LATIN.otf ARTEFACTS
 
 Writer autocorrects the text as a writer types it, capitals at sentence starts among it;
-the document holds it as it comes out: "Toki pona li pona." The page's picture stays in
-ARTEFACTS for a person to look at. Exits 77 (skipped) when LibreOffice or pdftoppm is not
+the document holds it as it comes out: "Toki pona li pona." The pages' pictures stay in
+ARTEFACTS for a person to look at, with a page of the rest of the Latin input. Exits 77 (skipped) when LibreOffice or pdftoppm is not
 installed.
 """
 import os
@@ -89,6 +89,9 @@ def main():
         family = "Velomarin Sitelen Pona"
         glyphs = render(soffice, scratch, "Toki pona li pona.", family, "glyphs")
         letters = render(soffice, scratch, "Toki pona li pona.", "DejaVu Sans", "letters")
+        # For the person looking: the rest of the Latin input and accented text, wrapped.
+        render(soffice, scratch, "jan [sona_ona_nasin_jan_a] li pona. toki+pona toki&amp;pona pi{toki pona} "
+               "ni&gt; kala#1 — “Café” naïve Łódź…", family, "syntax")
     # Four glyphs and a full stop: five inked shapes (the glyphs' parts may split, a
     # word's letters would be 14); and wider than the same words in letters would be.
     got, letter_runs = ink_columns(glyphs), ink_columns(letters)

@@ -4,9 +4,13 @@
 // clicks at the places of its keys, as a user drives it.
 #include "app/app.h"
 #include "app/keytable.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "tempdir.h"
+#include "typeset/inkcache.h"
+#include "typeset/measure.h"
+#include "typeset/typeset.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,39 @@ inline bool clickControl(int id)
 }
 
 inline void clearLine() { clickControl(app::clearKey); }
+
+// The typesetter's inputs as the tests make them, as each program makes its own: the
+// glyph font from a file of the tests' own, in a slot no program uses, and an ink cache
+// kept beside that file.
+struct Typesetter {
+    font::GlyphFont font;
+    typeset::InkCache inks;
+};
+constexpr int testFontSlot = 41;
+
+inline Typesetter& typesetter()
+{
+    start();
+    static TempDir folder;
+    static Typesetter tools = [] {
+        const auto font = font::installGlyphFontAt(folder / font::glyphFontFileName, {testFontSlot});
+        EXPECT_TRUE(font) << "the glyph font must be installed";
+        if (!font)
+            return Typesetter{{testFontSlot, {}}, {}};
+        return Typesetter{*font, typeset::inksBeside(font->file, font::glyphFontData(), gui::rasterizerVersion())};
+    }();
+    return tools;
+}
+
+inline typeset::LineMeasure measure(const text::GlyphText& line, double size = typeset::glyphEmPixels)
+{
+    return typeset::measureGlyphs(line, typesetter().font, typesetter().inks, size);
+}
+
+inline std::optional<typeset::Picture> typesetLine(const text::GlyphText& line, int imageSlot = app::pictureSlot)
+{
+    return typeset::typesetLine(line, imageSlot, typesetter().font, typesetter().inks);
+}
 
 inline text::GlyphText glyph(int glyphId) { return text::fromCodePoint(app::glyphKeys[glyphId].codePoint); }
 

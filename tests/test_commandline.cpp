@@ -1,6 +1,6 @@
 // velomarin-typeset from the outside: where -o puts the picture, and what start-up
 // clears away.
-#include "font/install.h"
+#include "font/place.h"
 #include "pngcheck.h"
 #include "tempdir.h"
 

@@ -1,7 +1,7 @@
 // The program draws with its own glyph font even when the user has installed another
 // font of the same family. Its own binary: the look-alike must be on the system before
 // the GUI runtime starts.
-#include "font/install.h"
+#include "font/place.h"
 #include "app/ids.h"
 #include "encode/fontnames.h"
 #include "gui/gui.h"
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     ::setenv("FONTCONFIG_FILE", (home / "fonts.conf").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.path().c_str(), 1);
     gui::start(argc, argv);
-    if (!font::installGlyphFont()) {
+    if (!font::installGlyphFont({app::glyphsLargeFont})) {
         std::fprintf(stderr, "the glyph font could not be installed\n");
         return 1;
     }

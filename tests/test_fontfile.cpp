@@ -2,6 +2,7 @@
 #include "app/keytable.h"
 #include "app/textinput.h"
 #include "font/fontdata.h"
+#include "text/units.h"
 #include "pngcheck.h"
 
 #include <ft2build.h>
@@ -168,6 +169,20 @@ TEST_F(BuiltFont, everyGlyphHasInkInsideItsCell)
         } else {
             EXPECT_GE(box.xMin, 0) << key.word;
             EXPECT_LE(box.xMax, face->glyph->advance.x) << key.word;
+        }
+    }
+}
+
+// The typesetter sets a glyph with the long glyph after it as one string exactly where the
+// font has a form of it that runs its own stroke on.
+TEST_F(BuiltFont, theUnitsKnowTheGlyphsThatRunTheirOwnStroke)
+{
+    for (const auto& key : app::glyphKeys) {
+        for (const auto& [start, form] : {std::pair{text::longGlyphStart, ".long"},
+                                          std::pair{text::reverseLongGlyphStart, ".revlong"}}) {
+            const std::string name = "tp." + std::string(key.word) + form;
+            const bool drawn = FT_Get_Name_Index(face, name.c_str()) != 0;
+            EXPECT_EQ(text::runsItsOwnStroke(key.codePoint, start), drawn) << name;
         }
     }
 }

@@ -1,5 +1,5 @@
 #include "font/fontdata.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "pngcheck.h"
 #include "program.h"
 
@@ -10,6 +10,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Where these installations put the font: not the window's slots.
+constexpr int installSlot = 42;
 
 enum class Found { written, keptAsItWas, nothingWritten };
 
@@ -52,7 +55,7 @@ TEST_P(FontFiles, installLeavesTheRightFile)
     c.prepare(dir, path);
     const std::vector<std::uint8_t> before = fs::is_regular_file(fs::symlink_status(path)) ? pngcheck::readFile(path)
                                                                                               : std::vector<std::uint8_t>{};
-    EXPECT_EQ(font::installGlyphFontAt(path), c.registered);
+    EXPECT_EQ(font::installGlyphFontAt(path, {installSlot}).has_value(), c.registered);
     switch (c.expect) {
     case Found::written:
         EXPECT_FALSE(fs::is_symlink(path));
@@ -123,7 +126,7 @@ TEST(FontFilesAgain, aSymbolicLinkIsNeitherFollowedNorRegistered)
     const std::string path = dir / "nasin-nanpa-ucsur.otf";
     writeBytes(dir / "victim", {'k', 'e', 'e', 'p'});
     fs::create_symlink(dir / "victim", path);
-    EXPECT_TRUE(font::installGlyphFontAt(path));
+    EXPECT_TRUE(font::installGlyphFontAt(path, {installSlot}));
     EXPECT_EQ(pngcheck::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     // A link put there after the write is not registered either.
     fs::remove(path);
@@ -136,10 +139,10 @@ TEST(FontFilesAgain, aSecondInstanceFindsTheFileAndWritesNothing)
     program::start();
     TempDir dir;
     const std::string path = dir / "nasin-nanpa-ucsur.otf";
-    ASSERT_TRUE(font::installGlyphFontAt(path));
+    ASSERT_TRUE(font::installGlyphFontAt(path, {installSlot}));
     struct stat first {};
     ::stat(path.c_str(), &first);
-    ASSERT_TRUE(font::installGlyphFontAt(path));
+    ASSERT_TRUE(font::installGlyphFontAt(path, {installSlot}));
     struct stat second {};
     ::stat(path.c_str(), &second);
     EXPECT_EQ(first.st_ino, second.st_ino) << "the file was written again";

@@ -87,7 +87,8 @@ TEST_F(Keyboard, keysAreCreatedGlyphsFirstThenWordsThenActions)
 {
     std::vector<int> keys;
     for (const int id : gui::inspect::controlIds())
-        if (id != app::textDisplayId && id != app::previewId && id != app::optionsMenuId)
+        if (id != app::textDisplayId && id != app::previewId && id != app::optionsMenuId &&
+            id != app::directModeKey)
             keys.push_back(id);
     std::vector<int> expected;
     for (int i = 0; i < app::glyphKeyCount; ++i)

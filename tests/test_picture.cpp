@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <mutex>
 #include <random>
+#include <tuple>
 
 #include <zlib.h>
 
@@ -68,6 +71,33 @@ TEST(Png, isTheSameBytesEveryTime)
         const std::vector<std::uint8_t> first = encode::encodePng(p.rows());
         for (int run = 0; run < 5; ++run)
             ASSERT_EQ(encode::encodePng(p.rows()), first) << w << "x" << h;
+    }
+}
+
+// Rows made as they are deflated, in pieces of a row, give the bytes of the same rows
+// read from memory: one slice, slices of several rows, rows wider than a piece, alpha.
+TEST(Png, rowsMadeOnDemandGiveTheBytesOfRowsInMemory)
+{
+    for (const auto& [w, h, channels] : {std::tuple{120, 40, 3}, std::tuple{2000, 90, 3}, std::tuple{50000, 7, 3},
+                                         std::tuple{30000, 3, 4}}) {
+        Picture p = randomPicture(w * channels / 3, h, 5);
+        p.width = w;
+        const encode::PixelRows inMemory{p.rgb.data(), std::int64_t{w} * channels, w, h, channels};
+        int calls = 0;
+        std::mutex counting;
+        const encode::RowMaker make = [&](int y, int first, int count, std::uint8_t* into) {
+            EXPECT_LE(count * channels, encode::rowPieceBytes);
+            std::memcpy(into, p.rgb.data() + (std::size_t(y) * w + first) * channels, std::size_t(count) * channels);
+            const std::lock_guard lock(counting);
+            ++calls;
+            return true;
+        };
+        const std::vector<std::uint8_t> expected = encode::encodePng(inMemory);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(encode::encodePng({nullptr, 0, w, h, channels, &make}), expected) << w << "x" << h;
+        EXPECT_GE(calls, h);
+        const encode::RowMaker failing = [](int, int, int, std::uint8_t*) { return false; };
+        EXPECT_TRUE(encode::encodePng({nullptr, 0, w, h, channels, &failing}).empty());
     }
 }
 

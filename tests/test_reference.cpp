@@ -5,7 +5,7 @@
 // pixels and PNG bytes: drawing the line, and again from the ink file alone, as the
 // typesetter does without a drawing library.
 #include "encode/picture.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "program.h"
 #include "tempdir.h"
 #include "text/units.h"
@@ -208,9 +208,8 @@ std::vector<std::int64_t> inkRights(const typeset::LineMeasure& m)
 // nothing reads it: no drawing call on the way. Empty when the file lacks a unit.
 std::vector<std::uint8_t> pngFromKeptInks(const GlyphText& line, const std::string& inkFile)
 {
-    typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData(), {});
-    const auto m = typeset::keptMeasure(line, gui::displayDpi());
-    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
+    typeset::InkCache kept(inkFile, font::glyphFontData(), {});
+    const auto m = typeset::keptMeasure(line, kept, gui::displayDpi());
     if (!m)
         return {};
     std::vector<typeset::LineMeasure> lines;
@@ -229,13 +228,14 @@ void expectTheLiteralResult(const GlyphText& line, const std::string& what)
     // Measured into an ink file of its own, which the kept path reads below.
     TempDir dir;
     const std::string inkFile = dir / "line.inks";
-    typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData(), gui::rasterizerVersion());
-    const typeset::LineMeasure m = typeset::measureGlyphs(line);
+    const font::GlyphFont& font = program::typesetter().font;
+    typeset::InkCache inks(inkFile, font::glyphFontData(), gui::rasterizerVersion());
+    const typeset::LineMeasure m = typeset::measureGlyphs(line, font, inks);
     EXPECT_EQ(inkLefts(m), fromOne(expected.inkLeft)) << what;
     EXPECT_EQ(inkRights(m), fromOne(expected.inkRight)) << what;
     EXPECT_EQ(m.lineTop, expected.lineTop) << what;
     EXPECT_EQ(m.lineBottom, expected.lineBottom) << what;
-    const auto picture = typeset::typesetLine(line, app::pictureSlot);
+    const auto picture = typeset::typesetLine(line, app::pictureSlot, font, inks);
     ASSERT_TRUE(picture) << what;
     EXPECT_EQ(picture->image, app::pictureSlot) << what;
     EXPECT_EQ((std::vector<std::int64_t>{picture->width, picture->height}),
@@ -284,14 +284,14 @@ TEST(AgainstTheLiteralAlgorithmsToo, measuringAfterALongerTextKeepsNothingStale)
     program::start();
     std::mt19937 random(5);
     const GlyphText longer = randomLine(random, 30), shorter = randomLine(random, 7);
-    const typeset::LineMeasure first = typeset::measureGlyphs(longer);
+    const typeset::LineMeasure first = program::measure(longer);
     std::vector<std::int64_t> left{0}, right{0};
     for (const std::int64_t l : inkLefts(first))
         left.push_back(l);
     for (const std::int64_t r : inkRights(first))
         right.push_back(r);
     const ReferenceMetrics expected = referenceMeasure(shorter, left, right);
-    const typeset::LineMeasure m = typeset::measureGlyphs(shorter);
+    const typeset::LineMeasure m = program::measure(shorter);
     EXPECT_EQ(inkLefts(m), fromOne(expected.inkLeft));
     EXPECT_EQ(inkRights(m), fromOne(expected.inkRight));
 }

@@ -47,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "a\xF3\xB1\xA6\x95" "a\xE2\x80\x8D" "a\xEF\xB8\x81\xE3\x80\x80" "ni\xE2\x86\x92"
                               "\xF3\xB1\xA6\x93\xF3\xB1\xA6\x9B\xE2\x80\x8C",
                               g(0xDD00) + g(0xDD95) + g(0xDD00) + u"\u200D" + g(0xDD00) + u"\uFE01\u3000" + g(0xDD41) +
-                                  u"\u2192" + g(0xDD93) + g(0xDD9B) + u"\u200C"}),
+                                  u"\u2192" + g(0xDD93) + g(0xDD9B) + u"\u200C"},
+                    // The syllable marks U+10FF00 and U+10FF01, in a name.
+                    InputCase{"syllableMarks", "[sona\xF4\x8F\xBC\x80pona\xF4\x8F\xBC\x81]",
+                              g(0xDD90) + g(0xDD61) + u"\U0010FF00" + g(0xDD54) + u"\U0010FF01" + g(0xDD91)}),
     [](const testing::TestParamInfo<InputCase>& info) { return info.param.name; });
 
 TEST(TokiPonaInput, namesTheFirstUnknownWord)

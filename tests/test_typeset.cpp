@@ -1,7 +1,7 @@
 #include "encode/picture.h"
 #include "pngcheck.h"
 #include "program.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "typeset/inkcache.h"
 #include "text/units.h"
 #include "typeset/typeset.h"
@@ -59,7 +59,7 @@ Picture lineImage()
 
 Picture typeset(const GlyphText& line)
 {
-    typeset::typesetLine(line, app::pictureSlot);
+    program::typesetLine(line);
     return lineImage();
 }
 
@@ -128,7 +128,7 @@ TEST_F(Typesetting, neighbouringGlyphsHaveFourWhiteColumnsBetweenTheirInk)
 TEST_F(Typesetting, aSpaceBetweenGlyphsAddsItsBlankWidth)
 {
     const auto runs = typeset(ala + u" " + sike).inkRuns();
-    const std::int64_t w = typeset::measureGlyphs(ala + u" " + sike).inkRight(1);
+    const std::int64_t w = program::measure(ala + u" " + sike).inkRight(1);
     EXPECT_GE(w, 1);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[1].first - runs[0].second - 1, w + 9);
@@ -148,7 +148,7 @@ TEST_F(Typesetting, leadingAndTrailingSpacesLeaveNoTrace)
 TEST_F(Typesetting, glyphsOfDifferentHeightsGiveTheirJointInkPlusTwelve)
 {
     const GlyphText line = lili + a + text::glyphChar(0xDD9C);
-    const typeset::LineMeasure m = typeset::measureGlyphs(line);
+    const typeset::LineMeasure m = program::measure(line);
     const Picture p = typeset(line);
     EXPECT_EQ(p.height, m.lineBottom - m.lineTop + 1 + 12);
 }
@@ -162,13 +162,39 @@ TEST_F(Typesetting, theSameLineTwiceGivesTheSamePicture)
     EXPECT_EQ(first.rgb, second.rgb);
 }
 
+// The rows put together from the layout, whole or in pieces that cut through glyphs, are
+// the drawn picture's rows; on several lines too.
+TEST_F(Typesetting, rowsPutTogetherInPiecesAreTheDrawnPicturesRows)
+{
+    const std::vector<GlyphText> lines = {a + ala + u"  " + sike + lili, lili + a, u"  " + sike};
+    const typeset::Setting setting{40, typeset::Align::center};
+    program::Typesetter& t = program::typesetter();
+    ASSERT_TRUE(typeset::typesetLines(lines, app::pictureSlot, setting, t.font, t.inks));
+    const Picture drawn = lineImage();
+    const auto set = typeset::setLines(lines, setting, t.font, t.inks);
+    ASSERT_TRUE(set);
+    const typeset::RowComposer composer(set->layout);
+    ASSERT_TRUE(composer.ok());
+    ASSERT_EQ(composer.width(), drawn.width);
+    ASSERT_EQ(composer.height(), drawn.height);
+    for (const int piece : {drawn.width, 1, 7, 50}) {
+        std::vector<std::uint8_t> rows(drawn.rgb.size());
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; x += piece)
+                composer.row(y, x, std::min(piece, drawn.width - x),
+                             rows.data() + 3 * (static_cast<std::size_t>(y) * drawn.width + x));
+        EXPECT_EQ(rows, drawn.rgb) << "pieces of " << piece;
+    }
+    EXPECT_EQ(typeset::layoutPng(set->layout), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png));
+}
+
 TEST_F(Typesetting, measuringGivesEachCharacterItsDistinctInk)
 {
     GlyphText ten;
     for (int i = 0; i < 10; ++i)
         ten += i % 3 ? ala : u" ";
-    EXPECT_EQ(typeset::measureGlyphs(ten).size(), 10u);
-    const typeset::LineMeasure m = typeset::measureGlyphs(sike + u" " + sike);
+    EXPECT_EQ(program::measure(ten).size(), 10u);
+    const typeset::LineMeasure m = program::measure(sike + u" " + sike);
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m.inks.size(), 2u) << "sike is drawn once";
     EXPECT_EQ(m.inkLeft(0), m.inkLeft(2));
@@ -179,11 +205,11 @@ TEST_F(Typesetting, measuringGivesEachCharacterItsDistinctInk)
 
 TEST_F(Typesetting, blanksTakeTheFallbackLineExtent)
 {
-    const typeset::LineMeasure m = typeset::measureGlyphs(u"   ");
+    const typeset::LineMeasure m = program::measure(u"   ");
     EXPECT_LE(m.lineTop, -10);
     EXPECT_EQ(m.lineTop, -m.lineBottom);
-    const std::int64_t withSpace = typeset::measureGlyphs(u" " + ala).lineTop;
-    EXPECT_EQ(typeset::measureGlyphs(ala).lineTop, withSpace) << "the extent comes from the glyph alone";
+    const std::int64_t withSpace = program::measure(u" " + ala).lineTop;
+    EXPECT_EQ(program::measure(ala).lineTop, withSpace) << "the extent comes from the glyph alone";
 }
 
 TEST_F(Typesetting, anyColourButPureWhiteIsInk)
@@ -288,11 +314,11 @@ TEST_F(Typesetting, aCartoucheStandsInTheLineAsOneCharacter)
     const auto runs = p.inkRuns();
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[1].first - runs[0].second - 1, 4);
-    const std::int64_t space = typeset::measureGlyphs(u" ").inkRight(0);
+    const std::int64_t space = program::measure(u" ").inkRight(0);
     EXPECT_EQ(runs[2].first - runs[1].second - 1, space + 9);
     EXPECT_EQ(runs[3].first - runs[2].second - 1, 4);
     EXPECT_EQ(runs[1].second - runs[1].first, runs[3].second - runs[3].first) << "the same name, measured once";
-    const typeset::LineMeasure m = typeset::measureGlyphs(a + name + u" " + ala + name);
+    const typeset::LineMeasure m = program::measure(a + name + u" " + ala + name);
     EXPECT_EQ(m.size(), 5u);
     EXPECT_EQ(m.inks.size(), 4u);
 }
@@ -324,7 +350,7 @@ class BrokenCartouches : public Typesetting, public testing::WithParamInterface<
 
 TEST_P(BrokenCartouches, areSetPieceByPiece)
 {
-    const auto picture = typeset::typesetLine(GetParam().line, app::pictureSlot);
+    const auto picture = program::typesetLine(GetParam().line);
     ASSERT_TRUE(picture);
     const auto runs = lineImage().inkRuns();
     ASSERT_EQ(runs.size(), GetParam().pieces);
@@ -421,7 +447,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
         program::clickControl(key);
     // The picture key lets the line image go once delivered: the same line typeset
     // alone gives the pixels to compare with.
-    ASSERT_TRUE(typeset::typesetLine(program::state().line, app::pictureSlot));
+    ASSERT_TRUE(program::typesetLine(program::state().line));
     const Picture image = lineImage();
     program::clickControl(app::renderKey);
     EXPECT_FALSE(gui::imageExists(app::pictureSlot));
@@ -458,7 +484,7 @@ TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
     program::clearLine();
     for (int i = 0; i < 120; ++i)
         program::clickControl(i % 120);
-    const auto size = typeset::pictureSize({program::state().line}, {});
+    const auto size = typeset::pictureSize({program::state().line}, {}, program::typesetter().font, program::typesetter().inks);
     ASSERT_TRUE(size);
     ASSERT_GT(size->width, 1350);
     program::clickControl(app::renderKey);
@@ -485,7 +511,7 @@ TEST_F(Typesetting, theCommandLineTypesetterWritesTheWindowsPicture)
     TempDir dir;
     const GlyphText line = text::glyphChar(0xDD6C) + text::glyphChar(0xDD54) + u"  " + text::glyphChar(0xDD80) +
                            text::glyphChar(0xDDAE);
-    typeset::typesetLine(line, app::pictureSlot);
+    program::typesetLine(line);
     const std::vector<std::uint8_t> window = gui::encodedImage(app::pictureSlot, gui::ImageFormat::png);
     ASSERT_FALSE(window.empty());
 
@@ -551,16 +577,11 @@ namespace {
 // written anew in its place.
 class KeptInks : public Typesetting {
 protected:
-    void TearDown() override
-    {
-        typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
-    }
-
     std::vector<std::uint8_t> pngOf(const GlyphText& line, const std::string& inkFile)
     {
         // Read again from the file.
-        typeset::InkCache::instance().keepIn(inkFile, font::glyphFontData(), gui::rasterizerVersion());
-        const auto picture = typeset::typesetLine(line, app::pictureSlot);
+        typeset::InkCache inks(inkFile, font::glyphFontData(), gui::rasterizerVersion());
+        const auto picture = typeset::typesetLine(line, app::pictureSlot, program::typesetter().font, inks);
         return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     }
 
@@ -636,8 +657,7 @@ TEST_F(KeptInks, stayWithinTheirBound)
 // the file's bound counts them.
 TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
 {
-    typeset::InkCache& cache = typeset::InkCache::instance();
-    cache.keepIn(file, font::glyphFontData(), gui::rasterizerVersion());
+    typeset::InkCache cache(file, font::glyphFontData(), gui::rasterizerVersion());
     cache.begin(25, 96, 25);
     cache.setReferenceHeight(33);
     for (int i = 0; i < static_cast<int>(typeset::maxKeptInks); ++i) {
@@ -657,7 +677,7 @@ TEST_F(KeptInks, areKeptForTheFontLoadedNotTheFileOnDisk)
     pngOf(line, file);
     const std::vector<std::uint8_t> kept = pngcheck::readFile(file);
     ASSERT_FALSE(kept.empty());
-    const std::string fontPath = font::glyphFontPath();
+    const std::string fontPath = program::typesetter().font.file;
     const std::vector<std::uint8_t> loaded = pngcheck::readFile(fontPath);
     std::vector<std::uint8_t> upgraded = loaded;
     upgraded[upgraded.size() / 2] ^= 0x01;
@@ -712,6 +732,52 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
     EXPECT_EQ(pngOf(line, file), drawn);
     EXPECT_EQ(pngcheck::readFile(file), good);
     EXPECT_EQ(gui::fileLength(file), static_cast<std::int64_t>(good.size())) << "a regular file now";
+}
+
+} // namespace
+
+namespace {
+
+// Each caller owns the font and the ink cache it typesets with: two of them in one
+// process, at two ems and used in turn, neither disturbs the other's inks or file, and
+// each gives what measuring afresh gives.
+TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
+{
+    program::start();
+    struct Own {
+        Own(double em, int slot) : em(em), slot(slot) {}
+        double em;
+        int slot;
+        TempDir dir;
+        std::optional<font::GlyphFont> font;
+        typeset::InkCache inks;
+        std::vector<std::uint8_t> fresh, kept;
+    };
+    Own own[2] = {{25, 43}, {50, 44}};
+    const GlyphText line = a + ala + u" " + sike + lili;
+    const auto png = [&](Own& o, typeset::InkCache& inks) {
+        const auto picture = typeset::typesetLines({line}, app::pictureSlot, typeset::Setting{o.em}, *o.font, inks);
+        return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
+    };
+    for (Own& o : own) {
+        o.font = font::installGlyphFontAt(o.dir / font::glyphFontFileName, {o.slot});
+        ASSERT_TRUE(o.font);
+        o.inks = typeset::inksBeside(o.font->file, font::glyphFontData(), gui::rasterizerVersion());
+        typeset::InkCache none;
+        o.fresh = png(o, none);
+        ASSERT_FALSE(o.fresh.empty());
+    }
+    EXPECT_NE(own[0].fresh, own[1].fresh);
+    for (const int round : {1, 2, 3})
+        for (Own& o : own) {
+            SCOPED_TRACE("em " + std::to_string(o.em) + ", round " + std::to_string(round));
+            EXPECT_EQ(png(o, o.inks), o.fresh);
+            const std::vector<std::uint8_t> file = pngcheck::readFile(typeset::inkFileFor(o.font->file));
+            ASSERT_FALSE(file.empty()) << "measuring kept the inks beside its own font";
+            if (round == 1)
+                o.kept = file;
+            EXPECT_EQ(file, o.kept) << "the other em's measuring changed nothing here";
+        }
 }
 
 } // namespace

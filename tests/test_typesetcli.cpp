@@ -262,7 +262,7 @@ TEST(TypesetterOptions, noOptionGivesTheWindowsBytes)
 {
     program::start();
     TempDir dir;
-    typeset::typesetLine(text::glyphChar(0xDD6C) + text::glyphChar(0xDD54), app::pictureSlot);
+    program::typesetLine(text::glyphChar(0xDD6C) + text::glyphChar(0xDD54));
     ASSERT_EQ(typesetter(dir, "-o " + (dir / "a.png") + " " + twoGlyphs).status, 0);
     EXPECT_EQ(pngcheck::readFile(dir / "a.png"), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png));
 }

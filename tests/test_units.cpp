@@ -15,7 +15,7 @@ constexpr char32_t a = 0xF1900, ala = 0xF1902, ni = 0xF1941, pi = 0xF194D, sike 
 constexpr char32_t start = 0xF1990, end = 0xF1991, extension = 0xF1992, dot = 0xF199C;
 constexpr char32_t longPi = 0xF1993, piExtension = 0xF1994, stack = 0xF1995, scale = 0xF1996;
 constexpr char32_t longStart = 0xF1997, longEnd = 0xF1998, longExtension = 0xF1999;
-constexpr char32_t reverseStart = 0xF199A, reverseEnd = 0xF199B;
+constexpr char32_t reverseStart = 0xF199A, reverseEnd = 0xF199B, lon = 0xF192C, la = 0xF1921;
 constexpr char32_t zwnj = 0x200C, zwj = 0x200D, fe01 = 0xFE01, arrowRight = 0x2192, space = u' ';
 
 struct UnitCase {
@@ -58,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"longGlyph", {{longStart, a, longExtension, ala, longExtension, longEnd}, {sike}}},
         UnitCase{"reverseLongGlyph", {{reverseStart, a, ala, reverseEnd}}},
         UnitCase{"unclosedLongGlyph", {{longStart}, {a}, {ala}, {reverseEnd}}},
+        UnitCase{"lonRunsItsStrokeUnderTheGlyphs",
+                 {{lon, longStart, a, longExtension, ala, longExtension, longEnd}, {sike}}},
+        UnitCase{"laRunsItsBracketOverThem", {{la, reverseStart, a, longExtension, reverseEnd}}},
+        UnitCase{"lonRunsItsStrokeUnclosed", {{lon, longStart, a, longExtension}, {ala}}},
+        UnitCase{"glyphWithoutItsOwnStroke", {{a}, {longStart, ala, longExtension, longEnd}}},
+        UnitCase{"lonBeforeANakedStart", {{lon}, {longStart, a, longEnd}}},
+        UnitCase{"syllableMarksStayWithTheirGlyph", {{a, 0x10FF00}, {ala, 0x10FF01}, {start, sike, 0x10FF00, end}}},
         UnitCase{"joinedPairs", {{a, stack, ala}, {sike, scale, a}, {ala, zwj, sike}}},
         UnitCase{"joinedChain", {{a, stack, ala, scale, sike}}},
         UnitCase{"nonJoinerKeepsApart", {{a}, {none, zwnj}, {stack}, {ala}}},

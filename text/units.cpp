@@ -12,6 +12,7 @@ constexpr char32_t ni = 0xF1941;
 bool isSelector(char32_t cp) { return cp >= 0xFE00 && cp <= 0xFE08; }
 bool isArrow(char32_t cp) { return cp >= 0x2190 && cp <= 0x2199; }
 bool isExtension(char32_t cp) { return cp == longPiExtension || cp == longGlyphExtension; }
+bool isSyllableMark(char32_t cp) { return cp == syllableMarkUnder || cp == syllableMarkOver; }
 bool isJoiner(char32_t cp) { return cp == stackingJoiner || cp == scalingJoiner || cp == zeroWidthJoiner; }
 bool isInvisible(char32_t cp) { return cp == zeroWidthNonJoiner || cp == zeroWidthJoiner || isSelector(cp); }
 // The ideographs: what the font frames, joins and extends.
@@ -48,7 +49,7 @@ std::vector<Cluster> clusters(const GlyphText& line)
     forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t length) {
         const char32_t cp = codePointAt(line, offset, length);
         const bool attaches =
-            isSelector(cp) || isExtension(cp) || (isArrow(cp) && !out.empty() && out.back().base == ni);
+            isSelector(cp) || isExtension(cp) || isSyllableMark(cp) || (isArrow(cp) && !out.empty() && out.back().base == ni);
         if (attaches && !out.empty() && !isInvisible(out.back().base)) {
             out.back().end = offset + length;
             out.back().extended = out.back().extended || isExtension(cp);
@@ -87,8 +88,14 @@ std::vector<Unit> typesetUnits(const GlyphText& line)
             continue;
         }
         std::size_t last = c;
-        if (const auto close = closing(cs, c)) {
+        // A glyph that runs its own stroke belongs to the long glyph it starts.
+        const bool runs = c + 2 < cs.size() && runsItsOwnStroke(cs[c].base, cs[c + 1].base) && cs[c + 2].extended;
+        if (const auto close = closing(cs, runs ? c + 1 : c)) {
             last = *close;
+        } else if (runs) {
+            last = c + 1;
+            while (last + 1 < cs.size() && cs[last + 1].extended)
+                ++last;
         } else if (cs[c].extended || cs[c].base == pi || cs[c].base == longPiStart) {
             while (last + 1 < cs.size() && cs[last + 1].extended)
                 ++last;
@@ -100,6 +107,14 @@ std::vector<Unit> typesetUnits(const GlyphText& line)
         c = last + 1;
     }
     return units;
+}
+
+bool runsItsOwnStroke(char32_t glyph, char32_t start)
+{
+    constexpr char32_t lon = 0xF192C, powe = 0xF19A3, tawa = 0xF1969, kama = 0xF1916, la = 0xF1921;
+    if (start == longGlyphStart)
+        return glyph == lon || glyph == powe || glyph == tawa || glyph == kama;
+    return start == reverseLongGlyphStart && glyph == la;
 }
 
 } // namespace text

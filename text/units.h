@@ -23,6 +23,9 @@ constexpr char32_t reverseLongGlyphStart = 0xF199A;
 constexpr char32_t reverseLongGlyphEnd = 0xF199B;
 constexpr char32_t zeroWidthNonJoiner = 0x200C;
 constexpr char32_t zeroWidthJoiner = 0x200D;
+// Syllable marks, combining, under and over a glyph of a name (Private Use, plane 16).
+constexpr char32_t syllableMarkUnder = 0x10FF00;
+constexpr char32_t syllableMarkOver = 0x10FF01;
 
 // A run of whole characters, in code units of the line.
 struct Unit {
@@ -32,16 +35,23 @@ struct Unit {
 };
 
 // The line's units, in order. A unit is one character, as the line's rule has it, except:
-// - a character with the selectors (U+FE00..U+FE08) and long-glyph extensions after it,
-//   and ni with the arrows that point it;
+// - a character with the selectors (U+FE00..U+FE08), long-glyph extensions and syllable
+//   marks after it, and ni with the arrows that point it;
 // - a cartouche: its start, everything up to the first end, that end; a start that meets
 //   another start or the line's end first, and an end with no start, are characters;
-// - a long glyph or reverse long glyph, from its start to its end, in the same way;
+// - a long glyph or reverse long glyph, from its start to its end, in the same way; with
+//   the glyph before it when that glyph runs its own stroke on under (over) the glyphs
+//   and a glyph with its extension follows the start, as the font then shapes them;
 // - consecutive glyphs that carry a long-glyph extension, with pi or the start of long pi
 //   before them;
 // - glyphs joined by U+F1995, U+F1996 or U+200D.
 // The invisible characters that stand alone (U+200C, and a joiner or selector with
 // nothing to act on) belong to no unit: they take no room.
 std::vector<Unit> typesetUnits(const GlyphText& line);
+
+// Whether the font runs the glyph's own stroke on from it when the start of a long glyph
+// (or of a reverse one) follows it: lon, powe, tawa and kama under, la over; the forms are
+// WORD.long and WORD.revlong in font/extras.strokes.
+bool runsItsOwnStroke(char32_t glyph, char32_t start);
 
 } // namespace text

@@ -96,12 +96,6 @@ private:
 
 } // namespace
 
-InkCache& InkCache::instance()
-{
-    static InkCache cache;
-    return cache;
-}
-
 std::string inkFileFor(const std::string& fontPath)
 {
     if (fontPath.empty())
@@ -113,9 +107,8 @@ std::string inkFileFor(const std::string& fontPath)
     return folder + name + ".inks";
 }
 
-void InkCache::keepIn(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
+InkCache::InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
 {
-    *this = InkCache{};
     if (file.empty() || font.empty())
         return;
     file_ = file;
@@ -203,6 +196,16 @@ void InkCache::end()
         gui::writeBytes(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
         gui::closeOutputFile(file);
     }
+}
+
+void InkCache::forget()
+{
+    end();
+    conditions_.clear();
+    referenceHeight_.reset();
+    std::map<text::GlyphText, CachedInk>().swap(inks_);
+    pixelBytes_ = 0;
+    fileBytes_ = 0;
 }
 
 std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std::int64_t referenceHeight,

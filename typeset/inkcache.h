@@ -38,17 +38,18 @@ struct CachedInk {
     std::vector<std::uint8_t> rgb; // the ink box's rows of red, green, blue bytes
 };
 
+// The caller's own: measuring is handed one and reads and adds to it. One made with no
+// file keeps nothing.
 class InkCache {
 public:
-    static InkCache& instance();
-
+    InkCache() = default;
     // Keeps the inks in `file`, for the glyph font of these bytes (those the process
     // loaded, whatever the font file holds by the time of measuring), drawn with the
     // rasterizer gui::rasterizerVersion() names. An empty path or font keeps none. With no
     // rasterizer the inks are only read, never drawn: a file made for the same conditions
     // is taken while the rasterizer's library files it names are unchanged
     // (gui::fileStampsHold).
-    void keepIn(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
+    InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 
     // Before measuring at this text size and resolution, for a picture of this size
@@ -61,6 +62,8 @@ public:
     void add(const text::GlyphText& ch, CachedInk ink);
     // After measuring: writes the file when something was added.
     void end();
+    // Lets go of the inks held in memory; the next measuring reads the file again.
+    void forget();
 
     // The file's bytes for these conditions and inks, and the other way round (false for
     // anything but a sound file made for exactly these conditions).
@@ -85,12 +88,12 @@ private:
 
 // The ink file beside the font file at the path ("FONT.inks" for "FONT.otf").
 std::string inkFileFor(const std::string& fontPath);
-// Measuring keeps its inks in that file, for the font of these bytes; with no
+// A cache that keeps its inks in that file, for the font of these bytes; with no
 // rasterizer, it only reads them.
-inline void keepInksBeside(const std::string& fontPath, std::span<const std::uint8_t> font,
+inline InkCache inksBeside(const std::string& fontPath, std::span<const std::uint8_t> font,
                            const std::string& rasterizer)
 {
-    InkCache::instance().keepIn(inkFileFor(fontPath), font, rasterizer);
+    return InkCache(inkFileFor(fontPath), font, rasterizer);
 }
 
 } // namespace typeset

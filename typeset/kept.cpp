@@ -82,9 +82,8 @@ void setLineBox(LineMeasure& m, std::int64_t referenceHeight)
     m.lineBottom = bottom.value_or(referenceHeight / 2);
 }
 
-std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, double dpi, double size)
+std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, InkCache& cache, double dpi, double size)
 {
-    InkCache& cache = InkCache::instance();
     cache.begin(pictureEmPixels(dpi, size), dpi, size);
     const std::optional<std::int64_t> height = cache.referenceHeight();
     if (!height)

@@ -1,5 +1,6 @@
 #include "typeset/typeset.h"
 
+#include "encode/picture.h"
 #include "gui/gui.h"
 
 #include <algorithm>
@@ -90,34 +91,96 @@ PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting)
     return layout;
 }
 
-std::optional<PictureRows> composeRows(const PageLayout& layout)
+RowComposer::RowComposer(const PageLayout& layout) : layout_(layout)
 {
     if (layout.width > INT_MAX || layout.height > INT_MAX || layout.width < 1 || layout.height < 1)
-        return std::nullopt;
+        return;
     for (const PlacedGlyph& p : layout.glyphs)
-        if (!p.ink->pixels)
-            return std::nullopt;
+        if (!p.ink->pixels || p.x + p.ink->left < 0 || p.x + p.ink->right >= layout.width || p.y + p.ink->top < 0 ||
+            p.y + p.ink->bottom >= layout.height)
+            return;
+    // For each row, the glyphs whose ink box crosses it, in text order.
+    const auto height = static_cast<std::size_t>(layout.height);
+    rowStart_.assign(height + 1, 0);
+    for (const PlacedGlyph& p : layout.glyphs)
+        for (std::int64_t y = p.y + p.ink->top; y <= p.y + p.ink->bottom; ++y)
+            ++rowStart_[static_cast<std::size_t>(y) + 1];
+    for (std::size_t y = 0; y < height; ++y)
+        rowStart_[y + 1] += rowStart_[y];
+    rowGlyphs_.resize(rowStart_[height]);
+    std::vector<std::uint32_t> filled(rowStart_.begin(), rowStart_.end() - 1);
+    for (std::size_t g = 0; g < layout.glyphs.size(); ++g) {
+        const PlacedGlyph& p = layout.glyphs[g];
+        for (std::int64_t y = p.y + p.ink->top; y <= p.y + p.ink->bottom; ++y)
+            rowGlyphs_[filled[static_cast<std::size_t>(y)]++] = static_cast<std::uint32_t>(g);
+    }
+    ok_ = true;
+}
+
+// White, with each unit's own pixels put in: consecutive units' ink lies a gap of
+// columns apart, so no two boxes meet, and this is exactly what drawing the line on a
+// white canvas and cutting the picture out of it gives. A row's glyphs are those of one
+// line, in text order, so from left to right.
+void RowComposer::row(int y, int first, int count, std::uint8_t* into) const
+{
+    std::memset(into, 0xFF, 3 * static_cast<std::size_t>(count));
+    const auto at = static_cast<std::size_t>(y);
+    const std::uint32_t* const begin = rowGlyphs_.data() + rowStart_[at];
+    const std::uint32_t* const end = rowGlyphs_.data() + rowStart_[at + 1];
+    const auto right = [&](std::uint32_t g) { return layout_.glyphs[g].x + layout_.glyphs[g].ink->right; };
+    const std::int64_t last = std::int64_t{first} + count - 1;
+    for (const std::uint32_t* g = std::partition_point(begin, end, [&](std::uint32_t i) { return right(i) < first; });
+         g != end; ++g) {
+        const PlacedGlyph& p = layout_.glyphs[*g];
+        const GlyphInk& ink = *p.ink;
+        const std::int64_t from = std::max<std::int64_t>(p.x + ink.left, first), to = std::min(p.x + ink.right, last);
+        if (from > last)
+            break;
+        const auto rowBytes = static_cast<std::size_t>(3 * ink.width());
+        std::memcpy(into + 3 * static_cast<std::size_t>(from - first),
+                    ink.pixels->data() + rowBytes * static_cast<std::size_t>(y - p.y - ink.top) +
+                        3 * static_cast<std::size_t>(from - p.x - ink.left),
+                    3 * static_cast<std::size_t>(to - from + 1));
+    }
+}
+
+std::optional<PictureRows> composeRows(const PageLayout& layout)
+{
+    const RowComposer composer(layout);
+    if (!composer.ok())
+        return std::nullopt;
     std::optional<PictureRows> rows;
     try {
-        rows = PictureRows{static_cast<int>(layout.width), static_cast<int>(layout.height), {}};
-        // White, with each unit's own pixels put in: consecutive units' ink lies a gap of
-        // columns apart, so no two boxes meet, and this is exactly what drawing the line
-        // on a white canvas and cutting the picture out of it gives.
-        rows->rgb.assign(3 * static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height), 0xFF);
+        rows = PictureRows{composer.width(), composer.height(), {}};
+        rows->rgb.resize(3 * static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
     const std::size_t stride = 3 * static_cast<std::size_t>(layout.width);
-    for (const PlacedGlyph& p : layout.glyphs) {
-        const GlyphInk& ink = *p.ink;
-        const auto rowBytes = static_cast<std::size_t>(3 * ink.width());
-        const std::uint8_t* from = ink.pixels->data();
-        std::uint8_t* into = rows->rgb.data() + stride * static_cast<std::size_t>(p.y + ink.top) +
-                             3 * static_cast<std::size_t>(p.x + ink.left);
-        for (std::int64_t y = 0; y < ink.height(); ++y, from += rowBytes, into += stride)
-            std::memcpy(into, from, rowBytes);
-    }
+    for (int y = 0; y < composer.height(); ++y)
+        composer.row(y, rows->rgb.data() + stride * static_cast<std::size_t>(y));
     return rows;
+}
+
+std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours)
+{
+    const RowComposer composer(layout);
+    if (!composer.ok())
+        return {};
+    const int width = composer.width();
+    const encode::RowMaker blackOnWhite = [&](int y, int first, int count, std::uint8_t* into) {
+        composer.row(y, first, count, into);
+        return true;
+    };
+    const encode::RowMaker painted = [&](int y, int first, int count, std::uint8_t* into) {
+        thread_local std::vector<std::uint8_t> piece;
+        piece.resize(3 * static_cast<std::size_t>(count));
+        composer.row(y, first, count, piece.data());
+        paintRow(piece.data(), count, colours, into);
+        return true;
+    };
+    return encode::encodePng(
+        {nullptr, 0, width, composer.height(), colours.channels(), colours.isWindows() ? &blackOnWhite : &painted});
 }
 
 bool fitsAnImage(std::int64_t width, std::int64_t height)

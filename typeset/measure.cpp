@@ -1,6 +1,5 @@
 #include "typeset/measure.h"
 
-#include "app/ids.h"
 #include "gui/gui.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
@@ -39,6 +38,7 @@ struct Scratch {
     int id;
     std::int64_t side, origin;
     double em; // the vector text size
+    gui::FontHandle font;
     bool dirty = true; // white nowhere known
     DrawnInk lastInk;
 };
@@ -48,14 +48,14 @@ std::int64_t scaled(std::int64_t pixels, double scale)
     return scale == 1.0 ? pixels : std::max<std::int64_t>(1, std::llround(static_cast<double>(pixels) * scale));
 }
 
-std::int64_t referenceHeight(double scale)
+std::int64_t referenceHeight(gui::FontHandle font, double scale)
 {
     const int probe = gui::makeImage(gui::freshId, probeSide, probeSide);
     if (probe == 0)
         return scaled(minimumReferenceHeight, scale);
     std::int64_t height = 0;
     if (gui::beginRaster(probe)) {
-        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
+        gui::useRasterFont(font);
         height = std::llround(gui::textLineHeight(u"Hg"));
         gui::endRaster();
     }
@@ -121,7 +121,7 @@ DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     int reach[4] = {0, 0, static_cast<int>(scratch.side) - 1, static_cast<int>(scratch.side) - 1};
     bool bounded = false;
     if (gui::beginVector(scratch.id)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), scratch.em);
+        gui::setVectorFont(scratch.font, scratch.em);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
         bounded = gui::textInkBounds(ch, reach);
@@ -165,7 +165,7 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
     const std::int64_t side = square.side, origin = square.origin;
     double advance = 0;
     if (gui::beginVector(square.id)) {
-        gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
+        gui::setVectorFont(square.font, square.em);
         advance = gui::vectorTextAdvance(unit);
         gui::endVector();
     }
@@ -186,7 +186,7 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
         gui::fillRect(0, 0, static_cast<int>(tileWidth), static_cast<int>(side), white);
         gui::endRaster();
         if (gui::beginVector(tile)) {
-            gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), square.em);
+            gui::setVectorFont(square.font, square.em);
             gui::setInkColour(opaqueBlack);
             gui::moveTextCursor(static_cast<float>(origin - from), static_cast<float>(origin));
             gui::drawTextAtCursor(unit);
@@ -251,11 +251,11 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
     return box;
 }
 
-std::int64_t blankWidth(int scratch, std::int64_t height, double scale, const text::GlyphText& ch)
+std::int64_t blankWidth(const Scratch& scratch, std::int64_t height, double scale, const text::GlyphText& ch)
 {
     std::int64_t width = 0;
-    if (gui::beginRaster(scratch)) {
-        gui::useRasterFont(gui::fontHandle(app::glyphsLargeFont));
+    if (gui::beginRaster(scratch.id)) {
+        gui::useRasterFont(scratch.font);
         width = std::llround(gui::textAdvance(ch));
         gui::endRaster();
     }
@@ -290,18 +290,18 @@ GlyphInk withPixels(const DrawnInk& drawn)
 
 } // namespace
 
-LineMeasure measureGlyphs(const text::GlyphText& text, double size)
+LineMeasure measureGlyphs(const text::GlyphText& text, const font::GlyphFont& font, InkCache& cache, double size)
 {
     LineMeasure m;
     const double scale = size / glyphEmPixels;
     const double em = pictureEmPixels(gui::displayDpi(), size);
-    InkCache& cache = InkCache::instance();
+    const gui::FontHandle face = gui::fontHandle(font.slot);
     cache.begin(em, gui::displayDpi(), size);
     std::int64_t height = 0;
     if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
         height = *known;
     } else {
-        height = referenceHeight(scale);
+        height = referenceHeight(face, scale);
         cache.setReferenceHeight(height);
     }
     const std::int64_t side = 10 * height;
@@ -330,12 +330,12 @@ LineMeasure measureGlyphs(const text::GlyphText& text, double size)
                         failed = true;
                         break;
                     }
-                    scratch = Scratch{id, side, origin, em, true, {}};
+                    scratch = Scratch{id, side, origin, em, face, true, {}};
                 }
                 // A character alone is drawn on the square; a unit of several, on its own.
                 DrawnInk drawn = single ? drawAlone(*scratch, ch) : drawUnit(*scratch, ch);
                 if (drawn.blank)
-                    drawn.right = blankWidth(scratch->id, height, scale, ch);
+                    drawn.right = blankWidth(*scratch, height, scale, ch);
                 box = withPixels(drawn);
                 if (keepable && (box.blank || box.pixels))
                     cache.add(ch, toCached(box));

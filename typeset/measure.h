@@ -1,6 +1,8 @@
 #pragma once
 
+#include "font/place.h"
 #include "text/glyphtext.h"
+#include "typeset/inkcache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,15 +57,18 @@ struct LineMeasure {
     std::int64_t inkRight(std::size_t k) const { return ink(k).right; }
 };
 
-// The glyphs drawn at pictureEmPixels (display dpi, size). At another size than the
-// window's, the raster measures that stand in for missing ink (a blank's width, the line
-// box of a line without ink) grow or shrink with it.
-LineMeasure measureGlyphs(const text::GlyphText& text, double size = glyphEmPixels);
+// The glyphs drawn in the font at pictureEmPixels (display dpi, size), with what the
+// cache knows of them and adding what it does not. At another size than the window's,
+// the raster measures that stand in for missing ink (a blank's width, the line box of a
+// line without ink) grow or shrink with it.
+LineMeasure measureGlyphs(const text::GlyphText& text, const font::GlyphFont& font, InkCache& inks,
+                          double size = glyphEmPixels);
 
 // The line measured from the inks kept in the ink file alone (typeset/inkcache.h), for a
 // display of this many device pixels per inch, exactly as measureGlyphs measures it
 // there; nothing when a unit is not kept. Draws nothing: this needs no drawing library.
-std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, double dpi, double size = glyphEmPixels);
+std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, InkCache& inks, double dpi,
+                                       double size = glyphEmPixels);
 
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }

@@ -2,7 +2,6 @@
 
 #include "typeset/decimal.h"
 
-#include "app/ids.h"
 #include "gui/gui.h"
 
 #include <cstdio>
@@ -46,7 +45,7 @@ std::string pathData(const std::vector<gui::OutlineStep>& steps)
 
 } // namespace
 
-std::string svgPicture(const PageLayout& layout, double size, const Colours& colours)
+std::string svgPicture(const PageLayout& layout, double size, const Colours& colours, const font::GlyphFont& font)
 {
     const double em = pictureEmPixels(gui::displayDpi(), size); // as measureGlyphs drew them
     const std::string width = std::to_string(layout.width), height = std::to_string(layout.height);
@@ -61,7 +60,7 @@ std::string svgPicture(const PageLayout& layout, double size, const Colours& col
         auto found = ids.find(glyph.ink);
         if (found == ids.end()) {
             found = ids.emplace(glyph.ink, ids.size()).first;
-            const auto steps = gui::textOutline(gui::fontHandle(app::glyphsLargeFont), em, *glyph.characters);
+            const auto steps = gui::textOutline(gui::fontHandle(font.slot), em, *glyph.characters);
             defs += "<path id=\"g" + std::to_string(found->second) + "\" d=\"" + pathData(steps) + "\"/>\n";
         }
         uses += "<use xlink:href=\"#g" + std::to_string(found->second) + "\" x=\"" + std::to_string(glyph.x) +

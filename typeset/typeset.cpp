@@ -18,17 +18,19 @@ const std::uint32_t white = gui::packRgb(255, 255, 255);
 
 } // namespace
 
-std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot)
+std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const font::GlyphFont& font,
+                                   InkCache& inks)
 {
-    return typesetLines({line}, imageSlot, Setting{});
+    return typesetLines({line}, imageSlot, Setting{}, font, inks);
 }
 
-std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting)
+std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                const font::GlyphFont& font, InkCache& inks)
 {
     // Each line is measured alone: the font's layout shapes no unit across a line's end.
     std::optional<SetText> set{std::in_place};
     for (const text::GlyphText& line : lines) {
-        set->measures.push_back(measureGlyphs(line, setting.em));
+        set->measures.push_back(measureGlyphs(line, font, inks, setting.em));
         if (set->measures.back().size() != text::typesetUnits(line).size())
             return std::nullopt;
     }
@@ -36,10 +38,11 @@ std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const
     return set;
 }
 
-std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting)
+std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting,
+                                    const font::GlyphFont& font, InkCache& inks)
 {
     gui::dropImage(imageSlot);
-    const std::optional<SetText> set = setLines(lines, setting);
+    const std::optional<SetText> set = setLines(lines, setting, font, inks);
     return set ? drawLayout(set->layout, imageSlot) : std::nullopt;
 }
 
@@ -73,19 +76,21 @@ std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
     return picture;
 }
 
-std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting)
+std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                       const font::GlyphFont& font, InkCache& inks)
 {
-    const std::optional<SetText> set = setLines(lines, setting);
+    const std::optional<SetText> set = setLines(lines, setting, font, inks);
     if (!set)
         return std::nullopt;
     return PictureSize{set->layout.width, set->layout.height};
 }
 
-NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting)
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+                       InkCache& inks)
 {
     std::optional<PictureSize> size;
     try {
-        size = pictureSize(lines, setting);
+        size = pictureSize(lines, setting, font, inks);
     } catch (const std::bad_alloc&) {
     }
     if (size && size->width > gui::maximumImageWidth)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/glyphtext.h"
+#include "typeset/colours.h"
 #include "typeset/measure.h"
 
 #include <cstdint>
@@ -64,6 +65,35 @@ struct PictureRows {
 // pixels drawLayout gives. Nothing when an ink has no pixels or memory runs out.
 std::optional<PictureRows> composeRows(const PageLayout& layout);
 
+// The same picture a row at a time, for an encoder that takes its rows as it goes: the
+// whole picture need never be in memory. It reads the layout, which must outlive it.
+class RowComposer {
+public:
+    explicit RowComposer(const PageLayout& layout);
+    // False when an ink has no pixels or the size is no picture's.
+    bool ok() const { return ok_; }
+    int width() const { return static_cast<int>(layout_.width); }
+    int height() const { return static_cast<int>(layout_.height); }
+    // Row y (0 <= y < height) as 3 x width bytes, black on white. Safe from several
+    // threads at once.
+    void row(int y, std::uint8_t* into) const { row(y, 0, width(), into); }
+    // Pixels first to first + count - 1 of row y.
+    void row(int y, int first, int count, std::uint8_t* into) const;
+
+private:
+    const PageLayout& layout_;
+    // For each row, from rowStart_[y] to rowStart_[y + 1] in rowGlyphs_, the glyphs
+    // whose ink crosses it.
+    std::vector<std::uint32_t> rowStart_;
+    std::vector<std::uint32_t> rowGlyphs_;
+    bool ok_ = false;
+};
+
+// The PNG of the layout's picture in these colours (black on white by default), each row
+// put together as it is deflated: the whole picture is never in memory. The same bytes
+// as encoding drawLayout's picture. Empty when it can't be made.
+std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours = {});
+
 // A picture in an image slot of gui/, with its size.
 struct Picture {
     int image;
@@ -73,11 +103,13 @@ struct Picture {
 
 // Typesets the line into the image slot (replacing whatever it held): the ink box of all
 // its characters plus cropMargin white pixels on every side. Nothing when the picture
-// can't be made, and then the slot is empty.
-std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot);
+// can't be made, and then the slot is empty. Measuring draws in the font and keeps its
+// inks in the cache, as measureGlyphs does.
+std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const font::GlyphFont& font,
+                                   InkCache& inks);
 // The same for lines one under the other, black on white: the setting's layout, drawn.
-std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot,
-                                    const Setting& setting);
+std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting,
+                                    const font::GlyphFont& font, InkCache& inks);
 
 // A text measured line by line and laid out. The layout's glyphs point into the
 // measures' inks, whose storage moves with them.
@@ -86,7 +118,8 @@ struct SetText {
     PageLayout layout;
 };
 // Nothing when the measuring failed.
-std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting);
+std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                const font::GlyphFont& font, InkCache& inks);
 // The layout drawn black on white into the image slot, as typesetLines draws it.
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
 
@@ -96,7 +129,8 @@ struct PictureSize {
     std::int64_t width;
     std::int64_t height;
 };
-std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting);
+std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
+                                       const font::GlyphFont& font, InkCache& inks);
 
 // Why typesetLines gave no picture of the lines: wider or taller than an image can be
 // (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory (with the size
@@ -105,7 +139,8 @@ struct NoPicture {
     enum Reason { tooWide, tooTall, noMemory } reason;
     std::optional<PictureSize> size;
 };
-NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting);
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+                       InkCache& inks);
 // Whether an image can be that wide and that tall.
 bool fitsAnImage(std::int64_t width, std::int64_t height);
 

@@ -135,5 +135,81 @@
         <source>Einstellungen nicht gespeichert: %1</source>
         <translation>Settings not saved: %1</translation>
     </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>No picture made: %1</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>the line is too long: %1</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>too many lines: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>at most %1 pixels wide</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>at most %1 pixels high</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>%1 pixels</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>direkt tippen</source>
+        <translation>Type directly</translation>
+    </message>
+    <message>
+        <source>direkt tippen: an</source>
+        <translation>Type directly: on</translation>
+    </message>
+    <message>
+        <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
+        <translation>The keys also type into the program you are writing in; the window never takes the keyboard focus from it</translation>
+    </message>
+    <message>
+        <source>Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.</source>
+        <translation>Direct: the keys type into the program that has the keyboard focus.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).</source>
+        <translation>This desktop does not allow typing into other programs: each character goes to the clipboard (paste with Ctrl+V).</translation>
+    </message>
+    <message>
+        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
+        <translation>Direct typing off: the keys write only into the line.</translation>
+    </message>
+    <message>
+        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
+        <translation>Velomarin itself has the keyboard focus: first click into the program to type into.</translation>
+    </message>
+    <message>
+        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>Typing into the other program failed.</translation>
+    </message>
+    <message>
+        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
+        <translation>This desktop does not allow deleting in the other program: only the line here was shortened.</translation>
+    </message>
+    <message>
+        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
+        <translation>Picture pasted into the program that has the keyboard focus.</translation>
+    </message>
+    <message>
+        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
+        <translation>Picture on the clipboard: paste it with Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>Pasting into the other program failed.</translation>
+    </message>
 </context>
 </TS>

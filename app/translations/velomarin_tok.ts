@@ -135,5 +135,81 @@
         <source>Einstellungen nicht gespeichert: %1</source>
         <translation>lipu nasin li awen ala: %1</translation>
     </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>sitelen lukin li kama ala: %1</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>linja li suli ike: %1</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>linja li mute ike: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>suli poka ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>suli sewi ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>leko lili %1</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>poki sona li lili ike</translation>
+    </message>
+    <message>
+        <source>direkt tippen</source>
+        <translation>o sitelen lon ilo ante</translation>
+    </message>
+    <message>
+        <source>direkt tippen: an</source>
+        <translation>o sitelen lon ilo ante: open</translation>
+    </message>
+    <message>
+        <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
+        <translation>nena li sitelen kin lon ilo pi sitelen sina; lipu ni li kama ala jo e nena sitelen</translation>
+    </message>
+    <message>
+        <source>Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.</source>
+        <translation>sitelen lon ilo ante: nena li sitelen lon ilo ni: ona li jo e nena sitelen.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).</source>
+        <translation>ilo lawa ni li ken ala e sitelen lon ilo ante: sitelen ale li tawa poki (o pana kepeken Strg+V).</translation>
+    </message>
+    <message>
+        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
+        <translation>sitelen lon ilo ante li pini: nena li sitelen lon linja taso.</translation>
+    </message>
+    <message>
+        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
+        <translation>Velomarin li jo e nena sitelen: o luka e ilo ante lon nanpa wan.</translation>
+    </message>
+    <message>
+        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>sitelen lon ilo ante li pakala.</translation>
+    </message>
+    <message>
+        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
+        <translation>ilo lawa ni li ken ala weka lon ilo ante: linja ni taso li kama lili.</translation>
+    </message>
+    <message>
+        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
+        <translation>sitelen lukin li kama lon ilo pi nena sitelen.</translation>
+    </message>
+    <message>
+        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
+        <translation>sitelen lukin li lon poki: o pana kepeken Strg+V.</translation>
+    </message>
+    <message>
+        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>pana lon ilo ante li pakala.</translation>
+    </message>
 </context>
 </TS>

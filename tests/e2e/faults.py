@@ -60,7 +60,7 @@ def openbox_without_mouse_bindings(session):
     def taken_over():
         return all(p.poll() is not None for p in old_wm) and wm_check_window(session) not in (None, old_check)
 
-    replaced = poll(taken_over, START_TIMEOUT, 0.1)
+    replaced = poll(taken_over, START_TIMEOUT, 0.1) and session.wait_wm_manages()
     if not replaced:
         raise ToolError("openbox without mouse bindings did not take over: %s" % session.log("openbox.log").strip())
     for process in old_wm:

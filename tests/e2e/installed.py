@@ -66,6 +66,7 @@ def case_read_only_install(case):
     user's pictures folder, made owner-only, and the status line says so."""
     make_unwritable(case, os.path.dirname(case.executable))
     program, home = start_installed(case)
+    steps.check_window_icon(case.session, program)
     png, ink = render(case, program)
     target = os.path.join(home, "Pictures", PICTURE_NAME)
     check(poll(lambda: file_bytes(target) == png, FILE_TIMEOUT, 0.05),

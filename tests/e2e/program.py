@@ -23,8 +23,10 @@ WINDOW_TIMEOUT = 60.0
 
 FIRST_WORD_KEY = 190
 SPACE_KEY, RENDER_KEY, CLEAR_KEY, DELETE_KEY, COPY_KEY = 370, 371, 372, 373, 374
+DIRECT_KEY = 390  # switches direct mode
 ACTION_KEYS = {
     SPACE_KEY: (370, 510, 220, 30),
+    DIRECT_KEY: (1190, 560, 140, 30),
     RENDER_KEY: (900, 510, 280, 30),
     CLEAR_KEY: (605, 510, 220, 30),
     DELETE_KEY: (135, 510, 220, 30),
@@ -107,12 +109,13 @@ class Program:
         self.window = None
         self.log_name = "velomarin-%d.log" % next(Program._runs)
 
-    def start(self, timeout=WINDOW_TIMEOUT, prefix=()):
-        """Starts the program, through a prefix command such as prlimit when given, and
-        waits for its keys. The time allowed is a bound for a machine busy with other
-        work, not a pause: a window that comes up at once is used at once."""
+    def start(self, timeout=WINDOW_TIMEOUT, prefix=(), args=()):
+        """Starts the program with its arguments, through a prefix command such as
+        prlimit when given, and waits for its keys. The time allowed is a bound for a
+        machine busy with other work, not a pause: a window that comes up at once is used
+        at once."""
         env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
-        self.process = self.session.spawn(list(prefix) + [self.path], env=env, log_name=self.log_name,
+        self.process = self.session.spawn(list(prefix) + [self.path] + list(args), env=env, log_name=self.log_name,
                                           cwd=env["HOME"])
         self.window = self._find_window(timeout)
         # Ready once the keyboard is drawn: the copy key's caption has ink.

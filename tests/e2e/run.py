@@ -38,6 +38,7 @@ def case_window(case):
     check(title == WINDOW_TITLE, "window title %r, expected %r" % (title, WINDOW_TITLE))
     size = program.client_size()
     check(size == CLIENT_SIZE, "client area %dx%d, expected %dx%d" % (size + CLIENT_SIZE))
+    steps.check_window_icon(session, program)
 
     misplaced = misplaced_keys(program.screenshot_client(case.artefact("started")))
     check(not misplaced, "%d keys are not drawn where they belong, e.g. keys %s"

@@ -9,6 +9,7 @@ kiosk shell, which centres the window. xdotool's clicks on weston's X11 window r
 program as Wayland pointer events. velomarin-typeset is taken from beside the program."""
 
 import os
+import re
 import subprocess
 import sys
 
@@ -27,6 +28,7 @@ WESTON_SOCKET = "velomarin-wayland-0"
 KEYS = [0, 2, SPACE_KEY, 33, 148]
 SCALE = 1.5
 SCALED_DPI = 144
+APP_ID = "org.velomarin.Velomarin"  # the desktop entry's name
 
 # What the Wayland run gave, for the X11 run to be compared with.
 wayland_results = {}
@@ -47,6 +49,10 @@ def start_weston(session):
     window = poll(lambda: os.path.exists(socket) and weston_window(session), START_TIMEOUT, 0.1)
     if not window:
         raise ToolError("weston did not come up: " + session.log("weston.log")[-2000:])
+    # Its output is an X window like any other: nothing it shows is seen before it is mapped.
+    if not poll(lambda: b"Map State: IsViewable" in session.run(["xwininfo", "-id", window], check=False).stdout,
+                START_TIMEOUT, 0.1):
+        raise ToolError("weston's output window %s was never mapped" % window)
     # Wayland clients of this session (wl-paste, wl-copy, the program under test) find
     # weston through this; X11 clients are told QT_QPA_PLATFORM=xcb and ignore it.
     session.env["WAYLAND_DISPLAY"] = WESTON_SOCKET
@@ -184,25 +190,17 @@ def case_wayland(case):
     """Under Wayland: the window, clicks, and the text and the picture on the clipboard
     as another Wayland program reads them; clearing leaves the clipboard empty."""
     wayland = Wayland(case.session)
-    program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
+    # libwayland-client logs every request: the app id the compositor is told is among them.
+    program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"),
+                             env={"WAYLAND_DEBUG": "client"})
     case.programs.append(program)
     # A Wayland client's first frame goes through weston and its X11 backend: on a busy
     # machine (the test command runs tests side by side) that takes longer than an X
-    # window's map. Twice in full runs of the test command weston showed nothing at
-    # all for a client that was running; what the screen and weston showed then is
-    # kept, and a second program is started in the same weston.
-    try:
-        program.start(timeout=45.0)
-    except ToolError as first:
-        case.session.screenshot(case.artefact("not-shown"))
-        with open(case.artefact("not-shown-weston", ".log"), "w") as log:
-            log.write(case.session.log("weston.log"))
-        program.stop()
-        print("note: %s; starting the program once more" % first, flush=True)
-        program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
-        case.programs.append(program)
-        program.start(timeout=45.0)
+    # window's map.
+    program.start()
     program.screenshot_client(case.artefact("started"))
+    app_ids = re.findall(r'set_app_id\("([^"]*)"\)', program.output())
+    check(app_ids == [APP_ID], "the Wayland app id is %s, not %s, the desktop entry's name" % (app_ids, APP_ID))
     wayland_results["text"], wayland_results["png"], wayland_results["bmp"] = text_and_picture(
         case, wayland, program)
     program.click(CLEAR_KEY)

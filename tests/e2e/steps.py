@@ -2,6 +2,7 @@
 and preview checks, and the loop that runs a list of cases in one X session."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -260,3 +261,11 @@ def main(argv, cases, script, prepare=None, tools=(), screen=None):
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 
+
+def check_window_icon(session, program):
+    """The window carries the program's icon for the window list (_NET_WM_ICON), at the
+    small sizes a task bar shows."""
+    said = session.run(["xprop", "-id", program.window, "_NET_WM_ICON"], check=False).stdout.decode("utf-8", "replace")
+    sizes = {(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", said)}
+    check({(16, 16), (32, 32), (48, 48)} <= sizes, "the window's _NET_WM_ICON has the sizes %s: %s"
+          % (sorted(sizes), said.splitlines()[:1]))

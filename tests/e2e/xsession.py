@@ -5,6 +5,7 @@ Every process started here is registered with the session and stopped when it cl
 and dies with this script if the script is killed outright (parent-death signal)."""
 
 import ctypes
+import itertools
 import os
 import select
 import shutil
@@ -46,6 +47,9 @@ def poll(predicate, timeout, interval=0.05):
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(interval)
+
+
+_probes = itertools.count(1)
 
 
 class Session:
@@ -141,12 +145,31 @@ class Session:
                 os.close(write_end)
         self.env["DISPLAY"] = self.display
         openbox = self.spawn(["openbox"], log_name="openbox.log")
-        if not poll(self._wm_running, START_TIMEOUT, 0.1):
+        if not poll(self._wm_running, START_TIMEOUT, 0.1) or not self.wait_wm_manages():
             self.stop_process(openbox)
             return ("openbox did not come up on %s (Xvfb %s): %s %s"
                     % (self.display, "running" if xvfb.poll() is None else "ended with %s" % xvfb.returncode,
                        self.log("openbox.log").strip(), self.log("xvfb.log").strip()))
         return None
+
+    def wait_wm_manages(self):
+        """Waits until the window manager maps the windows it is asked to: a probe window
+        is mapped and made viewable. openbox names its check window before it handles
+        map requests, and a window mapped in between (weston's output, the program's) was
+        seen to stay unmapped for good."""
+        title = "velomarin-wm-probe-%d" % next(_probes)
+        probe = self.spawn(["xmessage", "-title", title, "-name", title, title])
+        try:
+            def viewable():
+                found = self.run(["xdotool", "search", "--name", "^%s$" % title], check=False)
+                for window in found.stdout.decode().split() if found.returncode == 0 else []:
+                    info = self.run(["xwininfo", "-id", window], check=False).stdout
+                    if b"Map State: IsViewable" in info:
+                        return True
+                return False
+            return poll(viewable, START_TIMEOUT, 0.05)
+        finally:
+            self.stop_process(probe)
 
     def _read_display_number(self, fd):
         data = b""

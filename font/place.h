@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
-// The glyph font the program carries, its file on disk and its two font slots
-// (app::glyphsLargeFont and app::glyphsSmallFont).
+// The glyph font the program carries: its file on disk, and the font made of it that
+// measuring, typesetting and SVG draw with.
 namespace font {
 
 constexpr char16_t glyphFontFace[] = u"nasin-nanpa"; // the family name inside the font
@@ -16,6 +17,19 @@ constexpr double smallPoints = 15; // the glyph keys
 // The font's bytes, as the program carries them and registers them.
 std::span<const std::uint8_t> glyphFontData();
 
+// The font slots of gui/ the installation fills: the caller's to name.
+struct FontSlots {
+    int large;      // at largePoints
+    int small = -1; // at smallPoints; none when negative
+};
+
+// The installed glyph font: its slot at largePoints, which the platform may fill anew
+// (so it is looked up at each use), and the file it was registered from.
+struct GlyphFont {
+    int slot = 0;
+    std::string file;
+};
+
 // Where the font file lives: in the user's own cache folder; empty when there is none.
 std::string glyphFontPath();
 // Where the font file belongs, for messages: glyphFontPath's answer whether or not its
@@ -23,10 +37,10 @@ std::string glyphFontPath();
 std::string glyphFontPlace();
 
 // Writes the font file unless the embedded font's very bytes are there, registers it for
-// this process (only once it holds those bytes) and fills the two slots; on failure the
-// slots stay empty. True when the font was registered.
-bool installGlyphFont();
+// this process (only once it holds those bytes) and fills the slots; on failure the
+// slots stay empty. Nothing when the font was not registered.
+std::optional<GlyphFont> installGlyphFont(FontSlots slots);
 // The same with the file at the given path.
-bool installGlyphFontAt(const std::string& path);
+std::optional<GlyphFont> installGlyphFontAt(const std::string& path, FontSlots slots);
 
 } // namespace font

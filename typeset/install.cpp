@@ -1,17 +1,16 @@
-#include "font/install.h"
+#include "font/place.h"
 
-#include "app/ids.h"
 #include "font/fontdata.h"
 #include "gui/gui.h"
 
 namespace font {
 
-bool installGlyphFont() { return installGlyphFontAt(glyphFontPath()); }
+std::optional<GlyphFont> installGlyphFont(FontSlots slots) { return installGlyphFontAt(glyphFontPath(), slots); }
 
-bool installGlyphFontAt(const std::string& path)
+std::optional<GlyphFont> installGlyphFontAt(const std::string& path, FontSlots slots)
 {
     if (path.empty())
-        return false;
+        return std::nullopt;
     gui::removeStaleTemporaryFiles(gui::directoryOf(path));
     // Only a file of exactly our bytes is registered: one damaged to the right length
     // would otherwise be used for good. Anything else there is replaced.
@@ -21,11 +20,12 @@ bool installGlyphFontAt(const std::string& path)
             gui::closeOutputFile(file);
         }
         if (!gui::addPrivateFont(path, glyphFontData()))
-            return false;
+            return std::nullopt;
     }
-    gui::makeFont(app::glyphsLargeFont, glyphFontFace, largePoints, gui::fontProofQuality);
-    gui::makeFont(app::glyphsSmallFont, glyphFontFace, smallPoints, gui::fontProofQuality);
-    return true;
+    gui::makeFont(slots.large, glyphFontFace, largePoints, gui::fontProofQuality);
+    if (slots.small >= 0)
+        gui::makeFont(slots.small, glyphFontFace, smallPoints, gui::fontProofQuality);
+    return GlyphFont{slots.large, path};
 }
 
 } // namespace font

@@ -1,7 +1,7 @@
 // velomarin-typeset's drawing module: the Qt-linked part, opened only when something must
 // be drawn. A run whose inks are all kept never loads Qt, which is most of a short run's time.
-#include "app/typesetdrawing.h"
-#include "font/install.h"
+#include "cli/typesetdrawing.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string start(const char* program, double dpi)
+std::optional<font::GlyphFont> start(const char* program, double dpi, int fontSlot)
 {
     // Qt keeps the arguments for the application's life.
     static int argc = 1;
@@ -20,33 +20,34 @@ std::string start(const char* program, double dpi)
     // Every character accepted is in the glyph font, so no system font is needed: the
     // headless runtime takes the font configuration beside the program, which names none.
     gui::start(argc, argv, gui::Mode::headless, dpi);
-    if (!font::installGlyphFont())
-        return "the glyph font could not be installed in " + font::glyphFontPlace();
-    typeset::keepInksBeside(font::glyphFontPath(), font::glyphFontData(), gui::rasterizerVersion());
-    return {};
+    return font::installGlyphFont({fontSlot});
 }
 
-std::optional<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines, double size)
+std::string rasterizer() { return gui::rasterizerVersion(); }
+
+std::optional<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines, double size,
+                                                         const font::GlyphFont& font, typeset::InkCache& inks)
 {
     std::vector<typeset::LineMeasure> measures;
     for (const text::GlyphText& line : lines) {
-        measures.push_back(typeset::measureGlyphs(line, size));
+        measures.push_back(typeset::measureGlyphs(line, font, inks, size));
         if (measures.back().size() != text::typesetUnits(line).size())
             return std::nullopt;
     }
     return measures;
 }
 
-std::string svg(const typeset::PageLayout& layout, double size, const typeset::Colours& colours)
+std::string svg(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
+                const font::GlyphFont& font)
 {
-    return typeset::svgPicture(layout, size, colours);
+    return typeset::svgPicture(layout, size, colours, font);
 }
 
 std::optional<std::uint32_t> colour(std::string_view name) { return gui::colourByName(name); }
 
 void shutdown() { gui::shutdown(); }
 
-const app::TypesetDrawing drawing{start, measure, svg, colour, shutdown};
+const app::TypesetDrawing drawing{start, rasterizer, measure, svg, colour, shutdown};
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "font/place.h"
 #include "text/glyphtext.h"
+#include "typeset/inkcache.h"
 #include "typeset/colours.h"
 #include "typeset/measure.h"
 #include "typeset/typeset.h"
@@ -19,13 +21,18 @@ namespace app {
 
 struct TypesetDrawing {
     // Starts drawing off-screen for a display of this many device pixels per inch and
-    // installs the glyph font; why it could not, or empty.
-    std::string (*start)(const char* program, double dpi);
-    // The lines measured as the window measures its line, drawing what the ink file lacks
+    // installs the glyph font in the font slot; nothing when the font could not be.
+    std::optional<font::GlyphFont> (*start)(const char* program, double dpi, int fontSlot);
+    // What draws text and its version (gui::rasterizerVersion), which the inks drawn
+    // are kept for.
+    std::string (*rasterizer)();
+    // The lines measured as the window measures its line, drawing what the cache lacks
     // and keeping it there; nothing when a line could not be measured.
     std::optional<std::vector<typeset::LineMeasure>> (*measure)(const std::vector<text::GlyphText>& lines,
-                                                                double size);
-    std::string (*svg)(const typeset::PageLayout& layout, double size, const typeset::Colours& colours);
+                                                                double size, const font::GlyphFont& font,
+                                                                typeset::InkCache& inks);
+    std::string (*svg)(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
+                       const font::GlyphFont& font);
     std::optional<std::uint32_t> (*colour)(std::string_view name);
     void (*shutdown)();
 };

@@ -5,9 +5,9 @@
 // only when something must be drawn.
 #include "app/app.h"
 #include "app/textinput.h"
-#include "app/typesetdrawing.h"
+#include "cli/typesetdrawing.h"
 #include "encode/picture.h"
-#include "font/install.h"
+#include "font/place.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
@@ -41,6 +41,8 @@ constexpr double lowestDpi = 24, highestDpi = 2400;
 // The largest em --dpi alone makes, and the most --size and --dpi may make together.
 constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / gui::standardDpi;
 constexpr char svgFileName[] = "vavazoduv.svg";
+// The font slot the drawing module installs the glyph font in: the typesetter's own.
+constexpr int glyphFontSlot = 1;
 constexpr char pngPattern[] = "vavazoduv-%03d.png";
 constexpr char svgPattern[] = "vavazoduv-%03d.svg";
 
@@ -124,7 +126,7 @@ public:
         const std::string folder = gui::directoryOf(gui::programPath());
         std::string why;
         for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
-            void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
             const char* error = module ? nullptr : ::dlerror();
             if (!module) {
                 why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
@@ -143,17 +145,26 @@ public:
         auto got = table();
         if (started_ || std::holds_alternative<Failure>(got))
             return got;
-        if (const std::string why = table_->start(program_, dpi); !why.empty())
-            return Failure{why, exitFailed};
+        const std::optional<font::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
+        if (!installed)
+            return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
+        font_ = *installed;
+        inks_ = typeset::inksBeside(font_.file, font::glyphFontData(), table_->rasterizer());
         started_ = true;
         return table_;
     }
+
+    // Once started: the font it draws in, and the inks it has drawn and keeps.
+    const font::GlyphFont& font() const { return font_; }
+    typeset::InkCache& inks() { return inks_; }
 
 private:
     static constexpr char moduleName[] = "velomarin-typeset-drawing.so";
     const char* program_;
     const app::TypesetDrawing* table_ = nullptr;
     bool started_ = false;
+    font::GlyphFont font_;
+    typeset::InkCache inks_;
 };
 
 // #rrggbb as gui::colourByName reads it.
@@ -335,24 +346,6 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
     }
 }
 
-// The PNG of the picture in the request's colours.
-std::vector<std::uint8_t> encodedPng(const typeset::PictureRows& picture, const typeset::Colours& colours)
-{
-    const auto stride = [&](int channels) {
-        return static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(channels);
-    };
-    if (colours.isWindows())
-        return encode::encodePng({picture.rgb.data(), static_cast<std::int64_t>(stride(3)), picture.width,
-                                  picture.height, 3});
-    const int channels = colours.channels();
-    std::vector<std::uint8_t> rows(stride(channels) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y)
-        typeset::paintRow(picture.rgb.data() + stride(3) * static_cast<std::size_t>(y), picture.width, colours,
-                          rows.data() + stride(channels) * static_cast<std::size_t>(y));
-    return encode::encodePng(
-        {rows.data(), static_cast<std::int64_t>(stride(channels)), picture.width, picture.height, channels});
-}
-
 // The output names of --each-line: a pattern with one %d conversion (a 0 flag and a
 // width allowed, as printf takes them) for the line's number, and %% for a '%'.
 struct NamePattern {
@@ -411,10 +404,9 @@ public:
     {
         // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
-        kept_ = !fontPath.empty();
-        if (kept_) {
+        if (!fontPath.empty()) {
             gui::removeStaleTemporaryFiles(gui::directoryOf(fontPath));
-            typeset::keepInksBeside(fontPath, font::glyphFontData(), {});
+            kept_ = typeset::inksBeside(fontPath, font::glyphFontData(), {});
         }
     }
 
@@ -429,13 +421,12 @@ public:
         std::vector<std::uint8_t> bytes;
         if (format == Format::svg) {
             const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));
-            const std::string svg = table->svg(layout, request_.setting.em, request_.colours);
+            const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
             bytes.assign(svg.begin(), svg.end());
         } else if (typeset::fitsAnImage(layout.width, layout.height)) {
             // The largest image the drawing library could hold: the same pictures fail
             // whichever way their inks came.
-            if (const auto rows = typeset::composeRows(layout))
-                bytes = encodedPng(*rows, request_.colours);
+            bytes = typeset::layoutPng(layout, request_.colours);
         }
         if (bytes.empty())
             return whyNoPicture(layout);
@@ -449,10 +440,10 @@ private:
     std::variant<std::vector<typeset::LineMeasure>, Failure> measure(const std::vector<text::GlyphText>& lines,
                                                                     bool drawingNeeded)
     {
-        if (kept_ && !drawing_.started()) {
+        if (kept_.active() && !drawing_.started()) {
             std::vector<typeset::LineMeasure> measures;
             for (const text::GlyphText& line : lines) {
-                auto m = typeset::keptMeasure(line, request_.dpi, request_.setting.em);
+                auto m = typeset::keptMeasure(line, kept_, request_.dpi, request_.setting.em);
                 if (!m)
                     break;
                 measures.push_back(std::move(*m));
@@ -463,7 +454,8 @@ private:
         auto started = drawing_.start(request_.dpi);
         if (const auto* failure = std::get_if<Failure>(&started))
             return *failure;
-        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em);
+        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em, drawing_.font(),
+                                                                                   drawing_.inks());
         if (!measures)
             return Failure{"the picture could not be made: not enough memory", exitFailed};
         return std::move(*measures);
@@ -471,7 +463,7 @@ private:
 
     const Request& request_;
     Drawing& drawing_;
-    bool kept_ = false;
+    typeset::InkCache kept_; // read only: what it lacks is drawn, and kept, by the drawing
 };
 
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)

@@ -1,6 +1,6 @@
 // Files and paths, on POSIX calls alone.
 #include "gui/gui.h"
-#include "gui/files.h"
+#include "files/files.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,158 @@
+#include "app/direct.h"
+
+#include "app/ids.h"
+#include "app/language.h"
+#include "app/settings.h"
+#include "app/status.h"
+#include "gui/direct.h"
+#include "gui/gui.h"
+#include "text/glyphtext.h"
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+// Right of the copy key (which ends at x 1180), below the options menu.
+constexpr int switchX = 1190, switchY = 560, switchWidth = 140, switchHeight = 30;
+constexpr std::u16string_view switchCaption = german(u"direkt tippen");
+constexpr std::u16string_view switchCaptionOn = german(u"direkt tippen: an");
+constexpr std::u16string_view tooltip =
+    german(u"Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
+constexpr std::u16string_view keysTypeThere =
+    german(u"Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.");
+constexpr std::u16string_view desktopRefuses =
+    german(u"Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einf\u00FCgen mit Strg+V).");
+constexpr std::u16string_view switchedOff =
+    german(u"Direkt tippen aus: Die Tasten schreiben nur in die Zeile.");
+constexpr std::u16string_view ownFocus =
+    german(u"Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.");
+constexpr std::u16string_view typingFailed =
+    german(u"Tippen in das andere Programm ist fehlgeschlagen.");
+constexpr std::u16string_view cannotErase =
+    german(u"L\u00F6schen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde k\u00FCrzer.");
+constexpr std::u16string_view pasted =
+    german(u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus.");
+constexpr std::u16string_view pasteYourself =
+    german(u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V.");
+constexpr std::u16string_view pasteFailed =
+    german(u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen.");
+
+constexpr char directSetting[] = "direct";
+
+struct DirectState {
+    bool asked = false; // --direct
+};
+
+DirectState& state()
+{
+    static DirectState direct;
+    return direct;
+}
+
+void showSwitch(bool on)
+{
+    const std::u16string caption = say(on ? switchCaptionOn : switchCaption);
+    if (!gui::setControlText(directModeKey, caption))
+        gui::addButton(directModeKey, switchX, switchY, switchWidth, switchHeight, caption);
+    gui::setControlTooltip(directModeKey, say(tooltip));
+    gui::setControlMarked(directModeKey, on);
+}
+
+std::u16string wayReport(gui::DirectWay way)
+{
+    switch (way) {
+    case gui::DirectWay::x11Keys:
+    case gui::DirectWay::waylandKeys: return say(keysTypeThere);
+    case gui::DirectWay::clipboard:
+        return say(desktopRefuses);
+    case gui::DirectWay::off: break;
+    }
+    return say(switchedOff);
+}
+
+} // namespace
+
+bool directModeOn() { return gui::directWay() != gui::DirectWay::off; }
+
+void setDirectMode(StatusLine& status, bool on)
+{
+    const gui::DirectWay way = gui::setDirectMode(on);
+    showSwitch(on);
+    if (way == gui::DirectWay::clipboard)
+        std::fputs("velomarin: this desktop lets no program type into another; direct mode puts each character "
+                   "on the clipboard\n",
+                   stderr);
+    if (on)
+        showStatus(status, wayReport(way));
+    else
+        showNotice(status, wayReport(way));
+}
+
+void switchDirectMode(StatusLine& status)
+{
+    setDirectMode(status, !directModeOn());
+    changeSetting(directSetting, directModeOn() ? 1 : 0);
+}
+
+void askForDirectMode() { state().asked = true; }
+
+void labelDirectSwitch() { showSwitch(directModeOn()); }
+
+void startDirectMode(StatusLine& status)
+{
+    showSwitch(false);
+    if (state().asked || settingsSession().settings.number(directSetting, 0, 1) == 1)
+        setDirectMode(status, true);
+}
+
+namespace {
+
+// Each way typing can fail has its own words; nothing when it went.
+void report(StatusLine& status, gui::DirectOutcome outcome, std::u16string_view failed)
+{
+    switch (outcome) {
+    case gui::DirectOutcome::typed:
+    case gui::DirectOutcome::onClipboard: break;
+    case gui::DirectOutcome::ownWindowFocused:
+        showNotice(status, say(ownFocus));
+        break;
+    case gui::DirectOutcome::failed: showNotice(status, say(failed)); break;
+    }
+}
+
+} // namespace
+
+void typeDirectly(StatusLine& status, const Intent& intent)
+{
+    if (!directModeOn())
+        return;
+    switch (intent.act) {
+    case Act::insertCharacter:
+        report(status, gui::typeInto(text::fromCodePoint(intent.codePoint)), typingFailed);
+        break;
+    case Act::appendTwoSpaces:
+        report(status, gui::typeInto(u"  "), typingFailed);
+        break;
+    case Act::deleteLast:
+        report(status, gui::eraseBefore(1), cannotErase);
+        break;
+    default: break; // clearing, copying and the rest touch only the line
+    }
+}
+
+void pasteDirectly(StatusLine& status)
+{
+    if (!directModeOn())
+        return;
+    const gui::DirectOutcome outcome = gui::pasteInto();
+    if (outcome == gui::DirectOutcome::typed)
+        showNotice(status, say(pasted));
+    else if (outcome == gui::DirectOutcome::onClipboard)
+        showNotice(status, say(pasteYourself));
+    else
+        report(status, outcome, pasteFailed);
+}
+
+} // namespace app

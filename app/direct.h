@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/intent.h"
+#include "app/state.h"
+
+// Direct mode: a click on a key types into the program being written in as well as into
+// the line, and the picture key pastes the picture there. Off by default, remembered in
+// the settings; the switch key stands right of the copy key, where no key of the
+// keyboard is.
+namespace app {
+
+bool directModeOn();
+// Switches it, marks the switch key and says on the status line how typing will go.
+void setDirectMode(StatusLine& status, bool on);
+// The switch key: direct mode the other way, remembered for the next start.
+void switchDirectMode(StatusLine& status);
+// Asked for on the command line (--direct): direct mode from the start, whatever the
+// settings say, and nothing saved.
+void askForDirectMode();
+// The switch key's caption and tooltip anew, in the language of the run.
+void labelDirectSwitch();
+// At start-up, once the keyboard and the settings are there: on when asked for or
+// remembered.
+void startDirectMode(StatusLine& status);
+
+// What a clicked key does in the focused program once it has done its part in the line:
+// characters typed, one Backspace; nothing for the keys that only touch the line.
+void typeDirectly(StatusLine& status, const Intent& intent);
+// After the picture key has put the picture on the clipboard: the paste shortcut.
+void pasteDirectly(StatusLine& status);
+
+} // namespace app

@@ -1,0 +1,279 @@
+#!/usr/bin/python3
+"""Every speed and memory target of velomarin-typeset and the window, on this machine.
+
+On all the cores this process may use, then pinned to one of them (children inherit the
+affinity), it times, as medians of alternating runs:
+
+- the plain 1,000-glyph line (U+F1900 + (7 i mod 137), no spaces) and the benchmark
+  line of bench/compare-hb-view.py (1,000 keyed glyphs, about one two-space break in
+  ten): velomarin-typeset with its ink file kept, and with the ink file removed before
+  each run (the first run), against hb-view with the same font at 25 pixels;
+- one character, ink file kept, against bench/bare_png (a bare C program that writes a
+  1 x 1 PNG with libpng: the floor of a process that writes a picture);
+- 100 short lines in one `--each-line` run against 100 single runs of the same lines.
+
+With an X server to be had (Xvfb, openbox, xdotool, xclip), it then measures the
+window from outside: its resident set (VmRSS, VmHWM in /proc) before and after 20,000
+random glyphs are pasted and their picture made, and its start to the first map against
+a bare Qt window with one button (bench/window-start.py). Each target is printed as
+holding or not.
+
+    bench/targets.py [BUILD_DIR] [-n RUNS] [--no-window]
+"""
+
+import argparse
+import importlib.util
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+FONT_SIZE = 25
+PLAIN_GLYPHS = 1000
+BATCH_LINES = 100
+PASTED_GLYPHS = 20000
+
+KEPT_TARGET = 0.35         # plain line, ink file kept, on one core and on all
+FIRST_RUN_TARGET = 0.8     # no ink file, one core
+ONE_CHARACTER_TARGET = 3   # x the bare libpng program
+BATCH_TARGET = 0.1         # one --each-line run / 100 single runs
+GROWTH_TARGET = 512        # bytes of resident set per pasted character, after the picture
+PEAK_TARGET = 2048         # bytes per character at the peak while making it
+START_TARGET = 1.0         # x the bare Qt window
+
+
+def load(name, file):
+    spec = importlib.util.spec_from_file_location(name, ROOT / "bench" / file)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+compare = load("compare_hb_view", "compare-hb-view.py")
+
+
+def plain_line():
+    return "".join(chr(0xF1900 + (7 * i) % 137) for i in range(PLAIN_GLYPHS))
+
+
+def timed(command, **kwargs):
+    """Wall seconds of one run, which must succeed."""
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True, **kwargs)
+    return time.perf_counter() - start
+
+
+def median_ms(values):
+    return 1000 * statistics.median(values)
+
+
+def verdict(value, target):
+    return f"target <= {target}: {'holds' if value <= target else 'does NOT hold'}"
+
+
+class Typesetter:
+    def __init__(self, build, folder):
+        self.program = str(build / "velomarin-typeset")
+        self.font = str(build / "nasin-nanpa.otf")
+        self.bare = str(build / "bench" / "bare_png")
+        self.folder = folder
+        self.cache = os.path.join(folder, "cache")
+        os.environ["XDG_CACHE_HOME"] = self.cache
+        self.out = os.path.join(folder, "out.png")
+
+    def drop_inks(self):
+        for ink_file in Path(self.cache, "velomarin").glob("*.inks"):
+            ink_file.unlink()
+
+    def velomarin(self, *arguments):
+        return [self.program, "-o", self.out, *arguments]
+
+    def hb_view(self, line):
+        return ["hb-view", "--font-file", self.font, "--font-size", str(FONT_SIZE), "-O", "png",
+                "-o", os.path.join(self.folder, "hb.png"), line]
+
+    def against_hb_view(self, name, line, runs, results):
+        timed(self.velomarin(line))
+        timed(self.hb_view(line))
+        kept, hb, fresh = [], [], []
+        for _ in range(runs):
+            kept.append(timed(self.velomarin(line)))
+            hb.append(timed(self.hb_view(line)))
+            self.drop_inks()
+            fresh.append(timed(self.velomarin(line)))
+        k, h, f = median_ms(kept), median_ms(hb), median_ms(fresh)
+        print(f"  {name}: velomarin-typeset {k:.1f} ms with the ink file kept, {f:.1f} ms without; "
+              f"hb-view {h:.1f} ms")
+        results[name] = (k / h, f / h)
+        return k / h, f / h
+
+    def one_character(self, runs):
+        bare_out = os.path.join(self.folder, "bare.png")
+        timed(self.velomarin(chr(0xF1900)))
+        ours, bare = [], []
+        for _ in range(runs):
+            ours.append(timed(self.velomarin(chr(0xF1900))))
+            bare.append(timed([self.bare, bare_out]))
+        o, b = median_ms(ours), median_ms(bare)
+        print(f"  one character: velomarin-typeset {o:.2f} ms, bare libpng program {b:.2f} ms")
+        return o / b
+
+    def batch(self, runs):
+        # An ink file of their own, filled by the first batch: the long lines' cartouches
+        # take most of the room in the other, and drawing what it lacks is not what this
+        # compares.
+        os.environ["XDG_CACHE_HOME"] = os.path.join(self.folder, "batch-cache")
+        try:
+            return self._batch(runs)
+        finally:
+            os.environ["XDG_CACHE_HOME"] = self.cache
+
+    def _batch(self, runs):
+        glyphs = compare.keyed_characters()
+        rng = random.Random(compare.SEED)
+        lines = ["".join(rng.choice(glyphs) for _ in range(rng.randrange(3, 12))) for _ in range(BATCH_LINES)]
+        listing = os.path.join(self.folder, "lines.txt")
+        with open(listing, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+        pattern = os.path.join(self.folder, "line-%03d.png")
+        batch_command = [self.program, "--each-line", "-o", pattern, listing]
+        timed(batch_command)
+        for line in lines:
+            timed(self.velomarin(line))
+        batches, singles = [], []
+        for _ in range(max(1, runs // 3)):
+            batches.append(timed(batch_command))
+            singles.append(sum(timed(self.velomarin(line)) for line in lines))
+        b, s = median_ms(batches), median_ms(singles)
+        print(f"  {BATCH_LINES} short lines: one --each-line run {b:.1f} ms ({1000 * BATCH_LINES / b:.0f} "
+              f"pictures a second), {BATCH_LINES} single runs {s:.1f} ms ({1000 * BATCH_LINES / s:.0f} a second)")
+        return b / s
+
+
+def typesetter_targets(build, runs):
+    glyphs = compare.keyed_characters()
+    benchmark_line = compare.make_line(1000, glyphs)
+    everything = os.sched_getaffinity(0)
+    holding = []
+    with tempfile.TemporaryDirectory(prefix="velomarin-targets-") as folder:
+        typesetter = Typesetter(build, folder)
+        for cores in ("all cores", "one core"):
+            os.sched_setaffinity(0, everything if cores == "all cores" else {min(everything)})
+            print(f"\nOn {cores} ({len(os.sched_getaffinity(0))}), {runs} runs each, load average "
+                  f"{os.getloadavg()[0]:.1f}:")
+            results = {}
+            plain_kept, plain_fresh = typesetter.against_hb_view("plain 1,000-glyph line", plain_line(), runs,
+                                                                 results)
+            typesetter.against_hb_view("benchmark line", benchmark_line, runs, results)
+            for name, (kept, fresh) in results.items():
+                print(f"    {name}: ratio to hb-view {kept:.2f} with the ink file kept, {fresh:.2f} without")
+            print(f"  TARGET plain line, ink file kept, {cores}: {plain_kept:.2f} x hb-view "
+                  f"({verdict(plain_kept, KEPT_TARGET)})")
+            holding.append(plain_kept <= KEPT_TARGET)
+            if cores == "one core":
+                for name, (_, fresh) in results.items():
+                    print(f"  TARGET {name}, no ink file, one core: {fresh:.2f} x hb-view "
+                          f"({verdict(fresh, FIRST_RUN_TARGET)})")
+                    holding.append(fresh <= FIRST_RUN_TARGET)
+            one = typesetter.one_character(runs)
+            print(f"  TARGET one character, ink file kept, {cores}: {one:.2f} x the bare libpng program "
+                  f"({verdict(one, ONE_CHARACTER_TARGET)})")
+            holding.append(one <= ONE_CHARACTER_TARGET)
+            batch = typesetter.batch(runs)
+            print(f"  TARGET {BATCH_LINES} lines in one --each-line run, {cores}: {batch:.3f} x {BATCH_LINES} "
+                  f"single runs ({verdict(batch, BATCH_TARGET)})")
+            holding.append(batch <= BATCH_TARGET)
+        os.sched_setaffinity(0, everything)
+    return holding
+
+
+def status_kib(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise RuntimeError(f"no {field} for process {pid}")
+
+
+def window_memory(build):
+    """The window's resident set, as the system counts it, before and after pasting
+    PASTED_GLYPHS random glyphs and making their picture, and its peak."""
+    sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+    import program
+    import xsession
+    from xsession import poll
+
+    glyphs = compare.keyed_characters()
+    rng = random.Random(compare.SEED)
+    text = "".join(rng.choice(glyphs) for _ in range(PASTED_GLYPHS))
+    session = xsession.Session()
+    try:
+        session.start()
+        with tempfile.TemporaryDirectory(prefix="velomarin-memory-") as folder:
+            window = program.Program(session, str(build / "velomarin"), directory=folder)
+            window.start()
+            pid = window.process.pid
+            picture = os.path.join(folder, program.PICTURE_NAME)
+            session.run(["xdotool", "windowactivate", "--sync", window.window])
+            # Settled: what the window holds once it shows its keys.
+            time.sleep(0.5)
+            before = status_kib(pid, "VmRSS")
+            clipboard_owner = session.offer_text(text)
+            shown = window.screenshot_client()
+            session.run(["xdotool", "key", "--window", window.window, "ctrl+v"])
+            window.wait_display_change(shown, timeout=60.0)
+            pasted = status_kib(pid, "VmRSS")
+            session.run(["xdotool", "key", "--window", window.window, "ctrl+Return"])
+            if not poll(lambda: os.path.exists(picture), 120.0, 0.05):
+                raise RuntimeError("the window wrote no picture")
+            # Done when the picture is the clipboard's: the last step of the key.
+            poll(lambda: "image/png" in session.clipboard_targets(), 60.0, 0.05)
+            after = status_kib(pid, "VmRSS")
+            peak = status_kib(pid, "VmHWM")
+            clipboard_owner.kill()
+            window.stop()
+    finally:
+        session.close()
+    growth = (after - before) * 1024 / PASTED_GLYPHS
+    peak_per = (peak - before) * 1024 / PASTED_GLYPHS
+    print(f"\nThe window, {PASTED_GLYPHS} random glyphs pasted and their picture made (VmRSS, VmHWM):")
+    print(f"  {before / 1024:.1f} MiB before, {pasted / 1024:.1f} MiB pasted, {after / 1024:.1f} MiB after the "
+          f"picture, peak {peak / 1024:.1f} MiB")
+    print(f"  TARGET growth: {growth:.0f} bytes a character ({verdict(growth, GROWTH_TARGET)})")
+    print(f"  TARGET peak while making it: {peak_per:.0f} bytes a character over the start "
+          f"({verdict(peak_per, PEAK_TARGET)})")
+    return [growth <= GROWTH_TARGET, peak_per <= PEAK_TARGET]
+
+
+def window_start(build, runs):
+    print()
+    result = subprocess.run([sys.executable, str(ROOT / "bench" / "window-start.py"), str(build), "-n", str(runs),
+                             "--target", str(START_TARGET)], capture_output=True, text=True, check=True)
+    print(result.stdout.rstrip())
+    return ["does NOT hold" not in result.stdout]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", nargs="?", default=str(ROOT / "build"), help="build folder (default: build)")
+    parser.add_argument("-n", "--runs", type=int, default=15, help="runs of each command (default 15)")
+    parser.add_argument("--no-window", action="store_true", help="only the typesetter's targets")
+    args = parser.parse_args()
+    build = Path(args.build).resolve()
+    for path in (build / "velomarin-typeset", build / "nasin-nanpa.otf", build / "bench" / "bare_png"):
+        if not path.is_file():
+            sys.exit(f"targets: no file {path} (build the project with its benchmarks)")
+    holding = typesetter_targets(build, args.runs)
+    if not args.no_window:
+        holding += window_memory(build)
+        holding += window_start(build, args.runs)
+    print(f"\n{sum(holding)} of {len(holding)} targets hold")
+
+
+if __name__ == "__main__":
+    main()

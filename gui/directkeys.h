@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Internal to the layer: what gui/direct.cpp types through, one kind for each desktop.
+namespace gui {
+
+// Key presses into the focused program. Each call sends everything it was given, in
+// order, before it returns.
+class KeySender {
+public:
+    virtual ~KeySender() = default;
+    virtual bool typeText(std::u16string_view text) = 0;
+    virtual bool backspace(int count) = 0;
+    virtual bool paste() = 0;
+    // Nothing typed for a while: borrowed keycodes can go back.
+    virtual void idle() {}
+};
+
+// Null when there is no X display or it has no XTEST.
+std::unique_ptr<KeySender> openX11KeySender();
+// Adds WM_TAKE_FOCUS to the X window's protocols or takes it away, through the Xlib
+// display the caller shares (so that it comes after the caller's own requests).
+bool offerTakeFocus(void* sharedDisplay, unsigned long window, bool offered);
+
+// Which borrowed keycode carries which key symbol. A keycode is given a new symbol only
+// when it is the least recently used, so that a program still reading the keys sent
+// just before never finds their keycodes changed under it: the keymap a toolkit fetches
+// when told it changed is the server's of that moment, not the one of the key press.
+class KeycodePool {
+public:
+    explicit KeycodePool(std::vector<std::uint8_t> spareCodes);
+
+    struct Taken {
+        std::uint8_t code;
+        bool remap; // the code carried another symbol (or none): the keymap must change
+    };
+    // Nothing when there is no spare keycode at all.
+    std::optional<Taken> take(std::uint32_t symbol);
+    // The codes that carry a symbol now, each forgotten: what must be restored.
+    std::vector<std::uint8_t> releaseAll();
+
+private:
+    struct Slot {
+        std::uint8_t code;
+        std::uint32_t symbol = 0; // 0: none
+        std::uint64_t lastUse = 0;
+    };
+    std::vector<Slot> slots_;
+    std::uint64_t clock_ = 0;
+};
+
+// The X key symbol of a character: Latin-1 as itself, others as Unicode key symbols.
+std::uint32_t keySymbolOf(char32_t character);
+
+} // namespace gui

@@ -1,0 +1,196 @@
+"""End-to-end tests of direct mode on X11: the keys type into another program, which
+keeps the keyboard focus throughout.
+
+    python3 tests/e2e/direct.py PATH/TO/velomarin ARTEFACT_DIR
+
+The other program is tests/text-program.py, a GTK 3 text field that writes its text to a
+file after every change and an image pasted into it to another."""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from program import (CLEAR_KEY, DELETE_KEY, DIRECT_KEY, FIRST_WORD_KEY, KEY_CHARACTERS,  # noqa: E402
+                     PICTURE_NAME, RENDER_KEY, SPACE_KEY, key_character)
+from steps import FILE_TIMEOUT, check, copy_line, describe_text, file_bytes, main  # noqa: E402
+from xsession import ToolError, poll  # noqa: E402
+
+TEXT_PROGRAM = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "text-program.py")
+TEXT_TITLE = "velomarin-text-program"
+# Long enough after typing rests for the borrowed keycodes to be given back.
+RESTORE_TIMEOUT = 15.0
+
+GLYPH_KEYS = sorted(KEY_CHARACTERS)
+# 50 clicks: every glyph key, its word key, spaces between.
+CLICKS = (GLYPH_KEYS + [SPACE_KEY] + [FIRST_WORD_KEY + k for k in GLYPH_KEYS] + [SPACE_KEY] + GLYPH_KEYS)[:50]
+
+
+def typed(keys):
+    return "".join("  " if key == SPACE_KEY else key_character(key) for key in keys)
+
+
+class TextProgram:
+    """The program being written in: its window, its text, what was pasted into it."""
+
+    def __init__(self, case, python):
+        self.session = case.session
+        self.out = os.path.join(case.directory, "text-program")
+        self.process = self.session.spawn([python, TEXT_PROGRAM, self.out, TEXT_TITLE], log_name="text-program.log")
+        ready = poll(lambda: self.text() is not None and self._window(), FILE_TIMEOUT, 0.1)
+        if not ready:
+            raise ToolError("the text program did not start: " + self.session.log("text-program.log")[-2000:])
+        self.window = ready
+        case.cleanups.append(lambda: self.session.stop_process(self.process))
+
+    def _window(self):
+        found = self.session.run(["xdotool", "search", "--name", "^%s$" % TEXT_TITLE], check=False)
+        ids = found.stdout.decode().split()
+        return ids[0] if found.returncode == 0 and ids else None
+
+    def text(self):
+        data = file_bytes(self.out + ".txt")
+        return None if data is None else data.decode("utf-8", "replace")
+
+    def pasted_image(self):
+        return file_bytes(self.out + ".png")
+
+    def focus(self):
+        self.session.run(["xdotool", "windowactivate", "--sync", self.window])
+        check(poll(self.has_focus, FILE_TIMEOUT, 0.05), "the text program never got the keyboard focus")
+
+    def has_focus(self):
+        return focused_window(self.session) == self.window
+
+    def wait_text(self, want, what):
+        got = poll(lambda: self.text() == want, FILE_TIMEOUT, 0.05)
+        check(got, "after %s the text program holds %s; expected %s"
+              % (what, describe_text((self.text() or "").encode()), describe_text(want.encode())))
+
+
+def focused_window(session):
+    return session.run(["xdotool", "getwindowfocus"]).stdout.decode().strip()
+
+
+def keymap(session):
+    return session.run(["xmodmap", "-pke"]).stdout
+
+
+def check_focus_kept(text_program, what):
+    check(text_program.has_focus(), "after %s the focus is on window %s, not the text program's %s"
+          % (what, focused_window(text_program.session), text_program.window))
+
+
+def case_typing(case):
+    """Started with --direct: 50 clicks type their characters in order, Backspace takes
+    one away, clearing leaves the other program's text alone, the picture key pastes
+    the picture; the text program keeps the focus throughout and the keymap is given
+    back once typing rests."""
+    session = case.session
+    before = keymap(session)
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    program = case.program()
+    program.start(args=["--direct"])
+    check_focus_kept(text_program, "Velomarin started in direct mode")
+    program.screenshot_client(case.artefact("started"))
+
+    # A click with Shift held types the same character: every level of the borrowed
+    # keycode carries it.
+    program.click(*CLICKS[:10])
+    session.run(["xdotool", "keydown", "Shift_L"])
+    try:
+        program.click(CLICKS[10])
+    finally:
+        session.run(["xdotool", "keyup", "Shift_L"])
+    program.click(*CLICKS[11:])
+    want = typed(CLICKS)
+    text_program.wait_text(want, "50 clicks")
+    check_focus_kept(text_program, "50 clicks")
+
+    # The line records what was typed.
+    line = copy_line(session, program, text_expected=True)
+    check(line == want.encode(), "Velomarin's own line holds %s; expected %s"
+          % (describe_text(line), describe_text(want.encode())))
+
+    program.click(DELETE_KEY)
+    want = want[:-1]
+    text_program.wait_text(want, "ein Zeichen löschen")
+    program.click(CLEAR_KEY)
+    program.click(0)
+    want += key_character(0)
+    text_program.wait_text(want, "alles Löschen and one more glyph")
+    check_focus_kept(text_program, "deleting and clearing")
+
+    program.click(RENDER_KEY)
+    pasted = poll(text_program.pasted_image, FILE_TIMEOUT, 0.1)
+    picture = file_bytes(os.path.join(program.directory, PICTURE_NAME))
+    check(picture, "no %s after the picture key" % PICTURE_NAME)
+    check(pasted == picture, "the text program was pasted %s, not the %d bytes of %s"
+          % ("%d bytes" % len(pasted) if pasted else "nothing", len(picture), PICTURE_NAME))
+    text_program.wait_text(want, "the picture key")  # no text pasted with it
+    check_focus_kept(text_program, "the picture key")
+    check(poll(lambda: keymap(session) == before, RESTORE_TIMEOUT, 0.2),
+          "the keymap is not as it was %.0f s after typing rested" % RESTORE_TIMEOUT)
+
+
+def takes_input(session, window):
+    """The window's input hint and whether it offers WM_TAKE_FOCUS, as the window
+    manager reads them; None when the window is gone."""
+    result = session.run(["xprop", "-id", window, "WM_HINTS", "WM_PROTOCOLS"], check=False)
+    if result.returncode != 0:
+        return None
+    text = result.stdout.decode()
+    return "input or input focus: True" in text, "WM_TAKE_FOCUS" in text
+
+
+def switch(program, on):
+    """Clicks the switch key and waits for the window to say what the window manager
+    needs (Qt may make the X window anew for the new flags); it keeps its place."""
+    place = program.client_origin()
+    program.click(DIRECT_KEY)
+    want = (False, False) if on else (True, True)
+
+    def switched():
+        program.window = program._find_window(FILE_TIMEOUT)
+        return takes_input(program.session, program.window) == want
+
+    check(poll(switched, FILE_TIMEOUT, 0.1), "switched %s, the window's (input hint, WM_TAKE_FOCUS) are %s, not %s"
+          % ("on" if on else "off", takes_input(program.session, program.window), want))
+    check(program.client_origin() == place, "switching direct mode moved the window from %s to %s"
+          % (place, program.client_origin()))
+
+
+def case_switch(case):
+    """Switched on and off with its key: on, the window takes no focus and its keys
+    type into the other program; off, the keymap is as it was and a click gives the
+    window the focus again."""
+    session = case.session
+    before = keymap(session)
+    text_program = TextProgram(case, sys.executable)
+    program = case.start()
+    switch(program, True)
+    text_program.focus()
+    program.click(2, SPACE_KEY, 149)
+    want = typed([2, SPACE_KEY, 149])
+    text_program.wait_text(want, "three clicks with direct mode switched on")
+    check_focus_kept(text_program, "three clicks")
+    program.screenshot_client(case.artefact("on"))
+
+    switch(program, False)
+    check(keymap(session) == before, "switched off, the keymap is not as it was")
+    program.click(0)
+    check(poll(lambda: focused_window(session) != text_program.window, FILE_TIMEOUT, 0.05),
+          "switched off, a click on Velomarin leaves the focus with the text program")
+    check(text_program.text() == want, "switched off, a click typed into the text program: %s"
+          % describe_text(text_program.text().encode()))
+
+
+CASES = [
+    ("typing", case_typing),
+    ("switch", case_switch),
+]
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv, CASES, "direct.py", tools=("xmodmap",)))

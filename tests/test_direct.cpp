@@ -1,0 +1,99 @@
+// Direct mode in the window, on the offscreen platform, which lets no program type into
+// another: every key's characters go to the clipboard as well as into the line.
+#include "program.h"
+#include "app/direct.h"
+#include "app/settings.h"
+#include "gui/direct.h"
+
+#include <string>
+
+namespace {
+
+std::string clipboardText()
+{
+    const std::vector<std::uint8_t> utf8 = gui::inspect::clipboardData("text/plain");
+    return {utf8.begin(), utf8.end()};
+}
+
+bool mentions(int control, std::u16string_view words)
+{
+    return gui::inspect::controlText(control).find(words) != std::u16string::npos;
+}
+
+class DirectMode : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        program::start();
+        program::clearLine();
+        ASSERT_TRUE(program::clickControl(app::directModeKey));
+        ASSERT_TRUE(app::directModeOn());
+    }
+    void TearDown() override
+    {
+        if (app::directModeOn())
+            program::clickControl(app::directModeKey);
+        program::clearLine();
+    }
+};
+
+TEST_F(DirectMode, switchKeyShowsTheModeAndSaysWhereCharactersGo)
+{
+    EXPECT_EQ(gui::directWay(), gui::DirectWay::clipboard);
+    EXPECT_TRUE(gui::inspect::controlMarked(app::directModeKey));
+    EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen: an");
+    EXPECT_TRUE(mentions(app::statusLineId, u"erlaubt dieser Desktop nicht"));
+    EXPECT_EQ(app::settingsSession().settings.number("direct", 0, 1), 1) << "remembered for the next start";
+
+    program::clickControl(app::directModeKey);
+    EXPECT_FALSE(app::directModeOn());
+    EXPECT_EQ(app::settingsSession().settings.number("direct", 0, 1), 0);
+    EXPECT_FALSE(gui::inspect::controlMarked(app::directModeKey));
+    EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen");
+    // Off again, keys leave the clipboard alone.
+    gui::putClipboardText(u"left by another program");
+    program::clickControl(0);
+    EXPECT_EQ(clipboardText(), "left by another program");
+}
+
+TEST_F(DirectMode, eachKeyPutsItsOwnCharactersOnTheClipboardAndInTheLine)
+{
+    struct Case {
+        int key;
+        std::string clipboard; // UTF-8
+    };
+    const Case cases[] = {
+        {0, "\xF3\xB1\xA4\x80"},                       // U+F1900
+        {app::firstWordKeyId + 2, "\xF3\xB1\xA4\x82"}, // U+F1902
+        {app::twoSpacesKey, "  "},
+        {149, "\xF3\xB1\xA6\xAE"}, // U+F19AE
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(program::clickControl(c.key));
+        EXPECT_EQ(clipboardText(), c.clipboard) << c.key;
+    }
+    EXPECT_EQ(program::state().line, program::glyph(0) + program::glyph(2) + u"  " + program::glyph(149));
+}
+
+TEST_F(DirectMode, deleteShortensOnlyTheLineAndSaysSo)
+{
+    program::clickControl(0);
+    program::clickControl(2);
+    program::clickControl(app::deleteKey);
+    EXPECT_EQ(program::state().line, program::glyph(0));
+    EXPECT_TRUE(mentions(app::statusLineId, u"nur die Zeile hier"));
+    // The notice lasts until the next click.
+    program::clickControl(4);
+    EXPECT_FALSE(mentions(app::statusLineId, u"nur die Zeile hier"));
+}
+
+TEST_F(DirectMode, pictureKeyLeavesThePictureOnTheClipboardToPaste)
+{
+    program::clickControl(0);
+    program::clickControl(app::renderKey);
+    const auto formats = gui::inspect::clipboardFormats();
+    EXPECT_NE(std::find(formats.begin(), formats.end(), "image/png"), formats.end());
+    EXPECT_TRUE(mentions(app::statusLineId, u"einf\u00FCgen mit Strg+V"));
+}
+
+} // namespace
