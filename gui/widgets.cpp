@@ -1,7 +1,7 @@
 // The window and its controls on Qt Widgets. Linked in, this part makes start() open
 // a QApplication for them; a program without windows (the typesetter) links none of it.
 #include "gui/gui.h"
-#include "gui/files.h"
+#include "files/files.h"
 #include "gui/runtime.h"
 #include "gui/scaling.h"
 
