@@ -13,6 +13,7 @@
 #include "gui/direct.h"
 #include "gui/gui.h"
 #include "typeset/inkcache.h"
+#include "typeset/install.h"
 
 #include <algorithm>
 
@@ -57,8 +58,8 @@ bool Shell::startUp(int& argc, char** argv)
     gui::start(argc, argv);
     const SettingsProblem settingsProblem = startSettings();
     startLanguage(settingsSession().settings);
-    gui::removeStaleTemporaryFiles(gui::directoryOf(gui::programPath())); // the picture's folder
-    if (const auto installed = font::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
+    files::removeStaleTemporaryFiles(files::directoryOf(files::programPath())); // the picture's folder
+    if (const auto installed = typeset::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
         glyphFont_ = *installed;
         inks_ = typeset::inksBeside(installed->file, font::glyphFontData(), gui::rasterizerVersion());
     }

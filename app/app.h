@@ -4,6 +4,7 @@
 #include "app/intent.h"
 #include "app/state.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 
@@ -75,7 +76,7 @@ private:
     WindowState state_;
     // What the picture is typeset with. Without the installed font its slot stays empty,
     // and the platform draws what it can.
-    font::GlyphFont glyphFont_{glyphsLargeFont, {}};
+    typeset::GlyphFont glyphFont_{glyphsLargeFont, {}};
     typeset::InkCache inks_;
 };
 

@@ -18,7 +18,7 @@ constexpr int blankPreviewHeight = 60;
 void Shell::deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png)
 {
     showPreview(layout);
-    showSaveReport(state_.status, savePicture(png, gui::directoryOf(gui::programPath()), pictureFileName,
+    showSaveReport(state_.status, savePicture(png, files::directoryOf(files::programPath()), pictureFileName,
                                               state_.picturesFolderCleaned));
     gui::putClipboardPng(std::move(png));
     // What making the picture took would stay with the process otherwise.

@@ -12,17 +12,17 @@ namespace {
 
 std::u16string reason(const PictureSaved& saved)
 {
-    const std::u16string folder = gui::pathForDisplay(gui::directoryOf(saved.path));
+    const std::u16string folder = gui::pathForDisplay(files::directoryOf(saved.path));
     if (saved.noFolder)
         return say(u"kein beschreibbarer Ordner (weder beim Programm noch f\u00FCr Bilder)");
     switch (saved.error) {
-    case gui::FileError::none: break;
-    case gui::FileError::noImage: return say(u"es gibt kein Bild");
-    case gui::FileError::noPermission: return say(u"keine Schreibrechte in %1", folder);
-    case gui::FileError::noSpace: return say(u"kein Platz mehr auf dem Datentr\u00E4ger (%1)", folder);
-    case gui::FileError::readOnlyFileSystem: return say(u"Datentr\u00E4ger nur lesbar (%1)", folder);
-    case gui::FileError::noFolder: return say(u"Ordner fehlt: %1", folder);
-    case gui::FileError::other: break;
+    case files::FileError::none: break;
+    case files::FileError::noImage: return say(u"es gibt kein Bild");
+    case files::FileError::noPermission: return say(u"keine Schreibrechte in %1", folder);
+    case files::FileError::noSpace: return say(u"kein Platz mehr auf dem Datentr\u00E4ger (%1)", folder);
+    case files::FileError::readOnlyFileSystem: return say(u"Datentr\u00E4ger nur lesbar (%1)", folder);
+    case files::FileError::noFolder: return say(u"Ordner fehlt: %1", folder);
+    case files::FileError::other: break;
     }
     return say(u"Schreibfehler bei %1", gui::pathForDisplay(saved.path));
 }
@@ -40,22 +40,22 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
                          std::string_view fileName, bool& picturesFolderCleaned)
 {
     std::string folder = programFolder;
-    if (!gui::folderWritable(folder)) {
-        folder = gui::picturesDirectory();
+    if (!files::folderWritable(folder)) {
+        folder = files::picturesDirectory();
         // Start-up cleans the program's folder; this one is known only now, the first time.
         if (!folder.empty() && !std::exchange(picturesFolderCleaned, true))
-            gui::removeStaleTemporaryFiles(folder);
+            files::removeStaleTemporaryFiles(folder);
     }
     if (folder.empty())
-        return {std::string(fileName), gui::FileError::noPermission, true};
+        return {std::string(fileName), files::FileError::noPermission, true};
     PictureSaved saved{folder + std::string(fileName)};
-    saved.error = png.empty() ? gui::FileError::noImage : gui::writeWholeFile(saved.path, png, gui::PathRule::replaceLink);
+    saved.error = png.empty() ? files::FileError::noImage : files::writeWholeFile(saved.path, png, files::PathRule::replaceLink);
     return saved;
 }
 
 std::u16string saveReport(const PictureSaved& saved)
 {
-    if (saved.error == gui::FileError::none)
+    if (saved.error == files::FileError::none)
         return say(u"Bild gespeichert: %1", gui::pathForDisplay(saved.path));
     return say(u"Bild nicht gespeichert: %1", reason(saved));
 }

@@ -14,7 +14,7 @@ namespace app {
 
 struct PictureSaved {
     std::string path; // the file written, or the one that could not be
-    gui::FileError error = gui::FileError::none;
+    files::FileError error = files::FileError::none;
     bool noFolder = false; // neither the program's folder nor a pictures folder could take it
 };
 

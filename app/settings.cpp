@@ -125,21 +125,21 @@ std::string formatSettings(const Settings& settings)
 
 std::string settingsPath()
 {
-    const std::string folder = gui::configDirectoryName(programFolder);
+    const std::string folder = files::configDirectoryName(programFolder);
     return folder.empty() ? std::string() : folder + fileName;
 }
 
 LoadedSettings loadSettings()
 {
     const std::string path = settingsPath();
-    const std::int64_t length = path.empty() ? -1 : gui::fileLength(path);
+    const std::int64_t length = path.empty() ? -1 : files::fileLength(path);
     if (length == -1)
         return {{}, SettingsProblem::missing};
     if (length == -2)
         return {{}, SettingsProblem::corrupt};
     if (length > maximumSettingsBytes)
         return {{}, SettingsProblem::corrupt};
-    const std::vector<std::uint8_t> bytes = gui::readWholeFile(path, static_cast<std::size_t>(maximumSettingsBytes));
+    const std::vector<std::uint8_t> bytes = files::readWholeFile(path, static_cast<std::size_t>(maximumSettingsBytes));
     if (bytes.empty() && length > 0)
         return {{}, SettingsProblem::unreadable};
     return parseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -147,12 +147,12 @@ LoadedSettings loadSettings()
 
 bool saveSettings(const Settings& settings)
 {
-    const std::string folder = gui::privateConfigDirectory(programFolder);
+    const std::string folder = files::privateConfigDirectory(programFolder);
     if (folder.empty())
         return false;
     const std::string text = formatSettings(settings);
-    return gui::writeWholeFile(folder + fileName, std::vector<std::uint8_t>(text.begin(), text.end()),
-                               gui::PathRule::replaceLink) == gui::FileError::none;
+    return files::writeWholeFile(folder + fileName, std::vector<std::uint8_t>(text.begin(), text.end()),
+                               files::PathRule::replaceLink) == files::FileError::none;
 }
 
 std::u16string settingsNote(SettingsProblem problem)

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/keytable.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "encode/deflate.h"
@@ -39,9 +40,9 @@ namespace {
 // measures as a first run does.
 constexpr int benchFontSlot = 1;
 
-font::GlyphFont& benchFont()
+typeset::GlyphFont& benchFont()
 {
-    static font::GlyphFont font{benchFontSlot, {}};
+    static typeset::GlyphFont font{benchFontSlot, {}};
     return font;
 }
 
@@ -188,7 +189,7 @@ bool startRuntime(const std::string& cache)
     static char* argv[] = {name, nullptr};
     if (!gui::start(argc, argv))
         return false;
-    const auto installed = font::installGlyphFont({benchFontSlot});
+    const auto installed = typeset::installGlyphFont({benchFontSlot});
     if (!installed)
         return false;
     benchFont() = *installed;
@@ -433,7 +434,7 @@ void BM_TypesetCommand(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["file_bytes"] = static_cast<double>(gui::fileLength(path));
+    state.counters["file_bytes"] = static_cast<double>(files::fileLength(path));
     state.SetLabel(lengthLabel(n));
 }
 BENCHMARK(BM_TypesetCommand)->Apply(lineLengths);
@@ -506,7 +507,7 @@ void BM_WindowMemoryPerCharacter(benchmark::State& state)
     const std::int64_t n = state.range(0);
     double typed = 0, held = 0, peak = 0;
     for (auto _ : state) {
-        const std::string command = gui::programPath() + " " + windowMemoryFlag + " " + std::to_string(n);
+        const std::string command = files::programPath() + " " + windowMemoryFlag + " " + std::to_string(n);
         FILE* child = ::popen(command.c_str(), "r");
         const bool read = child && std::fscanf(child, "%lf %lf %lf", &typed, &held, &peak) == 3;
         if (!child || ::pclose(child) != 0 || !read) {

@@ -2,6 +2,7 @@
 // be drawn. A run whose inks are all kept never loads Qt, which is most of a short run's time.
 #include "cli/typesetdrawing.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "gui/gui.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-std::optional<font::GlyphFont> start(const char* program, double dpi, int fontSlot)
+std::optional<typeset::GlyphFont> start(const char* program, double dpi, int fontSlot)
 {
     // Qt keeps the arguments for the application's life.
     static int argc = 1;
@@ -20,13 +21,13 @@ std::optional<font::GlyphFont> start(const char* program, double dpi, int fontSl
     // Every character accepted is in the glyph font, so no system font is needed: the
     // headless runtime takes the font configuration beside the program, which names none.
     gui::start(argc, argv, gui::Mode::headless, dpi);
-    return font::installGlyphFont({fontSlot});
+    return typeset::installGlyphFont({fontSlot});
 }
 
 std::string rasterizer() { return gui::rasterizerVersion(); }
 
 std::optional<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines, double size,
-                                                         const font::GlyphFont& font, typeset::InkCache& inks)
+                                                         const typeset::GlyphFont& font, typeset::InkCache& inks)
 {
     std::vector<typeset::LineMeasure> measures;
     for (const text::GlyphText& line : lines) {
@@ -38,7 +39,7 @@ std::optional<std::vector<typeset::LineMeasure>> measure(const std::vector<text:
 }
 
 std::string svg(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
-                const font::GlyphFont& font)
+                const typeset::GlyphFont& font)
 {
     return typeset::svgPicture(layout, size, colours, font);
 }

@@ -8,6 +8,7 @@
 #include "cli/typesetdrawing.h"
 #include "encode/picture.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
@@ -123,7 +124,7 @@ public:
         if (table_)
             return table_;
         // Beside the program in the build; in the library folder once installed.
-        const std::string folder = gui::directoryOf(gui::programPath());
+        const std::string folder = files::directoryOf(files::programPath());
         std::string why;
         for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
             void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
@@ -145,7 +146,7 @@ public:
         auto got = table();
         if (started_ || std::holds_alternative<Failure>(got))
             return got;
-        const std::optional<font::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
+        const std::optional<typeset::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
         if (!installed)
             return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
         font_ = *installed;
@@ -155,7 +156,7 @@ public:
     }
 
     // Once started: the font it draws in, and the inks it has drawn and keeps.
-    const font::GlyphFont& font() const { return font_; }
+    const typeset::GlyphFont& font() const { return font_; }
     typeset::InkCache& inks() { return inks_; }
 
 private:
@@ -163,7 +164,7 @@ private:
     const char* program_;
     const app::TypesetDrawing* table_ = nullptr;
     bool started_ = false;
-    font::GlyphFont font_;
+    typeset::GlyphFont font_;
     typeset::InkCache inks_;
 };
 
@@ -405,7 +406,7 @@ public:
         // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
         if (!fontPath.empty()) {
-            gui::removeStaleTemporaryFiles(gui::directoryOf(fontPath));
+            files::removeStaleTemporaryFiles(files::directoryOf(fontPath));
             kept_ = typeset::inksBeside(fontPath, font::glyphFontData(), {});
         }
     }
@@ -468,8 +469,8 @@ private:
 
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
-    return output == "-" ? gui::writeStandardOutput(bytes)
-                         : gui::writeWholeFile(output, bytes, gui::PathRule::userNamed) == gui::FileError::none;
+    return output == "-" ? files::writeStandardOutput(bytes)
+                         : files::writeWholeFile(output, bytes, files::PathRule::userNamed) == files::FileError::none;
 }
 
 // The text to typeset: the words, standard input or (for --each-line) a file.
@@ -477,19 +478,19 @@ std::variant<std::string, Failure> readInput(const Request& request)
 {
     std::string input;
     const bool fromStandardInput = (request.words.size() == 1 && request.words[0] == "-") ||
-                                   (request.words.empty() && !gui::standardInputIsTerminal());
+                                   (request.words.empty() && !files::standardInputIsTerminal());
     if (request.eachLine && !fromStandardInput) {
         if (request.words.size() != 1)
             return Failure{request.words.empty() ? "--each-line reads FILE or standard input, and neither was given"
                                                  : "--each-line reads one FILE, not " +
                                                        std::to_string(request.words.size()),
                            exitUsage};
-        const auto bytes = gui::readNamedFile(request.words[0]);
+        const auto bytes = files::readNamedFile(request.words[0]);
         if (!bytes)
             return Failure{"could not read " + request.words[0], exitFailed};
         input.assign(bytes->begin(), bytes->end());
     } else if (fromStandardInput) {
-        const auto bytes = gui::readStandardInput();
+        const auto bytes = files::readStandardInput();
         if (!bytes)
             return Failure{"could not read standard input", exitFailed};
         input.assign(bytes->begin(), bytes->end());
@@ -514,9 +515,9 @@ void clearOutputFolders(const std::vector<std::string>& outputs)
     for (const std::string& output : outputs) {
         if (output == "-")
             continue;
-        const auto folder = gui::outputFolder(output, gui::PathRule::userNamed);
+        const auto folder = files::outputFolder(output, files::PathRule::userNamed);
         if (folder && std::find(cleared.begin(), cleared.end(), *folder) == cleared.end()) {
-            gui::removeStaleTemporaryFiles(*folder);
+            files::removeStaleTemporaryFiles(*folder);
             cleared.push_back(*folder);
         }
     }

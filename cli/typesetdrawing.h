@@ -1,6 +1,7 @@
 #pragma once
 
 #include "font/place.h"
+#include "typeset/install.h"
 #include "text/glyphtext.h"
 #include "typeset/inkcache.h"
 #include "typeset/colours.h"
@@ -22,17 +23,17 @@ namespace app {
 struct TypesetDrawing {
     // Starts drawing off-screen for a display of this many device pixels per inch and
     // installs the glyph font in the font slot; nothing when the font could not be.
-    std::optional<font::GlyphFont> (*start)(const char* program, double dpi, int fontSlot);
+    std::optional<typeset::GlyphFont> (*start)(const char* program, double dpi, int fontSlot);
     // What draws text and its version (gui::rasterizerVersion), which the inks drawn
     // are kept for.
     std::string (*rasterizer)();
     // The lines measured as the window measures its line, drawing what the cache lacks
     // and keeping it there; nothing when a line could not be measured.
     std::optional<std::vector<typeset::LineMeasure>> (*measure)(const std::vector<text::GlyphText>& lines,
-                                                                double size, const font::GlyphFont& font,
+                                                                double size, const typeset::GlyphFont& font,
                                                                 typeset::InkCache& inks);
     std::string (*svg)(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
-                       const font::GlyphFont& font);
+                       const typeset::GlyphFont& font);
     std::optional<std::uint32_t> (*colour)(std::string_view name);
     void (*shutdown)();
 };

@@ -1,5 +1,4 @@
 // Files and paths, on POSIX calls alone.
-#include "gui/gui.h"
 #include "files/files.h"
 
 #include <algorithm>
@@ -18,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace gui {
+namespace files {
 
 namespace {
 
@@ -660,4 +659,4 @@ int claimCopySlot(std::string_view program)
     return 0;
 }
 
-} // namespace gui
+} // namespace files

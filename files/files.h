@@ -1,14 +1,88 @@
 #pragma once
 
-#include "gui/gui.h"
-
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// Internal to the layer: the file helpers behind addPrivateFont, writeImageFile and
-// shutdown. Every read and write of the program goes through files.cpp.
-namespace gui {
+// The program's files, folders and standard streams, on POSIX alone: every read and
+// write of the program goes through files.cpp.
+namespace files {
+
+// Asks createOutputFile for a fresh id, which it returns.
+constexpr int freshId = -1;
+
+// Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for
+// a directory.
+std::int64_t fileLength(const std::string& path);
+// Output files are written beside their path and replace it only when closed after
+// every write succeeded: readers never see a half-written file, a failed write (a full
+// disk, the file-size limit) leaves the previous file as it was, and the new file keeps
+// the mode of the one it replaces.
+enum class PathRule {
+    // The program's own files: a symbolic link at the path is replaced, never followed.
+    replaceLink,
+    // A path the user named, taken as command-line tools take it: a link is followed and
+    // its target replaced as above; an existing FIFO, device or other file that is
+    // neither regular nor a directory, and /dev/stdout, /dev/fd/N and the like, are
+    // written into directly, where a failed write can't be undone.
+    userNamed,
+};
+int createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
+// The folder that createOutputFile writes in for the path, ending in '/'; nothing when
+// it writes into a file directly.
+std::optional<std::string> outputFolder(const std::string& path, PathRule rule);
+// Removes what output files left behind when the process was killed before it could
+// finish them: regular files of this user with the temporary name pattern, untouched for
+// some minutes. Links and anything else are left alone.
+void removeStaleTemporaryFiles(const std::string& folder);
+std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
+bool closeOutputFile(int file);
+// The bytes of the regular file at the path, never through a symbolic link; empty when
+// there is none (a FIFO or a device counts as none), it can't be read or it is larger
+// than `maximum` bytes.
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum);
+// All the bytes to standard output, through interruptions and short writes.
+bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
+bool standardInputIsTerminal();
+// Everything until the end of standard input; nothing when a read fails.
+std::optional<std::vector<std::uint8_t>> readStandardInput();
+// Everything in the file the user named, as command-line tools read it: through a
+// symbolic link, from a FIFO or a device too; nothing when it can't be opened or read.
+std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
+std::string programPath();
+// Up to and including the last '\' or '/'; empty when there is none.
+std::string directoryOf(std::string_view path);
+// The user's own cache folder for this program (created owner-only when missing), ending
+// in '/'; empty when it can't be had safely.
+std::string privateCacheDirectory(std::string_view program);
+// The folder privateCacheDirectory stands for, whether or not it can be had; empty when
+// neither XDG_CACHE_HOME nor the home folder names one.
+std::string cacheDirectoryName(std::string_view program);
+// The same for the user's settings: XDG_CONFIG_HOME, else ~/.config.
+std::string privateConfigDirectory(std::string_view program);
+std::string configDirectoryName(std::string_view program);
+// Whether this process may create and replace files in the folder.
+bool folderWritable(const std::string& folder);
+// The user's pictures folder, ending in '/': XDG_PICTURES_DIR from the environment, else
+// as the desktop defines it in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config), else
+// ~/Pictures. Created owner-only when missing; empty when it can't be had safely (a
+// symbolic link, not a folder, or someone else's).
+std::string picturesDirectory();
+
+// Why a file was not written; true when it was.
+enum class FileError { none, noImage, noPermission, noSpace, readOnlyFileSystem, noFolder, other };
+// The bytes as the file at the path, whole or not at all, as createOutputFile writes.
+FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
+// A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
+// (a library upgraded) has another. Empty when there is no such file.
+std::string fileStamp(const std::string& path);
+// Whether the text names at least one file stamp and every file it names still has it.
+bool fileStampsHold(std::string_view text);
+
+// For the platform layer: the helpers behind addPrivateFont, writeImageFile and shutdown.
 
 // The bytes of the regular file at the path, read through a descriptor opened without
 // following links or waiting, so that they are those of the file at this very path;
@@ -23,4 +97,4 @@ int claimCopySlot(std::string_view program);
 // Unlinks the temporary files of output files still open, and nothing else: safe at exit().
 void removeTemporaryFiles();
 
-} // namespace gui
+} // namespace files

@@ -1,7 +1,7 @@
 #include "font/place.h"
 
 #include "font/fontdata.h"
-#include "gui/gui.h"
+#include "files/files.h"
 
 // Where the font file goes, apart from its installation: the typesetter finds the font
 // and the inks beside it without the drawing library that installs it.
@@ -9,13 +9,13 @@ namespace font {
 
 std::string glyphFontPath()
 {
-    const std::string folder = gui::privateCacheDirectory("velomarin");
+    const std::string folder = files::privateCacheDirectory("velomarin");
     return folder.empty() ? std::string() : folder + glyphFontFileName;
 }
 
 std::string glyphFontPlace()
 {
-    const std::string folder = gui::cacheDirectoryName("velomarin");
+    const std::string folder = files::cacheDirectoryName("velomarin");
     return folder.empty() ? std::string("the cache folder (neither XDG_CACHE_HOME nor HOME names a folder)")
                           : folder + glyphFontFileName;
 }

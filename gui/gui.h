@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/files.h"
+
 #include <cstdint>
 #include <climits>
 #include <optional>
@@ -173,66 +175,8 @@ void returnFreeMemory();
 // The text on the clipboard, as another program put it there; empty when there is none.
 std::u16string clipboardText();
 
-// --- Files ---------------------------------------------------------------------------
-// Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for
-// a directory.
-std::int64_t fileLength(const std::string& path);
-// Output files are written beside their path and replace it only when closed after
-// every write succeeded: readers never see a half-written file, a failed write (a full
-// disk, the file-size limit) leaves the previous file as it was, and the new file keeps
-// the mode of the one it replaces.
-enum class PathRule {
-    // The program's own files: a symbolic link at the path is replaced, never followed.
-    replaceLink,
-    // A path the user named, taken as command-line tools take it: a link is followed and
-    // its target replaced as above; an existing FIFO, device or other file that is
-    // neither regular nor a directory, and /dev/stdout, /dev/fd/N and the like, are
-    // written into directly, where a failed write can't be undone.
-    userNamed,
-};
-int createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
-// The folder that createOutputFile writes in for the path, ending in '/'; nothing when
-// it writes into a file directly.
-std::optional<std::string> outputFolder(const std::string& path, PathRule rule);
-// Removes what output files left behind when the process was killed before it could
-// finish them: regular files of this user with the temporary name pattern, untouched for
-// some minutes. Links and anything else are left alone.
-void removeStaleTemporaryFiles(const std::string& folder);
-std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
-bool closeOutputFile(int file);
-// The bytes of the regular file at the path, never through a symbolic link; empty when
-// there is none (a FIFO or a device counts as none), it can't be read or it is larger
-// than `maximum` bytes.
-std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum);
-// All the bytes to standard output, through interruptions and short writes.
-bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
-bool standardInputIsTerminal();
-// Everything until the end of standard input; nothing when a read fails.
-std::optional<std::vector<std::uint8_t>> readStandardInput();
-// Everything in the file the user named, as command-line tools read it: through a
-// symbolic link, from a FIFO or a device too; nothing when it can't be opened or read.
-std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
-std::string programPath();
-// Up to and including the last '\' or '/'; empty when there is none.
-std::string directoryOf(std::string_view path);
-// The user's own cache folder for this program (created owner-only when missing), ending
-// in '/'; empty when it can't be had safely.
-std::string privateCacheDirectory(std::string_view program);
-// The folder privateCacheDirectory stands for, whether or not it can be had; empty when
-// neither XDG_CACHE_HOME nor the home folder names one.
-std::string cacheDirectoryName(std::string_view program);
-// The same for the user's settings: XDG_CONFIG_HOME, else ~/.config.
-std::string privateConfigDirectory(std::string_view program);
-std::string configDirectoryName(std::string_view program);
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
-// Whether this process may create and replace files in the folder.
-bool folderWritable(const std::string& folder);
-// The user's pictures folder, ending in '/': XDG_PICTURES_DIR from the environment, else
-// as the desktop defines it in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config), else
-// ~/Pictures. Created owner-only when missing; empty when it can't be had safely (a
-// symbolic link, not a folder, or someone else's).
-std::string picturesDirectory();
 
 // --- Off-screen images ----------------------------------------------------------------
 constexpr std::uint32_t packRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
@@ -284,16 +228,12 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 // Puts rows of red, green, blue bytes (3 x width bytes a row, no padding) into the target
 // at (x, y) as they are; false, with nothing changed, unless the rectangle lies inside it.
 bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
-// Why a file was not written; true when it was.
-enum class FileError { none, noImage, noPermission, noSpace, readOnlyFileSystem, noFolder, other };
 struct FileOutcome {
-    FileError error = FileError::none;
-    explicit operator bool() const { return error == FileError::none; }
+    files::FileError error = files::FileError::none;
+    explicit operator bool() const { return error == files::FileError::none; }
 };
 FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
-                           PathRule rule = PathRule::replaceLink);
-// The bytes as the file at the path, whole or not at all, as createOutputFile writes.
-FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
+                           files::PathRule rule = files::PathRule::replaceLink);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 
@@ -303,11 +243,6 @@ int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb);
 // What draws text in images, with its version and the stamps of its library files
 // (fileStamp): a picture drawn by another may differ.
 std::string rasterizerVersion();
-// A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
-// (a library upgraded) has another. Empty when there is no such file.
-std::string fileStamp(const std::string& path);
-// Whether the text names at least one file stamp and every file it names still has it.
-bool fileStampsHold(std::string_view text);
 
 // A raster pass. One pass, raster or vector, is open at a time.
 bool beginRaster(int image);

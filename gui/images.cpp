@@ -208,7 +208,7 @@ std::string rasterizerVersion()
     std::string stamps;
     for (const std::string& file : files) {
         char real[PATH_MAX];
-        stamps += " " + fileStamp(::realpath(file.c_str(), real) ? real : file);
+        stamps += " " + files::fileStamp(::realpath(file.c_str(), real) ? real : file);
     }
     return "Qt " + std::string(qVersion()) + ", FreeType " + std::to_string(major) + "." + std::to_string(minor) +
            "." + std::to_string(patch) + ";" + stamps;
@@ -328,12 +328,12 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format, PathRule rule)
+FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format, files::PathRule rule)
 {
     const std::vector<std::uint8_t> bytes = encodedImage(id, format);
     if (bytes.empty())
-        return {FileError::noImage};
-    return {writeWholeFile(path, bytes, rule)};
+        return {files::FileError::noImage};
+    return {files::writeWholeFile(path, bytes, rule)};
 }
 
 bool beginRaster(int id)

@@ -114,7 +114,7 @@ void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& messag
         displayUnreachable = true;
     if (type != QtFatalMsg)
         return;
-    removeTemporaryFiles();
+    files::removeTemporaryFiles();
     if (!startingHeadless && (displayUnreachable || noDisplayNamed()))
         std::_Exit(0);
     std::fprintf(stderr, "%s: could not start %s\n", program_invocation_short_name,
@@ -218,11 +218,11 @@ void prepareHeadless()
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_SYSROOT"))
         return;
-    const std::string program = programPath();
-    const std::string programFolder = directoryOf(program);
+    const std::string program = files::programPath();
+    const std::string programFolder = files::directoryOf(program);
     const std::string configuration = program.substr(programFolder.size()) + ".fonts.conf";
     for (const std::string& folder : {programFolder, programFolder + installedDataFromProgram}) {
-        if (fileLength(folder + configuration) > 0) {
+        if (files::fileLength(folder + configuration) > 0) {
             ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
             ::setenv("FONTCONFIG_FILE", ("/" + configuration).c_str(), 1);
             return;
@@ -276,7 +276,7 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
     // freed, and then keeps the memory of every later picture for the process.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // However the process ends, exit() included, no temporary file of ours stays behind.
-    static const bool cleanupRegistered = std::atexit(removeTemporaryFiles) == 0;
+    static const bool cleanupRegistered = std::atexit(files::removeTemporaryFiles) == 0;
     (void)cleanupRegistered;
     startingHeadless = !runtime().widgets;
     // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
@@ -302,7 +302,7 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
 void shutdown()
 {
     Runtime& r = runtime();
-    closeAllOutputFiles();
+    files::closeAllOutputFiles();
     if (r.signalNotifier) {
         restoreEndingSignals();
         r.signalNotifier.reset();
@@ -360,7 +360,7 @@ int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expect
 {
     if (!runtime().application)
         return 0;
-    std::vector<std::uint8_t> bytes = readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
+    std::vector<std::uint8_t> bytes = files::readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
     if (bytes.empty() || (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
         return 0;
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);

@@ -410,7 +410,7 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     r.scaling = {};
     // Further copies of the program cascade, as window managers place new windows: each
     // one step further right and down, and smaller where the screen has no room for that.
-    const int copy = r.scalable && (flags & windowCentred) ? claimCopySlot("velomarin") : 0;
+    const int copy = r.scalable && (flags & windowCentred) ? files::claimCopySlot("velomarin") : 0;
     const QPoint cascade = QPoint(cascadeStep, cascadeStep) * (copy % cascadeLength);
     if (r.scalable && screen) {
         const QRect available = screen->availableGeometry().adjusted(cascade.x(), cascade.y(), 0, 0);

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/keytable.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "tempdir.h"
@@ -65,7 +66,7 @@ inline void clearLine() { clickControl(app::clearKey); }
 // glyph font from a file of the tests' own, in a slot no program uses, and an ink cache
 // kept beside that file.
 struct Typesetter {
-    font::GlyphFont font;
+    typeset::GlyphFont font;
     typeset::InkCache inks;
 };
 constexpr int testFontSlot = 41;
@@ -75,7 +76,7 @@ inline Typesetter& typesetter()
     start();
     static TempDir folder;
     static Typesetter tools = [] {
-        const auto font = font::installGlyphFontAt(folder / font::glyphFontFileName, {testFontSlot});
+        const auto font = typeset::installGlyphFontAt(folder / font::glyphFontFileName, {testFontSlot});
         EXPECT_TRUE(font) << "the glyph font must be installed";
         if (!font)
             return Typesetter{{testFontSlot, {}}, {}};

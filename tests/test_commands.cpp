@@ -148,11 +148,11 @@ TEST_F(Commands, clickingThePreviewChangesNothing)
 TEST_F(Commands, theStatusLineNamesThePictureFileAndCoversNothing)
 {
     // The test program's folder is writable: the picture goes beside it.
-    const std::string beside = gui::directoryOf(gui::programPath()) + app::pictureFileName;
+    const std::string beside = files::directoryOf(files::programPath()) + app::pictureFileName;
     program::clickControl(5);
     program::clickControl(app::renderKey);
     EXPECT_EQ(gui::inspect::controlText(app::statusLineId), u"Bild gespeichert: " + gui::pathForDisplay(beside));
-    EXPECT_GT(gui::fileLength(beside), 0);
+    EXPECT_GT(files::fileLength(beside), 0);
 
     // Clear of every other control, the preview at the widest the window shows it.
     const auto line = gui::inspect::controlGeometry(app::statusLineId);

@@ -1,3 +1,4 @@
+#include "files/files.h"
 #include "gui/gui.h"
 #include "pngcheck.h"
 #include "tempdir.h"
@@ -26,11 +27,11 @@ std::string readText(const std::string& path)
 
 bool writeOutput(const std::string& path, const std::string& text)
 {
-    const int file = gui::createOutputFile(gui::freshId, path);
+    const int file = files::createOutputFile(gui::freshId, path);
     if (file == 0)
         return false;
-    gui::writeBytes(file, text.data(), static_cast<std::int64_t>(text.size()));
-    return gui::closeOutputFile(file);
+    files::writeBytes(file, text.data(), static_cast<std::int64_t>(text.size()));
+    return files::closeOutputFile(file);
 }
 
 std::size_t entriesIn(const std::string& dir)
@@ -44,10 +45,10 @@ TEST(FileLength, tellsFilesFromDirectoriesAndLinks)
     writeText(dir / "five", "12345");
     fs::create_directory(dir / "folder");
     fs::create_symlink(dir / "five", dir / "link");
-    EXPECT_EQ(gui::fileLength(dir / "five"), 5);
-    EXPECT_EQ(gui::fileLength(dir / "missing"), -1);
-    EXPECT_EQ(gui::fileLength(dir / "folder"), -2);
-    EXPECT_EQ(gui::fileLength(dir / "link"), -1); // a link is never taken for the file it names
+    EXPECT_EQ(files::fileLength(dir / "five"), 5);
+    EXPECT_EQ(files::fileLength(dir / "missing"), -1);
+    EXPECT_EQ(files::fileLength(dir / "folder"), -2);
+    EXPECT_EQ(files::fileLength(dir / "link"), -1); // a link is never taken for the file it names
 }
 
 // The typesetter trusts kept inks while the rasterizer's library files are the ones
@@ -57,11 +58,11 @@ TEST(FileStamps, holdOnlyWhileEveryFileNamedIsUnchanged)
     TempDir dir;
     std::ofstream(dir / "libone.so") << "one";
     std::ofstream(dir / "lib two.so") << "two";
-    const std::string stamps = "Qt 6; " + gui::fileStamp(dir / "libone.so") + " " + gui::fileStamp(dir / "lib two.so");
-    EXPECT_TRUE(gui::fileStampsHold(stamps)) << stamps;
-    EXPECT_FALSE(gui::fileStampsHold("Qt 6")) << "no file named";
-    EXPECT_FALSE(gui::fileStampsHold(stamps.substr(0, stamps.size() - 1))) << "cut short";
-    EXPECT_EQ(gui::fileStamp(dir / "missing.so"), "");
+    const std::string stamps = "Qt 6; " + files::fileStamp(dir / "libone.so") + " " + files::fileStamp(dir / "lib two.so");
+    EXPECT_TRUE(files::fileStampsHold(stamps)) << stamps;
+    EXPECT_FALSE(files::fileStampsHold("Qt 6")) << "no file named";
+    EXPECT_FALSE(files::fileStampsHold(stamps.substr(0, stamps.size() - 1))) << "cut short";
+    EXPECT_EQ(files::fileStamp(dir / "missing.so"), "");
     // Replaced by a file of the same length and time, as an upgrade's rename leaves it.
     const struct stat before = [&] {
         struct stat info {};
@@ -72,9 +73,9 @@ TEST(FileStamps, holdOnlyWhileEveryFileNamedIsUnchanged)
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "new.so").c_str(), times, 0), 0);
     fs::rename(dir / "new.so", dir / "libone.so");
-    EXPECT_FALSE(gui::fileStampsHold(stamps));
+    EXPECT_FALSE(files::fileStampsHold(stamps));
     fs::remove(dir / "libone.so");
-    EXPECT_FALSE(gui::fileStampsHold(stamps));
+    EXPECT_FALSE(files::fileStampsHold(stamps));
 }
 
 TEST(OutputFile, replacesTheFileWholeAndLeavesNothingBeside)
@@ -83,11 +84,11 @@ TEST(OutputFile, replacesTheFileWholeAndLeavesNothingBeside)
     const std::string path = dir / "out.bin";
     ASSERT_TRUE(writeOutput(path, "first"));
     EXPECT_EQ(readText(path), "first");
-    const int file = gui::createOutputFile(gui::freshId, path);
+    const int file = files::createOutputFile(gui::freshId, path);
     ASSERT_NE(file, 0);
-    gui::writeBytes(file, "second", 6);
+    files::writeBytes(file, "second", 6);
     EXPECT_EQ(readText(path), "first") << "the old file stays until the new one is complete";
-    ASSERT_TRUE(gui::closeOutputFile(file));
+    ASSERT_TRUE(files::closeOutputFile(file));
     EXPECT_EQ(readText(path), "second");
     EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
@@ -126,21 +127,21 @@ TEST(OutputFile, refusesADirectoryOrAMissingFolder)
 {
     TempDir dir;
     fs::create_directory(dir / "folder");
-    EXPECT_EQ(gui::createOutputFile(gui::freshId, dir / "folder"), 0);
-    EXPECT_EQ(gui::createOutputFile(gui::freshId, dir / "no/such/file"), 0);
+    EXPECT_EQ(files::createOutputFile(gui::freshId, dir / "folder"), 0);
+    EXPECT_EQ(files::createOutputFile(gui::freshId, dir / "no/such/file"), 0);
     EXPECT_EQ(entriesIn(dir.path()), 1u);
-    EXPECT_EQ(gui::writeBytes(12345, "x", 1), 0);
-    EXPECT_FALSE(gui::closeOutputFile(12345));
+    EXPECT_EQ(files::writeBytes(12345, "x", 1), 0);
+    EXPECT_FALSE(files::closeOutputFile(12345));
 }
 
 TEST(OutputFile, aReusedIdDiscardsTheUnfinishedFile)
 {
     TempDir dir;
-    ASSERT_EQ(gui::createOutputFile(77, dir / "a"), 77);
-    gui::writeBytes(77, "half", 4);
-    ASSERT_EQ(gui::createOutputFile(77, dir / "b"), 77);
-    gui::writeBytes(77, "bee", 3);
-    ASSERT_TRUE(gui::closeOutputFile(77));
+    ASSERT_EQ(files::createOutputFile(77, dir / "a"), 77);
+    files::writeBytes(77, "half", 4);
+    ASSERT_EQ(files::createOutputFile(77, dir / "b"), 77);
+    files::writeBytes(77, "bee", 3);
+    ASSERT_TRUE(files::closeOutputFile(77));
     EXPECT_FALSE(fs::exists(dir / "a"));
     EXPECT_EQ(readText(dir / "b"), "bee");
     EXPECT_EQ(entriesIn(dir.path()), 1u);
@@ -170,11 +171,11 @@ TEST(OutputFile, takesANameOfTheLongestLengthAFolderAllows)
 
 bool writeUserOutput(const std::string& path, const std::string& text)
 {
-    const int file = gui::createOutputFile(gui::freshId, path, gui::PathRule::userNamed);
+    const int file = files::createOutputFile(gui::freshId, path, files::PathRule::userNamed);
     if (file == 0)
         return false;
-    gui::writeBytes(file, text.data(), static_cast<std::int64_t>(text.size()));
-    return gui::closeOutputFile(file);
+    files::writeBytes(file, text.data(), static_cast<std::int64_t>(text.size()));
+    return files::closeOutputFile(file);
 }
 
 TEST(UserNamedOutput, followsALinkAndReplacesItsTargetInTheTargetsFolder)
@@ -188,7 +189,7 @@ TEST(UserNamedOutput, followsALinkAndReplacesItsTargetInTheTargetsFolder)
     EXPECT_EQ(readText(dir / "there/picture.png"), "new");
     EXPECT_EQ(entriesIn(dir.path()), 2u);
     EXPECT_EQ(entriesIn(dir / "there"), 1u);
-    EXPECT_EQ(gui::outputFolder(dir / "link.png", gui::PathRule::userNamed), dir / "there/");
+    EXPECT_EQ(files::outputFolder(dir / "link.png", files::PathRule::userNamed), dir / "there/");
     // A link to no file yet makes its target.
     fs::create_symlink("there/new.png", dir / "dangling.png");
     ASSERT_TRUE(writeUserOutput(dir / "dangling.png", "made"));
@@ -208,7 +209,7 @@ TEST(UserNamedOutput, writesIntoAFifoDirectly)
     EXPECT_EQ(received, "through the pipe");
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(entriesIn(dir.path()), 1u);
-    EXPECT_EQ(gui::outputFolder(fifo, gui::PathRule::userNamed), std::nullopt);
+    EXPECT_EQ(files::outputFolder(fifo, files::PathRule::userNamed), std::nullopt);
 }
 
 // Leftovers of a killed writer are ".velomarin-" and six letters or digits.
@@ -238,7 +239,7 @@ TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
     const timespec times[2] = {{std::time(nullptr) - c.ageMinutes * 60, 0}, {std::time(nullptr) - c.ageMinutes * 60, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "elsewhere").c_str(), times, 0), 0);
-    gui::removeStaleTemporaryFiles(dir.path() + "/");
+    files::removeStaleTemporaryFiles(dir.path() + "/");
     EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed);
     EXPECT_EQ(readText(dir / "elsewhere"), "kept");
 }
@@ -263,18 +264,18 @@ TEST(StaleTemporariesOfOthers, areLeftAlone)
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), old, 0);
-    gui::removeStaleTemporaryFiles(dir.path() + "/");
+    files::removeStaleTemporaryFiles(dir.path() + "/");
     EXPECT_TRUE(fs::exists(path));
 }
 
 TEST(Paths, directoryOfCutsAfterTheLastSeparator)
 {
-    EXPECT_EQ(gui::directoryOf("/usr/bin/velomarin"), "/usr/bin/");
-    EXPECT_EQ(gui::directoryOf("c:\\tools\\velomarin.exe"), "c:\\tools\\");
-    EXPECT_EQ(gui::directoryOf("/velomarin"), "/");
-    EXPECT_EQ(gui::directoryOf("velomarin"), "");
-    EXPECT_EQ(gui::directoryOf(""), "");
-    EXPECT_EQ(gui::directoryOf(gui::programPath()) + "x", fs::path(gui::programPath()).parent_path().string() + "/x");
+    EXPECT_EQ(files::directoryOf("/usr/bin/velomarin"), "/usr/bin/");
+    EXPECT_EQ(files::directoryOf("c:\\tools\\velomarin.exe"), "c:\\tools\\");
+    EXPECT_EQ(files::directoryOf("/velomarin"), "/");
+    EXPECT_EQ(files::directoryOf("velomarin"), "");
+    EXPECT_EQ(files::directoryOf(""), "");
+    EXPECT_EQ(files::directoryOf(files::programPath()) + "x", fs::path(files::programPath()).parent_path().string() + "/x");
 }
 
 class CacheDirectory : public testing::Test {
@@ -286,7 +287,7 @@ protected:
 
 TEST_F(CacheDirectory, isCreatedForTheOwnerOnly)
 {
-    EXPECT_EQ(gui::privateCacheDirectory("velomarin"), dir / "velomarin/");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin"), dir / "velomarin/");
     struct stat info {};
     ASSERT_EQ(::stat((dir / "velomarin").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -296,7 +297,7 @@ TEST_F(CacheDirectory, tightensLooseRightsOnItsOwnFolder)
 {
     fs::create_directory(dir / "velomarin");
     ::chmod((dir / "velomarin").c_str(), 0777);
-    EXPECT_EQ(gui::privateCacheDirectory("velomarin"), dir / "velomarin/");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin"), dir / "velomarin/");
     struct stat info {};
     ::stat((dir / "velomarin").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -306,10 +307,10 @@ TEST_F(CacheDirectory, refusesALinkOrAFileInItsPlace)
 {
     fs::create_directory(dir / "elsewhere");
     fs::create_directory_symlink(dir / "elsewhere", dir / "velomarin");
-    EXPECT_EQ(gui::privateCacheDirectory("velomarin"), "");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin"), "");
     fs::remove(dir / "velomarin");
     writeText(dir / "velomarin", "a file");
-    EXPECT_EQ(gui::privateCacheDirectory("velomarin"), "");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin"), "");
 }
 
 } // namespace

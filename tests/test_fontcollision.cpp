@@ -2,6 +2,7 @@
 // font of the same family. Its own binary: the look-alike must be on the system before
 // the GUI runtime starts.
 #include "font/place.h"
+#include "typeset/install.h"
 #include "app/ids.h"
 #include "encode/fontnames.h"
 #include "gui/gui.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv)
     ::setenv("FONTCONFIG_FILE", (home / "fonts.conf").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.path().c_str(), 1);
     gui::start(argc, argv);
-    if (!font::installGlyphFont({app::glyphsLargeFont})) {
+    if (!typeset::installGlyphFont({app::glyphsLargeFont})) {
         std::fprintf(stderr, "the glyph font could not be installed\n");
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "font/fontdata.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "pngcheck.h"
 #include "program.h"
 
@@ -55,7 +56,7 @@ TEST_P(FontFiles, installLeavesTheRightFile)
     c.prepare(dir, path);
     const std::vector<std::uint8_t> before = fs::is_regular_file(fs::symlink_status(path)) ? pngcheck::readFile(path)
                                                                                               : std::vector<std::uint8_t>{};
-    EXPECT_EQ(font::installGlyphFontAt(path, {installSlot}).has_value(), c.registered);
+    EXPECT_EQ(typeset::installGlyphFontAt(path, {installSlot}).has_value(), c.registered);
     switch (c.expect) {
     case Found::written:
         EXPECT_FALSE(fs::is_symlink(path));
@@ -126,7 +127,7 @@ TEST(FontFilesAgain, aSymbolicLinkIsNeitherFollowedNorRegistered)
     const std::string path = dir / "nasin-nanpa-ucsur.otf";
     writeBytes(dir / "victim", {'k', 'e', 'e', 'p'});
     fs::create_symlink(dir / "victim", path);
-    EXPECT_TRUE(font::installGlyphFontAt(path, {installSlot}));
+    EXPECT_TRUE(typeset::installGlyphFontAt(path, {installSlot}));
     EXPECT_EQ(pngcheck::readFile(dir / "victim"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     // A link put there after the write is not registered either.
     fs::remove(path);
@@ -139,10 +140,10 @@ TEST(FontFilesAgain, aSecondInstanceFindsTheFileAndWritesNothing)
     program::start();
     TempDir dir;
     const std::string path = dir / "nasin-nanpa-ucsur.otf";
-    ASSERT_TRUE(font::installGlyphFontAt(path, {installSlot}));
+    ASSERT_TRUE(typeset::installGlyphFontAt(path, {installSlot}));
     struct stat first {};
     ::stat(path.c_str(), &first);
-    ASSERT_TRUE(font::installGlyphFontAt(path, {installSlot}));
+    ASSERT_TRUE(typeset::installGlyphFontAt(path, {installSlot}));
     struct stat second {};
     ::stat(path.c_str(), &second);
     EXPECT_EQ(first.st_ino, second.st_ino) << "the file was written again";
@@ -154,7 +155,7 @@ TEST(FontFilesAgain, theInstalledFontIsInTheUsersOwnCacheFolder)
     program::start();
     const std::string path = font::glyphFontPath();
     EXPECT_EQ(path, std::string(std::getenv("XDG_CACHE_HOME")) + "/velomarin/nasin-nanpa-ucsur.otf");
-    EXPECT_EQ(gui::fileLength(path), static_cast<std::int64_t>(font::glyphFontLength));
+    EXPECT_EQ(files::fileLength(path), static_cast<std::int64_t>(font::glyphFontLength));
     EXPECT_NE(gui::fontHandle(app::glyphsLargeFont), nullptr);
     EXPECT_NE(gui::fontHandle(app::glyphsSmallFont), nullptr);
 }

@@ -99,7 +99,7 @@ TEST_P(PicturesDirectory, followsTheDesktopsSettingAndMakesAPrivateFolder)
         home.userDirs(inHome(c.userDirs));
     ScopedEnv env("XDG_PICTURES_DIR", c.environment ? std::optional(inHome(c.environment)) : std::nullopt);
     const std::string expected = home.dir / c.expected;
-    EXPECT_EQ(gui::picturesDirectory(), expected);
+    EXPECT_EQ(files::picturesDirectory(), expected);
     EXPECT_EQ(modeOf(expected.substr(0, expected.size() - 1)), 0700u) << "made owner-only";
 }
 
@@ -111,18 +111,18 @@ TEST(PicturesDirectory, keepsAnExistingFoldersRightsAndRefusesALinkOrAFile)
     FreshHome home;
     fs::create_directory(home.dir / "Pictures");
     ::chmod((home.dir / "Pictures").c_str(), 0755);
-    EXPECT_EQ(gui::picturesDirectory(), home.dir / "Pictures/");
+    EXPECT_EQ(files::picturesDirectory(), home.dir / "Pictures/");
     EXPECT_EQ(modeOf(home.dir / "Pictures"), 0755u);
 
     fs::create_directory(home.dir / "elsewhere");
     fs::create_directory_symlink(home.dir / "elsewhere", home.dir / "Linked");
     {
         ScopedEnv env("XDG_PICTURES_DIR", home.dir / "Linked");
-        EXPECT_EQ(gui::picturesDirectory(), "") << "a symbolic link is never gone through";
+        EXPECT_EQ(files::picturesDirectory(), "") << "a symbolic link is never gone through";
     }
     std::ofstream(home.dir / "plain") << "x";
     ScopedEnv env("XDG_PICTURES_DIR", home.dir / "plain");
-    EXPECT_EQ(gui::picturesDirectory(), "");
+    EXPECT_EQ(files::picturesDirectory(), "");
 }
 
 // A user-dirs.dirs that is a FIFO, or far larger than any the desktop writes, is taken
@@ -147,7 +147,7 @@ TEST_P(OddUserDirsFile, isTakenForNone)
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
-            std::_Exit(gui::picturesDirectory() == expected ? 0 : 1);
+            std::_Exit(files::picturesDirectory() == expected ? 0 : 1);
         } catch (...) {
             std::_Exit(2);
         }
@@ -197,7 +197,7 @@ TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
     const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png",
                                                      picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "bin/vavazoduv.png");
-    EXPECT_EQ(saved.error, gui::FileError::none);
+    EXPECT_EQ(saved.error, files::FileError::none);
     EXPECT_TRUE(fs::is_regular_file(saved.path));
     EXPECT_FALSE(fs::exists(home.dir / "Pictures")) << "no pictures folder made when none is needed";
     EXPECT_EQ(app::saveReport(saved), u"Bild gespeichert: " + gui::pathForDisplay(saved.path));
@@ -209,7 +209,7 @@ TEST_F(SavePicture, inThePicturesFolderWhereTheProgramsFolderCantTakeIt)
     const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png",
                                                      picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "Pictures/vavazoduv.png");
-    EXPECT_EQ(saved.error, gui::FileError::none);
+    EXPECT_EQ(saved.error, files::FileError::none);
     EXPECT_TRUE(fs::is_regular_file(saved.path));
     EXPECT_EQ(app::saveReport(saved), u"Bild gespeichert: " + gui::pathForDisplay(saved.path));
 }
@@ -221,7 +221,7 @@ TEST_F(SavePicture, nowhereSaysWhy)
     const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png",
                                                      picturesFolderCleaned);
     EXPECT_TRUE(saved.noFolder);
-    EXPECT_NE(saved.error, gui::FileError::none);
+    EXPECT_NE(saved.error, files::FileError::none);
     EXPECT_TRUE(fs::is_empty(home.dir / "elsewhere"));
     EXPECT_EQ(app::saveReport(saved),
               u"Bild nicht gespeichert: kein beschreibbarer Ordner (weder beim Programm noch für Bilder)");
@@ -230,15 +230,15 @@ TEST_F(SavePicture, nowhereSaysWhy)
 TEST(SaveReport, namesTheReasonInOneLine)
 {
     const struct {
-        gui::FileError error;
+        files::FileError error;
         std::u16string text;
     } cases[] = {
-        {gui::FileError::noPermission, u"Bild nicht gespeichert: keine Schreibrechte in /srv/bilder/"},
-        {gui::FileError::noSpace, u"Bild nicht gespeichert: kein Platz mehr auf dem Datenträger (/srv/bilder/)"},
-        {gui::FileError::readOnlyFileSystem, u"Bild nicht gespeichert: Datenträger nur lesbar (/srv/bilder/)"},
-        {gui::FileError::noFolder, u"Bild nicht gespeichert: Ordner fehlt: /srv/bilder/"},
-        {gui::FileError::noImage, u"Bild nicht gespeichert: es gibt kein Bild"},
-        {gui::FileError::other, u"Bild nicht gespeichert: Schreibfehler bei /srv/bilder/vavazoduv.png"},
+        {files::FileError::noPermission, u"Bild nicht gespeichert: keine Schreibrechte in /srv/bilder/"},
+        {files::FileError::noSpace, u"Bild nicht gespeichert: kein Platz mehr auf dem Datenträger (/srv/bilder/)"},
+        {files::FileError::readOnlyFileSystem, u"Bild nicht gespeichert: Datenträger nur lesbar (/srv/bilder/)"},
+        {files::FileError::noFolder, u"Bild nicht gespeichert: Ordner fehlt: /srv/bilder/"},
+        {files::FileError::noImage, u"Bild nicht gespeichert: es gibt kein Bild"},
+        {files::FileError::other, u"Bild nicht gespeichert: Schreibfehler bei /srv/bilder/vavazoduv.png"},
     };
     for (const auto& c : cases) {
         const std::u16string text = app::saveReport({"/srv/bilder/vavazoduv.png", c.error});
@@ -251,8 +251,8 @@ TEST(WriteImageFile, saysWhyItFailed)
 {
     TempDir dir;
     ASSERT_TRUE(gui::makeImage(78, 4, 4));
-    EXPECT_EQ(gui::writeImageFile(78, dir / "missing/x.png", gui::ImageFormat::png).error, gui::FileError::noFolder);
-    EXPECT_EQ(gui::writeImageFile(79, dir / "x.png", gui::ImageFormat::png).error, gui::FileError::noImage);
+    EXPECT_EQ(gui::writeImageFile(78, dir / "missing/x.png", gui::ImageFormat::png).error, files::FileError::noFolder);
+    EXPECT_EQ(gui::writeImageFile(79, dir / "x.png", gui::ImageFormat::png).error, files::FileError::noImage);
     EXPECT_TRUE(gui::writeImageFile(78, dir / "x.png", gui::ImageFormat::png));
     gui::dropImage(78);
 }

@@ -6,6 +6,7 @@
 // typesetter does without a drawing library.
 #include "encode/picture.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "program.h"
 #include "tempdir.h"
 #include "text/units.h"
@@ -228,7 +229,7 @@ void expectTheLiteralResult(const GlyphText& line, const std::string& what)
     // Measured into an ink file of its own, which the kept path reads below.
     TempDir dir;
     const std::string inkFile = dir / "line.inks";
-    const font::GlyphFont& font = program::typesetter().font;
+    const typeset::GlyphFont& font = program::typesetter().font;
     typeset::InkCache inks(inkFile, font::glyphFontData(), gui::rasterizerVersion());
     const typeset::LineMeasure m = typeset::measureGlyphs(line, font, inks);
     EXPECT_EQ(inkLefts(m), fromOne(expected.inkLeft)) << what;

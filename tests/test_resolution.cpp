@@ -167,7 +167,7 @@ TEST_F(Resolution, theWindowsPictureIsTheTypesettersAtTheScreensDpi)
     EXPECT_EQ(gui::inspect::controlFontPixelSize(app::textDisplayId), 33);
     program::clickControl(app::renderKey);
     const std::vector<std::uint8_t> window =
-        pngcheck::readFile(gui::directoryOf(gui::programPath()) + app::pictureFileName);
+        pngcheck::readFile(files::directoryOf(files::programPath()) + app::pictureFileName);
     TempDir dir;
     ASSERT_EQ(runTypesetter("--dpi " + std::to_string(std::lround(dpi)) + " -o " + (dir / "p.png") + " 'a ala. li'"),
               0);

@@ -2,6 +2,7 @@
 #include "pngcheck.h"
 #include "program.h"
 #include "font/place.h"
+#include "typeset/install.h"
 #include "typeset/inkcache.h"
 #include "text/units.h"
 #include "typeset/typeset.h"
@@ -451,7 +452,7 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     const Picture image = lineImage();
     program::clickControl(app::renderKey);
     EXPECT_FALSE(gui::imageExists(app::pictureSlot));
-    const std::string path = gui::directoryOf(gui::programPath()) + app::pictureFileName;
+    const std::string path = files::directoryOf(files::programPath()) + app::pictureFileName;
     const std::vector<std::uint8_t> file = pngcheck::readFile(path);
     const pngcheck::Decoded decoded = pngcheck::decode(file);
     ASSERT_TRUE(decoded.ok) << path;
@@ -666,8 +667,8 @@ TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
         cache.add(unit, typeset::CachedInk{true, 0, 0, 0, 6, {}});
     }
     cache.end();
-    EXPECT_LE(gui::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes));
-    EXPECT_GT(gui::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes / 2)) << "filled up to it";
+    EXPECT_LE(files::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes));
+    EXPECT_GT(files::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes / 2)) << "filled up to it";
 }
 
 // An upgrade may replace the font file while a window runs with the font it loaded:
@@ -731,7 +732,7 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
     ASSERT_EQ(::symlink(elsewhere.c_str(), file.c_str()), 0);
     EXPECT_EQ(pngOf(line, file), drawn);
     EXPECT_EQ(pngcheck::readFile(file), good);
-    EXPECT_EQ(gui::fileLength(file), static_cast<std::int64_t>(good.size())) << "a regular file now";
+    EXPECT_EQ(files::fileLength(file), static_cast<std::int64_t>(good.size())) << "a regular file now";
 }
 
 } // namespace
@@ -749,7 +750,7 @@ TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
         double em;
         int slot;
         TempDir dir;
-        std::optional<font::GlyphFont> font;
+        std::optional<typeset::GlyphFont> font;
         typeset::InkCache inks;
         std::vector<std::uint8_t> fresh, kept;
     };
@@ -760,7 +761,7 @@ TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
         return picture ? gui::encodedImage(picture->image, gui::ImageFormat::png) : std::vector<std::uint8_t>{};
     };
     for (Own& o : own) {
-        o.font = font::installGlyphFontAt(o.dir / font::glyphFontFileName, {o.slot});
+        o.font = typeset::installGlyphFontAt(o.dir / font::glyphFontFileName, {o.slot});
         ASSERT_TRUE(o.font);
         o.inks = typeset::inksBeside(o.font->file, font::glyphFontData(), gui::rasterizerVersion());
         typeset::InkCache none;

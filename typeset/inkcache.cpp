@@ -100,7 +100,7 @@ std::string inkFileFor(const std::string& fontPath)
 {
     if (fontPath.empty())
         return {};
-    const std::string folder = gui::directoryOf(fontPath);
+    const std::string folder = files::directoryOf(fontPath);
     std::string name = fontPath.substr(folder.size());
     if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
         name.resize(dot);
@@ -139,10 +139,10 @@ void InkCache::begin(double em, double dpi, double size)
     const auto accept = [&](std::string_view written) {
         if (!rasterizer_.empty())
             return written == conditions_;
-        return written.substr(0, given.size()) == given && gui::fileStampsHold(written.substr(given.size()));
+        return written.substr(0, given.size()) == given && files::fileStampsHold(written.substr(given.size()));
     };
     // A file larger than any this program writes is read as none.
-    if (deserialize(gui::readWholeFile(file_, maxKeptFileBytes), accept, height, inks_)) {
+    if (deserialize(files::readWholeFile(file_, maxKeptFileBytes), accept, height, inks_)) {
         referenceHeight_ = height;
         for (const auto& [ch, ink] : inks_) {
             pixelBytes_ += ink.rgb.size();
@@ -192,9 +192,9 @@ void InkCache::end()
     changed_ = false;
     const std::vector<std::uint8_t> bytes = serialize(conditions_, *referenceHeight_, inks_);
     // Written beside and renamed into place: never half a file, never through a link.
-    if (const int file = gui::createOutputFile(gui::freshId, file_)) {
-        gui::writeBytes(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        gui::closeOutputFile(file);
+    if (const int file = files::createOutputFile(files::freshId, file_)) {
+        files::writeBytes(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        files::closeOutputFile(file);
     }
 }
 

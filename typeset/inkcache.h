@@ -48,7 +48,7 @@ public:
     // rasterizer gui::rasterizerVersion() names. An empty path or font keeps none. With no
     // rasterizer the inks are only read, never drawn: a file made for the same conditions
     // is taken while the rasterizer's library files it names are unchanged
-    // (gui::fileStampsHold).
+    // (files::fileStampsHold).
     InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
     bool active() const { return !file_.empty(); }
 

@@ -1,31 +1,31 @@
-#include "font/place.h"
+#include "typeset/install.h"
 
 #include "font/fontdata.h"
 #include "gui/gui.h"
 
-namespace font {
+namespace typeset {
 
-std::optional<GlyphFont> installGlyphFont(FontSlots slots) { return installGlyphFontAt(glyphFontPath(), slots); }
+std::optional<GlyphFont> installGlyphFont(FontSlots slots) { return installGlyphFontAt(font::glyphFontPath(), slots); }
 
 std::optional<GlyphFont> installGlyphFontAt(const std::string& path, FontSlots slots)
 {
     if (path.empty())
         return std::nullopt;
-    gui::removeStaleTemporaryFiles(gui::directoryOf(path));
+    files::removeStaleTemporaryFiles(files::directoryOf(path));
     // Only a file of exactly our bytes is registered: one damaged to the right length
     // would otherwise be used for good. Anything else there is replaced.
-    if (!gui::addPrivateFont(path, glyphFontData())) {
-        if (const int file = gui::createOutputFile(gui::freshId, path)) {
-            gui::writeBytes(file, glyphFontBytes, static_cast<std::int64_t>(glyphFontLength));
-            gui::closeOutputFile(file);
+    if (!gui::addPrivateFont(path, font::glyphFontData())) {
+        if (const int file = files::createOutputFile(gui::freshId, path)) {
+            files::writeBytes(file, font::glyphFontBytes, static_cast<std::int64_t>(font::glyphFontLength));
+            files::closeOutputFile(file);
         }
-        if (!gui::addPrivateFont(path, glyphFontData()))
+        if (!gui::addPrivateFont(path, font::glyphFontData()))
             return std::nullopt;
     }
-    gui::makeFont(slots.large, glyphFontFace, largePoints, gui::fontProofQuality);
+    gui::makeFont(slots.large, font::glyphFontFace, font::largePoints, gui::fontProofQuality);
     if (slots.small >= 0)
-        gui::makeFont(slots.small, glyphFontFace, smallPoints, gui::fontProofQuality);
+        gui::makeFont(slots.small, font::glyphFontFace, font::smallPoints, gui::fontProofQuality);
     return GlyphFont{slots.large, path};
 }
 
-} // namespace font
+} // namespace typeset

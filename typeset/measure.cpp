@@ -290,7 +290,7 @@ GlyphInk withPixels(const DrawnInk& drawn)
 
 } // namespace
 
-LineMeasure measureGlyphs(const text::GlyphText& text, const font::GlyphFont& font, InkCache& cache, double size)
+LineMeasure measureGlyphs(const text::GlyphText& text, const typeset::GlyphFont& font, InkCache& cache, double size)
 {
     LineMeasure m;
     const double scale = size / glyphEmPixels;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "font/place.h"
+#include "typeset/install.h"
 #include "text/glyphtext.h"
 #include "typeset/inkcache.h"
 
@@ -61,7 +62,7 @@ struct LineMeasure {
 // cache knows of them and adding what it does not. At another size than the window's,
 // the raster measures that stand in for missing ink (a blank's width, the line box of a
 // line without ink) grow or shrink with it.
-LineMeasure measureGlyphs(const text::GlyphText& text, const font::GlyphFont& font, InkCache& inks,
+LineMeasure measureGlyphs(const text::GlyphText& text, const typeset::GlyphFont& font, InkCache& inks,
                           double size = glyphEmPixels);
 
 // The line measured from the inks kept in the ink file alone (typeset/inkcache.h), for a

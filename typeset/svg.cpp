@@ -45,7 +45,7 @@ std::string pathData(const std::vector<gui::OutlineStep>& steps)
 
 } // namespace
 
-std::string svgPicture(const PageLayout& layout, double size, const Colours& colours, const font::GlyphFont& font)
+std::string svgPicture(const PageLayout& layout, double size, const Colours& colours, const typeset::GlyphFont& font)
 {
     const double em = pictureEmPixels(gui::displayDpi(), size); // as measureGlyphs drew them
     const std::string width = std::to_string(layout.width), height = std::to_string(layout.height);

@@ -12,6 +12,6 @@ namespace typeset {
 // Each distinct glyph's outline is given once and used at each of its places. The
 // picture is as many pixels as the PNG; size is the setting's em the layout was made at.
 // The outlines are the font's, which the layout was measured in.
-std::string svgPicture(const PageLayout& layout, double size, const Colours& colours, const font::GlyphFont& font);
+std::string svgPicture(const PageLayout& layout, double size, const Colours& colours, const typeset::GlyphFont& font);
 
 } // namespace typeset

@@ -18,14 +18,14 @@ const std::uint32_t white = gui::packRgb(255, 255, 255);
 
 } // namespace
 
-std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const font::GlyphFont& font,
+std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const typeset::GlyphFont& font,
                                    InkCache& inks)
 {
     return typesetLines({line}, imageSlot, Setting{}, font, inks);
 }
 
 std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
-                                const font::GlyphFont& font, InkCache& inks)
+                                const typeset::GlyphFont& font, InkCache& inks)
 {
     // Each line is measured alone: the font's layout shapes no unit across a line's end.
     std::optional<SetText> set{std::in_place};
@@ -39,7 +39,7 @@ std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const
 }
 
 std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting,
-                                    const font::GlyphFont& font, InkCache& inks)
+                                    const typeset::GlyphFont& font, InkCache& inks)
 {
     gui::dropImage(imageSlot);
     const std::optional<SetText> set = setLines(lines, setting, font, inks);
@@ -77,7 +77,7 @@ std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
 }
 
 std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
-                                       const font::GlyphFont& font, InkCache& inks)
+                                       const typeset::GlyphFont& font, InkCache& inks)
 {
     const std::optional<SetText> set = setLines(lines, setting, font, inks);
     if (!set)
@@ -85,7 +85,7 @@ std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines
     return PictureSize{set->layout.width, set->layout.height};
 }
 
-NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const typeset::GlyphFont& font,
                        InkCache& inks)
 {
     std::optional<PictureSize> size;

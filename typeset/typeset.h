@@ -105,11 +105,11 @@ struct Picture {
 // its characters plus cropMargin white pixels on every side. Nothing when the picture
 // can't be made, and then the slot is empty. Measuring draws in the font and keeps its
 // inks in the cache, as measureGlyphs does.
-std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const font::GlyphFont& font,
+std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, const typeset::GlyphFont& font,
                                    InkCache& inks);
 // The same for lines one under the other, black on white: the setting's layout, drawn.
 std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, int imageSlot, const Setting& setting,
-                                    const font::GlyphFont& font, InkCache& inks);
+                                    const typeset::GlyphFont& font, InkCache& inks);
 
 // A text measured line by line and laid out. The layout's glyphs point into the
 // measures' inks, whose storage moves with them.
@@ -119,7 +119,7 @@ struct SetText {
 };
 // Nothing when the measuring failed.
 std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
-                                const font::GlyphFont& font, InkCache& inks);
+                                const typeset::GlyphFont& font, InkCache& inks);
 // The layout drawn black on white into the image slot, as typesetLines draws it.
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
 
@@ -130,7 +130,7 @@ struct PictureSize {
     std::int64_t height;
 };
 std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
-                                       const font::GlyphFont& font, InkCache& inks);
+                                       const typeset::GlyphFont& font, InkCache& inks);
 
 // Why typesetLines gave no picture of the lines: wider or taller than an image can be
 // (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory (with the size
@@ -139,7 +139,7 @@ struct NoPicture {
     enum Reason { tooWide, tooTall, noMemory } reason;
     std::optional<PictureSize> size;
 };
-NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const font::GlyphFont& font,
+NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const typeset::GlyphFont& font,
                        InkCache& inks);
 // Whether an image can be that wide and that tall.
 bool fitsAnImage(std::int64_t width, std::int64_t height);
