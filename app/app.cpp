@@ -12,6 +12,7 @@
 #include "font/place.h"
 #include "gui/direct.h"
 #include "gui/gui.h"
+#include "text/units.h"
 #include "typeset/inkcache.h"
 #include "typeset/install.h"
 
@@ -28,6 +29,23 @@ constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
+constexpr char16_t emptyHint[] = u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht";
+
+// The Latin words of the line: runs of letters no key turned into a glyph.
+std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
+{
+    std::vector<gui::LineView::Mark> marks;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!text::isLatinLetter(line[i]))
+            continue;
+        gui::LineView::Mark mark{i, 0};
+        while (i < line.size() && text::isLatinLetter(line[i]))
+            ++i;
+        mark.length = i - mark.offset;
+        marks.push_back(mark);
+    }
+    return marks;
+}
 
 // What a click on a control asks for: the glyph and word keys and the action keys.
 std::optional<Intent> intentOfControl(int controlId)
@@ -40,6 +58,7 @@ std::optional<Intent> intentOfControl(int controlId)
     case clearKey: return Intent{Act::clearLine};
     case deleteKey: return Intent{Act::deleteLast};
     case copyTextKey: return Intent{Act::copyText};
+    case helpPanelId: return Intent{Act::showHelp};
     case directModeKey: return Intent{Act::switchDirectMode};
     default: return std::nullopt; // the display, the preview and anything else
     }
@@ -110,9 +129,8 @@ void Shell::buildKeyboard()
 
 void Shell::refreshDisplay(FontSlot font)
 {
-    if (!gui::setControlText(textDisplayId, state_.line))
-        gui::addTextLabel(textDisplayId, displayX, displayY, displayWidth, displayHeight, state_.line,
-                          gui::sunkenEdge);
+    if (!gui::controlExists(textDisplayId))
+        gui::addLineDisplay(textDisplayId, displayX, displayY, displayWidth, displayHeight);
     gui::setControlFont(textDisplayId, gui::fontHandle(font));
     showPendingWord();
 }
@@ -120,9 +138,22 @@ void Shell::refreshDisplay(FontSlot font)
 void Shell::showPendingWord()
 {
     const PendingWord& word = state_.pending;
-    gui::setLabelTrailer(textDisplayId, latin(word.letters) + state_.composing, gui::fontHandle(typedWordFont),
-                         word.unknown ? unknownColour : pendingColour, word.unknown ? gui::underlined : 0);
-    markKeys(keysBeginningWith(word.letters));
+    const std::vector<int> fits = keysBeginningWith(word.letters);
+    // Letters that no key's word begins with are a word no key has: marked before Space.
+    const bool unknown = !word.letters.empty() && fits.empty();
+    gui::LineView view;
+    view.text = state_.line;
+    view.cursor = state_.selection.cursor;
+    view.anchor = state_.selection.anchor;
+    view.inserted = latin(word.letters) + state_.composing;
+    view.insertedFont = gui::fontHandle(typedWordFont);
+    view.insertedColour = unknown ? unknownColour : pendingColour;
+    view.insertedFlags = unknown ? gui::underlined : 0;
+    view.marked = latinWords(state_.line);
+    view.markColour = unknownColour;
+    view.hint = emptyHint;
+    gui::showLine(textDisplayId, view);
+    markKeys(fits);
 }
 
 void Shell::markKeys(const std::vector<int>& keys)
@@ -153,7 +184,10 @@ void Shell::dispatch(int controlId)
     // In direct mode a clicked key also goes to the program being written in. Keys
     // pressed in the window do not: it has the focus then, and they would come back.
     if (directModeOn() && intent->act == Act::render) {
-        if (typesetAndDeliver())
+        commitKnownWord();
+        const bool delivered = typesetAndDeliver(selectedText());
+        refreshDisplay();
+        if (delivered)
             pasteDirectly(state_.status);
         return;
     }
@@ -188,6 +222,18 @@ std::optional<int> Shell::handleEvent(int event)
         carryOut({{Act::insertText, gui::eventText()}});
         break;
     case gui::composingEvent: carryOut({{Act::compose, gui::eventText()}}); break;
+    case gui::pointerEvent: {
+        endNotice(state_.status);
+        const gui::PointerAction& p = gui::eventPointer();
+        Intent intent{Act::point};
+        intent.offset = p.offset;
+        intent.extend = p.shift;
+        intent.pointer = p.kind == gui::PointerKind::drag          ? Pointer::drag
+                         : p.kind == gui::PointerKind::doubleClick ? Pointer::doubleClick
+                                                                   : Pointer::press;
+        carryOut({intent});
+        break;
+    }
     case gui::closeEvent: return exitClosed;
     case gui::interruptEvent: return exitInterrupted;
     default: break;

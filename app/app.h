@@ -46,6 +46,24 @@ private:
     Refresh apply(const Intent& intent);
     Refresh insertText(std::u16string_view text);
 
+    // Editing at the cursor (app/editing.cpp), each change one step of the history.
+    // The selection, or the cursor alone, becomes the text.
+    void replaceSelection(text::GlyphText with);
+    void deleteBefore();
+    void deleteAfter();
+    void clearText();
+    void move(Motion motion, bool extend);
+    void point(Pointer pointer, std::size_t offset, bool extend);
+    void selectAll();
+    // The pending word into the line when a key has it, as a command finds the line.
+    void commitKnownWord();
+    // The pending word into the line as Space puts it: its glyph, or its Latin letters.
+    void endWord();
+    // What the commands that read the line take: the selection, or the whole line.
+    text::GlyphText selectedText() const;
+    void copyText();
+    void toggleHelp();
+
     void buildKeyboard();
     // The options menu beside the action keys (app/options.cpp): made with the choices
     // of the run checked, and what choosing one of them does.
@@ -63,7 +81,7 @@ private:
     // The render key: typeset the line, then deliver the picture. Short of memory on
     // the way nothing is delivered at all; the line stays as it was. Whether a picture
     // was delivered.
-    bool typesetAndDeliver();
+    bool typesetAndDeliver(const text::GlyphText& line);
     // The delivery: the picture shown in the preview, saved beside the program (or in
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its

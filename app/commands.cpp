@@ -16,39 +16,54 @@ Shell::Refresh Shell::apply(const Intent& intent)
 {
     WindowState& s = state_;
     switch (intent.act) {
-    case Act::insertCharacter: text::appendText(s.line, text::fromCodePoint(intent.codePoint)); return Refresh::all;
-    case Act::appendTwoSpaces: text::appendText(s.line, u"  "); return Refresh::all;
+    case Act::insertCharacter:
+        commitKnownWord();
+        replaceSelection(text::fromCodePoint(intent.codePoint));
+        return Refresh::all;
+    case Act::appendTwoSpaces:
+        commitKnownWord();
+        replaceSelection(u"  ");
+        return Refresh::all;
     case Act::deleteLast:
         gui::emptyClipboard();
-        s.line = text::dropLastChar(s.line);
+        deleteBefore();
         return Refresh::all;
     case Act::clearLine:
         gui::emptyClipboard();
-        s.line.clear();
+        clearText();
         s.pending = {};
         showBlankPreview();
         return Refresh::all;
-    case Act::copyText: gui::putClipboardText(s.line); return Refresh::none;
-    case Act::render: typesetAndDeliver(); return Refresh::none;
+    case Act::copyText: copyText(); return Refresh::all;
+    case Act::render:
+        commitKnownWord();
+        typesetAndDeliver(selectedText());
+        return Refresh::all;
+    case Act::move: move(intent.motion, intent.extend); return Refresh::all;
+    case Act::point: point(intent.pointer, intent.offset, intent.extend); return Refresh::all;
+    case Act::selectAll: selectAll(); return Refresh::all;
+    case Act::deleteNext: deleteAfter(); return Refresh::all;
+    case Act::undo: s.history.undo(s.line, s.selection); return Refresh::all;
+    case Act::redo: s.history.redo(s.line, s.selection); return Refresh::all;
+    case Act::showHelp: toggleHelp(); return Refresh::none;
     case Act::switchDirectMode: switchDirectMode(s.status); return Refresh::none;
     case Act::extendWord:
+        // The first letter of a word replaces the selection, as any character typed does.
+        if (s.pending.letters.empty() && !s.selection.empty())
+            replaceSelection({});
         s.pending.letters += static_cast<char>(intent.text.front());
-        s.pending.unknown = false;
         return Refresh::all;
     case Act::eraseLetter:
         if (!s.pending.letters.empty())
             s.pending.letters.pop_back();
-        s.pending.unknown = false;
         return Refresh::all;
-    case Act::dropWord: s.pending = {}; return Refresh::all;
-    case Act::commitWord: {
-        if (s.pending.letters.empty())
-            return Refresh::none;
-        if (const auto glyph = commitWord(s.pending))
-            text::appendText(s.line, *glyph);
+    case Act::dropWord:
+        s.pending = {};
+        gui::removeControl(helpPanelId);
         return Refresh::all;
-    }
-    case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end()), false}; return Refresh::all;
+    case Act::commitWord: commitKnownWord(); return Refresh::all;
+    case Act::endWord: endWord(); return Refresh::all;
+    case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end())}; return Refresh::all;
     case Act::insertText: return insertText(intent.text);
     case Act::paste: return insertText(gui::clipboardText());
     case Act::compose: s.composing = intent.text; return Refresh::word;
@@ -57,22 +72,26 @@ Shell::Refresh Shell::apply(const Intent& intent)
     return Refresh::none;
 }
 
-// Key characters and words go in the line, spaces as the space key makes them; the rest
-// is left out and the status line says what until the next key, click or text.
+// Key characters and words go in the line, spaces as the space key makes them, words no
+// key has as their Latin letters; the rest is left out and the status line says what
+// until the next key, click or text.
 Shell::Refresh Shell::insertText(std::u16string_view text)
 {
-    Refresh refresh = apply({Act::commitWord});
-    const ReadText read = readTokiPona(toUtf8(text));
-    if (!read.line.empty()) {
-        text::appendText(state_.line, read.line);
-        refresh = Refresh::all;
-    }
+    commitKnownWord();
+    const ReadText read = readTokiPona(toUtf8(text), UnknownWords::latin);
+    if (!read.line.empty())
+        replaceSelection(read.line);
+    std::u16string notice;
     if (!read.leftOut.empty())
-        showNotice(state_.status, leftOutNotice(read.leftOut));
-    return refresh;
+        notice = leftOutNotice(read.leftOut);
+    if (!read.latin.empty())
+        notice += (notice.empty() ? u"" : u" \u00B7 ") + unknownWordsNotice(read.latin);
+    if (!notice.empty())
+        showNotice(state_.status, notice);
+    return Refresh::all;
 }
 
-bool Shell::typesetAndDeliver()
+bool Shell::typesetAndDeliver(const text::GlyphText& line)
 {
     // The clipboard changes once, to the picture or, when none can be made, to nothing:
     // either way nothing old is left there to paste. The status line then says why, in
@@ -81,7 +100,7 @@ bool Shell::typesetAndDeliver()
         // The picture goes straight from its layout into its PNG, row by row: the window
         // never holds it whole, only the part the preview shows.
         const std::optional<typeset::SetText> set =
-            typeset::setLines({state_.line}, typeset::Setting{}, glyphFont_, inks_);
+            typeset::setLines({line}, typeset::Setting{}, glyphFont_, inks_);
         // The ink file has them now; the window need not hold them between pictures.
         inks_.forget();
         // As large as an image may be, as the typesetter's pictures are.
@@ -95,7 +114,7 @@ bool Shell::typesetAndDeliver()
         gui::removeControl(previewId);
         gui::emptyClipboard();
         showStatus(state_.status,
-                   noPictureReport(typeset::whyNoPicture({state_.line}, typeset::Setting{}, glyphFont_, inks_)));
+                   noPictureReport(typeset::whyNoPicture({line}, typeset::Setting{}, glyphFont_, inks_)));
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);

@@ -39,6 +39,7 @@ enum ActionId : int {
     copyTextKey = 374,
 };
 constexpr int actionKeyCount = 5;
+constexpr int helpPanelId = 377; // the typing rules and shortcuts, over the keys, until closed
 
 constexpr IdRange glyphKeyIds{firstGlyphKeyId, firstGlyphKeyId + glyphKeyCount - 1};
 constexpr IdRange textDisplayIds{textDisplayId, textDisplayId};
@@ -50,9 +51,10 @@ constexpr IdRange statusLineIds{statusLineId, statusLineId};
 constexpr IdRange optionsMenuIds{optionsMenuId, optionsMenuId};
 constexpr IdRange menuItemIds{firstMenuItemId, lastMenuItemId};
 constexpr IdRange directModeIds{directModeKey, directModeKey};
+constexpr IdRange helpIds{helpPanelId, helpPanelId};
 
 constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds,
-                                     optionsMenuIds, menuItemIds, directModeIds};
+                                     optionsMenuIds, menuItemIds, directModeIds, helpIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

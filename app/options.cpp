@@ -28,6 +28,8 @@ std::optional<Intent> intentOfMenuItem(int id)
 {
     if (id >= firstLanguageItem && id < firstLanguageItem + languageCount)
         return Intent{Act::chooseLanguage, wide(languages[id - firstLanguageItem].code)};
+    if (id == helpItem)
+        return Intent{Act::showHelp};
     return std::nullopt;
 }
 
@@ -39,6 +41,7 @@ void Shell::buildOptionsMenu()
     for (int i = 0; i < languageCount; ++i)
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
                          languages[i].code == currentLanguage());
+    gui::addMenuItem(optionsMenuId, helpItem, {}, u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)", false);
 }
 
 void Shell::labelKeys()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/glyphtext.h"
+#include "text/history.h"
 
 #include <optional>
 #include <string>
@@ -10,11 +11,10 @@
 // the shell changes it; typing reads the pending word to know what a key means.
 namespace app {
 
-// A word typed in Latin letters: it waits at the end of the display until Space or Enter
-// puts its character in the line, as a click on its key would.
+// A word typed in Latin letters: it waits at the cursor until Space or Enter puts its
+// character there, as a click on its key would, or, when no key has it, its letters.
 struct PendingWord {
-    std::string letters;  // as typed
-    bool unknown = false; // committed, and no key has this word
+    std::string letters; // as typed
 };
 
 // The one line of words between the action keys and the text display.
@@ -24,7 +24,9 @@ struct StatusLine {
 };
 
 struct WindowState {
-    text::GlyphText line; // the line being written
+    text::GlyphText line;      // the line being written
+    text::Selection selection; // where the next character goes, and what it replaces
+    text::History history;     // every change of the line in this run, for undo and redo
     PendingWord pending;
     std::u16string composing; // what an input method shows before it commits
     StatusLine status;

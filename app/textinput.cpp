@@ -68,7 +68,7 @@ bool isFontCharacter(char32_t cp)
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Reads the text piece by piece; stops at the first piece left out when `strict`.
-ReadText read(std::string_view s, bool strict)
+ReadText read(std::string_view s, bool strict, UnknownWords unknown)
 {
     ReadText result;
     std::size_t at = 0;
@@ -95,10 +95,14 @@ ReadText read(std::string_view s, bool strict)
             if (s.substr(end, 3) == "..." && codePointOfWord(std::string(s.substr(at, end - at)) + "..."))
                 end += 3;
             const std::string_view word = s.substr(at, end - at);
-            if (const auto glyph = parseWord(word))
+            if (const auto glyph = parseWord(word)) {
                 result.line += *glyph;
-            else
+            } else if (unknown == UnknownWords::latin) {
+                result.line += latinWord(word, result.line.empty() ? 0 : result.line.back());
+                result.latin.emplace_back(word);
+            } else {
                 result.leftOut.emplace_back(word);
+            }
             at = end;
         } else {
             const auto [cp, length] = decodeUtf8(s, at);
@@ -122,15 +126,21 @@ std::optional<text::GlyphText> parseWord(std::string_view word)
     return std::nullopt;
 }
 
-std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s)
+text::GlyphText latinWord(std::string_view letters, char16_t before)
 {
-    ReadText result = read(s, true);
+    text::GlyphText units(letters.begin(), letters.end());
+    return text::isLatinLetter(before) ? u" " + units : units;
+}
+
+std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view s, UnknownWords unknown)
+{
+    ReadText result = read(s, true, unknown);
     if (!result.leftOut.empty())
         return UnknownWord{result.leftOut.front()};
     return std::move(result.line);
 }
 
-ReadText readTokiPona(std::string_view s) { return read(s, false); }
+ReadText readTokiPona(std::string_view s, UnknownWords unknown) { return read(s, false, unknown); }
 
 std::string_view fullWord(int glyphId)
 {

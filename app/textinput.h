@@ -15,6 +15,10 @@
 // spaces, as the keys join them; a "." or a run of two or more spaces gives the two
 // spaces of the space key. The command line, the keys typed in the window, the input
 // method and paste all read text through these rules.
+//
+// A word that no key has is refused, or, read the window's way, taken as its Latin
+// letters (a name, a typo to mend later): the font draws them, set as one unit. Two such
+// words in a row keep one space between them, so that they stay two.
 namespace app {
 
 struct UnknownWord {
@@ -25,16 +29,25 @@ struct UnknownWord {
 // ("kijetesantakalu"), capitals allowed.
 std::optional<text::GlyphText> parseWord(std::string_view word);
 
+enum class UnknownWords { refused, latin };
+
 // The whole text, or the first word or character that is neither.
-std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view utf8);
+std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view utf8,
+                                                         UnknownWords unknown = UnknownWords::refused);
 
 // The whole text, everything it can read of it: what is neither a word nor a key's
-// character is left out, and named in `leftOut` in the order met.
+// character is left out, and named in `leftOut` in the order met; words taken as Latin
+// letters are named in `latin`.
 struct ReadText {
     text::GlyphText line;
     std::vector<std::string> leftOut;
+    std::vector<std::string> latin;
 };
-ReadText readTokiPona(std::string_view utf8);
+ReadText readTokiPona(std::string_view utf8, UnknownWords unknown = UnknownWords::refused);
+
+// A word in Latin letters as it goes into the line after `before`, the unit before it
+// (0 for none): a space first when that is a Latin letter too.
+text::GlyphText latinWord(std::string_view letters, char16_t before);
 
 // The glyph keys (by id) whose word, as typed, begins with `prefix`; none for an empty one.
 std::vector<int> keysBeginningWith(std::string_view prefix);

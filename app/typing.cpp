@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -64,20 +65,20 @@ public:
     void extend(char c)
     {
         word_.letters += c;
-        word_.unknown = false;
         add({Act::extendWord, std::u16string(1, static_cast<char16_t>(c))});
     }
 
-    // True when the word went in (or there was none), as the shell will find.
-    bool commit()
+    // The word goes in: its glyph, or its Latin letters when no key has it.
+    void end()
     {
-        add({Act::commitWord});
-        return commitWord(word_).has_value();
+        add({Act::endWord});
+        word_ = {};
     }
 
+    // A character typed ends the word as Space does; then it goes in.
     void insertText(std::u16string_view text)
     {
-        commitWord(word_);
+        end();
         add({Act::insertText, std::u16string(text)});
     }
 
@@ -99,10 +100,12 @@ void typeText(Plan& plan, std::u16string_view typed)
         } else if (c == u'.') {
             // "kijetes..." is a word of its own, and no other word has a full stop.
             const std::string& letters = plan.word().letters;
-            if (!letters.empty() && !keysBeginningWith(letters + '.').empty())
+            if (!letters.empty() && !keysBeginningWith(letters + '.').empty()) {
                 plan.extend('.');
-            else if (plan.commit())
+            } else {
+                plan.end();
                 plan.add({Act::appendTwoSpaces});
+            }
         } else {
             const std::size_t length = text::isHighSurrogate(c) && i + 1 < typed.size() ? 2 : 1;
             plan.insertText(typed.substr(i, length));
@@ -111,7 +114,22 @@ void typeText(Plan& plan, std::u16string_view typed)
     }
 }
 
-// Ctrl with a key: the action keys' shortcuts and paste.
+// The arrows, Home and End; with Ctrl by words, with Shift selecting.
+std::optional<Intent> moveOfKey(const gui::KeyPress& key)
+{
+    const bool byWord = key.modifiers & gui::controlModifier;
+    Intent move{Act::move};
+    move.extend = key.modifiers & gui::shiftModifier;
+    switch (key.key) {
+    case gui::Key::left: move.motion = byWord ? Motion::wordLeft : Motion::left; return move;
+    case gui::Key::right: move.motion = byWord ? Motion::wordRight : Motion::right; return move;
+    case gui::Key::home: move.motion = Motion::home; return move;
+    case gui::Key::end: move.motion = Motion::end; return move;
+    default: return std::nullopt;
+    }
+}
+
+// Ctrl with a key: the action keys' shortcuts, paste, select all, undo and redo.
 void pressShortcut(Plan& plan, const gui::KeyPress& key)
 {
     const bool shift = key.modifiers & gui::shiftModifier;
@@ -123,6 +141,12 @@ void pressShortcut(Plan& plan, const gui::KeyPress& key)
         plan.add({Act::clearLine});
     else if (key.letter == 'v')
         plan.add({Act::paste});
+    else if (key.letter == 'a')
+        plan.add({Act::selectAll});
+    else if (key.letter == 'z')
+        plan.add({shift ? Act::redo : Act::undo});
+    else if (key.letter == 'y')
+        plan.add({Act::redo});
 }
 
 } // namespace
@@ -135,25 +159,27 @@ std::optional<text::GlyphText> commitWord(PendingWord& word)
         word = {};
         return glyph;
     }
-    word.unknown = true;
     return std::nullopt;
 }
 
 std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pending)
 {
     Plan plan(pending);
+    if (key.modifiers & gui::altModifier)
+        return {}; // the desktop's and other programs' shortcuts
+    if (const std::optional<Intent> move = moveOfKey(key))
+        return {*move};
     if (key.modifiers & gui::controlModifier) {
         pressShortcut(plan, key);
         return plan.take();
     }
-    if (key.modifiers & gui::altModifier)
-        return {}; // the desktop's and other programs' shortcuts
     switch (key.key) {
     case gui::Key::space:
-        if (plan.commit() && (key.modifiers & gui::shiftModifier))
+        plan.end();
+        if (key.modifiers & gui::shiftModifier)
             plan.add({Act::appendTwoSpaces});
         break;
-    case gui::Key::enter: plan.commit(); break;
+    case gui::Key::enter: plan.end(); break;
     case gui::Key::backspace: plan.add({pending.letters.empty() ? Act::deleteLast : Act::eraseLetter}); break;
     case gui::Key::escape: plan.add({Act::dropWord}); break;
     case gui::Key::tab:
@@ -161,6 +187,12 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
             plan.add({Act::completeWord, latin(fullWord(fits.front()))});
         break;
     case gui::Key::character: typeText(plan, key.text); break;
+    case gui::Key::del: plan.add({Act::deleteNext}); break;
+    case gui::Key::help: plan.add({Act::showHelp}); break;
+    case gui::Key::left:
+    case gui::Key::right:
+    case gui::Key::home:
+    case gui::Key::end: break; // moves, above
     case gui::Key::other: break;
     }
     return plan.take();
@@ -174,6 +206,21 @@ std::u16string leftOutNotice(const std::vector<std::string>& leftOut)
     if (leftOut.size() > noticePieces)
         pieces += u" \u2026";
     return say(u"Nicht \u00FCbernommen: %1", pieces);
+}
+
+std::u16string unknownWordsNotice(const std::vector<std::string>& words)
+{
+    std::u16string message = words.size() == 1 ? u"Unbekanntes Wort: " : u"Unbekannte W\u00F6rter: ";
+    for (std::size_t i = 0; i < words.size() && i < noticePieces; ++i)
+        message += (i ? u", " : u"") + latin(words[i]);
+    if (words.size() > noticePieces)
+        message += u" \u2026";
+    return message;
+}
+
+std::u16string copiedNotice(std::int64_t characters)
+{
+    return u"Text kopiert: " + latin(std::to_string(characters)) + u" Zeichen";
 }
 
 void describeKeys()

@@ -15,16 +15,22 @@
 namespace app {
 
 // What a key pressed in the window asks for: letters, Space, Enter, ".", Backspace,
-// Escape, Tab and the shortcuts of the action keys. What some keys mean depends on the
+// Delete, Escape, Tab, the arrows, Home, End, F1, the shortcuts of the action keys, paste,
+// select all, undo and redo. What some keys mean depends on the
 // pending word before them, as it stands when the shell comes to each intent.
 std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pending);
 
 // The pending word's character, the word then emptied; an empty text when there is no
-// word. Nothing, the word kept and marked unknown, when no key has it.
+// word. Nothing, the word kept, when no key has it.
 std::optional<text::GlyphText> commitWord(PendingWord& word);
 
 // The status line's notice for what text from outside left out; the pieces as read.
 std::u16string leftOutNotice(const std::vector<std::string>& leftOut);
+
+// The status line's notice for words taken as their Latin letters, as typed.
+std::u16string unknownWordsNotice(const std::vector<std::string>& words);
+// The status line's notice after a copy of so many characters.
+std::u16string copiedNotice(std::int64_t characters);
 
 // Tooltips (word and code point; what an action key does and its shortcut) and the glyph
 // keys' accessible names.

@@ -68,6 +68,7 @@ const char usage[] =
     "  --bg COLOUR      the background's colour (default white)\n"
     "  --transparent    no background (RGBA PNG)\n"
     "  --align WHERE    left (default), center or right\n"
+    "  --latin          words no key has as their Latin letters, as the window takes them\n"
     "  --each-line      a picture for each line of FILE or standard input; -o is then a\n"
     "                   PATTERN whose %d becomes the line's number (default vavazoduv-%03d.png)\n"
     "  -h, --help       this help\n"
@@ -75,7 +76,7 @@ const char usage[] =
     "\n"
     "Exit status: 0 written; 1 the picture could not be made or written (a regular FILE\n"
     "then stays as it was), or with --each-line any line failed; 2 bad usage, an unknown\n"
-    "word or input that is not UTF-8.\n"
+    "word (without --latin) or input that is not UTF-8.\n"
     "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
 
 int fail(const std::string& message, int status)
@@ -193,6 +194,7 @@ struct Request {
     bool help = false;
     bool version = false;
     bool eachLine = false;
+    app::UnknownWords unknownWords = app::UnknownWords::refused;
 };
 
 std::optional<int> parseSize(const std::string& text)
@@ -260,6 +262,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
             r.version = true;
         } else if (arg == "--each-line" && takesNoValue()) {
             r.eachLine = true;
+        } else if (arg == "--latin" && takesNoValue()) {
+            r.unknownWords = app::UnknownWords::latin;
         } else if (arg == "--transparent" && takesNoValue()) {
             r.colours.transparent = true;
         } else if (arg == "-o") {
@@ -326,7 +330,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
 }
 
 // The text's lines, each parsed as the window's one line is; a message for an unknown word.
-std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input)
+std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input,
+                                                                   app::UnknownWords unknownWords)
 {
     std::vector<text::GlyphText> lines;
     std::size_t at = 0;
@@ -335,7 +340,7 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
         std::string_view line(input.data() + at, end - at);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        const auto parsed = app::parseTokiPona(line);
+        const auto parsed = app::parseTokiPona(line, unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             const std::string where = input.find('\n') == std::string::npos ? "" : " on line " + std::to_string(number);
             return "unknown word \"" + unknown->word + "\"" + where + " (see --help for what TEXT may hold)";
@@ -525,7 +530,7 @@ void clearOutputFolders(const std::vector<std::string>& outputs)
 
 int singlePicture(Pictures& pictures, const Request& request, Format format, const std::string& input)
 {
-    auto parsedLines = parseLines(input);
+    auto parsedLines = parseLines(input, request.unknownWords);
     if (const auto* message = std::get_if<std::string>(&parsedLines))
         return fail(*message, exitUsage);
     clearOutputFolders({request.output});
@@ -538,7 +543,8 @@ int singlePicture(Pictures& pictures, const Request& request, Format format, con
 }
 
 // One picture for each line of the input that is not empty, named by its line number.
-int picturePerLine(Pictures& pictures, Format format, const std::string& input, const NamePattern& names)
+int picturePerLine(Pictures& pictures, const Request& request, Format format, const std::string& input,
+                   const NamePattern& names)
 {
     struct Job {
         std::size_t number;
@@ -568,7 +574,7 @@ int picturePerLine(Pictures& pictures, Format format, const std::string& input, 
             lineFailed("not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line");
             continue;
         }
-        const auto parsed = app::parseTokiPona(job.text);
+        const auto parsed = app::parseTokiPona(job.text, request.unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             lineFailed("unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)");
             continue;
@@ -616,7 +622,7 @@ int typesetCommand(int argc, char** argv)
         return fail(failure->message, failure->status);
     const std::string& text = std::get<std::string>(input);
     Pictures pictures(request, drawing);
-    return names ? picturePerLine(pictures, format, text, *names) : singlePicture(pictures, request, format, text);
+    return names ? picturePerLine(pictures, request, format, text, *names) : singlePicture(pictures, request, format, text);
 }
 
 } // namespace

@@ -34,11 +34,12 @@ enum EventNumber : int {
     keyEvent = 13200,       // a key pressed while the window is active: eventKey()
     inputTextEvent = 13201, // text an input method committed: eventText()
     composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
+    pointerEvent = 13203,   // a press, drag or double-click in a line display: eventSource(), eventPointer()
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
 // they neither move the focus nor press a button.
-enum class Key { character, space, enter, backspace, escape, tab, other };
+enum class Key { character, space, enter, backspace, escape, tab, left, right, home, end, del, help, other };
 constexpr std::uint32_t shiftModifier = 0x1;
 constexpr std::uint32_t controlModifier = 0x2;
 constexpr std::uint32_t altModifier = 0x4; // Alt or the logo key
@@ -68,6 +69,7 @@ constexpr std::uint32_t windowMaximizeBox = 0x10000;
 constexpr std::uint32_t standardWindow = windowCaption | windowSystemMenu | windowMinimizeBox | windowMaximizeBox;
 
 constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
+constexpr std::uint32_t opaque = 0x1;         // addTextLabel flag: hides what lies under it
 
 constexpr int fontProofQuality = 16;
 
@@ -125,14 +127,48 @@ constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag
 // byte); empty shows nothing. It stays when the label's text changes (setControlText).
 void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags);
 
+// A line display: one row of text in the control's font that scrolls sideways to keep
+// its cursor (and what is shown at it) in sight, with a selection, pieces marked and a
+// hint while it is empty. Only the program changes what it shows; the pointer's presses,
+// drags and double-clicks in it arrive as pointerEvent, with the offset in the text that
+// is nearest the pointer.
+struct LineView {
+    std::u16string text;
+    std::size_t cursor = 0; // in code units of the text
+    std::size_t anchor = 0; // the selection lies between it and the cursor
+    // Shown at the cursor, not part of the text: in its own font and colour (red in the
+    // lowest byte), underlined with the underlined flag.
+    std::u16string inserted;
+    FontHandle insertedFont = nullptr;
+    std::uint32_t insertedColour = 0;
+    std::uint32_t insertedFlags = 0;
+    struct Mark {
+        std::size_t offset, length;
+    };
+    std::vector<Mark> marked; // drawn in markColour with a dotted underline
+    std::uint32_t markColour = 0;
+    std::u16string hint;      // in grey while the text and the insertion are empty
+};
+int addLineDisplay(int id, int x, int y, int width, int height);
+// False when there is no line display of that id.
+bool showLine(int id, const LineView& view);
+enum class PointerKind { press, drag, doubleClick };
+struct PointerAction {
+    PointerKind kind = PointerKind::press;
+    std::size_t offset = 0;
+    bool shift = false;
+};
+
 // Blocks until the next event and returns its number: clickEvent for a click on a button,
 // a static text or an image view; closeEvent when the user asks to close the window, which
 // stays open, or the process is sent SIGTERM or SIGHUP; interruptEvent for SIGINT. Other
 // numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
-// The key of the last keyEvent, the text of the last inputTextEvent or composingEvent.
+// The key of the last keyEvent, the text of the last inputTextEvent or composingEvent,
+// the pointer of the last pointerEvent.
 const KeyPress& eventKey();
+const PointerAction& eventPointer();
 const std::u16string& eventText();
 
 // --- Languages -----------------------------------------------------------------------

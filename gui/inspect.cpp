@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace gui::inspect {
 
 namespace {
@@ -34,6 +36,12 @@ int qtKey(const KeyPress& key)
     case Key::backspace: return Qt::Key_Backspace;
     case Key::escape: return Qt::Key_Escape;
     case Key::tab: return key.modifiers & shiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+    case Key::left: return Qt::Key_Left;
+    case Key::right: return Qt::Key_Right;
+    case Key::home: return Qt::Key_Home;
+    case Key::end: return Qt::Key_End;
+    case Key::del: return Qt::Key_Delete;
+    case Key::help: return Qt::Key_F1;
     default: break;
     }
     if (key.letter >= 'a' && key.letter <= 'z')
@@ -206,6 +214,69 @@ bool clickAt(int x, int y)
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &release);
     return true;
+}
+
+namespace {
+
+struct Target {
+    QWidget* widget;
+    QPointF local, global;
+};
+
+std::optional<Target> targetAt(int x, int y)
+{
+    QWidget* window = mainWindowWidget();
+    if (!window)
+        return std::nullopt;
+    QWidget* target = window->childAt(x, y);
+    if (!target)
+        target = window;
+    return Target{target, target->mapFrom(window, QPointF(x, y)), window->mapToGlobal(QPointF(x, y))};
+}
+
+void sendMouse(const Target& t, QEvent::Type type, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, t.local, t.global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(t.widget, &event);
+}
+
+} // namespace
+
+bool doubleClickAt(int x, int y)
+{
+    const std::optional<Target> t = targetAt(x, y);
+    if (!t)
+        return false;
+    // As the platform delivers one: press, release, double-click, release.
+    sendMouse(*t, QEvent::MouseButtonPress, Qt::LeftButton);
+    sendMouse(*t, QEvent::MouseButtonRelease, Qt::NoButton);
+    sendMouse(*t, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    sendMouse(*t, QEvent::MouseButtonRelease, Qt::NoButton);
+    return true;
+}
+
+bool dragFrom(int x, int y, int toX, int toY)
+{
+    const std::optional<Target> from = targetAt(x, y);
+    if (!from)
+        return false;
+    sendMouse(*from, QEvent::MouseButtonPress, Qt::LeftButton);
+    // The pointer stays grabbed by the widget it was pressed on.
+    const QPointF shift(toX - x, toY - y);
+    const Target to{from->widget, from->local + shift, from->global + shift};
+    sendMouse(to, QEvent::MouseMove, Qt::LeftButton);
+    sendMouse(to, QEvent::MouseButtonRelease, Qt::NoButton);
+    return true;
+}
+
+std::optional<int> lineCursorX(int id, std::size_t offset)
+{
+    QWidget* w = control(id);
+    const std::optional<double> x = w ? lineDisplayCursorX(w, offset) : std::nullopt;
+    if (!x)
+        return std::nullopt;
+    return static_cast<int>(std::lround(*x)) + w->x();
 }
 
 bool pressKey(const KeyPress& key)

@@ -49,6 +49,12 @@ bool chooseMenuItem(int buttonId, int itemId);
 
 // A left click at a point of the window's client area, delivered to whatever is there.
 bool clickAt(int x, int y);
+bool doubleClickAt(int x, int y);
+// The left button pressed at one point, moved to the other and released there.
+bool dragFrom(int x, int y, int toX, int toY);
+// Where a line display draws its cursor before the text's unit at the offset, in the
+// window's client area; nothing for no line display.
+std::optional<int> lineCursorX(int id, std::size_t offset);
 // A key press delivered as the platform delivers it, to the window's focus.
 bool pressKey(const KeyPress& key);
 // Text committed by an input method, which ends what it composed.

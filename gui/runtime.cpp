@@ -41,6 +41,7 @@ struct Event {
     int source;
     KeyPress key;
     std::u16string text;
+    PointerAction pointer = {};
 };
 
 struct Runtime {
@@ -52,6 +53,7 @@ struct Runtime {
     int lastSource = 0;
     KeyPress lastKey;
     std::u16string lastText;
+    PointerAction lastPointer;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
     QString desktopEntry;
@@ -170,6 +172,11 @@ void postEvent(int number, int source, KeyPress key, std::u16string text)
     runtime().events.push_back({number, source, std::move(key), std::move(text)});
 }
 
+void postPointerEvent(int source, const PointerAction& pointer)
+{
+    runtime().events.push_back({pointerEvent, source, {}, {}, pointer});
+}
+
 void setWindowsPart(const WindowsPart& part) { windowsPart() = part; }
 
 QString toQString(std::u16string_view text)
@@ -194,6 +201,8 @@ int takeQueuedEvent()
         r.lastKey = std::move(event.key);
     if (event.number == inputTextEvent || event.number == composingEvent)
         r.lastText = std::move(event.text);
+    if (event.number == pointerEvent)
+        r.lastPointer = event.pointer;
     return event.number;
 }
 
@@ -348,6 +357,8 @@ int eventSource() { return runtime().lastSource; }
 const KeyPress& eventKey() { return runtime().lastKey; }
 
 const std::u16string& eventText() { return runtime().lastText; }
+
+const PointerAction& eventPointer() { return runtime().lastPointer; }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,14 @@ std::vector<std::pair<int, QWidget*>> controls();
 int takeQueuedEvent();
 void releaseImages();
 void postEvent(int number, int source, KeyPress key = {}, std::u16string text = {});
+void postPointerEvent(int source, const PointerAction& pointer);
+// Made in the main window under an id that takeControlId gave (gui/widgets.cpp).
+std::optional<int> takeControlId(int id);
+int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height);
+// What a line display shows (gui/linedisplay.cpp); null for any other widget.
+const LabelContent* lineDisplayContent(const QWidget* widget);
+// Where it draws the cursor before the text's unit at the offset, in its own pixels.
+std::optional<double> lineDisplayCursorX(QWidget* widget, std::size_t offset);
 
 // The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
 // application for Mode::windows, shutdown() has it close the windows first.

@@ -79,6 +79,13 @@ KeyPress keyPressOf(const QKeyEvent& event)
     case Qt::Key_Escape: press.key = Key::escape; break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: press.key = Key::tab; break;
+    case Qt::Key_Left: press.key = Key::left; break;
+    case Qt::Key_Right: press.key = Key::right; break;
+    case Qt::Key_Home: press.key = Key::home; break;
+    case Qt::Key_End: press.key = Key::end; break;
+    case Qt::Key_Delete: press.key = Key::del; break;
+    case Qt::Key_F1:
+    case Qt::Key_Help: press.key = Key::help; break;
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -328,6 +335,25 @@ private:
     QFont trailerFont_;
 };
 
+std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
+{
+    auto application = std::make_unique<QApplication>(argc, argv);
+    windows().started = true;
+    return application;
+}
+
+void closeWindows()
+{
+    Windows& w = windows();
+    w.controls.clear();
+    w.window.reset();
+    w.started = false;
+}
+
+const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows}), true);
+
+} // namespace
+
 // Controls live in the main window; none can be made before it.
 int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height,
                  bool naturalSize = false)
@@ -354,31 +380,12 @@ std::optional<int> takeControlId(int id)
     return id;
 }
 
-std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
-{
-    auto application = std::make_unique<QApplication>(argc, argv);
-    windows().started = true;
-    return application;
-}
-
-void closeWindows()
-{
-    Windows& w = windows();
-    w.controls.clear();
-    w.window.reset();
-    w.started = false;
-}
-
-const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows}), true);
-
-} // namespace
-
 QWidget* mainWindowWidget() { return windows().window.get(); }
 
 const LabelContent* labelContent(const QWidget* widget)
 {
     const auto* label = dynamic_cast<const ClickableLabel*>(widget);
-    return label ? &label->content() : nullptr;
+    return label ? &label->content() : lineDisplayContent(widget);
 }
 
 std::vector<std::pair<int, QWidget*>> controls()
@@ -509,6 +516,10 @@ int addTextLabel(int id, int x, int y, int width, int height, std::u16string_vie
     if (flags & sunkenEdge) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
+    }
+    if (flags & opaque) {
+        label->setAutoFillBackground(true);
+        label->setMargin(12);
     }
     return placeControl(id, std::move(label), x, y, width, height);
 }

@@ -30,6 +30,22 @@ std::vector<gui::KeyPress> pressesOf(const std::string& keys)
         {"<C-enter>", {gui::Key::enter, 0, gui::controlModifier, u""}},
         {"<C-bs>", {gui::Key::backspace, 0, gui::controlModifier, u""}},
         {"<C-v>", {gui::Key::character, 'v', gui::controlModifier, u""}},
+        {"<left>", {gui::Key::left, 0, 0, u""}},
+        {"<right>", {gui::Key::right, 0, 0, u""}},
+        {"<home>", {gui::Key::home, 0, 0, u""}},
+        {"<end>", {gui::Key::end, 0, 0, u""}},
+        {"<S-left>", {gui::Key::left, 0, gui::shiftModifier, u""}},
+        {"<S-right>", {gui::Key::right, 0, gui::shiftModifier, u""}},
+        {"<S-home>", {gui::Key::home, 0, gui::shiftModifier, u""}},
+        {"<S-end>", {gui::Key::end, 0, gui::shiftModifier, u""}},
+        {"<C-left>", {gui::Key::left, 0, gui::controlModifier, u""}},
+        {"<C-right>", {gui::Key::right, 0, gui::controlModifier, u""}},
+        {"<C-S-left>", {gui::Key::left, 0, gui::controlModifier | gui::shiftModifier, u""}},
+        {"<del>", {gui::Key::del, 0, 0, u"\x7f"}},
+        {"<C-a>", {gui::Key::character, 'a', gui::controlModifier, u""}},
+        {"<C-z>", {gui::Key::character, 'z', gui::controlModifier, u""}},
+        {"<C-S-z>", {gui::Key::character, 'z', gui::controlModifier | gui::shiftModifier, u""}},
+        {"<C-y>", {gui::Key::character, 'y', gui::controlModifier, u""}},
     };
     std::vector<gui::KeyPress> presses;
     for (std::size_t at = 0; at < keys.size(); ++at) {
@@ -47,10 +63,46 @@ std::vector<gui::KeyPress> pressesOf(const std::string& keys)
     return presses;
 }
 
+// The middle of the display's height, where a click in the line lands.
+int displayMiddle()
+{
+    const auto g = gui::inspect::controlGeometry(app::textDisplayId);
+    return g->y + g->height / 2;
+}
+
+int cursorX(std::size_t offset) { return *gui::inspect::lineCursorX(app::textDisplayId, offset); }
+
+// "@n" clicks the display where it draws the cursor before unit n, "@n-m" drags from
+// there to unit m, "@@n" double-clicks on the character at unit n; "=text" puts the text
+// on the clipboard as another program would.
+void pointAt(const std::string& token)
+{
+    if (token.starts_with("@@")) {
+        gui::inspect::doubleClickAt(cursorX(std::stoul(token.substr(2))) + 3, displayMiddle());
+    } else if (const std::size_t dash = token.find('-'); dash != std::string::npos) {
+        gui::inspect::dragFrom(cursorX(std::stoul(token.substr(1, dash - 1))), displayMiddle(),
+                               cursorX(std::stoul(token.substr(dash + 1))), displayMiddle());
+    } else {
+        gui::inspect::clickAt(cursorX(std::stoul(token.substr(1))), displayMiddle());
+    }
+    program::handleEvents();
+}
+
 void press(const std::string& token)
 {
     if (token.starts_with("#")) {
         program::clickControl(std::stoi(token.substr(1)));
+        return;
+    }
+    if (token.starts_with("@")) {
+        pointAt(token);
+        return;
+    }
+    if (token.starts_with("=")) {
+        std::u16string pasted;
+        for (const char32_t cp : app::codePoints(token.substr(1)))
+            pasted += text::fromCodePoint(cp);
+        gui::putClipboardText(pasted);
         return;
     }
     for (const gui::KeyPress& key : pressesOf(token))
@@ -71,8 +123,15 @@ struct Step {
     std::string keys;
     GlyphText line;
     std::string pending;
-    bool unknown = false;
+    bool unknown = false;                     // the pending word is one no key has
+    std::optional<text::Selection> selection; // none: the cursor at the end, nothing selected
+    std::optional<GlyphText> copied;          // what the clipboard holds as text
 };
+
+// A selection from the anchor to the cursor, in code units.
+text::Selection sel(std::size_t anchor, std::size_t cursor) { return {anchor, cursor}; }
+text::Selection at(std::size_t cursor) { return {cursor, cursor}; }
+const GlyphText jan = g(0xDD11), sina = g(0xDD5E), start = g(0xDD90), end = g(0xDD91), stack = g(0xDD95);
 
 struct SequenceCase {
     const char* name;
@@ -83,15 +142,18 @@ void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
 class TypedSequences : public Typing, public testing::WithParamInterface<SequenceCase> {};
 
-TEST_P(TypedSequences, giveTheLineAndThePendingWord)
+TEST_P(TypedSequences, giveTheLineTheCursorAndThePendingWord)
 {
     for (const Step& step : GetParam().steps) {
         press(step.keys);
         SCOPED_TRACE("after " + step.keys);
         EXPECT_EQ(program::state().line, step.line);
         EXPECT_EQ(program::state().pending.letters, step.pending);
-        EXPECT_EQ(program::state().pending.unknown, step.unknown);
-        // What the display shows: the line, then the pending word, grey or marked unknown.
+        EXPECT_EQ(program::state().selection, step.selection.value_or(at(step.line.size())));
+        if (step.copied)
+            EXPECT_EQ(gui::clipboardText(), *step.copied);
+        // What the display shows: the line, and the pending word at the cursor, grey, or
+        // marked when no key's word begins so.
         EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), step.line);
         const gui::inspect::Trailer shown = gui::inspect::labelTrailer(app::textDisplayId);
         EXPECT_EQ(shown.text, std::u16string(step.pending.begin(), step.pending.end()));
@@ -115,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"dotGivesTwoSpaces",
                      {{"mi.", mi + u"  ", ""}, {"<space>", mi + u"  ", ""}, {".", mi + u"    ", ""}}},
         SequenceCase{"backspace",
-                     {{"tokk", u"", "tokk"}, {"<bs>", u"", "tok"}, {"i", u"", "toki"}, {"<space>", toki, ""},
+                     {{"tokk", u"", "tokk", true}, {"<bs>", u"", "tok"}, {"i", u"", "toki"}, {"<space>", toki, ""},
                       {"a", toki, "a"}, {"<bs>", toki, ""}, {"<bs>", u"", ""}, {"<bs>", u"", ""}}},
         SequenceCase{"escapeDropsTheWord", {{"pon", u"", "pon"}, {"<esc>", u"", ""}, {"a", u"", "a"},
                                             {"<space>", a, ""}, {"<esc>", a, ""}}},
@@ -123,16 +185,79 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"akes", u"", "akes"}, {"<tab>", u"", "akesi"}, {"<space>", akesi, ""}, {"lo", akesi, "lo"},
                       {"<tab>", akesi, "lo"}, {"<esc>", akesi, ""}, {"kijet", akesi, "kijet"},
                       {"<tab>", akesi, "kijetesantakalu"}, {"<tab>", akesi, "kijetesantakalu"}}},
-        SequenceCase{"unknownWordStaysMarked",
-                     {{"tokx<space>", u"", "tokx", true}, {"<enter>", u"", "tokx", true}, {".", u"", "tokx", true},
-                      {"<S-space>", u"", "tokx", true}, {"<bs>", u"", "tok"}, {"i.", toki + u"  ", ""}}},
+        SequenceCase{"anUnknownWordGoesInAsItsLetters",
+                     {{"tokx", u"", "tokx", true}, {"<space>", u"tokx", ""}, {"<bs>", u"tok", ""},
+                      {"<enter>", u"tok", ""}, {"mu.", u"tok" + g(0xDD39) + u"  ", ""}, {"<esc>", u"tok" + g(0xDD39) + u"  ", ""},
+                      {"pon", u"tok" + g(0xDD39) + u"  ", "pon"}, {"<esc>", u"tok" + g(0xDD39) + u"  ", ""}}},
+        SequenceCase{"aTypoFollowedByMoreWords",
+                     {{"mi olinn", mi, "olinn", true}, {" sina pona<enter>", mi + u"olinn" + sina + pona, ""},
+                      {"<bs>", mi + u"olinn" + sina, ""}}},
+        SequenceCase{"aNameInLatinLetters",
+                     {{"jan Sonja<space>", jan + u"Sonja", ""}, {"<C-bs>[Sonja]", start + u"Sonja" + end, ""},
+                      {"<C-bs>Sonja Ana.", u"Sonja Ana  ", ""}}},
+        SequenceCase{"insertInTheMiddle",
+                     {{"mi moku<space>", mi + moku, ""}, {"<left>", mi + moku, "", false, at(2)},
+                      {"pona", mi + moku, "pona", false, at(2)}, {"<space>", mi + pona + moku, "", false, at(4)},
+                      {"#2", mi + pona + ala + moku, "", false, at(6)}, {"<S-space>", mi + pona + ala + u"  " + moku, "", false, at(8)},
+                      {"<end>", mi + pona + ala + u"  " + moku, ""}}},
+        SequenceCase{"deleteAtBothEnds",
+                     {{"mi moku pona<space>", mi + moku + pona, ""}, {"<home><del>", moku + pona, "", false, at(0)},
+                      {"<bs>", moku + pona, "", false, at(0)}, {"<end><bs>", moku, ""}, {"<del>", moku, ""},
+                      {"<home>#373", moku, "", false, at(0)}, {"<right><bs>", u"", ""}}},
+        SequenceCase{"aSelectionReplacedByAKeyAWordAndTwoSpaces",
+                     {{"toki pona<enter>", toki + pona, ""}, {"<S-left>", toki + pona, "", false, sel(4, 2)},
+                      {"#52", toki + mi, ""}, {"<S-left>", toki + mi, "", false, sel(4, 2)}, {"a", toki, "a"},
+                      {"<space>", toki + a, ""}, {"<C-a>", toki + a, "", false, sel(0, 4)}, {"#370", u"  ", ""}}},
+        SequenceCase{"arrowsHomeEndAndWords",
+                     {{"toki pona. mi moku", toki + pona + u"  " + mi, "moku"},
+                      {"<C-left>", toki + pona + u"  " + mi + moku, "", false, at(6)},
+                      {"<C-left>", toki + pona + u"  " + mi + moku, "", false, at(0)},
+                      {"<C-right>", toki + pona + u"  " + mi + moku, "", false, at(4)},
+                      {"<right><right>", toki + pona + u"  " + mi + moku, "", false, at(6)},
+                      {"<S-right>", toki + pona + u"  " + mi + moku, "", false, sel(6, 8)},
+                      {"<left>", toki + pona + u"  " + mi + moku, "", false, at(6)},
+                      {"<S-end>", toki + pona + u"  " + mi + moku, "", false, sel(6, 10)},
+                      {"<right>", toki + pona + u"  " + mi + moku, ""},
+                      {"<C-S-left>", toki + pona + u"  " + mi + moku, "", false, sel(10, 6)},
+                      {"<home><left>", toki + pona + u"  " + mi + moku, "", false, at(0)},
+                      {"<C-right><C-right>", toki + pona + u"  " + mi + moku, ""}}},
+        SequenceCase{"undoAndRedo",
+                     {{"mi moku<space>", mi + moku, ""}, {"<C-bs>", u"", ""}, {"<C-z>", mi + moku, ""},
+                      {"<C-y>", u"", ""}, {"<C-z><C-z>", mi, ""}, {"<C-S-z>", mi + moku, ""},
+                      {"<home><del>", moku, "", false, at(0)}, {"<C-z>", mi + moku, "", false, at(0)},
+                      {"<C-z><C-z>", u"", "", false, at(0)}, {"<C-z>", u"", "", false, at(0)},
+                      {"<C-y><C-y><C-y>", moku, "", false, at(0)}, {"<C-y>", moku, "", false, at(0)}}},
+        SequenceCase{"undoAfterAPaste",
+                     {{"a.", a + u"  ", ""}, {"=toki pona", a + u"  ", ""}, {"<C-v>", a + u"  " + toki + pona, ""},
+                      {"<C-z>", a + u"  ", ""}, {"<C-y>", a + u"  " + toki + pona, ""},
+                      {"<C-a><C-v>", toki + pona, ""}, {"<C-z>", a + u"  " + toki + pona, "", false, sel(0, 8)}}},
+        SequenceCase{"thePendingWordGoesInForCopyAndPicture",
+                     {{"mi moku", mi, "moku"}, {"<C-c>", mi + moku, "", false, {}, mi + moku},
+                      {"pona", mi + moku, "pona"}, {"#374", mi + moku + pona, "", false, {}, mi + moku + pona},
+                      {"toki", mi + moku + pona, "toki"}, {"<C-enter>", mi + moku + pona + toki, ""},
+                      {"a", mi + moku + pona + toki, "a"}, {"#371", mi + moku + pona + toki + a, ""},
+                      {"<S-home><S-right>", mi + moku + pona + toki + a, "", false, sel(10, 2)},
+                      {"<C-c>", mi + moku + pona + toki + a, "", false, sel(10, 2), moku + pona + toki + a}}},
+        SequenceCase{"theCursorNeverEntersAJoinedPair",
+                     {{"toki<space>", toki, ""}, {"=a\U000F1995a", toki, ""}, {"<C-v>", toki + a + stack + a, ""},
+                      {"<left>", toki + a + stack + a, "", false, at(2)}, {"<left>", toki + a + stack + a, "", false, at(0)},
+                      {"<right><right>", toki + a + stack + a, ""}, {"<S-left>", toki + a + stack + a, "", false, sel(8, 2)},
+                      {"<end><bs>", toki + a + stack, ""}}},
+        SequenceCase{"clicksAndDragsInTheLine",
+                     {{"[toki] mi moku<space>", start + toki + end + mi + moku, ""},
+                      {"@6", start + toki + end + mi + moku, "", false, at(6)},
+                      {"pona<space>", start + toki + end + pona + mi + moku, "", false, at(8)},
+                      {"@2", start + toki + end + pona + mi + moku, "", false, at(2)},
+                      {"@2-10", start + toki + end + pona + mi + moku, "", false, sel(2, 10)},
+                      {"@@8", start + toki + end + pona + mi + moku, "", false, sel(8, 10)},
+                      {"@@2", start + toki + end + pona + mi + moku, "", false, sel(0, 6)}}},
         SequenceCase{"theShortCaptionAndTheFullWord",
                      {{"kijetes...", u"", "kijetes..."}, {"<space>", kijetesantakalu, ""},
                       {"kijetesantakalu.", kijetesantakalu + kijetesantakalu + u"  ", ""}}},
         SequenceCase{"shortcuts",
                      {{"ala<S-space>", ala + u"  ", ""}, {"<S-space>", ala + u"    ", ""}, {"<C-c>", ala + u"    ", ""},
                       {"<C-S-c>", ala + u"    ", ""}, {"<C-enter>", ala + u"    ", ""}, {"mi", ala + u"    ", "mi"},
-                      {"<C-c>", ala + u"    ", "mi"}, {"<C-bs>", u"", ""}}},
+                      {"<C-c>", ala + u"    " + mi, ""}, {"<C-bs>", u"", ""}}},
         SequenceCase{"clicksAndKeysTogether",
                      {{"#0", a, ""}, {"<space>", a, ""}, {"to", a, "to"}, {"#2", a + ala, "to"},
                       {"ki<space>", a + ala + toki, ""}, {"#373", a + ala, ""}, {"po", a + ala, "po"},
@@ -293,10 +418,11 @@ INSTANTIATE_TEST_SUITE_P(
         TakenInCase{"sitelenPona", u"\U000F196C\U000F1954 \U000F19AE", a + toki + pona + nja, u""},
         TakenInCase{"latinWords", u"mi moku. Toki  pona\n", a + mi + moku + u"  " + toki + u"  " + pona, u""},
         TakenInCase{"mixture", u"mi \U000F1936.\U000F196Cpona", a + mi + moku + u"  " + toki + pona, u""},
-        TakenInCase{"neitherIsLeftOut", u"toki 5 pone \u263A\U000F19A8 pona!",
-                    a + toki + pona,
-                    u"Nicht \u00FCbernommen: \u201E5\u201C, \u201Epone\u201C, U+263A, U+F19A8, \u201E!\u201C"},
-        TakenInCase{"nothingUsable", u"\u00E9t\u00E9", a, u"Nicht \u00FCbernommen: U+00E9, \u201Et\u201C, U+00E9"},
+        // A word no key has goes in as its letters, as typed it does.
+        TakenInCase{"neitherIsLeftOut", u"toki 5 pone \u263A\U000F19A8 pona!", a + toki + u"pone" + pona,
+                    u"Nicht \u00FCbernommen: \u201E5\u201C, U+263A, U+F19A8, \u201E!\u201C \u00B7 Unbekanntes Wort: pone"},
+        TakenInCase{"nothingUsable", u"\u00E9t\u00E9", a + u"t",
+                    u"Nicht \u00FCbernommen: U+00E9, U+00E9 \u00B7 Unbekanntes Wort: t"},
         TakenInCase{"empty", u"", a, u""}),
     [](const testing::TestParamInfo<TakenInCase>& info) { return info.param.name; });
 
@@ -350,7 +476,6 @@ TEST_F(Typing, aPendingWordGoesInBeforeThePastedText)
     press("<C-v>");
     EXPECT_EQ(program::state().line, mi + moku + pona) << "an unknown pending word stays, the paste goes in";
     EXPECT_EQ(program::state().pending.letters, "tokx");
-    EXPECT_TRUE(program::state().pending.unknown);
 }
 
 TEST_F(Typing, tooltipsAndAccessibleNames)

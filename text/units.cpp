@@ -76,7 +76,32 @@ std::optional<std::size_t> closing(const std::vector<Cluster>& cs, std::size_t o
     return std::nullopt;
 }
 
+// The last cluster that glyphs joined to the one at `last` reach.
+std::size_t lastJoined(const std::vector<Cluster>& cs, std::size_t last)
+{
+    while (last + 2 < cs.size() && isGlyph(cs[last].base) && isJoiner(cs[last + 1].base) &&
+           isGlyph(cs[last + 2].base))
+        last += 2;
+    return last;
+}
+
+bool isLatin(char32_t cp) { return cp < 0x80 && isLatinLetter(static_cast<char16_t>(cp)); }
+
 } // namespace
+
+bool isLatinLetter(char16_t unit) { return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z'); }
+
+std::vector<Unit> cursorSteps(const GlyphText& line)
+{
+    const std::vector<Cluster> cs = clusters(line);
+    std::vector<Unit> steps;
+    for (std::size_t c = 0; c < cs.size();) {
+        const std::size_t last = lastJoined(cs, c);
+        steps.push_back({cs[c].offset, cs[last].end - cs[c].offset});
+        c = last + 1;
+    }
+    return steps;
+}
 
 std::vector<Unit> typesetUnits(const GlyphText& line)
 {
@@ -90,7 +115,10 @@ std::vector<Unit> typesetUnits(const GlyphText& line)
         std::size_t last = c;
         // A glyph that runs its own stroke belongs to the long glyph it starts.
         const bool runs = c + 2 < cs.size() && runsItsOwnStroke(cs[c].base, cs[c + 1].base) && cs[c + 2].extended;
-        if (const auto close = closing(cs, runs ? c + 1 : c)) {
+        if (isLatin(cs[c].base)) {
+            while (last + 1 < cs.size() && isLatin(cs[last + 1].base))
+                ++last;
+        } else if (const auto close = closing(cs, runs ? c + 1 : c)) {
             last = *close;
         } else if (runs) {
             last = c + 1;
@@ -100,9 +128,7 @@ std::vector<Unit> typesetUnits(const GlyphText& line)
             while (last + 1 < cs.size() && cs[last + 1].extended)
                 ++last;
         }
-        while (last + 2 < cs.size() && isGlyph(cs[last].base) && isJoiner(cs[last + 1].base) &&
-               isGlyph(cs[last + 2].base))
-            last += 2;
+        last = lastJoined(cs, last);
         units.push_back({cs[c].offset, cs[last].end - cs[c].offset});
         c = last + 1;
     }

@@ -44,10 +44,19 @@ struct Unit {
 //   and a glyph with its extension follows the start, as the font then shapes them;
 // - consecutive glyphs that carry a long-glyph extension, with pi or the start of long pi
 //   before them;
-// - glyphs joined by U+F1995, U+F1996 or U+200D.
+// - glyphs joined by U+F1995, U+F1996 or U+200D;
+// - a word in Latin letters (a run of A to Z and a to z): the font shapes it as one.
 // The invisible characters that stand alone (U+200C, and a joiner or selector with
 // nothing to act on) belong to no unit: they take no room.
 std::vector<Unit> typesetUnits(const GlyphText& line);
+
+// The steps a cursor takes through the line, in order, covering every unit of it: a
+// character with what acts on it from behind (selectors, long-glyph extensions, ni's
+// arrows), and glyphs joined into one cell as a whole. A cursor stands only between
+// steps; it may enter a cartouche, a long glyph or a Latin word, not a joined pair.
+std::vector<Unit> cursorSteps(const GlyphText& line);
+
+bool isLatinLetter(char16_t unit);
 
 // Whether the font runs the glyph's own stroke on from it when the start of a long glyph
 // (or of a reverse one) follows it: lon, powe, tawa and kama under, la over; the forms are

@@ -89,8 +89,8 @@ def case_typed_sentence(case):
 
 def case_marked_keys(case):
     """While "ko" is pending the keys it can still become are marked, and the word shows
-    at the end of the display; Escape drops it and the marks go; "kox", no word, stays
-    in red."""
+    at the end of the display; Escape drops it and the marks go; "kox", no word, goes
+    in as its letters, in red."""
     program = case.start()
     activate(program)
     type_keys(program, "ko")
@@ -121,7 +121,7 @@ def case_marked_keys(case):
     program.screenshot_client(case.artefact("escaped"))
     check(cleared, "the marks stay after Escape (see %s)" % case.artefact("escaped"))
 
-    # Committed, "kox" is no word: it stays, in red.
+    # Committed, "kox" is no word: its letters go in, in red.
     type_keys(program, "kox ")
     red = poll(lambda: len([p for p in program.screenshot_client(case.artefact("unknown"))
                             .crop((x, y, x + w, y + h)).getdata() if p[0] > 150 and p[1] < 90 and p[2] < 90]) > 20,

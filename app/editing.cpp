@@ -1,0 +1,133 @@
+#include "app/app.h"
+#include "app/status.h"
+#include "app/textinput.h"
+#include "app/typing.h"
+
+#include "gui/gui.h"
+#include "text/cursor.h"
+
+namespace app {
+
+void Shell::replaceSelection(text::GlyphText with)
+{
+    WindowState& s = state_;
+    s.history.change(s.line, s.selection, s.selection.begin(), s.selection.end(), std::move(with));
+}
+
+namespace {
+
+// The units [from, to) out of the line, the cursor then at the step it fell into.
+void deleteUnits(WindowState& s, std::size_t from, std::size_t to)
+{
+    s.history.change(s.line, s.selection, from, to, {});
+    const std::size_t stop = text::stopAtOrBefore(s.line, s.selection.cursor);
+    s.selection = {stop, stop};
+}
+
+} // namespace
+
+// One character as the line counts them, by the rule that takes the last one off the
+// line's end, so that with the cursor there it does exactly that.
+void Shell::deleteBefore()
+{
+    WindowState& s = state_;
+    const std::size_t cursor = s.selection.cursor;
+    if (!s.selection.empty())
+        replaceSelection({});
+    else
+        deleteUnits(s, text::dropLastChar(s.line.substr(0, cursor)).size(), cursor);
+}
+
+void Shell::deleteAfter()
+{
+    WindowState& s = state_;
+    const std::size_t cursor = s.selection.cursor;
+    if (!s.selection.empty())
+        replaceSelection({});
+    else if (cursor < s.line.size())
+        deleteUnits(s, cursor, cursor + (text::isHighSurrogate(s.line[cursor]) && cursor + 1 < s.line.size() ? 2 : 1));
+}
+
+void Shell::clearText()
+{
+    WindowState& s = state_;
+    s.history.change(s.line, s.selection, 0, s.line.size(), {});
+    s.selection = {};
+}
+
+void Shell::move(Motion motion, bool extend)
+{
+    endWord();
+    WindowState& s = state_;
+    const text::GlyphText& line = s.line;
+    const std::size_t from = s.selection.cursor;
+    std::size_t to = from;
+    switch (motion) {
+    case Motion::left:
+        // Without Shift, a selection collapses to the side the arrow points to.
+        to = !extend && !s.selection.empty() ? s.selection.begin() : text::previousStop(line, from);
+        break;
+    case Motion::right: to = !extend && !s.selection.empty() ? s.selection.end() : text::nextStop(line, from); break;
+    case Motion::home: to = 0; break;
+    case Motion::end: to = line.size(); break;
+    case Motion::wordLeft: to = text::previousWordStart(line, from); break;
+    case Motion::wordRight: to = text::nextWordEnd(line, from); break;
+    }
+    s.selection = {extend ? s.selection.anchor : to, to};
+}
+
+void Shell::point(Pointer pointer, std::size_t offset, bool extend)
+{
+    endWord();
+    WindowState& s = state_;
+    if (pointer == Pointer::doubleClick) {
+        const text::Unit unit = text::unitAt(s.line, offset);
+        s.selection = {unit.offset, unit.offset + unit.length};
+        return;
+    }
+    const std::size_t stop = text::nearestStop(s.line, std::min(offset, s.line.size()));
+    s.selection = {extend || pointer == Pointer::drag ? s.selection.anchor : stop, stop};
+}
+
+void Shell::selectAll()
+{
+    endWord();
+    state_.selection = {0, state_.line.size()};
+}
+
+void Shell::commitKnownWord()
+{
+    if (const auto glyph = commitWord(state_.pending); glyph && !glyph->empty())
+        replaceSelection(*glyph);
+}
+
+void Shell::endWord()
+{
+    WindowState& s = state_;
+    if (s.pending.letters.empty())
+        return;
+    commitKnownWord();
+    if (s.pending.letters.empty())
+        return;
+    // No key has it: its letters go in, and the status line names it.
+    const std::size_t at = s.selection.begin();
+    replaceSelection(latinWord(s.pending.letters, at > 0 ? s.line[at - 1] : 0));
+    showNotice(s.status, unknownWordsNotice({s.pending.letters}));
+    s.pending = {};
+}
+
+text::GlyphText Shell::selectedText() const
+{
+    const text::Selection& selection = state_.selection;
+    return selection.empty() ? state_.line : state_.line.substr(selection.begin(), selection.end() - selection.begin());
+}
+
+void Shell::copyText()
+{
+    commitKnownWord();
+    const text::GlyphText copied = selectedText();
+    if (gui::putClipboardText(copied))
+        showNotice(state_.status, copiedNotice(text::charCount(copied)));
+}
+
+} // namespace app
