@@ -355,8 +355,7 @@ const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows})
 } // namespace
 
 // Controls live in the main window; none can be made before it.
-int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height,
-                 bool naturalSize = false)
+int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height, bool naturalSize)
 {
     Control control{std::move(widget), ++windows().created, {x, y, width, height}, naturalSize, std::nullopt};
     if (windows().scalable)
