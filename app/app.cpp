@@ -222,6 +222,11 @@ std::optional<int> Shell::handleEvent(int event)
         carryOut({{Act::insertText, gui::eventText()}});
         break;
     case gui::composingEvent: carryOut({{Act::compose, gui::eventText()}}); break;
+    case gui::clipboardTextEvent: carryOut({{Act::insertText, gui::eventText()}}); break;
+    case gui::clipboardSilentEvent:
+        showNotice(state_.status, say(u"Nicht eingef\u00FCgt: die Zwischenablage antwortete %1 s lang nicht",
+                                      latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
+        break;
     case gui::pointerEvent: {
         endNotice(state_.status);
         const gui::PointerAction& p = gui::eventPointer();

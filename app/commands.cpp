@@ -65,7 +65,10 @@ Shell::Refresh Shell::apply(const Intent& intent)
     case Act::endWord: endWord(); return Refresh::all;
     case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end())}; return Refresh::all;
     case Act::insertText: return insertText(intent.text);
-    case Act::paste: return insertText(gui::clipboardText());
+    case Act::paste:
+        // The text comes as an event of its own: a slow clipboard must not stop the window.
+        gui::requestClipboardText();
+        return Refresh::none;
     case Act::compose: s.composing = intent.text; return Refresh::word;
     case Act::chooseLanguage: return chooseOption(intent);
     }
@@ -99,28 +102,24 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
     try {
         // The picture goes straight from its layout into its PNG, row by row: the window
         // never holds it whole, only the part the preview shows.
-        const std::optional<typeset::SetText> set =
-            typeset::setLines({line}, typeset::Setting{}, glyphFont_, inks_);
+        const base::Result<typeset::SetText> set = typeset::setLines({line}, typeset::Setting{}, glyphFont_, inks_);
         // The ink file has them now; the window need not hold them between pictures.
         inks_.forget();
         // As large as an image may be, as the typesetter's pictures are.
-        std::vector<std::uint8_t> png = set && typeset::fitsAnImage(set->layout.width, set->layout.height)
-                                            ? typeset::layoutPng(set->layout)
-                                            : std::vector<std::uint8_t>{};
-        if (!png.empty()) {
-            deliverPicture(set->layout, std::move(png));
+        base::Result<std::vector<std::uint8_t>> png = set ? typeset::picturePng(set->layout) : set.failure();
+        if (png) {
+            deliverPicture(set->layout, std::move(*png));
             return true;
         }
         gui::removeControl(previewId);
         gui::emptyClipboard();
-        showStatus(state_.status,
-                   noPictureReport(typeset::whyNoPicture({line}, typeset::Setting{}, glyphFont_, inks_)));
+        showStatus(state_.status, noPictureReport(png.failure()));
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
         gui::dropImage(pictureSlot);
         gui::emptyClipboard();
-        showStatus(state_.status, noPictureReport({typeset::NoPicture::noMemory, std::nullopt}));
+        showStatus(state_.status, noPictureReport({base::Fault::noMemory, {}}));
     }
     return false;
 }

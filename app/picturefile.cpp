@@ -15,14 +15,15 @@ std::u16string reason(const PictureSaved& saved)
     const std::u16string folder = gui::pathForDisplay(files::directoryOf(saved.path));
     if (saved.noFolder)
         return say(u"kein beschreibbarer Ordner (weder beim Programm noch f\u00FCr Bilder)");
-    switch (saved.error) {
-    case files::FileError::none: break;
-    case files::FileError::noImage: return say(u"es gibt kein Bild");
-    case files::FileError::noPermission: return say(u"keine Schreibrechte in %1", folder);
-    case files::FileError::noSpace: return say(u"kein Platz mehr auf dem Datentr\u00E4ger (%1)", folder);
-    case files::FileError::readOnlyFileSystem: return say(u"Datentr\u00E4ger nur lesbar (%1)", folder);
-    case files::FileError::noFolder: return say(u"Ordner fehlt: %1", folder);
-    case files::FileError::other: break;
+    if (saved.written)
+        return {};
+    switch (saved.written.failure().fault) {
+    case base::Fault::noImage: return say(u"es gibt kein Bild");
+    case base::Fault::noPermission: return say(u"keine Schreibrechte in %1", folder);
+    case base::Fault::noSpace: return say(u"kein Platz mehr auf dem Datentr\u00E4ger (%1)", folder);
+    case base::Fault::readOnlyFileSystem: return say(u"Datentr\u00E4ger nur lesbar (%1)", folder);
+    case base::Fault::noFolder: return say(u"Ordner fehlt: %1", folder);
+    default: break;
     }
     return say(u"Schreibfehler bei %1", gui::pathForDisplay(saved.path));
 }
@@ -47,37 +48,41 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
             files::removeStaleTemporaryFiles(folder);
     }
     if (folder.empty())
-        return {std::string(fileName), files::FileError::noPermission, true};
+        return {std::string(fileName), base::Failure{base::Fault::noPermission, std::string(fileName)}, true};
     PictureSaved saved{folder + std::string(fileName)};
-    saved.error = png.empty() ? files::FileError::noImage : files::writeWholeFile(saved.path, png, files::PathRule::replaceLink);
+    saved.written = png.empty() ? base::Failure{base::Fault::noImage, saved.path}
+                                : files::writeWholeFile(saved.path, png, files::PathRule::replaceLink);
     return saved;
 }
 
 std::u16string saveReport(const PictureSaved& saved)
 {
-    if (saved.error == files::FileError::none)
+    if (saved.written)
         return say(u"Bild gespeichert: %1", gui::pathForDisplay(saved.path));
     return say(u"Bild nicht gespeichert: %1", reason(saved));
 }
 
-std::u16string noPictureReport(const typeset::NoPicture& why)
+std::u16string noPictureReport(const base::Failure& why)
 {
     const auto number = [](std::int64_t n) {
         const std::string digits = std::to_string(n);
         return std::u16string(digits.begin(), digits.end());
     };
-    const std::u16string size =
-        why.size ? say(u"%1 Pixel", number(why.size->width) + u" \u00D7 " + number(why.size->height)) : u"";
-    switch (why.reason) {
-    case typeset::NoPicture::tooWide:
+    // The detail is "WIDTH x HEIGHT", the window writes a times sign.
+    std::u16string pixels(why.detail.begin(), why.detail.end());
+    if (const auto by = pixels.find(u" x "); by != std::u16string::npos)
+        pixels.replace(by, 3, u" \u00D7 ");
+    const std::u16string size = pixels.empty() ? u"" : say(u"%1 Pixel", pixels);
+    switch (why.fault) {
+    case base::Fault::tooWide:
         return say(u"Bild nicht gemacht: %1",
                    say(u"die Zeile ist zu lang: %1",
                        size + u", " + say(u"h\u00F6chstens %1 Pixel breit", number(gui::maximumImageWidth))));
-    case typeset::NoPicture::tooTall:
+    case base::Fault::tooTall:
         return say(u"Bild nicht gemacht: %1",
                    say(u"zu viele Zeilen: %1",
                        size + u", " + say(u"h\u00F6chstens %1 Pixel hoch", number(gui::maximumImageHeight))));
-    case typeset::NoPicture::noMemory: break;
+    default: break;
     }
     return say(u"Bild nicht gemacht: %1", say(u"nicht genug Speicher"));
 }

@@ -14,7 +14,7 @@ namespace app {
 
 struct PictureSaved {
     std::string path; // the file written, or the one that could not be
-    files::FileError error = files::FileError::none;
+    base::Result<void> written;
     bool noFolder = false; // neither the program's folder nor a pictures folder could take it
 };
 
@@ -32,7 +32,7 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
 std::u16string saveReport(const PictureSaved& saved);
 
 // The same for a picture that could not be made at all: why.
-std::u16string noPictureReport(const typeset::NoPicture& why);
+std::u16string noPictureReport(const base::Failure& why);
 
 // Puts the line in the window, between the action keys and the text display, where it
 // covers neither a key nor the preview.

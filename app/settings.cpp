@@ -152,7 +152,8 @@ bool saveSettings(const Settings& settings)
         return false;
     const std::string text = formatSettings(settings);
     return files::writeWholeFile(folder + fileName, std::vector<std::uint8_t>(text.begin(), text.end()),
-                               files::PathRule::replaceLink) == files::FileError::none;
+                               files::PathRule::replaceLink)
+        .ok();
 }
 
 std::u16string settingsNote(SettingsProblem problem)

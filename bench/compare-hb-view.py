@@ -203,7 +203,7 @@ def main():
             baseline.run(velomarin(glyphs[0]), out_v)
         v10k, _, picture = results[10000]
         print()
-        print(f"Qt baseline (velomarin-typeset, 1 character): {baseline.describe()}")
+        print(f"baseline (velomarin-typeset, 1 character): {baseline.describe()}")
         if picture and v10k.ok and baseline.ok:
             picture_bytes = picture[0] * picture[1] * 3
             limit_mib = baseline.median_peak_mib() + PICTURE_FACTOR * picture_bytes / 2**20

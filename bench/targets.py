@@ -14,9 +14,11 @@ affinity), it times, as medians of alternating runs:
 
 With an X server to be had (Xvfb, openbox, xdotool, xclip), it then measures the
 window from outside: its resident set (VmRSS, VmHWM in /proc) before and after 20,000
-random glyphs are pasted and their picture made, and its start to the first map against
-a bare Qt window with one button (bench/window-start.py). Each target is printed as
-holding or not.
+random glyphs are pasted and their picture made; the time from a click on the picture
+key (bench/click_to_clipboard, through the X test extension) with the plain line in the
+window, pinned to one core, to the clipboard's new owner (XFixes); and its start to the
+first map against a bare Qt window with one button (bench/window-start.py). Each target
+is printed as holding or not.
 
     bench/targets.py [BUILD_DIR] [-n RUNS] [--no-window]
 """
@@ -45,6 +47,7 @@ BATCH_TARGET = 0.1         # one --each-line run / 100 single runs
 GROWTH_TARGET = 512        # bytes of resident set per pasted character, after the picture
 PEAK_TARGET = 2048         # bytes per character at the peak while making it
 START_TARGET = 1.0         # x the bare Qt window
+FRAME_MS = 16              # the picture key, click to clipboard
 
 
 def load(name, file):
@@ -250,6 +253,46 @@ def window_memory(build):
     return [growth <= GROWTH_TARGET, peak_per <= PEAK_TARGET]
 
 
+def window_picture_key(build, runs):
+    """Milliseconds from a click on the picture key, a 1,000-glyph line in the window,
+    to the clipboard's new owner, with the window pinned to one core."""
+    sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+    import program
+    import xsession
+
+    session = xsession.Session()
+    times = []
+    try:
+        session.start()
+        with tempfile.TemporaryDirectory(prefix="velomarin-key-") as folder:
+            window = program.Program(session, str(build / "velomarin"), directory=folder)
+            window.start(prefix=("taskset", "-c", str(min(os.sched_getaffinity(0)))))
+            session.run(["xdotool", "windowactivate", "--sync", window.window])
+            owner = session.offer_text(plain_line())
+            shown = window.screenshot_client()
+            session.run(["xdotool", "key", "--window", window.window, "ctrl+v"])
+            window.wait_display_change(shown, timeout=60.0)
+            x, y = program.key_centre(program.RENDER_KEY)
+            clock = [str(build / "bench" / "click_to_clipboard"), window.window, str(x), str(y)]
+            for run in range(runs + 1):  # the first draws the inks
+                owner.kill()
+                owner = session.offer_text(f"run {run}")
+                result = subprocess.run(clock, env=session.env, capture_output=True, text=True, timeout=60,
+                                        check=True)
+                if run > 0:
+                    times.append(float(result.stdout.strip()))
+            owner.kill()
+            window.stop()
+    finally:
+        session.close()
+    median = statistics.median(times)
+    print(f"\nThe window's picture key, {PLAIN_GLYPHS}-glyph line, window on one core, {runs} clicks:")
+    print(f"  {median:.1f} ms median from the click to the clipboard's new owner (min {min(times):.1f}, "
+          f"max {max(times):.1f})")
+    print(f"  TARGET within one frame: {median:.1f} ms ({verdict(median, FRAME_MS)})")
+    return [median <= FRAME_MS]
+
+
 def window_start(build, runs):
     print()
     result = subprocess.run([sys.executable, str(ROOT / "bench" / "window-start.py"), str(build), "-n", str(runs),
@@ -271,6 +314,7 @@ def main():
     holding = typesetter_targets(build, args.runs)
     if not args.no_window:
         holding += window_memory(build)
+        holding += window_picture_key(build, args.runs)
         holding += window_start(build, args.runs)
     print(f"\n{sum(holding)} of {len(holding)} targets hold")
 

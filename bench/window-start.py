@@ -4,7 +4,7 @@
 In a private Xvfb with openbox, runs `window_map_time velomarin` and `window_map_time
 bare_window` alternately: each starts the program and asks the X server every
 millisecond whether its window is mapped. Prints the median milliseconds to the first
-map and their ratio, with the target (velomarin <= 1.1 x the bare window).
+map and their ratio, with the target (velomarin <= 1.0 x the bare window).
 
     bench/window-start.py [BUILD_DIR] [-n RUNS] [--target RATIO]
 """
@@ -20,7 +20,7 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 import xsession  # noqa: E402
 
-RATIO_TARGET = 1.1
+RATIO_TARGET = 1.0
 
 
 def main():

@@ -90,18 +90,23 @@ struct Failure {
     int status;
 };
 
-// Why the layout's picture could not be made.
-Failure whyNoPicture(const typeset::PageLayout& layout)
+// Why the typesetter made no picture, in the command's words.
+Failure noPicture(const base::Failure& why)
 {
-    const std::string pixels = std::to_string(layout.width) + " x " + std::to_string(layout.height) + " pixels";
-    if (layout.width > gui::maximumImageWidth)
+    const std::string pixels = why.detail + " pixels";
+    switch (why.fault) {
+    case base::Fault::tooWide:
         return {"the line is too long: its picture would be " + pixels + ", and an image can be at most " +
                     std::to_string(gui::maximumImageWidth) + " pixels wide",
                 exitFailed};
-    if (layout.height > gui::maximumImageHeight)
+    case base::Fault::tooTall:
         return {"the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
                     std::to_string(gui::maximumImageHeight) + " pixels tall",
                 exitFailed};
+    default: break;
+    }
+    if (why.detail.empty())
+        return {"the picture could not be made: not enough memory", exitFailed};
     return {"the picture of " + pixels + " could not be made: not enough memory", exitFailed};
 }
 
@@ -424,19 +429,19 @@ public:
             return *failure;
         const auto& measures = std::get<std::vector<typeset::LineMeasure>>(measured);
         const typeset::PageLayout layout = typeset::layOut(measures, request_.setting);
-        std::vector<std::uint8_t> bytes;
         if (format == Format::svg) {
             const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));
             const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
-            bytes.assign(svg.begin(), svg.end());
-        } else if (typeset::fitsAnImage(layout.width, layout.height)) {
-            // The largest image the drawing library could hold: the same pictures fail
-            // whichever way their inks came.
-            bytes = typeset::layoutPng(layout, request_.colours);
+            if (svg.empty())
+                return noPicture({base::Fault::noMemory, base::sizeDetail(layout.width, layout.height)});
+            return std::vector<std::uint8_t>(svg.begin(), svg.end());
         }
-        if (bytes.empty())
-            return whyNoPicture(layout);
-        return bytes;
+        // No larger than the largest image the drawing library could hold: the same
+        // pictures fail whichever way their inks came.
+        base::Result<std::vector<std::uint8_t>> png = typeset::picturePng(layout, request_.colours);
+        if (!png)
+            return noPicture(png.failure());
+        return std::move(*png);
     }
 
 private:
@@ -463,7 +468,7 @@ private:
         auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em, drawing_.font(),
                                                                                    drawing_.inks());
         if (!measures)
-            return Failure{"the picture could not be made: not enough memory", exitFailed};
+            return noPicture({base::Fault::noMemory, {}});
         return std::move(*measures);
     }
 
@@ -475,7 +480,7 @@ private:
 bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
     return output == "-" ? files::writeStandardOutput(bytes)
-                         : files::writeWholeFile(output, bytes, files::PathRule::userNamed) == files::FileError::none;
+                         : files::writeWholeFile(output, bytes, files::PathRule::userNamed).ok();
 }
 
 // The text to typeset: the words, standard input or (for --each-line) a file.

@@ -182,20 +182,22 @@ std::int64_t writeAll(int descriptor, const void* bytes, std::int64_t length)
     return written;
 }
 
-FileError fileErrorOf(int error)
+// Why writing the file at the path failed with this errno; done for 0.
+base::Result<void> writeResult(int error, const std::string& path)
 {
+    const auto failed = [&](base::Fault fault) { return base::Result<void>(base::Failure{fault, path}); };
     switch (error) {
-    case 0: return FileError::none;
+    case 0: return {};
     case EACCES:
-    case EPERM: return FileError::noPermission;
+    case EPERM: return failed(base::Fault::noPermission);
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return FileError::noSpace;
-    case EROFS: return FileError::readOnlyFileSystem;
+    case EFBIG: return failed(base::Fault::noSpace);
+    case EROFS: return failed(base::Fault::readOnlyFileSystem);
     case ENOENT:
     case ENOTDIR:
-    case ELOOP: return FileError::noFolder;
-    default: return FileError::other;
+    case ELOOP: return failed(base::Fault::noFolder);
+    default: return failed(base::Fault::writeFailed);
     }
 }
 
@@ -410,15 +412,15 @@ void removeTemporaryFiles()
             ::unlink(file.temporaryPath.c_str());
 }
 
-FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule)
+base::Result<void> writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule)
 {
     errno = 0;
     const int file = createOutputFile(freshId, path, rule);
     if (file == 0)
-        return errno == 0 ? FileError::other : fileErrorOf(errno);
+        return errno == 0 ? base::Failure{base::Fault::writeFailed, path} : writeResult(errno, path);
     const auto length = static_cast<std::int64_t>(bytes.size());
     writeBytes(file, bytes.data(), length);
-    return fileErrorOf(finishOutputFile(file));
+    return writeResult(finishOutputFile(file), path);
 }
 
 std::string programPath()

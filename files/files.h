@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,10 +74,9 @@ bool folderWritable(const std::string& folder);
 // symbolic link, not a folder, or someone else's).
 std::string picturesDirectory();
 
-// Why a file was not written; true when it was.
-enum class FileError { none, noImage, noPermission, noSpace, readOnlyFileSystem, noFolder, other };
-// The bytes as the file at the path, whole or not at all, as createOutputFile writes.
-FileError writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
+// The bytes as the file at the path, whole or not at all, as createOutputFile writes; or
+// why not (with the path).
+base::Result<void> writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
 // A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
 // (a library upgraded) has another. Empty when there is no such file.
 std::string fileStamp(const std::string& path);

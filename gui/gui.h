@@ -35,6 +35,8 @@ enum EventNumber : int {
     inputTextEvent = 13201, // text an input method committed: eventText()
     composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
     pointerEvent = 13203,   // a press, drag or double-click in a line display: eventSource(), eventPointer()
+    clipboardTextEvent = 13204,   // the text requestClipboardText asked for: eventText(); empty for none
+    clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
@@ -165,8 +167,8 @@ struct PointerAction {
 // numbers mean nothing to callers.
 int nextEvent();
 int eventSource();
-// The key of the last keyEvent, the text of the last inputTextEvent or composingEvent,
-// the pointer of the last pointerEvent.
+// The key of the last keyEvent, the text of the last inputTextEvent, composingEvent or
+// clipboardTextEvent, the pointer of the last pointerEvent.
 const KeyPress& eventKey();
 const PointerAction& eventPointer();
 const std::u16string& eventText();
@@ -209,7 +211,14 @@ bool putClipboardPng(std::vector<std::uint8_t> png);
 // keep for the process.
 void returnFreeMemory();
 // The text on the clipboard, as another program put it there; empty when there is none.
+// It waits for the clipboard's owner: the window asks with requestClipboardText instead.
 std::u16string clipboardText();
+// Asks for the clipboard's text without waiting for it: clipboardTextEvent brings it, or
+// clipboardSilentEvent when its owner has said nothing for this long (an incremental
+// transfer's owner, between its pieces), while the window goes on answering. False, and
+// no event, while a request is under way.
+constexpr int pastePatienceMilliseconds = 5000;
+bool requestClipboardText();
 
 // A file name as the platform decodes it (normally UTF-8), for showing to the user.
 std::u16string pathForDisplay(std::string_view path);
@@ -264,11 +273,8 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 // Puts rows of red, green, blue bytes (3 x width bytes a row, no padding) into the target
 // at (x, y) as they are; false, with nothing changed, unless the rectangle lies inside it.
 bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
-struct FileOutcome {
-    files::FileError error = files::FileError::none;
-    explicit operator bool() const { return error == files::FileError::none; }
-};
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format,
+// Written, or why not: no such image (base::Fault::noImage), or as writeWholeFile fails.
+base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format,
                            files::PathRule rule = files::PathRule::replaceLink);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);

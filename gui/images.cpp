@@ -328,12 +328,12 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-FileOutcome writeImageFile(int id, const std::string& path, ImageFormat format, files::PathRule rule)
+base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format, files::PathRule rule)
 {
     const std::vector<std::uint8_t> bytes = encodedImage(id, format);
     if (bytes.empty())
-        return {files::FileError::noImage};
-    return {files::writeWholeFile(path, bytes, rule)};
+        return base::Failure{base::Fault::noImage, path};
+    return files::writeWholeFile(path, bytes, rule);
 }
 
 bool beginRaster(int id)

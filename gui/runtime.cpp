@@ -199,7 +199,7 @@ int takeQueuedEvent()
     r.lastSource = event.source;
     if (event.number == keyEvent)
         r.lastKey = std::move(event.key);
-    if (event.number == inputTextEvent || event.number == composingEvent)
+    if (event.number == inputTextEvent || event.number == composingEvent || event.number == clipboardTextEvent)
         r.lastText = std::move(event.text);
     if (event.number == pointerEvent)
         r.lastPointer = event.pointer;

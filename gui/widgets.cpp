@@ -2,6 +2,7 @@
 // a QApplication for them; a program without windows (the typesetter) links none of it.
 #include "gui/gui.h"
 #include "files/files.h"
+#include "gui/paste.h"
 #include "gui/runtime.h"
 #include "gui/scaling.h"
 
@@ -344,6 +345,7 @@ std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
 
 void closeWindows()
 {
+    endClipboardReads();
     Windows& w = windows();
     w.controls.clear();
     w.window.reset();

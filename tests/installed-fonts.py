@@ -79,6 +79,12 @@ SYNTAX = [
     ("nivo ni>x", "", ["n", "i", "v", "o", "tp.ni", "greater", "x"]),
     ("kala#1 ni#1 toki#1", "", ["tp.kala.alt1", "tp.ni.up", "tp.toki", "numbersign", "one"]),
     ("zz", "", ["ideographicspace"]),
+    # Syllable marks in a name; outside one , and ' stay signs. lon runs its own stroke.
+    ("[jan, sona'] a, e'", "", ["tp.cartoucheStart", "tp.jan.under.cartouche", "tp.syllable.under.framed",
+                                "tp.space.cartouche", "tp.sona.over.cartouche", "tp.syllable.over.framed",
+                                "tp.cartoucheEnd", "tp.a", "comma", "tp.e", "quotesingle"]),
+    ("lon{toki_pona}", "", ["tp.lon.long", "tp.long.start.joined", "tp.toki", "tp.long.ext.run", "tp.pona",
+                            "tp.long.ext.last", "tp.long.end.joined"]),
     # Turning liga off keeps the words that are English words too as letters, and only them.
     ("mi open e a", "-liga", ["tp.mi", "o", "p", "e", "n", "e", "a"]),
     ("mi open e a", "-liga,-clig", ["m", "i", "o", "p", "e", "n", "e", "a"]),

@@ -197,7 +197,7 @@ TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
     const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png",
                                                      picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "bin/vavazoduv.png");
-    EXPECT_EQ(saved.error, files::FileError::none);
+    EXPECT_TRUE(saved.written.ok());
     EXPECT_TRUE(fs::is_regular_file(saved.path));
     EXPECT_FALSE(fs::exists(home.dir / "Pictures")) << "no pictures folder made when none is needed";
     EXPECT_EQ(app::saveReport(saved), u"Bild gespeichert: " + gui::pathForDisplay(saved.path));
@@ -209,7 +209,7 @@ TEST_F(SavePicture, inThePicturesFolderWhereTheProgramsFolderCantTakeIt)
     const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png",
                                                      picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "Pictures/vavazoduv.png");
-    EXPECT_EQ(saved.error, files::FileError::none);
+    EXPECT_TRUE(saved.written.ok());
     EXPECT_TRUE(fs::is_regular_file(saved.path));
     EXPECT_EQ(app::saveReport(saved), u"Bild gespeichert: " + gui::pathForDisplay(saved.path));
 }
@@ -221,7 +221,7 @@ TEST_F(SavePicture, nowhereSaysWhy)
     const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png",
                                                      picturesFolderCleaned);
     EXPECT_TRUE(saved.noFolder);
-    EXPECT_NE(saved.error, files::FileError::none);
+    EXPECT_FALSE(saved.written.ok());
     EXPECT_TRUE(fs::is_empty(home.dir / "elsewhere"));
     EXPECT_EQ(app::saveReport(saved),
               u"Bild nicht gespeichert: kein beschreibbarer Ordner (weder beim Programm noch für Bilder)");
@@ -230,19 +230,20 @@ TEST_F(SavePicture, nowhereSaysWhy)
 TEST(SaveReport, namesTheReasonInOneLine)
 {
     const struct {
-        files::FileError error;
+        base::Fault fault;
         std::u16string text;
     } cases[] = {
-        {files::FileError::noPermission, u"Bild nicht gespeichert: keine Schreibrechte in /srv/bilder/"},
-        {files::FileError::noSpace, u"Bild nicht gespeichert: kein Platz mehr auf dem Datenträger (/srv/bilder/)"},
-        {files::FileError::readOnlyFileSystem, u"Bild nicht gespeichert: Datenträger nur lesbar (/srv/bilder/)"},
-        {files::FileError::noFolder, u"Bild nicht gespeichert: Ordner fehlt: /srv/bilder/"},
-        {files::FileError::noImage, u"Bild nicht gespeichert: es gibt kein Bild"},
-        {files::FileError::other, u"Bild nicht gespeichert: Schreibfehler bei /srv/bilder/vavazoduv.png"},
+        {base::Fault::noPermission, u"Bild nicht gespeichert: keine Schreibrechte in /srv/bilder/"},
+        {base::Fault::noSpace, u"Bild nicht gespeichert: kein Platz mehr auf dem Datenträger (/srv/bilder/)"},
+        {base::Fault::readOnlyFileSystem, u"Bild nicht gespeichert: Datenträger nur lesbar (/srv/bilder/)"},
+        {base::Fault::noFolder, u"Bild nicht gespeichert: Ordner fehlt: /srv/bilder/"},
+        {base::Fault::noImage, u"Bild nicht gespeichert: es gibt kein Bild"},
+        {base::Fault::writeFailed, u"Bild nicht gespeichert: Schreibfehler bei /srv/bilder/vavazoduv.png"},
     };
     for (const auto& c : cases) {
-        const std::u16string text = app::saveReport({"/srv/bilder/vavazoduv.png", c.error});
-        EXPECT_EQ(text, c.text) << static_cast<int>(c.error);
+        const std::string path = "/srv/bilder/vavazoduv.png";
+        const std::u16string text = app::saveReport({path, base::Failure{c.fault, path}});
+        EXPECT_EQ(text, c.text) << static_cast<int>(c.fault);
         EXPECT_EQ(text.find(u'\n'), std::u16string::npos);
     }
 }
@@ -251,8 +252,13 @@ TEST(WriteImageFile, saysWhyItFailed)
 {
     TempDir dir;
     ASSERT_TRUE(gui::makeImage(78, 4, 4));
-    EXPECT_EQ(gui::writeImageFile(78, dir / "missing/x.png", gui::ImageFormat::png).error, files::FileError::noFolder);
-    EXPECT_EQ(gui::writeImageFile(79, dir / "x.png", gui::ImageFormat::png).error, files::FileError::noImage);
+    const auto missingFolder = gui::writeImageFile(78, dir / "missing/x.png", gui::ImageFormat::png);
+    ASSERT_FALSE(missingFolder);
+    EXPECT_EQ(missingFolder.failure().fault, base::Fault::noFolder);
+    EXPECT_EQ(missingFolder.failure().detail, dir / "missing/x.png") << "the path it concerns";
+    const auto noImage = gui::writeImageFile(79, dir / "x.png", gui::ImageFormat::png);
+    ASSERT_FALSE(noImage);
+    EXPECT_EQ(noImage.failure().fault, base::Fault::noImage);
     EXPECT_TRUE(gui::writeImageFile(78, dir / "x.png", gui::ImageFormat::png));
     gui::dropImage(78);
 }

@@ -782,3 +782,35 @@ TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
 }
 
 } // namespace
+
+namespace {
+
+// The picture's PNG, or the typesetter's own reason for none, with the size it would have.
+TEST(PicturePng, givesTheReasonWhenThereIsNone)
+{
+    const struct {
+        std::int64_t width, height;
+        std::optional<base::Fault> fault;
+    } cases[] = {
+        {gui::maximumImageWidth + 1, 66, base::Fault::tooWide},
+        {26, gui::maximumImageHeight + 1, base::Fault::tooTall},
+        {26, 66, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        typeset::PageLayout layout;
+        layout.width = c.width;
+        layout.height = c.height;
+        const auto png = typeset::picturePng(layout);
+        SCOPED_TRACE(base::sizeDetail(c.width, c.height));
+        ASSERT_EQ(png.ok(), !c.fault);
+        if (c.fault) {
+            EXPECT_EQ(png.failure().fault, *c.fault);
+            EXPECT_EQ(png.failure().detail, base::sizeDetail(c.width, c.height));
+        } else {
+            ASSERT_GT(png->size(), 8u);
+            EXPECT_EQ(std::string(png->begin() + 1, png->begin() + 4), "PNG");
+        }
+    }
+}
+
+} // namespace

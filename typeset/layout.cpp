@@ -183,6 +183,19 @@ std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& col
         {nullptr, 0, width, composer.height(), colours.channels(), colours.isWindows() ? &blackOnWhite : &painted});
 }
 
+base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, const Colours& colours)
+{
+    const std::string size = base::sizeDetail(layout.width, layout.height);
+    if (layout.width > gui::maximumImageWidth)
+        return base::Failure{base::Fault::tooWide, size};
+    if (layout.height > gui::maximumImageHeight)
+        return base::Failure{base::Fault::tooTall, size};
+    std::vector<std::uint8_t> png = layoutPng(layout, colours);
+    if (png.empty())
+        return base::Failure{base::Fault::noMemory, size};
+    return png;
+}
+
 bool fitsAnImage(std::int64_t width, std::int64_t height)
 {
     return width <= gui::maximumImageWidth && height <= gui::maximumImageHeight;

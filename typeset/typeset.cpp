@@ -24,17 +24,18 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, c
     return typesetLines({line}, imageSlot, Setting{}, font, inks);
 }
 
-std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
+base::Result<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
                                 const typeset::GlyphFont& font, InkCache& inks)
 {
     // Each line is measured alone: the font's layout shapes no unit across a line's end.
-    std::optional<SetText> set{std::in_place};
+    SetText set;
     for (const text::GlyphText& line : lines) {
-        set->measures.push_back(measureGlyphs(line, font, inks, setting.em));
-        if (set->measures.back().size() != text::typesetUnits(line).size())
-            return std::nullopt;
+        set.measures.push_back(measureGlyphs(line, font, inks, setting.em));
+        // Measuring fails only when its scratch image can't be had.
+        if (set.measures.back().size() != text::typesetUnits(line).size())
+            return base::Failure{base::Fault::noMemory, {}};
     }
-    set->layout = layOut(set->measures, setting);
+    set.layout = layOut(set.measures, setting);
     return set;
 }
 
@@ -42,7 +43,7 @@ std::optional<Picture> typesetLines(const std::vector<text::GlyphText>& lines, i
                                     const typeset::GlyphFont& font, InkCache& inks)
 {
     gui::dropImage(imageSlot);
-    const std::optional<SetText> set = setLines(lines, setting, font, inks);
+    const base::Result<SetText> set = setLines(lines, setting, font, inks);
     return set ? drawLayout(set->layout, imageSlot) : std::nullopt;
 }
 
@@ -79,25 +80,10 @@ std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
 std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
                                        const typeset::GlyphFont& font, InkCache& inks)
 {
-    const std::optional<SetText> set = setLines(lines, setting, font, inks);
+    const base::Result<SetText> set = setLines(lines, setting, font, inks);
     if (!set)
         return std::nullopt;
     return PictureSize{set->layout.width, set->layout.height};
-}
-
-NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const typeset::GlyphFont& font,
-                       InkCache& inks)
-{
-    std::optional<PictureSize> size;
-    try {
-        size = pictureSize(lines, setting, font, inks);
-    } catch (const std::bad_alloc&) {
-    }
-    if (size && size->width > gui::maximumImageWidth)
-        return {NoPicture::tooWide, size};
-    if (size && size->height > gui::maximumImageHeight)
-        return {NoPicture::tooTall, size};
-    return {NoPicture::noMemory, size};
 }
 
 } // namespace typeset

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "text/glyphtext.h"
 #include "typeset/colours.h"
 #include "typeset/measure.h"
@@ -93,6 +94,10 @@ private:
 // put together as it is deflated: the whole picture is never in memory. The same bytes
 // as encoding drawLayout's picture. Empty when it can't be made.
 std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours = {});
+// The same, or why there is none: wider or taller than an image can be
+// (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory; the detail is
+// the size the picture has.
+base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, const Colours& colours = {});
 
 // A picture in an image slot of gui/, with its size.
 struct Picture {
@@ -117,8 +122,8 @@ struct SetText {
     std::vector<LineMeasure> measures;
     PageLayout layout;
 };
-// Nothing when the measuring failed.
-std::optional<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
+// Short of memory, the measuring fails.
+base::Result<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
                                 const typeset::GlyphFont& font, InkCache& inks);
 // The layout drawn black on white into the image slot, as typesetLines draws it.
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
@@ -132,15 +137,6 @@ struct PictureSize {
 std::optional<PictureSize> pictureSize(const std::vector<text::GlyphText>& lines, const Setting& setting,
                                        const typeset::GlyphFont& font, InkCache& inks);
 
-// Why typesetLines gave no picture of the lines: wider or taller than an image can be
-// (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory (with the size
-// when it could still be found).
-struct NoPicture {
-    enum Reason { tooWide, tooTall, noMemory } reason;
-    std::optional<PictureSize> size;
-};
-NoPicture whyNoPicture(const std::vector<text::GlyphText>& lines, const Setting& setting, const typeset::GlyphFont& font,
-                       InkCache& inks);
 // Whether an image can be that wide and that tall.
 bool fitsAnImage(std::int64_t width, std::int64_t height);
 

@@ -164,6 +164,10 @@
         <translation>not enough memory</translation>
     </message>
     <message>
+        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
+        <translation>Nothing pasted: the clipboard did not answer for %1 s</translation>
+    </message>
+    <message>
         <source>direkt tippen</source>
         <translation>Type directly</translation>
     </message>

@@ -164,6 +164,10 @@
         <translation>poki sona li lili ike</translation>
     </message>
     <message>
+        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
+        <translation>mi pana ala: poki li toki ala lon tenpo %1</translation>
+    </message>
+    <message>
         <source>direkt tippen</source>
         <translation>o sitelen lon ilo ante</translation>
     </message>

@@ -7,7 +7,9 @@ as another program reads it.
 Screenshots stay in ARTEFACT_DIR for a person to look at: the marked keys while a word
 is pending, the notice after a paste."""
 
+import functools
 import os
+import signal
 import sys
 import time
 
@@ -15,7 +17,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import steps  # noqa: E402
-from program import DISPLAY_RECT, FIRST_WORD_KEY, key_rect  # noqa: E402
+from program import COPY_KEY, DISPLAY_RECT, FIRST_WORD_KEY, key_character, key_rect  # noqa: E402
 from steps import (CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, Failed, check, check_picture_pixels,  # noqa: E402
                    clipboard_pictures, describe_text, wait_clipboard_change)
 from xsession import poll  # noqa: E402
@@ -147,10 +149,67 @@ def case_paste(case):
     check_copied(session, program, A + MI + MOKU + TOKI, "'a' typed and 'mi moku \u263a toki' pasted")
 
 
+# --- paste from an owner that is slow, silent or gives up halfway -----------------------
+
+CLICK_ANSWERED_WITHIN = 0.2  # seconds: the window handles a click that soon, also during a paste
+PASTE_PATIENCE = 5.0         # seconds the window waits for the clipboard's owner to say something
+
+
+def case_paste_from(mode, arguments, ending, case):
+    """Ctrl+V while the clipboard's owner answers late, never, or starts an incremental
+    transfer and abandons it: the window handles a click on the copy key at once (the
+    owner sees the clipboard taken from it); a late text goes in, a silent owner is
+    given up with a note, and SIGTERM ends the window in the middle of a paste."""
+    session = case.session
+    program = case.start()
+    activate(program)
+    type_keys(program, "a ")
+    log = "clipboard-owner-%s.log" % mode
+    owner = session.spawn([os.path.join(os.path.dirname(case.executable), "tests", "clipboard-owner"), mode]
+                          + arguments, log_name=log)
+    check(poll(lambda: "owner" in session.log(log), SCREEN_TIMEOUT, 0.05), "the test's owner never took the clipboard")
+    type_keys(program, keys=["ctrl+v"])
+    program.click(4)  # while the paste is under way
+    program.click(COPY_KEY)
+    check(poll(lambda: "lost" in session.log(log), CLICK_ANSWERED_WITHIN, 0.005),
+          "during the paste the window did not handle a click on the copy key within %.1f s"
+          % CLICK_ANSWERED_WITHIN)
+    if ending == "sigterm":
+        program.process.send_signal(signal.SIGTERM)
+        code = program.wait_exit(steps.EXIT_TIMEOUT)
+        check(code == 0, "SIGTERM during a paste ended the window with %s" % code)
+    elif mode == "late":
+        expected = (A + key_character(4) + PONA).encode()
+        check(poll(lambda: copy_text(session, program) == expected, SCREEN_TIMEOUT, 0.2),
+              "the late owner's text never went in after 'a' and the click")
+    else:
+        x, y, w, h = STATUS_LINE_RECT
+        noticed = poll(lambda: len([p for p in program.screenshot_client(case.artefact("given-up"))
+                                    .crop((x, y, x + w, y + h)).getdata() if max(p) < 110]) > 20,
+                       PASTE_PATIENCE + SCREEN_TIMEOUT, 0.2)
+        check(noticed, "no note that the paste was given up (see %s)" % case.artefact("given-up"))
+        check(copy_text(session, program) == (A + key_character(4)).encode(), "the given-up paste left the line changed")
+    session.stop_process(owner)
+
+
+def copy_text(session, program):
+    """The line as Ctrl+C copies it; None while the copy has not happened."""
+    sentinel = "velomarin-e2e-before-ctrl-c-%f" % time.monotonic()
+    holder = session.offer_text(sentinel)
+    type_keys(program, keys=["ctrl+c"])
+    result = wait_clipboard_change(session, sentinel.encode(), CLIPBOARD_TIMEOUT)
+    session.stop_process(holder)
+    return result[1] if result else None
+
+
 CASES = [
     ("typed-sentence", case_typed_sentence),
     ("marked-keys", case_marked_keys),
     ("paste", case_paste),
+    ("paste-late-owner", functools.partial(case_paste_from, "late", ["2000", "pona"], "text")),
+    ("paste-silent-owner", functools.partial(case_paste_from, "silent", [], "note")),
+    ("paste-abandoned-transfer", functools.partial(case_paste_from, "abandon", [], "note")),
+    ("paste-silent-owner-sigterm", functools.partial(case_paste_from, "silent", [], "sigterm")),
 ]
 
 

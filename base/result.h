@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+// How failures travel, everywhere in the program: a value, or why there is none. The
+// reason is one of a few kinds, with the path or the detail it is about; each program
+// says it in its own words.
+namespace base {
+
+enum class Fault {
+    // Why a file was not written.
+    noPermission,
+    noSpace,
+    readOnlyFileSystem,
+    noFolder,
+    writeFailed,
+    // Why a picture was not made.
+    noImage,  // there was no picture to write
+    tooWide,  // detail: the size the picture would have, "WIDTH x HEIGHT" in pixels
+    tooTall,  // the same
+    noMemory, // detail: the size, when it was known
+};
+
+struct Failure {
+    Fault fault;
+    std::string detail; // the path, or what the fault is about; may be empty
+};
+
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() { return std::get<0>(state_); }
+    const T& value() const { return std::get<0>(state_); }
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    const Failure& failure() const { return std::get<1>(state_); }
+
+private:
+    std::variant<T, Failure> state_;
+};
+
+// Done, or why not.
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Failure failure) : failure_(std::move(failure)) {}
+
+    bool ok() const { return !failure_; }
+    explicit operator bool() const { return ok(); }
+    const Failure& failure() const { return *failure_; }
+
+private:
+    std::optional<Failure> failure_;
+};
+
+// The size a picture would have, as Failure::detail gives it.
+inline std::string sizeDetail(long long width, long long height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+} // namespace base

@@ -1,0 +1,87 @@
+// Paste without waiting: the clipboard's text is asked for, and arrives as an event.
+#include "gui/gui.h"
+#include "gui/paste.h"
+#include "gui/runtime.h"
+#include "gui/x11clipboard.h"
+
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace gui {
+
+namespace {
+
+// Never destroyed, as the runtime's state: Qt may end the process with exit() from inside
+// its event processing. endClipboardReads() stops the reader on the ordinary way out.
+struct Paste {
+    std::unique_ptr<X11ClipboardReader> reader;
+    int wake[2] = {-1, -1}; // the reader's thread says "done" into it
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+Paste& paste()
+{
+    static Paste* const state = new Paste;
+    return *state;
+}
+
+void deliver()
+{
+    Paste& p = paste();
+    char bytes[16];
+    while (::read(p.wake[0], bytes, sizeof bytes) > 0) {
+    }
+    if (!p.reader)
+        return;
+    if (const auto result = p.reader->take()) {
+        if (result->answered)
+            postEvent(clipboardTextEvent, 0, {},
+                      toU16(QString::fromUtf8(result->utf8.data(), static_cast<qsizetype>(result->utf8.size()))));
+        else
+            postEvent(clipboardSilentEvent, 0);
+    }
+}
+
+bool startReader()
+{
+    Paste& p = paste();
+    if (!p.reader) {
+        if (p.wake[0] < 0 && ::pipe2(p.wake, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        p.notifier = std::make_unique<QSocketNotifier>(p.wake[0], QSocketNotifier::Read);
+        QObject::connect(p.notifier.get(), &QSocketNotifier::activated, deliver);
+        const int signal = p.wake[1];
+        p.reader = std::make_unique<X11ClipboardReader>(std::chrono::milliseconds(pastePatienceMilliseconds), [signal] {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(signal, &byte, 1);
+        });
+    }
+    return p.reader->start();
+}
+
+} // namespace
+
+bool requestClipboardText()
+{
+    if (!QGuiApplication::instance())
+        return false;
+    // On X11 the text is read on a connection of the program's own, beside the event
+    // loop; elsewhere (Wayland, the offscreen platform) as the platform reads it.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return startReader();
+    postEvent(clipboardTextEvent, 0, {}, clipboardText());
+    return true;
+}
+
+void endClipboardReads()
+{
+    Paste& p = paste();
+    p.reader.reset(); // stops a read under way and waits for its thread
+    p.notifier.reset();
+}
+
+} // namespace gui
