@@ -147,7 +147,9 @@ def rules(inv, lookup, fea):
         else:
             lookup("latinLongStart", [f"sub {joinable} braceleft' by {start};"], "clig")
         # The closing } stays until the run is done: it ends the run.
-        lookup(f"latinLong{tag}", [f"sub [{start} {ext}] {joinable}' lookup add{tag}Extension;",
+        # A glyph that carries its extension already (typed as UCSUR) takes no second one.
+        lookup(f"latinLong{tag}", [f"ignore sub [{start} {ext}] {joinable}' {ext};",
+                                   f"sub [{start} {ext}] {joinable}' lookup add{tag}Extension;",
                                    f"sub {ext} space' {joinable} by NULL;"], "clig")
         lookup(f"latinLong{tag}End", [f"sub {ext} braceright' by {end or 'NULL'};"], "clig")
 

@@ -83,6 +83,10 @@ SYNTAX = [
     ("[jan, sona'] a, e'", "", ["tp.cartoucheStart", "tp.jan.under.cartouche", "tp.syllable.under.framed",
                                 "tp.space.cartouche", "tp.sona.over.cartouche", "tp.syllable.over.framed",
                                 "tp.cartoucheEnd", "tp.a", "comma", "tp.e", "quotesingle"]),
+    # UCSUR long glyphs and long pi keep one extension a glyph.
+    ("\U000F1997\U000F196C\U000F1999\U000F1998 \U000F194D\U000F196C\U000F1994\U000F1954\U000F1994", "",
+     ["tp.long.start", "tp.toki", "tp.long.ext", "tp.long.end", "tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona",
+      "tp.longpi.ext.last"]),
     ("lon{toki_pona}", "", ["tp.lon.long", "tp.long.start.joined", "tp.toki", "tp.long.ext.run", "tp.pona",
                             "tp.long.ext.last", "tp.long.end.joined"]),
     # Turning liga off keeps the words that are English words too as letters, and only them.
