@@ -95,6 +95,7 @@ bool Shell::startUp(int& argc, char** argv)
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
     startDirectMode(state_.status);
+    orderControlsForReaders();
     return true;
 }
 
@@ -154,6 +155,7 @@ void Shell::showPendingWord()
     view.hint = emptyHint;
     gui::showLine(textDisplayId, view);
     markKeys(fits);
+    speakLine(unknown);
 }
 
 void Shell::markKeys(const std::vector<int>& keys)
@@ -215,7 +217,8 @@ std::optional<int> Shell::handleEvent(int event)
         break;
     case gui::keyEvent:
         endNotice(state_.status);
-        carryOut(intentsOfKey(gui::eventKey(), state_.pending));
+        if (!steerFocus(gui::eventKey()))
+            carryOut(intentsOfKey(gui::eventKey(), state_.pending));
         break;
     case gui::inputTextEvent:
         endNotice(state_.status);

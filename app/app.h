@@ -3,6 +3,7 @@
 #include "app/ids.h"
 #include "app/intent.h"
 #include "app/state.h"
+#include "gui/gui.h"
 #include "font/place.h"
 #include "typeset/install.h"
 #include "typeset/inkcache.h"
@@ -65,6 +66,14 @@ private:
     void toggleHelp();
 
     void buildKeyboard();
+    // The keyboard's focus on the keys (app/keymode.cpp): whether the key press moved,
+    // pressed or left it, or gave it to the keys (F6); else the key is typing's.
+    bool steerFocus(const gui::KeyPress& key);
+    void enterKeyMode();
+    void leaveKeyMode();
+    // What screen readers get of the keys and the line: names, their order, the
+    // display's words.
+    void speakLine(bool pendingUnknown);
     // The options menu beside the action keys (app/options.cpp): made with the choices
     // of the run checked, and what choosing one of them does.
     void buildOptionsMenu();
@@ -97,6 +106,10 @@ private:
     typeset::GlyphFont glyphFont_{glyphsLargeFont, {}};
     typeset::InkCache inks_;
 };
+
+// The keys, the status line, the display and the preview in the order screen readers
+// read them: as they stand on screen, top to bottom and left to right.
+void orderControlsForReaders();
 
 // The whole program; its exit code.
 int run(int& argc, char** argv);

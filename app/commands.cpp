@@ -71,6 +71,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
         return Refresh::none;
     case Act::compose: s.composing = intent.text; return Refresh::word;
     case Act::chooseLanguage: return chooseOption(intent);
+    case Act::focusKeys: enterKeyMode(); return Refresh::none;
     }
     return Refresh::none;
 }

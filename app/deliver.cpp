@@ -1,9 +1,11 @@
 #include "app/app.h"
+#include "app/language.h"
 #include "app/picturefile.h"
 
 #include "gui/gui.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -12,6 +14,16 @@ namespace {
 
 constexpr int blankPreviewWidth = 20;
 constexpr int blankPreviewHeight = 60;
+
+// What a screen reader calls the preview: the picture's size in its own pixels.
+void namePreview(int width, int height)
+{
+    const auto number = [](int n) {
+        const std::string digits = std::to_string(n);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    gui::setControlAccessibleName(previewId, say(u"Bild der Zeile, %1 Pixel", number(width) + u" \u00D7 " + number(height)));
+}
 
 } // namespace
 
@@ -41,6 +53,7 @@ void Shell::showPreview(const typeset::PageLayout& layout)
     gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(),
                              made ? gui::imageHandle(pictureSlot) : nullptr);
     gui::dropImage(pictureSlot);
+    namePreview(composer.ok() ? composer.width() : 0, composer.ok() ? composer.height() : 0);
 }
 
 void Shell::showBlankPreview()
@@ -56,6 +69,7 @@ void Shell::showBlankPreview()
     }
     gui::addImageView(previewId, previewX, previewY, blankPreviewWidth, blankPreviewHeight,
                       gui::imageHandle(pictureSlot));
+    gui::setControlAccessibleName(previewId, say(u"Bild der Zeile, leer"));
 }
 
 } // namespace app

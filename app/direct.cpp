@@ -14,8 +14,6 @@ namespace app {
 
 namespace {
 
-// Right of the copy key (which ends at x 1180), below the options menu.
-constexpr int switchX = 1190, switchY = 560, switchWidth = 140, switchHeight = 30;
 constexpr std::u16string_view switchCaption = german(u"direkt tippen");
 constexpr std::u16string_view switchCaptionOn = german(u"direkt tippen: an");
 constexpr std::u16string_view tooltip =
@@ -55,7 +53,8 @@ void showSwitch(bool on)
 {
     const std::u16string caption = say(on ? switchCaptionOn : switchCaption);
     if (!gui::setControlText(directModeKey, caption))
-        gui::addButton(directModeKey, switchX, switchY, switchWidth, switchHeight, caption);
+        gui::addButton(directModeKey, directSwitchPlace.x, directSwitchPlace.y, directSwitchPlace.width,
+                       directSwitchPlace.height, caption);
     gui::setControlTooltip(directModeKey, say(tooltip));
     gui::setControlMarked(directModeKey, on);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/intent.h"
+#include "app/keytable.h"
 #include "app/state.h"
 
 // Direct mode: a click on a key types into the program being written in as well as into
@@ -8,6 +9,9 @@
 // the settings; the switch key stands right of the copy key, where no key of the
 // keyboard is.
 namespace app {
+
+// Right of the copy key (which ends at x 1180), below the options menu.
+constexpr KeyPlace directSwitchPlace{1190, 560, 140, 30};
 
 bool directModeOn();
 // Switches it, marks the switch key and says on the status line how typing will go.

@@ -36,6 +36,7 @@ enum class Act {
     compose,    // text: what an input method composes, shown after the pending word
     // The options menu.
     chooseLanguage, // text: the language's code
+    focusKeys,      // the keyboard's focus to the keys (as F6)
 };
 
 enum class Motion { left, right, home, end, wordLeft, wordRight };

@@ -48,12 +48,12 @@ KeyPlace wordKeyPlace(int i)
     return {glyph.x + wordKeyOffsetX, glyph.y, keyWidth, keyHeight};
 }
 
-std::optional<char32_t> codePointOfKey(int gadgetId)
+std::optional<char32_t> codePointOfKey(int controlId)
 {
-    if (gadgetId >= glyphKeyIds.first && gadgetId <= glyphKeyIds.last)
-        return glyphKeys[gadgetId - glyphKeyIds.first].codePoint;
-    if (gadgetId >= wordKeyIds.first && gadgetId <= wordKeyIds.last)
-        return glyphKeys[gadgetId - wordKeyIds.first].codePoint;
+    if (controlId >= glyphKeyIds.first && controlId <= glyphKeyIds.last)
+        return glyphKeys[controlId - glyphKeyIds.first].codePoint;
+    if (controlId >= wordKeyIds.first && controlId <= wordKeyIds.last)
+        return glyphKeys[controlId - wordKeyIds.first].codePoint;
     return std::nullopt;
 }
 

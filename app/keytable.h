@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-// The on-screen keyboard as data: every key's gadget id, what it inserts, where it stands.
+// The on-screen keyboard as data: every key's control id, what it inserts, where it stands.
 namespace app {
 
 constexpr int wordKeyOffsetX = 700;
@@ -45,7 +45,7 @@ extern const std::array<ActionKey, actionKeyCount> actionKeys;
 KeyPlace glyphKeyPlace(int glyphId);
 KeyPlace wordKeyPlace(int glyphId);
 
-// The character a glyph or word key inserts; nothing for every other gadget id.
-std::optional<char32_t> codePointOfKey(int gadgetId);
+// The character a glyph or word key inserts; nothing for every other control id.
+std::optional<char32_t> codePointOfKey(int controlId);
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include "app/keytable.h"
 #include "app/language.h"
 #include "app/settings.h"
+#include "app/spoken.h"
 #include "app/status.h"
 #include "app/typing.h"
 #include "gui/gui.h"
@@ -28,6 +29,8 @@ std::optional<Intent> intentOfMenuItem(int id)
 {
     if (id >= firstLanguageItem && id < firstLanguageItem + languageCount)
         return Intent{Act::chooseLanguage, wide(languages[id - firstLanguageItem].code)};
+    if (id == keyModeItem)
+        return Intent{Act::focusKeys};
     if (id == helpItem)
         return Intent{Act::showHelp};
     return std::nullopt;
@@ -41,6 +44,7 @@ void Shell::buildOptionsMenu()
     for (int i = 0; i < languageCount; ++i)
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
                          languages[i].code == currentLanguage());
+    gui::addMenuItem(optionsMenuId, keyModeItem, {}, say(u"Tasten mit der Tastatur w\u00E4hlen (F6)"), false);
     gui::addMenuItem(optionsMenuId, helpItem, {}, u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)", false);
 }
 
@@ -50,6 +54,7 @@ void Shell::labelKeys()
         gui::setControlText(key.id, say(key.caption));
     labelDirectSwitch();
     describeKeys();
+    nameKeys();
 }
 
 Shell::Refresh Shell::chooseOption(const Intent& intent)
@@ -63,6 +68,10 @@ Shell::Refresh Shell::chooseOption(const Intent& intent)
             showNotice(state_.status, say(u"Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
     }
     buildOptionsMenu();
+    // The menu's key is made anew: back in its place for screen readers, with the focus.
+    orderControlsForReaders();
+    if (state_.keyFocus.on)
+        gui::focusControl(state_.keyFocus.key);
     return Refresh::none;
 }
 

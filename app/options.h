@@ -12,6 +12,7 @@ constexpr int optionsX = 1190, optionsY = 510, optionsWidth = 140, optionsHeight
 
 // The item ids: each kind of choice a block of its own.
 constexpr int firstLanguageItem = 400;
+constexpr int keyModeItem = 420; // the keyboard's focus to the keys
 constexpr int helpItem = 460; // the typing rules and shortcuts, as F1 shows them
 
 // What choosing the menu item asks for; nothing for any other id.

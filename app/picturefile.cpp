@@ -30,6 +30,8 @@ std::u16string reason(const PictureSaved& saved)
 
 } // namespace
 
+bool savesBesideProgram(const std::string& programFolder) { return files::folderWritable(programFolder); }
+
 PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName,
                          bool& picturesFolderCleaned)
 {
@@ -41,7 +43,7 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
                          std::string_view fileName, bool& picturesFolderCleaned)
 {
     std::string folder = programFolder;
-    if (!files::folderWritable(folder)) {
+    if (!savesBesideProgram(folder)) {
         folder = files::picturesDirectory();
         // Start-up cleans the program's folder; this one is known only now, the first time.
         if (!folder.empty() && !std::exchange(picturesFolderCleaned, true))

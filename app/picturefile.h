@@ -28,6 +28,9 @@ PictureSaved savePicture(int image, const std::string& programFolder, std::strin
 PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string& programFolder,
                          std::string_view fileName, bool& picturesFolderCleaned);
 
+// Whether savePicture puts it beside the program, rather than in the pictures folder.
+bool savesBesideProgram(const std::string& programFolder);
+
 // One short German line for the window: where the picture is, or why it is nowhere.
 std::u16string saveReport(const PictureSaved& saved);
 

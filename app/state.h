@@ -23,6 +23,13 @@ struct StatusLine {
     bool notice = false;                   // a notice shows instead, until the next key, click or text
 };
 
+// The keyboard's focus on the keys (app/keyfocus.h): while `on`, `key` has it; the key
+// it had last when off, where it starts again.
+struct KeyFocus {
+    bool on = false;
+    int key = 0; // the first glyph key
+};
+
 struct WindowState {
     text::GlyphText line;      // the line being written
     text::Selection selection; // where the next character goes, and what it replaces
@@ -32,6 +39,7 @@ struct WindowState {
     StatusLine status;
     std::vector<int> markedKeys;        // glyph key ids whose keys are marked as fits of the pending word
     bool picturesFolderCleaned = false; // its stale temporaries removed, once it was first needed
+    KeyFocus keyFocus;
 };
 
 } // namespace app

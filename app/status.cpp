@@ -1,5 +1,6 @@
 #include "app/status.h"
 
+#include "app/app.h"
 #include "app/ids.h"
 
 #include <string>
@@ -12,13 +13,19 @@ namespace {
 // and above the text display (y 600).
 constexpr int statusX = 30, statusY = 565, statusWidth = 860, statusHeight = 24;
 
-// Made the first time, updated in place after.
-void show(std::u16string_view words)
+enum class Spoken { now, before };
+
+// Made the first time, updated in place after. Screen readers speak each new message
+// once; the lasting words coming back after a notice were spoken before.
+void show(std::u16string_view words, Spoken spoken = Spoken::now)
 {
-    if (gui::setControlText(statusLineId, words))
-        return;
-    gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, words, 0);
-    gui::setControlFont(statusLineId, gui::fontHandle(wordsFont));
+    if (!gui::setControlText(statusLineId, words)) {
+        gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, words, 0);
+        gui::setControlFont(statusLineId, gui::fontHandle(wordsFont));
+        orderControlsForReaders();
+    }
+    if (spoken == Spoken::now)
+        gui::announceControl(statusLineId);
 }
 
 } // namespace
@@ -41,7 +48,7 @@ void endNotice(StatusLine& line)
         return;
     line.notice = false;
     if (line.lasting)
-        show(*line.lasting);
+        show(*line.lasting, Spoken::before);
     else
         gui::removeControl(statusLineId);
 }

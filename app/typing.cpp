@@ -2,6 +2,8 @@
 
 #include "app/keytable.h"
 #include "app/language.h"
+#include "app/picturefile.h"
+#include "app/spoken.h"
 #include "app/textinput.h"
 
 #include <algorithm>
@@ -32,13 +34,6 @@ constexpr ActionHelp actionHelp[] = {
 };
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-std::u16string codePointName(char32_t cp)
-{
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-    return latin(name);
-}
 
 std::u16string describePiece(const std::string& piece)
 {
@@ -193,6 +188,11 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
     case gui::Key::right:
     case gui::Key::home:
     case gui::Key::end: break; // moves, above
+    case gui::Key::up:
+    case gui::Key::down:
+    case gui::Key::pageUp:
+    case gui::Key::pageDown:
+    case gui::Key::f6: // the keys' focus (app/keymode.cpp)
     case gui::Key::other: break;
     }
     return plan.take();
@@ -230,12 +230,14 @@ void describeKeys()
         const std::u16string tip = word + u" \u00B7 " + codePointName(glyphKeys[i].codePoint);
         gui::setControlTooltip(i, tip);
         gui::setControlTooltip(firstWordKeyId + i, tip);
-        gui::setControlAccessibleName(i, word);
-        if (word != latin(glyphKeys[i].caption))
-            gui::setControlAccessibleName(firstWordKeyId + i, word);
     }
+    // Where the picture goes, as savePicture will decide it.
+    constexpr std::u16string_view toPictures =
+        german(u"Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage");
+    const bool beside = savesBesideProgram(files::directoryOf(files::programPath()));
     for (const ActionHelp& help : actionHelp)
-        gui::setControlTooltip(help.key, say(help.does) + u" (" + say(help.shortcut) + u")");
+        gui::setControlTooltip(help.key, say(help.key == renderKey && !beside ? toPictures : help.does) + u" (" +
+                                             say(help.shortcut) + u")");
 }
 
 } // namespace app

@@ -175,7 +175,6 @@ def features(glyphs, name_of, latin_input=None):
     """The layout in feature syntax. latin_input(inv, lookup, fea) adds the rules that turn
     Latin text into glyphs, ahead of the joiners and cartouches (latin_words by default)."""
     inv = Inventory(glyphs, name_of)
-    has = inv.has
     fea = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
     lookups, feature_lookups = [], {t: [] for t in ("ccmp", "liga", "calt", "rand", "ss01", "ss02", "cc01", "cc02")}
 
@@ -188,6 +187,29 @@ def features(glyphs, name_of, latin_input=None):
             feature_lookups.setdefault(feature, []).append(name)
         return True
 
+    alternate_forms(inv, lookup)
+    before = len(lookups)
+    (latin_input or latin_words)(inv, lookup, fea)
+    latin = len(lookups) > before
+
+    joinable = inv.joinable()
+    fea.append(f"@Joinable = {glyph_list(joinable)};")
+    latin_at = latin_syllable_marks(inv, lookup) if latin else False
+    seconds = joiners(inv, lookup, fea, joinable)
+    cartouches(inv, lookup, fea, seconds, latin_at)
+    long_glyphs(inv, lookup, fea)
+
+    fea.append("")
+    fea += lookups
+    fea += feature_blocks(feature_lookups)
+    fea += mark_positions(inv)
+    return "\n".join(fea)
+
+
+def alternate_forms(inv, lookup):
+    """ccmp, the stylistic sets, character choice and rand: the ways to ask for a glyph's
+    alternates and ni's directions."""
+    has = inv.has
     alts = {b: a for b, a in inv.alternates.items() if b != "tp.ni"}
     ni = inv.ni_directions()
     # ni's variation selectors follow its directions clockwise from up, as cc02 does: its
@@ -227,56 +249,58 @@ def features(glyphs, name_of, latin_input=None):
         lookup("randomForms", [f"sub {b} from {glyph_list([b] + [x for x in a if x != b])};" for b, a in sorted(inv.alternates.items())])
         lookup("randomForm", [f"sub {glyph_list(sorted(inv.alternates))}' lookup randomForms uniFE00;"], "rand")
 
-    before = len(lookups)
-    (latin_input or latin_words)(inv, lookup, fea)
-    latin = len(lookups) > before
 
-    joinable = inv.joinable()
-    fea.append(f"@Joinable = {glyph_list(joinable)};")
-    latin_at = latin_syllable_marks(inv, lookup) if latin else False
-
-    # calt, joiners: glyph + U+F1995 (or U+200D) + glyph stack in one cell, glyph + U+F1996 +
-    # glyph stand side by side in one; all three must be the rule's input, so that a U+200C
-    # anywhere between them (skipped in contexts) keeps the glyphs apart.
+def joiners(inv, lookup, fea, joinable):
+    """calt, joiners: glyph + U+F1995 (or U+200D) + glyph stack in one cell, glyph + U+F1996 +
+    glyph stand side by side in one; all three must be the rule's input, so that a U+200C
+    anywhere between them (skipped in contexts) keeps the glyphs apart. The classes of the
+    pairs' second glyphs, which the cartouches pass over."""
     pairs, drops, seconds = [], [], []
-    for joiners, first, second in ((["tp.joiner.stack", "uni200D"], "stack.top", "stack.bottom"),
-                                   (["tp.joiner.scale"], "scale.left", "scale.right")):
-        joiners = [j for j in joiners if has(j)]
-        if not joiners:
+    for joiners_, first, second in ((["tp.joiner.stack", "uni200D"], "stack.top", "stack.bottom"),
+                                    (["tp.joiner.scale"], "scale.left", "scale.right")):
+        joiners_ = [j for j in joiners_ if inv.has(j)]
+        if not joiners_:
             continue
         for form in (first, second):
             fea.append(f"@{cls(form)} = {glyph_list(form_name(n, form) for n in joinable)};")
             lookup(f"to{cls(form)}", [f"sub @Joinable by @{cls(form)};"])
-        pairs.append(f"sub @Joinable' lookup to{cls(first)} {glyph_list(joiners)}' @Joinable' lookup to{cls(second)};")
-        drops.append(f"sub @{cls(first)} {glyph_list(joiners)}' by NULL;")
+        pairs.append(f"sub @Joinable' lookup to{cls(first)} {glyph_list(joiners_)}' @Joinable' lookup to{cls(second)};")
+        drops.append(f"sub @{cls(first)} {glyph_list(joiners_)}' by NULL;")
         seconds.append(f"@{cls(second)}")
     lookup("joinPairs", pairs, "calt")
     lookup("dropJoiners", drops, "calt")
+    return seconds
 
-    # calt, cartouches: every glyph between U+F1990 and U+F1991 takes its framed form. A
-    # reverse pass frames back from each end; a forward pass then keeps the frame only where
-    # it reaches back to a start, so an unclosed or stray piece frames nothing. The marks
-    # (U+F1992 among them) are skipped: they still add their bars where they stand.
+
+def cartouches(inv, lookup, fea, seconds, latin_at):
+    """calt, cartouches: every glyph between U+F1990 and U+F1991 takes its framed form. A
+    reverse pass frames back from each end; a forward pass then keeps the frame only where
+    it reaches back to a start, so an unclosed or stray piece frames nothing. The marks
+    (U+F1992 among them) are skipped: they still add their bars where they stand."""
     framable = inv.framable()
-    if has("tp.cartoucheStart", "tp.cartoucheEnd", "tp.cartoucheExtension"):
-        framed = [form_name(n, "cartouche") for n in framable]
-        fea.append(f"@Framable = {glyph_list(framable)};")
-        fea.append(f"@Framed = {glyph_list(framed)};")
-        # The second of a joined pair draws in the first one's framed cell: it is passed over.
-        back = ["rsub @Framable' [tp.cartoucheEnd @Framed] by @Framed;"]
-        forth = ["ignore sub [tp.cartoucheStart @Framed] @Framed';"]
-        if seconds:
-            back.append(f"rsub @Framable' {glyph_list(seconds)} [tp.cartoucheEnd @Framed] by @Framed;")
-            forth.append(f"ignore sub [tp.cartoucheStart @Framed] {glyph_list(seconds)} @Framed';")
-        lookup("frameBack", back, "calt", "IgnoreMarks")
-        lookup("unframe", ["sub @Framed by @Framable;"])
-        lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
-        syllable_marks(inv, lookup, fea, latin_at)
+    if not inv.has("tp.cartoucheStart", "tp.cartoucheEnd", "tp.cartoucheExtension"):
+        return
+    framed = [form_name(n, "cartouche") for n in framable]
+    fea.append(f"@Framable = {glyph_list(framable)};")
+    fea.append(f"@Framed = {glyph_list(framed)};")
+    # The second of a joined pair draws in the first one's framed cell: it is passed over.
+    back = ["rsub @Framable' [tp.cartoucheEnd @Framed] by @Framed;"]
+    forth = ["ignore sub [tp.cartoucheStart @Framed] @Framed';"]
+    if seconds:
+        back.append(f"rsub @Framable' {glyph_list(seconds)} [tp.cartoucheEnd @Framed] by @Framed;")
+        forth.append(f"ignore sub [tp.cartoucheStart @Framed] {glyph_list(seconds)} @Framed';")
+    lookup("frameBack", back, "calt", "IgnoreMarks")
+    lookup("unframe", ["sub @Framed by @Framable;"])
+    lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
+    syllable_marks(inv, lookup, fea, latin_at)
 
-    # calt, long pi: pi (or the start of long pi) followed by a glyph with the long-pi
-    # extension takes the form whose stroke runs on into the extension; the last
-    # extension of a run ends round under its glyph. Reverse long glyphs: the long-glyph
-    # extension after a reverse start, or after one already turned, draws over the glyphs.
+
+def long_glyphs(inv, lookup, fea):
+    """calt, long pi: pi (or the start of long pi) followed by a glyph with the long-pi
+    extension takes the form whose stroke runs on into the extension; the last extension
+    of a run ends round under its glyph. Reverse long glyphs: the long-glyph extension
+    after a reverse start, or after one already turned, draws over the glyphs."""
+    has = inv.has
     bases = [n for n in sorted(inv.names) if n not in MARKS and n not in HIDDEN]
     fea.append(f"@Base = {glyph_list(bases)};")
     if has("tp.pi", "tp.longpi.start", "tp.longpi.pi", "tp.longpi.ext"):
@@ -288,31 +312,35 @@ def features(glyphs, name_of, latin_input=None):
     if has("tp.revlong.start", "tp.revlong.ext", "tp.long.ext"):
         lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "calt")
 
-    fea.append("")
-    fea += lookups
-    # The names programs show for the stylistic sets.
+
+def feature_blocks(feature_lookups):
+    """Each feature with its lookups, the stylistic sets with the names programs show."""
     set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi",
                  "ss03": "Capitals: a capitalised word stays letters"}
+    blocks = []
     for tag, names in feature_lookups.items():
         if names:
             label = f'    featureNames {{ name "{set_names[tag]}"; }};\n' if tag in set_names else ""
-            fea.append(f"feature {tag} {{\n{label}" + "".join(f"    lookup {n};\n" for n in names) + f"}} {tag};\n")
+            blocks.append(f"feature {tag} {{\n{label}" + "".join(f"    lookup {n};\n" for n in names) + f"}} {tag};\n")
+    return blocks
 
-    # GPOS mark: the extensions attach at the right edge of their base's advance.
-    marks = [m for m in MARKS if has(m)]
-    if marks:
-        fea.append(f"markClass {glyph_list(marks)} <anchor 0 0> @Extension;")
-        by_advance = {}
-        for n in sorted(inv.names):
-            if n not in MARKS and n not in HIDDEN:
-                by_advance.setdefault(inv.advance[n], []).append(n)
-        rules = [f"    pos base {glyph_list(ns)} <anchor {adv} 0> mark @Extension;"
-                 for adv, ns in sorted(by_advance.items())]
-        fea.append("feature mark {\n    lookup extensions {\n" + "\n".join("    " + r for r in rules)
-                   + "\n    } extensions;\n} mark;\n")
-        bases = [n for n in sorted(inv.names) if n not in MARKS]
-        fea.append(f"table GDEF {{\n    GlyphClassDef {glyph_list(bases)}, , {glyph_list(marks)}, ;\n}} GDEF;\n")
-    return "\n".join(fea)
+
+def mark_positions(inv):
+    """GPOS mark: the extensions attach at the right edge of their base's advance."""
+    marks = [m for m in MARKS if inv.has(m)]
+    if not marks:
+        return []
+    by_advance = {}
+    for n in sorted(inv.names):
+        if n not in MARKS and n not in HIDDEN:
+            by_advance.setdefault(inv.advance[n], []).append(n)
+    rules = [f"    pos base {glyph_list(ns)} <anchor {adv} 0> mark @Extension;"
+             for adv, ns in sorted(by_advance.items())]
+    bases = [n for n in sorted(inv.names) if n not in MARKS]
+    return [f"markClass {glyph_list(marks)} <anchor 0 0> @Extension;",
+            "feature mark {\n    lookup extensions {\n" + "\n".join("    " + r for r in rules)
+            + "\n    } extensions;\n} mark;\n",
+            f"table GDEF {{\n    GlyphClassDef {glyph_list(bases)}, , {glyph_list(marks)}, ;\n}} GDEF;\n"]
 
 
 def latin_syllable_marks(inv, lookup):

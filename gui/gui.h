@@ -40,8 +40,9 @@ enum EventNumber : int {
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
-// they neither move the focus nor press a button.
-enum class Key { character, space, enter, backspace, escape, tab, left, right, home, end, del, help, other };
+// they neither move the focus nor press a button; a key with the focus (focusControl)
+// passes every key press on to the program as well.
+enum class Key { character, space, enter, backspace, escape, tab, left, right, home, end, del, help, up, down, pageUp, pageDown, f6, other };
 constexpr std::uint32_t shiftModifier = 0x1;
 constexpr std::uint32_t controlModifier = 0x2;
 constexpr std::uint32_t altModifier = 0x4; // Alt or the logo key
@@ -122,6 +123,24 @@ void setControlFont(int id, FontHandle font);
 // What a pointer resting on the control shows, and what a screen reader calls it.
 void setControlTooltip(int id, std::u16string_view text);
 void setControlAccessibleName(int id, std::u16string_view name);
+// --- Screen readers and the keyboard's focus -----------------------------------------------
+// The control reads to a screen reader as this text (its name and its text), with the
+// caret at an offset in it; a change is announced as the text that went and came.
+void setControlSpokenText(int id, std::u16string_view text, std::size_t caret);
+// The control is a notification: its text, now and after each setControlText, is
+// announced once. Call it again after each change to announce the new text.
+void announceControl(int id);
+// A button with the keyboard's focus is drawn with a ring; keys pressed then still go to
+// the program as keyEvent. focusControl(mainWindowFocus) gives the focus back to the window.
+constexpr int mainWindowFocus = -1;
+bool focusControl(int id);
+// A click on the button as the user makes it (a menu button opens its menu); false when
+// there is no such button.
+bool pressControl(int id);
+// The controls in this order for screen readers, as they stand on screen; those not named
+// keep their place before them.
+void orderControls(std::span<const int> ids);
+
 // A marked button stands out from the others in colour.
 void setControlMarked(int id, bool marked);
 constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag

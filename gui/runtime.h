@@ -45,6 +45,11 @@ QString toQString(std::u16string_view text);
 std::u16string toU16(const QString& text);
 const QImage* imagePixels(ImageHandle image);
 QWidget* mainWindowWidget();
+// Null when there is no control of that id.
+QWidget* controlWidget(int id);
+// The button takes the keyboard's focus only when the program gives it (focusControl),
+// passes the keys on to the window meanwhile and shows a ring (gui/accessible.cpp).
+void watchButtonKeys(QWidget* button);
 // Null for a widget that is no static text.
 const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.

@@ -87,6 +87,11 @@ KeyPress keyPressOf(const QKeyEvent& event)
     case Qt::Key_Delete: press.key = Key::del; break;
     case Qt::Key_F1:
     case Qt::Key_Help: press.key = Key::help; break;
+    case Qt::Key_Up: press.key = Key::up; break;
+    case Qt::Key_Down: press.key = Key::down; break;
+    case Qt::Key_PageUp: press.key = Key::pageUp; break;
+    case Qt::Key_PageDown: press.key = Key::pageDown; break;
+    case Qt::Key_F6: press.key = Key::f6; break;
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -157,8 +162,8 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
     {
-        // The buttons take no focus, so the window itself gets the keys and the input
-        // method's text.
+        // The buttons take the focus only when the program gives it to them, and pass
+        // keys on to the window, which gets the keys and the input method's text.
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
     }
@@ -383,6 +388,12 @@ std::optional<int> takeControlId(int id)
 
 QWidget* mainWindowWidget() { return windows().window.get(); }
 
+QWidget* controlWidget(int id)
+{
+    const auto found = windows().controls.find(id);
+    return found == windows().controls.end() ? nullptr : found->second.widget.get();
+}
+
 const LabelContent* labelContent(const QWidget* widget)
 {
     const auto* label = dynamic_cast<const ClickableLabel*>(widget);
@@ -464,7 +475,7 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
         return 0;
     id = *taken;
     auto button = std::make_unique<FittingButton>(toQString(caption), windows().window.get());
-    button->setFocusPolicy(Qt::NoFocus);
+    watchButtonKeys(button.get());
     QObject::connect(button.get(), &QPushButton::clicked, [id] { postEvent(clickEvent, id); });
     return placeControl(id, std::move(button), x, y, width, height);
 }
@@ -475,7 +486,7 @@ int addMenuButton(int id, int x, int y, int width, int height, std::u16string_vi
     if (!taken)
         return 0;
     auto button = std::make_unique<FittingButton>(toQString(caption), windows().window.get());
-    button->setFocusPolicy(Qt::NoFocus);
+    watchButtonKeys(button.get());
     button->setMenu(new QMenu(button.get()));
     return placeControl(*taken, std::move(button), x, y, width, height);
 }

@@ -484,11 +484,15 @@ TEST_F(Typing, tooltipsAndAccessibleNames)
         int id;
         std::u16string tooltip, name;
     };
-    for (const Case& c : {Case{108, u"toki \u00B7 U+F196C", u"toki"}, Case{298, u"toki \u00B7 U+F196C", u""},
-                          Case{0, u"a \u00B7 U+F1900", u"a"}, Case{149, u"nja \u00B7 U+F19AE", u"nja"},
-                          Case{128, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu"},
-                          Case{318, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu"},
-                          Case{137, u"Acart \u00B7 U+F1990", u"Acart"}}) {
+    // Each word once for each kind of key; the captions that are no words get names.
+    for (const Case& c : {Case{108, u"toki \u00B7 U+F196C", u"toki, Glyphe"},
+                          Case{298, u"toki \u00B7 U+F196C", u"toki, Wort"}, Case{0, u"a \u00B7 U+F1900", u"a, Glyphe"},
+                          Case{149, u"nja \u00B7 U+F19AE", u"nja, Glyphe"},
+                          Case{128, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu, Glyphe"},
+                          Case{318, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu, Wort"},
+                          Case{137, u"Acart \u00B7 U+F1990", u"Kartusche Anfang, Glyphe"},
+                          Case{330, u"dot \u00B7 U+F199C", u"Punkt, Wort"},
+                          Case{324, u"n \u00B7 U+F1986", u"n, Summlaut, Wort"}}) {
         EXPECT_EQ(gui::inspect::controlTooltip(c.id), c.tooltip) << c.id;
         EXPECT_EQ(gui::inspect::controlAccessibleName(c.id), c.name) << c.id;
     }

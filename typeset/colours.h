@@ -12,7 +12,7 @@ struct Colours {
     std::uint32_t paper = 0xFFFFFF;
     bool transparent = false;          // no paper: the ink's coverage is its alpha
 
-    bool isWindows() const { return ink == 0x000000 && paper == 0xFFFFFF && !transparent; }
+    bool isBlackOnWhite() const { return ink == 0x000000 && paper == 0xFFFFFF && !transparent; }
     int channels() const { return transparent ? 4 : 3; }
 };
 

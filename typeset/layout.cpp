@@ -180,7 +180,7 @@ std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& col
         return true;
     };
     return encode::encodePng(
-        {nullptr, 0, width, composer.height(), colours.channels(), colours.isWindows() ? &blackOnWhite : &painted});
+        {nullptr, 0, width, composer.height(), colours.channels(), colours.isBlackOnWhite() ? &blackOnWhite : &painted});
 }
 
 base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, const Colours& colours)

@@ -84,13 +84,12 @@ struct Found {
     std::int64_t left, right, top, bottom;
 };
 
-std::optional<Found> scanForInk(const Scratch& scratch, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-                                std::int64_t y1)
+std::optional<Found> scanForInk(int image, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
 {
     std::optional<Found> f;
     const std::int64_t width = x1 - x0 + 1;
     for (std::int64_t y = y0; y <= y1; ++y) {
-        const std::uint8_t* row = gui::imageRow(scratch.id, static_cast<int>(y));
+        const std::uint8_t* row = gui::imageRow(image, static_cast<int>(y));
         if (!row)
             continue;
         row += 3 * x0;
@@ -133,11 +132,11 @@ DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     const std::int64_t y0 = bounded ? std::clamp<std::int64_t>(reach[1] - margin, 0, last) : 0;
     const std::int64_t x1 = bounded ? std::clamp<std::int64_t>(reach[2] + margin, x0, last) : last;
     const std::int64_t y1 = bounded ? std::clamp<std::int64_t>(reach[3] + margin, y0, last) : last;
-    std::optional<Found> f = scanForInk(scratch, x0, y0, x1, y1);
+    std::optional<Found> f = scanForInk(scratch.id, x0, y0, x1, y1);
     const bool whole = x0 == 0 && y0 == 0 && x1 == last && y1 == last;
     // No ink at all is rare (the spaces): the whole square is looked at then too.
     if (!whole && (!f || f->left == x0 || f->right == x1 || f->top == y0 || f->bottom == y1))
-        f = scanForInk(scratch, 0, 0, last, last);
+        f = scanForInk(scratch.id, 0, 0, last, last);
     if (f) {
         const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(f->left), static_cast<int>(f->top),
                                         static_cast<int>(f->right - f->left + 1),
@@ -192,24 +191,13 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
             gui::drawTextAtCursor(unit);
             gui::endVector();
         }
-        std::optional<std::int64_t> top;
-        std::int64_t left = 0, right = 0, bottom = 0;
-        for (std::int64_t y = 0; y < side; ++y) {
-            const std::uint8_t* row = gui::imageRow(tile, static_cast<int>(y));
-            if (!row || rowIsWhite(row, tileWidth))
-                continue;
-            const std::int64_t first = firstInkInRow(row, tileWidth), last = lastInkInRow(row, tileWidth);
-            left = top ? std::min(left, first) : first;
-            right = top ? std::max(right, last) : last;
-            if (!top)
-                top = y;
-            bottom = y;
-        }
-        if (!top)
+        const std::optional<Found> f = scanForInk(tile, 0, 0, tileWidth - 1, side - 1);
+        if (!f)
             continue;
-        const InkPiece piece{gui::cutImage(tile, gui::freshId, static_cast<int>(left), static_cast<int>(*top),
-                                           static_cast<int>(right - left + 1), static_cast<int>(bottom - *top + 1)),
-                             left + from - origin, *top - origin, right - left + 1, bottom - *top + 1};
+        const std::int64_t width = f->right - f->left + 1, height = f->bottom - f->top + 1;
+        const InkPiece piece{gui::cutImage(tile, gui::freshId, static_cast<int>(f->left), static_cast<int>(f->top),
+                                           static_cast<int>(width), static_cast<int>(height)),
+                             f->left + from - origin, f->top - origin, width, height};
         whole = piece.image != 0;
         if (whole)
             pieces.push_back(piece);

@@ -215,5 +215,65 @@
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
         <translation>Pasting into the other program failed.</translation>
     </message>
+    <message>
+        <source>Kartusche Anfang</source>
+        <translation>cartouche start</translation>
+    </message>
+    <message>
+        <source>Kartusche Ende</source>
+        <translation>cartouche end</translation>
+    </message>
+    <message>
+        <source>Kartusche verlängert</source>
+        <translation>cartouche extension</translation>
+    </message>
+    <message>
+        <source>Punkt</source>
+        <translation>full stop</translation>
+    </message>
+    <message>
+        <source>Doppelpunkt</source>
+        <translation>colon</translation>
+    </message>
+    <message>
+        <source>n, Summlaut</source>
+        <translation>n, hum</translation>
+    </message>
+    <message>
+        <source>%1, Glyphe</source>
+        <translation>%1, glyph</translation>
+    </message>
+    <message>
+        <source>%1, Wort</source>
+        <translation>%1, word</translation>
+    </message>
+    <message>
+        <source>%1, getippt</source>
+        <translation>%1, being typed</translation>
+    </message>
+    <message>
+        <source>%1, kein Wort</source>
+        <translation>%1, not a word</translation>
+    </message>
+    <message>
+        <source>Tasten mit der Tastatur wählen (F6)</source>
+        <translation>Choose keys with the keyboard (F6)</translation>
+    </message>
+    <message>
+        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
+        <translation>Choosing keys: arrows, Home/End, Page Up/Down; Enter or Space presses, Escape ends</translation>
+    </message>
+    <message>
+        <source>Bild der Zeile, %1 Pixel</source>
+        <translation>Picture of the line, %1 pixels</translation>
+    </message>
+    <message>
+        <source>Bild der Zeile, leer</source>
+        <translation>Picture of the line, empty</translation>
+    </message>
+    <message>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
+        <translation>Typesets the line as a picture, shows it, saves it in your pictures folder and puts it on the clipboard</translation>
+    </message>
 </context>
 </TS>

@@ -215,5 +215,65 @@
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
         <translation>pana lon ilo ante li pakala.</translation>
     </message>
+    <message>
+        <source>Kartusche Anfang</source>
+        <translation>open nimi</translation>
+    </message>
+    <message>
+        <source>Kartusche Ende</source>
+        <translation>pini nimi</translation>
+    </message>
+    <message>
+        <source>Kartusche verlängert</source>
+        <translation>nimi li awen</translation>
+    </message>
+    <message>
+        <source>Punkt</source>
+        <translation>pini toki</translation>
+    </message>
+    <message>
+        <source>Doppelpunkt</source>
+        <translation>toki kama</translation>
+    </message>
+    <message>
+        <source>n, Summlaut</source>
+        <translation>n, kalama</translation>
+    </message>
+    <message>
+        <source>%1, Glyphe</source>
+        <translation>%1, sitelen</translation>
+    </message>
+    <message>
+        <source>%1, Wort</source>
+        <translation>%1, nimi</translation>
+    </message>
+    <message>
+        <source>%1, getippt</source>
+        <translation>%1, sitelen kama</translation>
+    </message>
+    <message>
+        <source>%1, kein Wort</source>
+        <translation>%1, nimi ala</translation>
+    </message>
+    <message>
+        <source>Tasten mit der Tastatur wählen (F6)</source>
+        <translation>o luka e nena kepeken ilo sitelen (F6)</translation>
+    </message>
+    <message>
+        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
+        <translation>o luka e nena: nena tawa, Home/End, Page Up/Down; Enter anu Space li luka, Escape li pini</translation>
+    </message>
+    <message>
+        <source>Bild der Zeile, %1 Pixel</source>
+        <translation>sitelen lukin pi linja, %1</translation>
+    </message>
+    <message>
+        <source>Bild der Zeile, leer</source>
+        <translation>sitelen lukin pi linja, ala</translation>
+    </message>
+    <message>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
+        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona lon poki sitelen sina, li pana e ona tawa poki</translation>
+    </message>
 </context>
 </TS>

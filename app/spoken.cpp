@@ -1,0 +1,170 @@
+#include "app/spoken.h"
+
+#include "app/ids.h"
+#include "app/keytable.h"
+#include "app/language.h"
+#include "app/textinput.h"
+#include "gui/gui.h"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+constexpr char32_t cartoucheStart = 0xF1990, cartoucheEnd = 0xF1991, cartoucheExtension = 0xF1992;
+constexpr char32_t dot = 0xF199C, colon = 0xF199D, humming = 0xF1986;
+
+struct SpokenName {
+    char32_t codePoint;
+    std::u16string_view name;
+};
+
+// The keys whose captions a voice would read as something else, or as nothing.
+constexpr SpokenName spokenNames[] = {
+    {cartoucheStart, german(u"Kartusche Anfang")},
+    {cartoucheEnd, german(u"Kartusche Ende")},
+    {cartoucheExtension, german(u"Kartusche verl\u00E4ngert")},
+    {dot, german(u"Punkt")},
+    {colon, german(u"Doppelpunkt")},
+    {humming, german(u"n, Summlaut")},
+};
+
+// How the glyphs that are punctuation stand in the spoken line.
+struct LineSign {
+    char32_t codePoint;
+    std::u16string_view sign;
+    bool joinsLeft; // no space before it
+};
+constexpr LineSign lineSigns[] = {
+    {cartoucheStart, u"[", false},
+    {cartoucheEnd, u"]", false},
+    {dot, u".", true},
+    {colon, u":", true},
+};
+
+constexpr char32_t firstGlyph = 0xF1900;
+constexpr std::size_t glyphRange = 0xB0; // U+F1900 to U+F19AF
+
+// Glyph key ids by code point, -1 where no key has it.
+const std::array<int, glyphRange>& keyOfGlyph()
+{
+    static const std::array<int, glyphRange> table = [] {
+        std::array<int, glyphRange> ids;
+        ids.fill(-1);
+        for (int i = 0; i < glyphKeyCount; ++i)
+            ids[glyphKeys[i].codePoint - firstGlyph] = i;
+        return ids;
+    }();
+    return table;
+}
+
+std::optional<int> glyphKeyOf(char32_t cp)
+{
+    if (cp < firstGlyph || cp - firstGlyph >= glyphRange || keyOfGlyph()[cp - firstGlyph] < 0)
+        return std::nullopt;
+    return keyOfGlyph()[cp - firstGlyph];
+}
+
+std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+char32_t codePointAt(const text::GlyphText& line, std::size_t offset, std::size_t length)
+{
+    if (length == 2)
+        return 0x10000 + ((static_cast<char32_t>(line[offset]) - 0xD800) << 10) + (line[offset + 1] - 0xDC00);
+    return line[offset];
+}
+
+bool isPlainLatin(char32_t cp) { return cp > u' ' && cp < 0x7F; }
+
+} // namespace
+
+std::u16string codePointName(char32_t cp)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+    return latin(name);
+}
+
+std::u16string spokenGlyph(int glyphId)
+{
+    for (const SpokenName& n : spokenNames)
+        if (n.codePoint == glyphKeys[glyphId].codePoint)
+            return say(n.name);
+    return latin(fullWord(glyphId));
+}
+
+std::u16string glyphKeyName(int glyphId) { return say(u"%1, Glyphe", spokenGlyph(glyphId)); }
+
+std::u16string wordKeyName(int glyphId) { return say(u"%1, Wort", spokenGlyph(glyphId)); }
+
+SpokenLine spokenLine(const text::GlyphText& line)
+{
+    SpokenLine spoken;
+    // Whether the last thing said was a word or sign (not a space, not the start), and
+    // whether it was Latin text, which runs on without spaces.
+    bool afterWord = false, afterLatin = false;
+    text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t length) {
+        const char32_t cp = codePointAt(line, offset, length);
+        std::u16string said;
+        bool joinsLeft = false, latinText = false;
+        if (cp == u' ') {
+            said = u" ";
+        } else if (const auto key = glyphKeyOf(cp)) {
+            said = spokenGlyph(*key);
+            for (const LineSign& s : lineSigns)
+                if (s.codePoint == cp) {
+                    said = s.sign;
+                    joinsLeft = s.joinsLeft;
+                }
+        } else if (isPlainLatin(cp)) {
+            said = std::u16string(1, static_cast<char16_t>(cp));
+            latinText = true;
+            joinsLeft = afterLatin;
+        } else {
+            said = codePointName(cp);
+        }
+        if (cp != u' ' && afterWord && !joinsLeft)
+            spoken.text += u' ';
+        spoken.starts.push_back(spoken.text.size());
+        spoken.text += said;
+        afterWord = cp != u' ';
+        afterLatin = latinText;
+    });
+    spoken.starts.push_back(spoken.text.size());
+    return spoken;
+}
+
+SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std::string_view pendingLetters,
+                            bool pendingUnknown, std::u16string_view composing)
+{
+    const SpokenLine spoken = spokenLine(line);
+    std::size_t character = 0; // the character the cursor stands before
+    text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t) {
+        if (offset < cursor)
+            ++character;
+    });
+    const std::size_t at = spoken.starts[std::min(character, spoken.starts.size() - 1)];
+    const std::u16string typed = latin(pendingLetters) + std::u16string(composing);
+    if (typed.empty())
+        return {spoken.text, at};
+    constexpr std::u16string_view beingTyped = german(u"%1, getippt"), noWord = german(u"%1, kein Wort");
+    std::u16string said = say(pendingUnknown ? noWord : beingTyped, typed);
+    if (at > 0 && spoken.text[at - 1] != u' ')
+        said.insert(said.begin(), u' ');
+    if (at < spoken.text.size() && spoken.text[at] != u' ')
+        said += u' ';
+    return {spoken.text.substr(0, at) + said + spoken.text.substr(at), at + said.size()};
+}
+
+void nameKeys()
+{
+    for (int i = 0; i < glyphKeyCount; ++i) {
+        gui::setControlAccessibleName(firstGlyphKeyId + i, glyphKeyName(i));
+        gui::setControlAccessibleName(firstWordKeyId + i, wordKeyName(i));
+    }
+}
+
+} // namespace app

@@ -1,0 +1,295 @@
+// What screen readers and the keyboard alone have of the window: the window as a frame,
+// controls that read as the program's own words, notifications, and buttons that take
+// the focus without taking the keys from the program.
+#include "gui/gui.h"
+#include "gui/runtime.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace gui {
+
+namespace {
+
+// Dynamic properties that the interfaces below read, so that they need no copy of what
+// the program said.
+constexpr char spokenProperty[] = "velomarinSpoken";
+constexpr char caretProperty[] = "velomarinCaret";
+constexpr char notificationProperty[] = "velomarinNotification";
+
+QString spokenOf(const QWidget* widget) { return widget->property(spokenProperty).toString(); }
+
+// A control read as its spoken text: the name and a read-only text with a caret. Without
+// it a screen reader gets a label's raw private-use characters, which no voice can say.
+class SpokenText : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit SpokenText(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName().isEmpty() ? spokenOf(widget()) : widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.selectableText = true;
+        return s;
+    }
+
+    // Only the program moves the caret and makes selections.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override
+    {
+        return std::clamp(widget()->property(caretProperty).toInt(), 0, characterCount());
+    }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString all = spokenOf(widget());
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(spokenOf(widget()).size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+};
+
+// A line of words that a screen reader speaks when it appears: its name is the label's text.
+class Notification : public QAccessibleWidget {
+public:
+    explicit Notification(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            if (const auto* label = qobject_cast<const QLabel*>(widget()))
+                return label->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// The main window: a frame named by its title, as desktops' windows are (a plain widget
+// reads as a "filler").
+class Frame : public QAccessibleWidget {
+public:
+    explicit Frame(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* makeInterface(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget->property(spokenProperty).isValid())
+        return new SpokenText(widget);
+    if (widget->property(notificationProperty).toBool())
+        return new Notification(widget);
+    // The program's own window is a plain QWidget; menus, tooltips and dialogs are not.
+    if (className == QLatin1String("QWidget") && widget->isWindow())
+        return new Frame(widget);
+    return nullptr;
+}
+
+const bool factoryInstalled = (QAccessible::installFactory(makeInterface), true);
+
+// The interface made before the control's kind was known gives way to one made anew.
+void renewInterface(QWidget* widget)
+{
+    if (QAccessibleInterface* old = QAccessible::queryAccessibleInterface(widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(old));
+}
+
+void notify(QWidget* widget, QAccessible::Event type)
+{
+    QAccessibleEvent event(widget, type);
+    QAccessible::updateAccessibility(&event);
+}
+
+// A button with the focus passes keys to the window, which gives them to the program:
+// Space, Enter and arrows press or move nothing by themselves. It draws a ring as well,
+// in the palette's highlight, which stands out in light, dark and high-contrast themes.
+class KeyFocus : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            if (event->type() == QEvent::KeyPress && mainWindowWidget())
+                QCoreApplication::sendEvent(mainWindowWidget(), event);
+            event->accept();
+            return true;
+        case QEvent::Paint:
+            if (painting_ || !button->hasFocus())
+                return false;
+            painting_ = true;
+            QCoreApplication::sendEvent(button, event);
+            painting_ = false;
+            drawRing(button);
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    static void drawRing(QWidget* button)
+    {
+        constexpr int ringWidth = 3; // in 1/96 inch: scaled with the screen
+        QPainter painter(button);
+        const QPalette& palette = button->palette();
+        const QRect outer = button->rect();
+        painter.fillRect(outer.left(), outer.top(), outer.width(), ringWidth, palette.color(QPalette::Highlight));
+        painter.fillRect(outer.left(), outer.bottom() - ringWidth + 1, outer.width(), ringWidth,
+                         palette.color(QPalette::Highlight));
+        painter.fillRect(outer.left(), outer.top(), ringWidth, outer.height(), palette.color(QPalette::Highlight));
+        painter.fillRect(outer.right() - ringWidth + 1, outer.top(), ringWidth, outer.height(),
+                         palette.color(QPalette::Highlight));
+        // A thin inner edge in the highlight's own text colour keeps the ring apart from a
+        // marked (amber) key and from a button colour close to the highlight.
+        painter.setPen(palette.color(QPalette::HighlightedText));
+        painter.drawRect(outer.adjusted(ringWidth, ringWidth, -ringWidth - 1, -ringWidth - 1));
+    }
+
+    bool painting_ = false;
+};
+
+KeyFocus& keyFocus()
+{
+    static auto* const filter = new KeyFocus; // lives as long as the buttons
+    return *filter;
+}
+
+} // namespace
+
+void watchButtonKeys(QWidget* button)
+{
+    // Focusable, for keyboards and screen readers, yet never by a click or by Tab.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(&keyFocus());
+}
+
+void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
+{
+    QWidget* widget = controlWidget(id);
+    if (!widget)
+        return;
+    (void)factoryInstalled;
+    const QString now = toQString(text);
+    const QVariant before = widget->property(spokenProperty);
+    const int oldCaret = widget->property(caretProperty).toInt();
+    widget->setProperty(spokenProperty, now);
+    widget->setProperty(caretProperty, static_cast<int>(std::min<std::size_t>(caret, now.size())));
+    if (!before.isValid()) {
+        renewInterface(widget);
+        return;
+    }
+    const QString old = before.toString();
+    if (old != now) {
+        // Only what changed: a screen reader then speaks the word added, not the line.
+        qsizetype head = 0;
+        while (head < old.size() && head < now.size() && old[head] == now[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < old.size() - head && tail < now.size() - head &&
+               old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
+            ++tail;
+        if (const QString gone = old.mid(head, old.size() - head - tail); !gone.isEmpty()) {
+            QAccessibleTextRemoveEvent removed(widget, static_cast<int>(head), gone);
+            QAccessible::updateAccessibility(&removed);
+        }
+        if (const QString came = now.mid(head, now.size() - head - tail); !came.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(widget, static_cast<int>(head), came);
+            QAccessible::updateAccessibility(&inserted);
+        }
+        notify(widget, QAccessible::NameChanged);
+    }
+    if (old != now || oldCaret != widget->property(caretProperty).toInt()) {
+        QAccessibleTextCursorEvent moved(widget, widget->property(caretProperty).toInt());
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+void announceControl(int id)
+{
+    QWidget* widget = controlWidget(id);
+    if (!widget)
+        return;
+    if (!widget->property(notificationProperty).toBool()) {
+        widget->setProperty(notificationProperty, true);
+        renewInterface(widget);
+    }
+    // Screen readers speak a notification when it shows; its new name keeps their copy
+    // of it current.
+    notify(widget, QAccessible::NameChanged);
+    notify(widget, QAccessible::ObjectShow);
+}
+
+bool focusControl(int id)
+{
+    QWidget* widget = id == mainWindowFocus ? mainWindowWidget() : controlWidget(id);
+    if (!widget)
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool pressControl(int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(controlWidget(id));
+    if (!button)
+        return false;
+    button->click();
+    return true;
+}
+
+void orderControls(std::span<const int> ids)
+{
+    // A widget raised goes to the end of its parent's children, the order screen readers
+    // are given; the controls here never overlap, so nothing else changes.
+    for (const int id : ids)
+        if (QWidget* widget = controlWidget(id))
+            widget->raise();
+}
+
+} // namespace gui
