@@ -65,6 +65,8 @@ bool isFontCharacter(char32_t cp)
     return false;
 }
 
+bool isLeftOutPunctuation(char c) { return c == ',' || c == '!' || c == '?' || c == ':'; }
+
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Reads the text piece by piece; stops at the first piece left out when `strict`.
@@ -83,6 +85,11 @@ ReadText read(std::string_view s, bool strict, UnknownWords unknown)
             at = end;
         } else if (c == '.') {
             result.line += u"  ";
+            ++at;
+        } else if (isLeftOutPunctuation(c)) {
+            // Left out, not refused: the window names it, the command line goes on.
+            if (!strict)
+                result.leftOut.emplace_back(1, c);
             ++at;
         } else if (c == '[' || c == ']') {
             result.line += text::fromCodePoint(c == '[' ? text::cartoucheStart : text::cartoucheEnd);

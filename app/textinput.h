@@ -31,6 +31,10 @@ std::optional<text::GlyphText> parseWord(std::string_view word);
 
 enum class UnknownWords { refused, latin };
 
+// The punctuation of Latin writing that no key has (, ! ? :) separates words and is left
+// out, by both readings below: readTokiPona names it in `leftOut`, parseTokiPona takes
+// it for no fault.
+
 // The whole text, or the first word or character that is neither.
 std::variant<text::GlyphText, UnknownWord> parseTokiPona(std::string_view utf8,
                                                          UnknownWords unknown = UnknownWords::refused);

@@ -44,11 +44,9 @@ std::string svg(const typeset::PageLayout& layout, double size, const typeset::C
     return typeset::svgPicture(layout, size, colours, font);
 }
 
-std::optional<std::uint32_t> colour(std::string_view name) { return gui::colourByName(name); }
-
 void shutdown() { gui::shutdown(); }
 
-const app::TypesetDrawing drawing{start, rasterizer, measure, svg, colour, shutdown};
+const app::TypesetDrawing drawing{start, rasterizer, measure, svg, shutdown};
 
 } // namespace
 

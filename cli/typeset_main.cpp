@@ -79,9 +79,39 @@ const char usage[] =
     "word (without --latin) or input that is not UTF-8.\n"
     "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
 
+// The message as a terminal may show it: what it echoes of TEXT or an option's value may
+// hold control characters (ESC starts a terminal's sequences, NUL would end the line),
+// bytes that are not UTF-8 and C1 controls; each becomes \xNN.
+std::string printable(std::string_view message)
+{
+    std::string shown;
+    for (std::size_t at = 0; at < message.size();) {
+        const auto byte = static_cast<unsigned char>(message[at]);
+        const std::size_t length = byte < 0x80            ? 1
+                                   : (byte >> 5) == 0x6   ? 2
+                                   : (byte >> 4) == 0xE   ? 3
+                                   : (byte >> 3) == 0x1E  ? 4
+                                                          : 0;
+        const std::string_view sequence = message.substr(at, length);
+        const bool c1 = byte == 0xC2 && sequence.size() == 2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+        const bool wellFormed = length > 1 && sequence.size() == length && !app::firstInvalidUtf8(sequence) && !c1;
+        if ((length == 1 && byte >= 0x20 && byte != 0x7F) || wellFormed) {
+            shown += sequence;
+            at += length;
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+        shown += escaped;
+        ++at;
+    }
+    return shown;
+}
+
 int fail(const std::string& message, int status)
 {
-    std::fprintf(stderr, "velomarin-typeset: %s\n", message.c_str());
+    const std::string line = "velomarin-typeset: " + printable(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
     return status;
 }
 
@@ -174,18 +204,6 @@ private:
     typeset::InkCache inks_;
 };
 
-// #rrggbb as gui::colourByName reads it.
-std::optional<std::uint32_t> hexColour(std::string_view text)
-{
-    if (text.size() != 7 || text[0] != '#')
-        return std::nullopt;
-    std::uint32_t rgb = 0;
-    const auto [stop, error] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
-    if (error != std::errc{} || stop != text.data() + 7)
-        return std::nullopt;
-    return gui::packRgb(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
 enum class Format { png, svg };
 
 struct Request {
@@ -234,7 +252,7 @@ bool endsWithSvg(const std::string& path)
 }
 
 // The options and the words of the text; a message for bad usage.
-std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing& drawing)
+std::variant<Request, std::string> parseArguments(int argc, char** argv)
 {
     Request r;
     for (int i = 1; i < argc; ++i) {
@@ -299,14 +317,7 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv, Drawing
             r.dpi = *dpi;
         } else if (arg == "--fg" || arg == "--bg") {
             const auto v = value();
-            // A name needs the drawing library's table of them.
-            std::optional<std::uint32_t> colour = v ? hexColour(*v) : std::nullopt;
-            if (v && !colour && !v->empty() && v->front() != '#') {
-                const auto table = drawing.table();
-                if (const auto* failure = std::get_if<Failure>(&table))
-                    return failure->message;
-                colour = std::get<const app::TypesetDrawing*>(table)->colour(*v);
-            }
+            const std::optional<std::uint32_t> colour = v ? typeset::colourByName(*v) : std::nullopt;
             if (!colour)
                 return arg + " takes a colour name or #rrggbb, not '" + v.value_or("") + "'";
             (arg == "--fg" ? r.colours.ink : r.colours.paper) = *colour;
@@ -596,7 +607,7 @@ int picturePerLine(Pictures& pictures, const Request& request, Format format, co
 int typesetCommand(int argc, char** argv)
 {
     Drawing drawing(argv[0]);
-    auto parsedArguments = parseArguments(argc, argv, drawing);
+    auto parsedArguments = parseArguments(argc, argv);
     if (const auto* message = std::get_if<std::string>(&parsedArguments))
         return fail(*message + " (see --help)", exitUsage);
     Request& request = std::get<Request>(parsedArguments);

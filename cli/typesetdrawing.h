@@ -16,8 +16,8 @@
 
 // What velomarin-typeset asks of its drawing module (velomarin-typeset-drawing.so, the
 // only part of it that links Qt), which it opens only when it needs to draw: a unit the
-// ink file lacks, the SVG's outlines, a colour by its name. Both sides are built together,
-// so they share these types as they are.
+// ink file lacks, the SVG's outlines. Both sides are built together, so they share these
+// types as they are.
 namespace app {
 
 struct TypesetDrawing {
@@ -34,7 +34,6 @@ struct TypesetDrawing {
                                                                 typeset::InkCache& inks);
     std::string (*svg)(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
                        const typeset::GlyphFont& font);
-    std::optional<std::uint32_t> (*colour)(std::string_view name);
     void (*shutdown)();
 };
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,10 +24,11 @@ namespace {
 
 struct OutputFile {
     int descriptor = -1;
-    std::string temporaryPath; // empty when written into directly
+    std::string temporaryPath; // empty when written into directly or while nameless
     std::string finalPath;
     bool failed = false;
-    int error = 0; // errno of the first failure
+    int error = 0;          // errno of the first failure
+    bool nameless = false;  // an O_TMPFILE, given a name only to be renamed into place
 };
 
 // Never destroyed: the exit-time cleanup reads it after static destructors have run.
@@ -37,11 +39,15 @@ std::map<int, OutputFile>& outputFiles()
 }
 
 constexpr int firstFreshFileId = 10000;
-// Temporary files are named by this prefix and six random letters or digits, whatever the
-// file they become: a name of 255 bytes still has room for its temporary, and start-up
-// can tell its own leftovers from anything else in the folder.
-constexpr char temporaryPrefix[] = ".velomarin-";
+// A file is written without a name where the file system allows (O_TMPFILE): a process
+// killed on the way leaves nothing. It is named only to be renamed into place, and
+// elsewhere it is written under a name: this prefix, six random letters or digits and
+// this suffix, whatever the file it becomes. A name of 255 bytes still has room for its
+// temporary, and start-up can tell its own leftovers from anything a user would call a
+// file.
+constexpr char temporaryPrefix[] = ".velomarin~";
 constexpr std::size_t temporaryRandomLength = 6;
+constexpr char temporarySuffix[] = "~partial";
 // A temporary untouched for this long belongs to no live writer: every write touches it,
 // and it is renamed right after the last one.
 constexpr time_t staleAfterSeconds = 5 * 60;
@@ -73,13 +79,42 @@ mode_t creationMode()
 
 bool isTemporaryName(std::string_view name)
 {
-    const std::string_view prefix = temporaryPrefix;
-    if (name.size() != prefix.size() + temporaryRandomLength || name.substr(0, prefix.size()) != prefix)
+    const std::string_view prefix = temporaryPrefix, suffix = temporarySuffix;
+    if (name.size() != prefix.size() + temporaryRandomLength + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
         return false;
-    for (const char c : name.substr(prefix.size()))
+    for (const char c : name.substr(prefix.size(), temporaryRandomLength))
         if (!std::isalnum(static_cast<unsigned char>(c)))
             return false;
     return true;
+}
+
+std::string temporaryTemplate(const std::string& folder)
+{
+    return folder + temporaryPrefix + std::string(temporaryRandomLength, 'X') + temporarySuffix;
+}
+
+// Gives the nameless file a temporary name in its folder, to be renamed over its place.
+int nameTemporary(OutputFile& file)
+{
+    const std::string from = "/proc/self/fd/" + std::to_string(file.descriptor);
+    const std::string folder = directoryOf(file.finalPath);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string name = temporaryTemplate(folder);
+        // A fresh random name, as mkostemps makes one, without the file it would make.
+        const int probe = ::mkostemps(name.data(), static_cast<int>(std::strlen(temporarySuffix)), O_CLOEXEC);
+        if (probe < 0)
+            return errno;
+        ::close(probe);
+        ::unlink(name.c_str());
+        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            file.temporaryPath = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 // /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N name a descriptor the process
@@ -246,16 +281,24 @@ int createOutputFile(int id, const std::string& path, PathRule rule)
     }
     if (finalPath.empty() || finalPath.back() == '/' || fileLength(finalPath) == -2)
         return 0;
-    // A hidden temporary beside the target, so that rename() can replace it whole; it
-    // takes the mode of the file it replaces.
-    std::string temporary = directoryOf(finalPath) + temporaryPrefix + std::string(temporaryRandomLength, 'X');
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    // A temporary beside the target, so that rename() can replace it whole: nameless
+    // where the file system allows, else hidden under our pattern. It takes the mode of
+    // the file it replaces.
+    const std::string folder = directoryOf(finalPath);
+    std::string temporary;
+    bool nameless = true;
+    int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        nameless = false;
+        temporary = temporaryTemplate(folder);
+        descriptor = ::mkostemps(temporary.data(), static_cast<int>(std::strlen(temporarySuffix)), O_CLOEXEC);
+    }
     if (descriptor < 0)
         return 0;
     struct stat old {};
     const bool replacing = ::lstat(finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     ::fchmod(descriptor, replacing ? old.st_mode & 0777 : creationMode());
-    return registerOutput(id, OutputFile{descriptor, std::move(temporary), std::move(finalPath), false});
+    return registerOutput(id, OutputFile{descriptor, std::move(temporary), std::move(finalPath), false, 0, nameless});
 }
 
 std::optional<std::string> outputFolder(const std::string& path, PathRule rule)
@@ -384,6 +427,8 @@ int finishOutputFile(int file)
     OutputFile out = found->second;
     outputFiles().erase(found);
     int error = out.failed ? out.error : 0;
+    if (error == 0 && out.nameless)
+        error = nameTemporary(out);
     if (::close(out.descriptor) != 0 && error == 0)
         error = errno;
     out.descriptor = -1;
@@ -573,6 +618,23 @@ std::string picturesFromUserDirs(const std::string& home)
 
 } // namespace
 
+namespace {
+
+// The folder and those above it that are missing, made owner-only as the XDG rules ask
+// of a user's folder named before it exists; those already there are left as they are.
+bool makeFolders(const std::string& folder)
+{
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (end == std::string::npos)
+            return true;
+    }
+}
+
+} // namespace
+
 std::string picturesDirectory()
 {
     const std::string home = homeDirectory();
@@ -581,13 +643,15 @@ std::string picturesDirectory()
         folder = xdg;
     else if (!home.empty())
         folder = picturesFromUserDirs(home);
-    if (folder.empty() && !home.empty())
-        folder = home + "/Pictures";
+    const std::string standard = home.empty() ? std::string() : home + "/Pictures";
+    if (folder.empty())
+        folder = standard;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (folder.empty())
         return {};
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    // A folder the desktop names that can't be made: the standard one instead.
+    if (!makeFolders(folder) && (folder == standard || standard.empty() || !makeFolders(folder = standard)))
         return {};
     // The user's own folder, as it is: never a link to somewhere else, never another
     // user's. Its rights are the user's business; only a new one is made private.

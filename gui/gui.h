@@ -261,10 +261,6 @@ constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
 // many lines takes.
 constexpr std::int64_t maximumImageHeight = 1'000'000;
 
-// A colour by its name ("navy", "white", as in SVG and CSS) or as #rrggbb, packed as
-// packRgb does; nothing for anything else.
-std::optional<std::uint32_t> colourByName(std::string_view name);
-
 // The outline of text as drawTextAtCursor draws it at (0, 0) in the font at this vector
 // size: closed contours of lines and cubic curves, filled by the nonzero rule.
 struct OutlineStep {

@@ -511,22 +511,6 @@ void drawTextAtCursor(std::u16string_view text)
     p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), p.owedAdvance);
 }
 
-std::optional<std::uint32_t> colourByName(std::string_view name)
-{
-    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-    const bool hex = name.size() == 7 && name[0] == '#' && std::all_of(name.begin() + 1, name.end(), isHex);
-    // Qt also knows "transparent" and #argb forms; a colour here is always opaque.
-    const bool word = !name.empty() && std::all_of(name.begin(), name.end(), isLetter);
-    if (!hex && !word)
-        return std::nullopt;
-    const QColor colour(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-    if (!colour.isValid() || colour.alpha() != 255)
-        return std::nullopt;
-    return packRgb(static_cast<std::uint32_t>(colour.red()), static_cast<std::uint32_t>(colour.green()),
-                   static_cast<std::uint32_t>(colour.blue()));
-}
-
 std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16string_view text)
 {
     std::vector<OutlineStep> steps;

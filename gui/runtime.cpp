@@ -108,7 +108,10 @@ bool noDisplayNamed()
 void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     const int error = errno;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    // Drawing without a display, Qt's own chatter (no XDG_RUNTIME_DIR outside a login
+    // session, say) is not for the command line's user: only what ends it is told.
+    if (!startingHeadless || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
     // Out of descriptors, connecting fails as if there were no display: it is not that.
     if ((message.contains(QLatin1String("could not connect to display")) ||
          message.contains(QLatin1String("Failed to create wl_display"))) &&
@@ -298,7 +301,8 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
         runtime().application = windowsPart().makeApplication(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
-    qInstallMessageHandler(previous);
+    if (!startingHeadless)
+        qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (runtime().widgets) {
         watchEndingSignals();

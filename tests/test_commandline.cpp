@@ -136,16 +136,16 @@ TEST(StartUp, removesOldTemporariesFromTheOutputAndFontFolders)
     fs::create_directory(fontFolder);
     ::chmod(fontFolder.c_str(), 0700);
     for (const std::string& folder : {dir.path(), fontFolder}) {
-        writeFile(folder + "/.velomarin-Old123", "old");
-        age(folder + "/.velomarin-Old123", 60);
-        writeFile(folder + "/.velomarin-Fresh1", "fresh");
+        writeFile(folder + "/.velomarin~Old123~partial", "old");
+        age(folder + "/.velomarin~Old123~partial", 60);
+        writeFile(folder + "/.velomarin~Fresh1~partial", "fresh");
         writeFile(folder + "/.other-Old123", "other");
         age(folder + "/.other-Old123", 60);
     }
     ASSERT_EQ(run(typesetter(dir / "out.png", cache.path())), 0);
     for (const std::string& folder : {dir.path(), fontFolder}) {
-        EXPECT_FALSE(fs::exists(folder + "/.velomarin-Old123")) << folder;
-        EXPECT_TRUE(fs::exists(folder + "/.velomarin-Fresh1")) << folder;
+        EXPECT_FALSE(fs::exists(folder + "/.velomarin~Old123~partial")) << folder;
+        EXPECT_TRUE(fs::exists(folder + "/.velomarin~Fresh1~partial")) << folder;
         EXPECT_TRUE(fs::exists(folder + "/.other-Old123")) << folder;
     }
 }

@@ -88,6 +88,9 @@ TEST(OutputFile, replacesTheFileWholeAndLeavesNothingBeside)
     ASSERT_NE(file, 0);
     files::writeBytes(file, "second", 6);
     EXPECT_EQ(readText(path), "first") << "the old file stays until the new one is complete";
+    // Written without a name: a process killed now leaves nothing, and no file of the
+    // user's could ever be taken for its leftover.
+    EXPECT_EQ(entriesIn(dir.path()), 1u) << "a named temporary while writing";
     ASSERT_TRUE(files::closeOutputFile(file));
     EXPECT_EQ(readText(path), "second");
     EXPECT_EQ(entriesIn(dir.path()), 1u);
@@ -212,7 +215,9 @@ TEST(UserNamedOutput, writesIntoAFifoDirectly)
     EXPECT_EQ(files::outputFolder(fifo, files::PathRule::userNamed), std::nullopt);
 }
 
-// Leftovers of a killed writer are ".velomarin-" and six letters or digits.
+// Leftovers of a killed writer (where the file system can't write without a name) are
+// ".velomarin~", six letters or digits and "~partial"; a user's ".velomarin-Ab12cZ" is
+// the user's.
 struct StaleCase {
     const char* label;
     const char* name;
@@ -245,13 +250,14 @@ TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaleTemporaries,
-                         testing::Values(StaleCase{"oldOwnFile", ".velomarin-Ab12cZ", StaleCase::file, 30, true},
-                                         StaleCase{"freshOwnFile", ".velomarin-Ab12cZ", StaleCase::file, 1, false},
-                                         StaleCase{"oldLink", ".velomarin-Ab12cZ", StaleCase::link, 30, false},
-                                         StaleCase{"oldFolder", ".velomarin-Ab12cZ", StaleCase::folder, 30, false},
+                         testing::Values(StaleCase{"oldOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 30, true},
+                                         StaleCase{"freshOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 1, false},
+                                         StaleCase{"oldLink", ".velomarin~Ab12cZ~partial", StaleCase::link, 30, false},
+                                         StaleCase{"oldFolder", ".velomarin~Ab12cZ~partial", StaleCase::folder, 30, false},
                                          StaleCase{"otherPattern", ".picture.png.Ab12cZ", StaleCase::file, 30, false},
-                                         StaleCase{"longerName", ".velomarin-Ab12cZ7", StaleCase::file, 30, false},
-                                         StaleCase{"notHidden", "velomarin-Ab12cZ", StaleCase::file, 30, false}),
+                                         StaleCase{"longerName", ".velomarin~Ab12cZ7~partial", StaleCase::file, 30, false},
+                                         StaleCase{"notHidden", "velomarin~Ab12cZ~partial", StaleCase::file, 30, false},
+                                         StaleCase{"usersOwnLookalike", ".velomarin-ab12cd", StaleCase::file, 30, false}),
                          [](const testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.label); });
 
 TEST(StaleTemporariesOfOthers, areLeftAlone)
@@ -259,7 +265,7 @@ TEST(StaleTemporariesOfOthers, areLeftAlone)
     if (::geteuid() != 0)
         GTEST_SKIP() << "making a file of another user needs root";
     TempDir dir;
-    const std::string path = dir / ".velomarin-Ab12cZ";
+    const std::string path = dir / ".velomarin~Ab12cZ~partial";
     writeText(path, "someone else's");
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};

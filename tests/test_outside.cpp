@@ -133,6 +133,65 @@ INSTANTIATE_TEST_SUITE_P(
                  "at most 1000000 pixels tall"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a message echoes of TEXT or an option's value reaches the terminal escaped: no
+// ESC to start a terminal sequence, no NUL.
+TEST(Messages, escapeControlBytesTheyEcho)
+{
+    TempDir dir;
+    const std::string cases[] = {
+        "-o " + (dir / "x.png") + " \"$(printf 'toki\\033]0;owned\\007')\"",
+        "--fg \"$(printf '\\033[31m')\" -o " + (dir / "x.png") + " toki",
+        "-o " + (dir / "x.png") + " - < " + (dir / "nul.txt"),
+    };
+    std::ofstream(dir / "nul.txt") << std::string("toki\0", 5);
+    for (const std::string& arguments : cases) {
+        const Outcome run = typeset(dir, "", arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.errors.find('\033'), std::string::npos) << arguments << ": " << run.errors;
+        EXPECT_EQ(run.errors.find('\0'), std::string::npos) << arguments;
+        EXPECT_NE(run.errors.find("\\x"), std::string::npos) << arguments << ": " << run.errors;
+    }
+}
+
+// Outside a login session (no XDG_RUNTIME_DIR) the drawing library has things to say;
+// the typesetter's standard error stays for its own messages.
+TEST(Messages, areTheTypesettersOwnOnly)
+{
+    TempDir dir;
+    const Outcome run = typeset(dir, "env -u XDG_RUNTIME_DIR", "-o " + (dir / "x.png") + " 'toki [sona pona]'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+}
+
+// The punctuation of Latin writing that no key has is read by the typesetter as the
+// window's paste reads it: left out, the words around it taken.
+TEST(Punctuation, isLeftOutAsThePasteLeavesItOut)
+{
+    TempDir dir;
+    ASSERT_EQ(typeset(dir, "", "-o " + (dir / "plain.png") + " 'toki pona mi moku'").status, 0);
+    for (const char* text : {"'toki, pona! mi moku?'", "'toki: pona, mi moku!'", "'toki,pona?mi:moku'"}) {
+        const Outcome run = typeset(dir, "", "-o " + (dir / "x.png") + " " + text);
+        ASSERT_EQ(run.status, 0) << text << ": " << run.errors;
+        EXPECT_TRUE(pngcheck::readFile(dir / "x.png") == pngcheck::readFile(dir / "plain.png")) << text;
+    }
+}
+
+// Every CSS colour name works, in any case, as its #rrggbb does.
+TEST(ColourNames, areTheCssOnes)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"rebeccapurple", "#663399"}, {"RebeccaPurple", "#663399"}, {"darkslategrey", "#2f4f4f"},
+        {"lightgoldenrodyellow", "#fafad2"}, {"navy", "#000080"}};
+    TempDir dir;
+    for (const auto& [name, hex] : names) {
+        const Outcome named = typeset(dir, "", "--bg " + std::string(name) + " -o " + (dir / "named.png") + " toki");
+        ASSERT_EQ(named.status, 0) << name << ": " << named.errors;
+        ASSERT_EQ(typeset(dir, "", "--bg '" + std::string(hex) + "' -o " + (dir / "hex.png") + " toki").status, 0);
+        EXPECT_TRUE(pngcheck::readFile(dir / "named.png") == pngcheck::readFile(dir / "hex.png")) << name;
+    }
+    EXPECT_EQ(typeset(dir, "", "--bg transparent -o " + (dir / "x.png") + " toki").status, 2);
+}
+
 // A FIFO, or a file far larger than the program ever writes, where the typesetter keeps
 // its font or its inks: the run goes on as if there were none there, and leaves its own
 // file in that place.

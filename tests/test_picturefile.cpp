@@ -80,6 +80,9 @@ const PicturesCase picturesCases[] = {
     {"userDirsAbsolute", "XDG_PICTURES_DIR=\"~/absolute\"\n", nullptr, "absolute/"},
     {"userDirsUnquoted", "XDG_PICTURES_DIR=$HOME/Bilder\n", nullptr, "Pictures/"},
     {"environmentFirst", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "~/Fotos", "Fotos/"},
+    // Named before it exists: made, with the folders above it, as the XDG rules ask.
+    {"environmentNotYetMade", nullptr, "~/Medien/Bilder/2026", "Medien/Bilder/2026/"},
+    {"userDirsNotYetMade", "XDG_PICTURES_DIR=\"$HOME/Medien/Bilder\"\n", nullptr, "Medien/Bilder/"},
 };
 
 void PrintTo(const PicturesCase& c, std::ostream* out) { *out << c.name; }
@@ -121,6 +124,11 @@ TEST(PicturesDirectory, keepsAnExistingFoldersRightsAndRefusesALinkOrAFile)
         EXPECT_EQ(files::picturesDirectory(), "") << "a symbolic link is never gone through";
     }
     std::ofstream(home.dir / "plain") << "x";
+    {
+        // A folder that can't be made at all: ~/Pictures instead.
+        ScopedEnv env("XDG_PICTURES_DIR", home.dir / "plain/Bilder");
+        EXPECT_EQ(files::picturesDirectory(), home.dir / "Pictures/");
+    }
     ScopedEnv env("XDG_PICTURES_DIR", home.dir / "plain");
     EXPECT_EQ(files::picturesDirectory(), "");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 // The picture in other colours than the window's black on white. Typesetting draws black
 // on white, so a pixel's darkness is how much of it the glyph covers: the coverage mixes
@@ -15,6 +17,11 @@ struct Colours {
     bool isBlackOnWhite() const { return ink == 0x000000 && paper == 0xFFFFFF && !transparent; }
     int channels() const { return transparent ? 4 : 3; }
 };
+
+// A colour by its CSS name (any of the 148, in any case: "navy", "RebeccaPurple") or as
+// #rrggbb, packed as gui::packRgb; nothing for anything else (transparent included: a
+// colour here is always opaque).
+std::optional<std::uint32_t> colourByName(std::string_view name);
 
 // One row of black-on-white pixels (red, green, blue bytes) as channels() bytes a pixel
 // in these colours.

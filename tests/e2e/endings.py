@@ -157,8 +157,9 @@ def case_stale_temporaries(case):
     an_hour_ago = time.time() - 3600
     kept, removed = [], []
     for folder in (program.directory, font_folder(program)):
-        for name, old, kind in ((".velomarin-Old123", True, "file"), (".velomarin-Fresh1", False, "file"),
-                                (".vavazoduv.png.Old123", True, "file"), (".velomarin-Link12", True, "link")):
+        for name, old, kind in ((".velomarin~Old123~partial", True, "file"), (".velomarin~Fresh1~partial", False, "file"),
+                                (".vavazoduv.png.Old123", True, "file"), (".velomarin~Link12~partial", True, "link"),
+                                (".velomarin-Old123", True, "file")):
             path = os.path.join(folder, name)
             if kind == "link":
                 os.symlink(os.path.join(case.directory, "elsewhere"), path)
@@ -167,7 +168,7 @@ def case_stale_temporaries(case):
                     f.write(b"left over")
             if old:
                 os.utime(path, (an_hour_ago, an_hour_ago), follow_symlinks=False)
-            (removed if name == ".velomarin-Old123" else kept).append(path)
+            (removed if name == ".velomarin~Old123~partial" else kept).append(path)
     program.start()
     check(not [p for p in removed if os.path.lexists(p)], "old temporaries still there: %s"
           % [p for p in removed if os.path.lexists(p)])
