@@ -2,6 +2,7 @@
 // a QApplication for them; a program without windows (the typesetter) links none of it.
 #include "gui/gui.h"
 #include "files/files.h"
+#include "gui/directkeys.h"
 #include "gui/paste.h"
 #include "gui/runtime.h"
 #include "gui/scaling.h"
@@ -462,7 +463,8 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     } else if (x != noPosition && y != noPosition) {
         window->move(x, y);
     }
-    window->show();
+    if (!prepareForDirectMode(window.get()))
+        window->show();
     window->setFocus(Qt::ActiveWindowFocusReason);
     r.window = std::move(window);
     return 1;
