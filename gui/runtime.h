@@ -51,6 +51,8 @@ QWidget* controlWidget(int id);
 // The button takes the keyboard's focus only when the program gives it (focusControl),
 // passes the keys on to the window meanwhile and shows a ring (gui/accessible.cpp).
 void watchButtonKeys(QWidget* button);
+// Before the window is made: what screen readers are told of the program's controls.
+void installAccessibleFactory();
 // Null for a widget that is no static text.
 const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.

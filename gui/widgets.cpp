@@ -419,6 +419,7 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     if (!r.started || id != 0 || width <= 0 || height <= 0)
         return 0;
     r.controls.clear();
+    installAccessibleFactory();
     auto window = std::make_unique<MainWindow>(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                                Qt::WindowCloseButtonHint);
