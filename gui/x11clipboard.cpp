@@ -204,8 +204,8 @@ void X11ClipboardReader::read()
                 if (!reply)
                     return std::string();
                 const auto* bytes = static_cast<const char*>(x->get_property_value(reply.get()));
-                return std::string(bytes, static_cast<std::size_t>(x->get_property_value_length(reply.get())) *
-                                              (reply->format / 8));
+                // The value's length is in bytes already, whatever its format.
+                return std::string(bytes, static_cast<std::size_t>(x->get_property_value_length(reply.get())));
             };
             bool incremental = false;
             std::string text;
