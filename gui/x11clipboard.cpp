@@ -203,9 +203,9 @@ void X11ClipboardReader::read()
                 *type = reply ? reply->type : xcb_atom_t{XCB_ATOM_NONE};
                 if (!reply)
                     return std::string();
+                // The value's length in bytes, whatever its format.
                 const auto* bytes = static_cast<const char*>(x->getPropertyValue(reply.get()));
-                return std::string(bytes, static_cast<std::size_t>(x->getPropertyValueLength(reply.get())) *
-                                              (reply->format / 8));
+                return std::string(bytes, static_cast<std::size_t>(x->getPropertyValueLength(reply.get())));
             };
             bool incremental = false;
             std::string text;
