@@ -87,8 +87,9 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};
+    prepareDirectMode();
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
-                         gui::standardWindow | gui::windowCentred))
+                         gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
