@@ -17,6 +17,7 @@
 #include "typeset/install.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace app {
 
@@ -29,7 +30,7 @@ constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
-constexpr char16_t emptyHint[] = u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht";
+constexpr std::u16string_view emptyHint = german(u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht");
 
 // The Latin words of the line: runs of letters no key turned into a glyph.
 std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
@@ -71,10 +72,11 @@ std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin
 
 } // namespace
 
-bool Shell::startUp(int& argc, char** argv)
+base::Result<void> Shell::startUp(int& argc, char** argv)
 {
     gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
-    gui::start(argc, argv);
+    if (base::Result<void> started = gui::start(argc, argv); !started)
+        return started;
     const SettingsProblem settingsProblem = startSettings();
     startLanguage(settingsSession().settings);
     files::removeStaleTemporaryFiles(files::directoryOf(files::programPath())); // the picture's folder
@@ -87,7 +89,7 @@ bool Shell::startUp(int& argc, char** argv)
     state_ = {};
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred))
-        return false;
+        return base::Failure{base::Fault::noDisplay, "the window could not be made"};
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     labelKeys();
@@ -96,7 +98,7 @@ bool Shell::startUp(int& argc, char** argv)
         showNotice(state_.status, note);
     startDirectMode(state_.status);
     orderControlsForReaders();
-    return true;
+    return {};
 }
 
 void Shell::buildKeyboard()
@@ -152,7 +154,7 @@ void Shell::showPendingWord()
     view.insertedFlags = unknown ? gui::underlined : 0;
     view.marked = latinWords(state_.line);
     view.markColour = unknownColour;
-    view.hint = emptyHint;
+    view.hint = say(emptyHint);
     gui::showLine(textDisplayId, view);
     markKeys(fits);
     speakLine(unknown);
@@ -260,7 +262,15 @@ int Shell::mainLoop()
 int run(int& argc, char** argv)
 {
     Shell shell;
-    const int status = shell.startUp(argc, argv) ? shell.mainLoop() : exitClosed;
+    const base::Result<void> started = shell.startUp(argc, argv);
+    if (!started) {
+        // With no display the window ends at once, as it would on closing; anything else
+        // is a failure to start.
+        std::fprintf(stderr, "velomarin: the window can't be opened: %s\n", started.failure().detail.c_str());
+        gui::shutdown();
+        return started.failure().fault == base::Fault::noDisplay ? exitClosed : exitFailed;
+    }
+    const int status = shell.mainLoop();
     gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;

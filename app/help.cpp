@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/language.h"
 
 #include "gui/gui.h"
 
@@ -6,32 +7,28 @@ namespace app {
 
 namespace {
 
-// Over the keys, clear of the status line, the display and the action keys below it.
-constexpr int helpX = 30, helpY = 10, helpWidth = 1250, helpHeight = 490;
+// Over the glyph and word keys, clear of the action keys, the status line and the display.
+constexpr int helpX = 5, helpY = 5, helpWidth = 1340, helpHeight = 495;
 
-constexpr char16_t helpText[] =
-    u"So schreiben Sie\n"
-    u"\n"
-    u"Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb "
-    u"markiert); Leertaste oder Eingabe setzt seine Glyphe ein. Ein Wort, das keine Taste hat, kommt als "
-    u"lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) \u2013 so schreibt man Namen: "
-    u"jan Sonja, [Sonja].\n"
-    u"\u201E.\u201C oder Umschalt+Leertaste: zwei Leerzeichen.   \u201E[\u201C und \u201E]\u201C: eine Kartusche.   "
-    u"Tab: ergänzt das Wort, wenn nur eines passt.   Escape: verwirft das getippte Wort.\n"
-    u"\n"
-    u"Cursor und Auswahl\n"
-    u"Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche.\n"
-    u"Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende "
-    u"der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles auswählen.   Mausrad: die Zeile blättern.\n"
-    u"Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.\n"
-    u"Rücktaste: das Zeichen vor dem Cursor (oder die Auswahl).   Entf: das Zeichen danach.\n"
-    u"\n"
-    u"Befehle\n"
-    u"Strg+C: kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C: macht das "
-    u"Bild der Auswahl, sonst der Zeile.   Strg+V: fügt Text ein.   Strg+Rücktaste: löscht die Zeile.\n"
-    u"Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.\n"
-    u"\n"
-    u"F1, Escape oder ein Klick hierher schließt diese Hilfe.";
+// One line each, in the window's language.
+constexpr std::u16string_view helpLines[] = {
+    german(u"So schreiben Sie"),
+    u"",
+    german(u"Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein."),
+    german(u"Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) \u2013 so schreibt man Namen: jan Sonja, [Sonja]."),
+    german(u"\u201E.\u201C oder Umschalt+Leertaste: zwei Leerzeichen.   \u201E[\u201C und \u201E]\u201C: eine Kartusche.   Tab erg\u00E4nzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort."),
+    u"",
+    german(u"Cursor und Auswahl"),
+    german(u"Klick in die Zeile setzt den Cursor, Ziehen w\u00E4hlt aus, Doppelklick w\u00E4hlt eine Glyphe oder Kartusche; das Mausrad bl\u00E4ttert die Zeile."),
+    german(u"Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum n\u00E4chsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: ausw\u00E4hlen.   Strg+A: alles."),
+    german(u"Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   R\u00FCcktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach."),
+    u"",
+    german(u"Befehle"),
+    german(u"Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V f\u00FCgt ein.   Strg+R\u00FCcktaste l\u00F6scht die Zeile."),
+    german(u"Strg+Z: r\u00FCckg\u00E4ngig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede \u00C4nderung ist ein Schritt."),
+    u"",
+    german(u"F1, Escape oder ein Klick hierher schlie\u00DFt diese Hilfe."),
+};
 
 } // namespace
 
@@ -41,8 +38,10 @@ void Shell::toggleHelp()
         gui::removeControl(helpPanelId);
         return;
     }
-    gui::addTextLabel(helpPanelId, helpX, helpY, helpWidth, helpHeight, helpText, gui::sunkenEdge | gui::opaque);
-    gui::setControlFont(helpPanelId, gui::fontHandle(typedWordFont));
+    std::u16string text;
+    for (const std::u16string_view line : helpLines)
+        text += (line.empty() ? std::u16string() : say(line)) + u"\n";
+    gui::addTextLabel(helpPanelId, helpX, helpY, helpWidth, helpHeight, text, gui::sunkenEdge | gui::opaque);
 }
 
 } // namespace app

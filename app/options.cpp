@@ -45,7 +45,7 @@ void Shell::buildOptionsMenu()
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
                          languages[i].code == currentLanguage());
     gui::addMenuItem(optionsMenuId, keyModeItem, {}, say(u"Tasten mit der Tastatur w\u00E4hlen (F6)"), false);
-    gui::addMenuItem(optionsMenuId, helpItem, {}, u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)", false);
+    gui::addMenuItem(optionsMenuId, helpItem, {}, say(u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)"), false);
 }
 
 void Shell::labelKeys()

@@ -210,17 +210,17 @@ std::u16string leftOutNotice(const std::vector<std::string>& leftOut)
 
 std::u16string unknownWordsNotice(const std::vector<std::string>& words)
 {
-    std::u16string message = words.size() == 1 ? u"Unbekanntes Wort: " : u"Unbekannte W\u00F6rter: ";
+    std::u16string named;
     for (std::size_t i = 0; i < words.size() && i < noticePieces; ++i)
-        message += (i ? u", " : u"") + latin(words[i]);
+        named += (i ? u", " : u"") + latin(words[i]);
     if (words.size() > noticePieces)
-        message += u" \u2026";
-    return message;
+        named += u" \u2026";
+    return words.size() == 1 ? say(u"Unbekanntes Wort: %1", named) : say(u"Unbekannte W\u00F6rter: %1", named);
 }
 
 std::u16string copiedNotice(std::int64_t characters)
 {
-    return u"Text kopiert: " + latin(std::to_string(characters)) + u" Zeichen";
+    return say(u"Text kopiert: %1 Zeichen", latin(std::to_string(characters)));
 }
 
 void describeKeys()

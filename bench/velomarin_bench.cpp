@@ -13,6 +13,7 @@
 #include "encode/deflate.h"
 #include "encode/picture.h"
 #include "text/glyphtext.h"
+#include "text/history.h"
 #include "typeset/typeset.h"
 
 #include <benchmark/benchmark.h>
@@ -522,6 +523,55 @@ void BM_WindowMemoryPerCharacter(benchmark::State& state)
                    " B held after the picture, " + std::to_string(std::lround(peak)) + " B peak while making it");
 }
 BENCHMARK(BM_WindowMemoryPerCharacter)->Arg(1000)->Arg(4000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// --- (h) The editing history's memory ---------------------------------------------------
+
+// A 100,000-character line with 10,000 steps of history: a paste of 90,002 glyphs, 9,998
+// glyphs typed at places all over the line, a clear, and its undo. The heap the history
+// holds beyond the line itself, against what a copy of the line per step would take. The
+// bound docs/using.md states: 2.5 MB.
+void BM_HistoryMemory(benchmark::State& state)
+{
+    constexpr std::size_t characters = 100000, steps = 10000;
+    double held = 0, lineBytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        text::GlyphText line;
+        text::Selection selection;
+        text::History history;
+        std::mt19937 random(lineSeed);
+        std::uniform_int_distribution<int> low(0xDD00, 0xDD87);
+        text::GlyphText pasted;
+        const std::size_t typedSteps = steps - 2; // the paste and the clear are the other two
+        for (std::size_t i = 0; i < characters - typedSteps; ++i)
+            pasted += text::glyphChar(low(random));
+        history.change(line, selection, 0, 0, std::move(pasted));
+        for (std::size_t i = 0; i < typedSteps; ++i) {
+            const std::size_t at = 2 * std::uniform_int_distribution<std::size_t>(0, line.size() / 2)(random);
+            selection = {at, at};
+            history.change(line, selection, at, at, text::glyphChar(low(random)));
+        }
+        history.change(line, selection, 0, line.size(), {});
+        history.undo(line, selection);
+        const std::size_t after = heapInUse();
+        lineBytes = static_cast<double>(line.capacity() * sizeof(char16_t));
+        held = static_cast<double>(after - before) - lineBytes;
+        if (text::charCount(line) != static_cast<std::int64_t>(characters) ||
+            history.undoSteps() + history.redoSteps() != steps) {
+            state.SkipWithError("the line or its history is not what was made");
+            return;
+        }
+        benchmark::DoNotOptimize(line.data());
+    }
+    const double copies = static_cast<double>(steps) * lineBytes;
+    state.counters["history_MB"] = held / 1e6;
+    state.counters["per_step_B"] = held / static_cast<double>(steps);
+    state.counters["copies_MB"] = copies / 1e6;
+    state.SetLabel("history of " + std::to_string(steps) + " steps over " + std::to_string(characters) +
+                   " characters: " + std::to_string(std::lround(held / 1e3)) + " kB (bound 2500 kB; a copy per step: " +
+                   std::to_string(std::lround(copies / 1e6)) + " MB)");
+}
+BENCHMARK(BM_HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

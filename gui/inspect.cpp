@@ -279,6 +279,12 @@ std::optional<int> lineCursorX(int id, std::size_t offset)
     return static_cast<int>(std::lround(*x)) + w->x();
 }
 
+std::u16string lineHint(int id)
+{
+    const LabelContent* content = labelContent(control(id));
+    return content ? content->hint : std::u16string();
+}
+
 bool pressKey(const KeyPress& key)
 {
     QWidget* target = focusTarget();

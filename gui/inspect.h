@@ -55,6 +55,8 @@ bool dragFrom(int x, int y, int toX, int toY);
 // Where a line display draws its cursor before the text's unit at the offset, in the
 // window's client area; nothing for no line display.
 std::optional<int> lineCursorX(int id, std::size_t offset);
+// What a line display shows while it is empty.
+std::u16string lineHint(int id);
 // A key press delivered as the platform delivers it, to the window's focus.
 bool pressKey(const KeyPress& key);
 // Text committed by an input method, which ends what it composed.

@@ -38,7 +38,7 @@ public:
     void showView(const LineView& view)
     {
         view_ = view;
-        content_ = {view.text, view.inserted, view.insertedColour, view.insertedFlags};
+        content_ = {view.text, view.inserted, view.insertedColour, view.insertedFlags, view.hint};
         // Laid out when next drawn or asked: a burst of clicks changes it many times
         // between two paints, and a long line costs its shaping each time.
         stale_ = true;

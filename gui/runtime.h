@@ -32,6 +32,7 @@ struct LabelContent {
     std::u16string trailer;
     std::uint32_t trailerColour = 0;
     std::uint32_t trailerFlags = 0;
+    std::u16string hint; // a line display's, while it is empty
 };
 
 // The property that names a menu item by its id (addMenuItem).

@@ -283,6 +283,33 @@ TEST(TypesetterInput, standardInputGivesThePictureOfTheSameArguments)
     EXPECT_EQ(pngcheck::readFile(dir / "crlf.png"), expected);
 }
 
+// Without --latin a word no key has is refused; with it, its letters are set as the
+// window sets them, one shaped unit and not letter by letter.
+TEST(TypesetterInput, latinTakesUnknownWordsAsTheirLetters)
+{
+    TempDir dir;
+    const Outcome refused = typesetter(dir, "-o " + (dir / "refused.png") + " 'jan Sonja li pona'");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.errors.find("\"Sonja\""), std::string::npos) << refused.errors;
+    EXPECT_FALSE(std::filesystem::exists(dir / "refused.png"));
+    for (const std::string text : {"jan Sonja li pona", "[Sonja Ana]"}) {
+        const Outcome run = typesetter(dir, "--latin -o " + (dir / "latin.png") + " '" + text + "'");
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const auto parsed = app::parseTokiPona(text, app::UnknownWords::latin);
+        ASSERT_TRUE(std::holds_alternative<text::GlyphText>(parsed));
+        const auto picture = program::typesetLine(std::get<text::GlyphText>(parsed));
+        ASSERT_TRUE(picture) << text;
+        EXPECT_EQ(pngcheck::readFile(dir / "latin.png"), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png))
+            << text;
+    }
+    // "Sonja" set as one string is narrower than five letters 5 columns apart.
+    program::Typesetter& tools = program::typesetter();
+    const auto one = typeset::pictureSize({u"Sonja"}, {}, tools.font, tools.inks);
+    const auto apart = typeset::pictureSize({u"S o n j a"}, {}, tools.font, tools.inks);
+    ASSERT_TRUE(one && apart);
+    EXPECT_LT(one->width, apart->width);
+}
+
 TEST(TypesetterInput, invalidUtf8IsRefusedWithItsOffset)
 {
     TempDir dir;

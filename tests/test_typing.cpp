@@ -1,8 +1,12 @@
+#include "app/options.h"
 #include "app/textinput.h"
 #include "app/typing.h"
+#include "files/files.h"
+#include "pngcheck.h"
 #include "program.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -46,6 +50,7 @@ std::vector<gui::KeyPress> pressesOf(const std::string& keys)
         {"<C-z>", {gui::Key::character, 'z', gui::controlModifier, u""}},
         {"<C-S-z>", {gui::Key::character, 'z', gui::controlModifier | gui::shiftModifier, u""}},
         {"<C-y>", {gui::Key::character, 'y', gui::controlModifier, u""}},
+        {"<f1>", {gui::Key::help, 0, 0, u""}},
     };
     std::vector<gui::KeyPress> presses;
     for (std::size_t at = 0; at < keys.size(); ++at) {
@@ -513,6 +518,81 @@ TEST_F(Typing, tooltipsAndAccessibleNames)
             EXPECT_FALSE(gui::inspect::controlTooltip(id).empty()) << "key " << id;
         }
     }
+}
+
+// The picture velomarin-typeset makes of the text, as a script runs it.
+std::vector<std::uint8_t> typesetterPicture(const std::string& arguments)
+{
+    TempDir dir;
+    const std::string file = dir / "typeset.png";
+    const std::string command = std::string(TYPESETTER) + " -o " + file + " " + arguments;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return pngcheck::readFile(file);
+}
+
+std::vector<std::uint8_t> windowPicture()
+{
+    return pngcheck::readFile(files::directoryOf(files::programPath()) + app::pictureFileName);
+}
+
+// What the picture key sets is what the display shows selected, or the whole line with
+// the cursor back at its end, as before there was a cursor; Latin words as --latin reads
+// them.
+TEST_F(Typing, thePictureIsTheTypesettersOfTheSameCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::string typesetterArguments;
+    };
+    for (const Case& c :
+         {Case{"selection", "toki pona. mi moku e kili<space><home><C-right><right><right><S-right><S-right><C-enter>",
+               "'mi moku'"},
+          Case{"selectionByDrag", "toki pona. mi moku<space>@2-8<C-enter>", "'pona. mi'"},
+          Case{"cursorBackAtTheEnd", "toki pona. mi moku e kili<space><home><right><S-right><left><end><C-enter>",
+               "'toki pona. mi moku e kili'"},
+          Case{"latinWords", "jan Sonja li pona. [Sonja] Ana<space><C-enter>", "--latin 'jan Sonja li pona. [Sonja] Ana'"}}) {
+        SCOPED_TRACE(c.name);
+        program::clearLine();
+        std::size_t at = 0;
+        // Tokens for the pointer stand alone, separated by spaces from the keys.
+        while (at < c.keys.size()) {
+            const std::size_t pointer = c.keys.find('@', at);
+            if (pointer == std::string::npos) {
+                press(c.keys.substr(at));
+                break;
+            }
+            press(c.keys.substr(at, pointer - at));
+            const std::size_t end = c.keys.find('<', pointer);
+            press(c.keys.substr(pointer, end - pointer));
+            at = end;
+        }
+        EXPECT_TRUE(windowPicture() == typesetterPicture(c.typesetterArguments));
+    }
+}
+
+// What the window tells: a copy by its length, a word taken as letters by its name; the
+// rules on F1 or the options menu, over the keys until closed; a hint in the empty line.
+TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
+{
+    press("mi olinn sina<space><C-c>");
+    EXPECT_EQ(statusWords(), u"Text kopiert: 7 Zeichen");
+    press("<C-a><del>pona olinn<space>");
+    EXPECT_EQ(statusWords(), u"Unbekanntes Wort: olinn");
+    for (const std::string open : {"<f1>", "menu"}) {
+        if (open == "menu")
+            program::shell().dispatch(app::helpItem); // as the options menu's item sends it
+        else
+            press(open);
+        ASSERT_TRUE(gui::controlExists(app::helpPanelId)) << open;
+        const std::u16string rules = gui::inspect::controlText(app::helpPanelId);
+        for (const std::u16string_view shortcut : {u"Strg+Z", u"Strg+A", u"Entf", u"jan Sonja"})
+            EXPECT_NE(rules.find(shortcut), std::u16string::npos) << open;
+        press(open == "<f1>" ? "<esc>" : "<f1>");
+        EXPECT_FALSE(gui::controlExists(app::helpPanelId)) << open;
+    }
+    program::clearLine();
+    EXPECT_FALSE(gui::inspect::lineHint(app::textDisplayId).empty());
 }
 
 } // namespace

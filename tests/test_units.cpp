@@ -70,7 +70,33 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"nonJoinerKeepsApart", {{a}, {none, zwnj}, {stack}, {ala}}},
         UnitCase{"joinerNextToASpace", {{a}, {stack}, {space}, {none, zwj}, {ala}}},
         UnitCase{"selectorsStayWithTheirGlyph", {{none, fe01}, {a, fe01}, {ala, fe01, stack, sike}}},
-        UnitCase{"arrowsPointNiOnly", {{ni, arrowRight}, {a}, {arrowRight}}}),
+        UnitCase{"arrowsPointNiOnly", {{ni, arrowRight}, {a}, {arrowRight}}},
+        UnitCase{"aLatinWordIsOneUnit", {{a}, {U'S', U'o', U'n', U'j', U'a'}, {space}, {U'A', U'n'}, {ala}}},
+        UnitCase{"aLatinWordInACartouche", {{start, U'A', U'n', U'a', end}, {a}}}),
     [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
+
+// Where the cursor may stand: between the characters, but never inside a glyph with
+// what acts on it, nor inside a joined pair; a cartouche and a Latin word may be entered.
+TEST(CursorSteps, stepOverJoinedPairsAndIntoCartouches)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<char32_t>> steps;
+    };
+    for (const Case& c : {Case{"joinedPairs", {{a, stack, ala}, {sike}, {ala, zwj, sike, scale, a}}},
+                          Case{"cartouche", {{start}, {a}, {ala, fe01}, {end}}},
+                          Case{"latinWord", {{U'A'}, {U'n'}, {space}, {ni, arrowRight}}},
+                          Case{"aLoneJoinerIsAStep", {{a}, {space}, {zwj}, {ala, longExtension}}}}) {
+        GlyphText line;
+        std::vector<text::Unit> expected;
+        for (const auto& step : c.steps) {
+            const std::size_t offset = line.size();
+            for (const char32_t cp : step)
+                line += text::fromCodePoint(cp);
+            expected.push_back({offset, line.size() - offset});
+        }
+        EXPECT_EQ(text::cursorSteps(line), expected) << c.name;
+    }
+}
 
 } // namespace

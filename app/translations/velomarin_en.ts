@@ -216,6 +216,74 @@
         <translation>Pasting into the other program failed.</translation>
     </message>
     <message>
+        <source>Unbekanntes Wort: %1</source>
+        <translation>Unknown word: %1</translation>
+    </message>
+    <message>
+        <source>Unbekannte Wörter: %1</source>
+        <translation>Unknown words: %1</translation>
+    </message>
+    <message>
+        <source>Text kopiert: %1 Zeichen</source>
+        <translation>Text copied: %1 characters</translation>
+    </message>
+    <message>
+        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
+        <translation>Type Toki Pona or click the keys · F1 or Options → Help: how it works</translation>
+    </message>
+    <message>
+        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
+        <translation>Help: typing and shortcuts (F1)</translation>
+    </message>
+    <message>
+        <source>So schreiben Sie</source>
+        <translation>How to write</translation>
+    </message>
+    <message>
+        <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
+        <translation>Click the keys or type Toki Pona: letters build a word (grey at the cursor, its keys marked in amber); Space or Enter puts its glyph in.</translation>
+    </message>
+    <message>
+        <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) – so schreibt man Namen: jan Sonja, [Sonja].</source>
+        <translation>A word that no key has goes in as its Latin letters (red, with a dotted underline): that is how names are written, jan Sonja, [Sonja].</translation>
+    </message>
+    <message>
+        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
+        <translation>“.” or Shift+Space: two spaces.   “[” and “]”: a cartouche.   Tab completes the word when only one fits.   Escape drops the word being typed.</translation>
+    </message>
+    <message>
+        <source>Cursor und Auswahl</source>
+        <translation>The cursor and the selection</translation>
+    </message>
+    <message>
+        <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
+        <translation>A click in the line puts the cursor there, a drag selects, a double-click selects a glyph or a cartouche; the mouse wheel scrolls the line.</translation>
+    </message>
+    <message>
+        <source>Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles.</source>
+        <translation>Left/Right: one character.   Ctrl+arrow: to the next space.   Home/End: the line's start and end.   With Shift: select.   Ctrl+A: all.</translation>
+    </message>
+    <message>
+        <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
+        <translation>What you type or click goes in at the cursor and replaces the selection.   Backspace: the character before it (or the selection).   Delete: the one after it.</translation>
+    </message>
+    <message>
+        <source>Befehle</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V fügt ein.   Strg+Rücktaste löscht die Zeile.</source>
+        <translation>Ctrl+C copies the selection, else the line, as text.   Ctrl+Return or Ctrl+Shift+C makes its picture.   Ctrl+V pastes.   Ctrl+Backspace clears the line.</translation>
+    </message>
+    <message>
+        <source>Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.</source>
+        <translation>Ctrl+Z: undo.   Ctrl+Shift+Z or Ctrl+Y: redo.   Every change is one step.</translation>
+    </message>
+    <message>
+        <source>F1, Escape oder ein Klick hierher schließt diese Hilfe.</source>
+        <translation>F1, Escape or a click here closes this help.</translation>
+    </message>
+    <message>
         <source>Kartusche Anfang</source>
         <translation>cartouche start</translation>
     </message>

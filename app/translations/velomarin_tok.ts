@@ -216,6 +216,74 @@
         <translation>pana lon ilo ante li pakala.</translation>
     </message>
     <message>
+        <source>Unbekanntes Wort: %1</source>
+        <translation>nimi sin: %1</translation>
+    </message>
+    <message>
+        <source>Unbekannte Wörter: %1</source>
+        <translation>nimi sin mute: %1</translation>
+    </message>
+    <message>
+        <source>Text kopiert: %1 Zeichen</source>
+        <translation>linja li lon poki: sitelen %1</translation>
+    </message>
+    <message>
+        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
+        <translation>o sitelen e toki pona, anu o luka e nena · F1 anu ante → sona: nasin</translation>
+    </message>
+    <message>
+        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
+        <translation>sona: nasin sitelen (F1)</translation>
+    </message>
+    <message>
+        <source>So schreiben Sie</source>
+        <translation>nasin sitelen</translation>
+    </message>
+    <message>
+        <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
+        <translation>o luka e nena, anu o sitelen e toki pona: sitelen Lasina li kama nimi (ona li lon sinpin pi linja lili, nena ona li jelo); nena lupa anu nena Enter li pana e sitelen pona ona.</translation>
+    </message>
+    <message>
+        <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) – so schreibt man Namen: jan Sonja, [Sonja].</source>
+        <translation>nimi pi nena ala li kama lon linja kepeken sitelen Lasina (ona li loje): ni li nasin pi nimi jan, jan Sonja, [Sonja].</translation>
+    </message>
+    <message>
+        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
+        <translation>“.” anu Shift+lupa: lupa tu.   “[” en “]”: sitelen pi nimi jan.   Tab li pini e nimi.   Escape li weka e nimi ni.</translation>
+    </message>
+    <message>
+        <source>Cursor und Auswahl</source>
+        <translation>linja lili en kulupu</translation>
+    </message>
+    <message>
+        <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
+        <translation>luka lon linja li tawa e linja lili, luka tawa li kulupu e sitelen, luka tu li kulupu e sitelen wan anu nimi jan; sike pi ilo luka li tawa e linja.</translation>
+    </message>
+    <message>
+        <source>Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles.</source>
+        <translation>nena poka: sitelen wan.   Ctrl+nena poka: tawa lupa kama.   Home/End: open/pini linja.   Shift: kulupu.   Ctrl+A: ale.</translation>
+    </message>
+    <message>
+        <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
+        <translation>sitelen sin li kama lon linja lili, li weka e kulupu.   Backspace: weka e sitelen monsi.   Delete: weka e sitelen sinpin.</translation>
+    </message>
+    <message>
+        <source>Befehle</source>
+        <translation>pali</translation>
+    </message>
+    <message>
+        <source>Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V fügt ein.   Strg+Rücktaste löscht die Zeile.</source>
+        <translation>Ctrl+C li pana e kulupu anu linja tawa poki.   Ctrl+Enter anu Ctrl+Shift+C li pali e sitelen lukin.   Ctrl+V li kama jo.   Ctrl+Backspace li weka e linja.</translation>
+    </message>
+    <message>
+        <source>Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.</source>
+        <translation>Ctrl+Z: ante monsi.   Ctrl+Shift+Z anu Ctrl+Y: ante sin.   ante ale li tenpo wan.</translation>
+    </message>
+    <message>
+        <source>F1, Escape oder ein Klick hierher schließt diese Hilfe.</source>
+        <translation>F1 anu Escape anu luka lon ni li pini e sona ni.</translation>
+    </message>
+    <message>
         <source>Kartusche Anfang</source>
         <translation>open nimi</translation>
     </message>

@@ -24,6 +24,8 @@ from xsession import poll  # noqa: E402
 
 # The characters of the words typed here, written out on their own.
 A, TOKI, PONA, MI, MOKU = "\U000F1900", "\U000F196C", "\U000F1954", "\U000F1934", "\U000F1936"
+KILI = "\U000F191A"
+LONG_WORDS = ("toki", "pona", "mi", "moku", "sina", "li", "e", "ona")
 # Glyph keys of the words that "ko" can still become: ko, kon, kokosila; and two it can't.
 KO_KEYS, OTHER_KEYS = (28, 29, 132), (30, 27)
 STATUS_LINE_RECT = (30, 565, 860, 24)  # where the window says what was left out
@@ -149,6 +151,72 @@ def case_paste(case):
     check_copied(session, program, A + MI + MOKU + TOKI, "'a' typed and 'mi moku \u263a toki' pasted")
 
 
+def pending_columns(client):
+    """The display's columns (client x) that show the pending word and nothing else: some
+    of its grey, and nothing as dark as a glyph's ink (its edges are grey too)."""
+    x, y, w, h = DISPLAY_RECT
+    crop = client.crop((x + 3, y + 3, x + w - 3, y + h - 3)).convert("L")
+    data = crop.load()
+    columns = []
+    for i in range(crop.width):
+        values = [data[i, j] for j in range(crop.height)]
+        if min(values) > 90 and sum(1 for v in values if v < 170) >= 2:
+            columns.append(x + 3 + i)
+    return columns
+
+
+def case_long_line(case):
+    """80 words typed: the line scrolls, and the last glyph and the word still pending stay
+    in sight. A click in the middle of the line puts the next word there; Ctrl+Backspace
+    then Ctrl+Z brings the line back. F1 shows the rules, Escape closes them."""
+    session = case.session
+    program = case.start()
+    activate(program)
+    words = [LONG_WORDS[i % len(LONG_WORDS)] for i in range(80)]
+    type_keys(program, " ".join(words))
+    x, y, w, h = DISPLAY_RECT
+    shown = [None]
+
+    def pending_in_sight():
+        shown[0] = program.screenshot_client(case.artefact("long-line"))
+        columns = pending_columns(shown[0])
+        return len(columns) > 10 and columns[-1] > x + w * 3 / 4
+
+    check(poll(pending_in_sight, SCREEN_TIMEOUT, 0.1),
+          "the word being typed is not in sight at the end of a long line (see %s)" % case.artefact("long-line"))
+    # The pending word's first column: the start of the last run of its columns.
+    columns = pending_columns(shown[0])
+    first = len(columns) - 1
+    while first > 0 and columns[first - 1] >= columns[first] - 6:
+        first -= 1
+    crop = shown[0].crop((max(x + 2, columns[first] - 60), y + 2, columns[first], y + h - 2)).convert("L")
+    check(min(crop.getdata()) < 80, "no glyph just before the pending word (see %s)" % case.artefact("long-line"))
+
+    line = copied_with_ctrl_c(session, program).decode("utf-8")
+    check(len(line) == 80, "80 words typed gave %d characters" % len(line))
+    program.session.run(["xdotool", "mousemove", "--window", program.window,
+                         str(program.scaled(x + w // 2)[0]), str(program.scaled(y + h // 2)[0]), "click", "1"])
+    type_keys(program, "kili ")
+    edited = copied_with_ctrl_c(session, program).decode("utf-8")
+    at = edited.find(KILI)
+    check(0 < at < len(edited) - 1 and edited[:at] + edited[at + 1:] == line,
+          "the word typed after a click in the middle went to %d of %d characters" % (at, len(edited)))
+    type_keys(program, keys=["ctrl+BackSpace"])
+    check_copied(session, program, "", "Ctrl+Backspace")
+    type_keys(program, keys=["ctrl+z"])
+    check_copied(session, program, edited, "Ctrl+Z after Ctrl+Backspace")
+
+    # F1: the rules over the keys (the last word key, below their text, is hidden),
+    # until Escape.
+    covered = FIRST_WORD_KEY + 149
+    type_keys(program, keys=["F1"])
+    check(poll(lambda: not program.has_ink(program.screenshot_client(case.artefact("help")), covered),
+               SCREEN_TIMEOUT, 0.1), "F1 did not show the help over the keys (see %s)" % case.artefact("help"))
+    type_keys(program, keys=["Escape"])
+    check(poll(lambda: program.has_ink(program.screenshot_client(), covered), SCREEN_TIMEOUT, 0.1),
+          "Escape did not close the help")
+
+
 # --- paste from an owner that is slow, silent or gives up halfway -----------------------
 
 CLICK_ANSWERED_WITHIN = 0.2  # seconds: the window handles a click that soon, also during a paste
@@ -203,6 +271,7 @@ def copy_text(session, program):
 
 
 CASES = [
+    ("long-line", case_long_line),
     ("typed-sentence", case_typed_sentence),
     ("marked-keys", case_marked_keys),
     ("paste", case_paste),
