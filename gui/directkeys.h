@@ -28,7 +28,7 @@ public:
     // Where the toolkit can't set the clipboard itself (a window that is never focused
     // gets no serial for it), the sender offers these bytes by type; false when it can't.
     using Selection = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
-    virtual bool offerSelection(Selection) { return true; }
+    virtual bool offerSelection(Selection) { return false; }
 };
 
 // Called by makeWindow before the window is first shown: direct mode switched on before
