@@ -218,6 +218,10 @@ DirectOutcome pasteInto()
             }
         if (!d.sender->offerSelection(std::move(selection)))
             return DirectOutcome::failed;
+    } else if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        // Qt keeps its requests until its loop runs: the program pasting must find the
+        // picture's owner already there.
+        syncDisplay(x11->display());
     }
     return sent(d.sender->paste());
 }

@@ -46,6 +46,9 @@ std::unique_ptr<KeySender> openX11KeySender();
 // Adds WM_TAKE_FOCUS to the X window's protocols or takes it away, through the Xlib
 // display the caller shares (so that it comes after the caller's own requests).
 bool offerTakeFocus(void* sharedDisplay, unsigned long window, bool offered);
+// Waits until the X server has carried out everything sent on the shared display (the
+// clipboard's new owner, before the paste shortcut goes out on a connection of our own).
+bool syncDisplay(void* sharedDisplay);
 
 // Which borrowed keycode carries which key symbol. A keycode is given a new symbol only
 // when it is the least recently used, so that a program still reading the keys sent
