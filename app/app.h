@@ -96,11 +96,13 @@ private:
     // and put on the clipboard, each step whatever became of the one before; then its
     // image slot is freed, as the three keep what they need of it.
     void deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png);
-    void showPreview(const typeset::PageLayout& layout);
+    void showPreview(const typeset::PageLayout& layout, std::optional<int> scrolledTo = std::nullopt);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 
     WindowState state_;
+    // The last picture's layout, for the slices of the preview as it scrolls.
+    std::optional<typeset::SetText> previewPicture_;
     // What the picture is typeset with. Without the installed font its slot stays empty,
     // and the platform draws what it can.
     typeset::GlyphFont glyphFont_{glyphsLargeFont, {}};

@@ -103,13 +103,15 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
     try {
         // The picture goes straight from its layout into its PNG, row by row: the window
         // never holds it whole, only the part the preview shows.
-        const base::Result<typeset::SetText> set = typeset::setLines({line}, typeset::Setting{}, glyphFont_, inks_);
+        previewPicture_.reset();
+        base::Result<typeset::SetText> set = typeset::setLines({line}, typeset::Setting{}, glyphFont_, inks_);
         // The ink file has them now; the window need not hold them between pictures.
         inks_.forget();
         // As large as an image may be, as the typesetter's pictures are.
         base::Result<std::vector<std::uint8_t>> png = set ? typeset::picturePng(set->layout) : set.failure();
         if (png) {
-            deliverPicture(set->layout, std::move(*png));
+            previewPicture_ = std::move(*set);
+            deliverPicture(previewPicture_->layout, std::move(*png));
             return true;
         }
         gui::removeControl(previewId);

@@ -5,6 +5,7 @@
 #include "gui/gui.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,27 +38,37 @@ void Shell::deliverPicture(const typeset::PageLayout& layout, std::vector<std::u
     gui::returnFreeMemory();
 }
 
-// The preview holds only the part of the picture the window can show.
-void Shell::showPreview(const typeset::PageLayout& layout)
+// The preview holds only the part of the picture the window can show; a wider one
+// scrolls, and each scroll brings the slice then in sight.
+void Shell::showPreview(const typeset::PageLayout& layout, std::optional<int> scrolledTo)
 {
     const typeset::RowComposer composer(layout);
     const gui::ViewRoom room = gui::imageViewRoom(previewX, previewY);
     const int width = composer.ok() ? std::clamp(room.width, 1, composer.width()) : 1;
     const int height = composer.ok() ? std::clamp(room.height, 1, composer.height()) : 1;
+    const int offset = composer.ok() ? std::clamp(scrolledTo.value_or(0), 0, composer.width() - width) : 0;
     bool made = composer.ok() && gui::makeImage(pictureSlot, width, height);
-    std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(composer.width()) : 0);
+    std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(width) : 0);
     for (int y = 0; made && y < height; ++y) {
-        composer.row(y, row.data());
+        composer.row(y, offset, width, row.data());
         made = gui::putPixels(pictureSlot, 0, y, width, 1, row.data());
     }
-    gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(),
-                             made ? gui::imageHandle(pictureSlot) : nullptr);
+    const gui::ImageHandle part = made ? gui::imageHandle(pictureSlot) : nullptr;
+    if (scrolledTo) {
+        gui::showImageViewPart(previewId, offset, part);
+    } else if (composer.ok() && composer.width() > width) {
+        gui::addScrollingImageView(previewId, previewX, previewY, composer.width(), composer.height(), offset, part);
+    } else {
+        gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(), part);
+    }
     gui::dropImage(pictureSlot);
-    namePreview(composer.ok() ? composer.width() : 0, composer.ok() ? composer.height() : 0);
+    if (!scrolledTo)
+        namePreview(composer.ok() ? composer.width() : 0, composer.ok() ? composer.height() : 0);
 }
 
 void Shell::showBlankPreview()
 {
+    previewPicture_.reset();
     gui::removeControl(previewId);
     gui::dropImage(pictureSlot);
     // Without an image there is nothing to draw on or to show.
