@@ -17,6 +17,7 @@
 #include "typeset/install.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace app {
 
@@ -71,10 +72,11 @@ std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin
 
 } // namespace
 
-bool Shell::startUp(int& argc, char** argv)
+base::Result<void> Shell::startUp(int& argc, char** argv)
 {
     gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
-    gui::start(argc, argv);
+    if (base::Result<void> started = gui::start(argc, argv); !started)
+        return started;
     const SettingsProblem settingsProblem = startSettings();
     startLanguage(settingsSession().settings);
     files::removeStaleTemporaryFiles(files::directoryOf(files::programPath())); // the picture's folder
@@ -85,9 +87,10 @@ bool Shell::startUp(int& argc, char** argv)
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};
+    prepareDirectMode();
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred))
-        return false;
+        return base::Failure{base::Fault::noDisplay, "the window could not be made"};
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     labelKeys();
@@ -96,7 +99,7 @@ bool Shell::startUp(int& argc, char** argv)
         showNotice(state_.status, note);
     startDirectMode(state_.status);
     orderControlsForReaders();
-    return true;
+    return {};
 }
 
 void Shell::buildKeyboard()
@@ -264,7 +267,15 @@ int Shell::mainLoop()
 int run(int& argc, char** argv)
 {
     Shell shell;
-    const int status = shell.startUp(argc, argv) ? shell.mainLoop() : exitClosed;
+    const base::Result<void> started = shell.startUp(argc, argv);
+    if (!started) {
+        // With no display the window ends at once, as it would on closing; anything else
+        // is a failure to start.
+        std::fprintf(stderr, "velomarin: the window can't be opened: %s\n", started.failure().detail.c_str());
+        gui::shutdown();
+        return started.failure().fault == base::Fault::noDisplay ? exitClosed : exitFailed;
+    }
+    const int status = shell.mainLoop();
     gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;

@@ -22,14 +22,15 @@ constexpr char pictureFileName[] = "vavazoduv.png";
 
 constexpr int exitClosed = 0;        // the window closed, or SIGTERM or SIGHUP
 constexpr int exitInterrupted = 130; // SIGINT, as shells report it
+constexpr int exitFailed = 1;        // the platform could not start
 
 // The window and what it keeps: it turns each event into intents, carries them out on
 // its state and alone refreshes what the window shows of it.
 class Shell {
 public:
     // Everything before the main loop: fonts, the window, the display and the keyboard.
-    // False when the window can't be opened.
-    bool startUp(int& argc, char** argv);
+    // Why not, when the window can't be opened.
+    base::Result<void> startUp(int& argc, char** argv);
     // Runs until the user asks to close the window or a signal ends it; the exit code.
     int mainLoop();
     // What the main loop does with one event from nextEvent: the exit code when it ends

@@ -51,7 +51,7 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
     }
     if (folder.empty())
         return {std::string(fileName), base::Failure{base::Fault::noPermission, std::string(fileName)}, true};
-    PictureSaved saved{folder + std::string(fileName)};
+    PictureSaved saved{folder + std::string(fileName), {}};
     saved.written = png.empty() ? base::Failure{base::Fault::noImage, saved.path}
                                 : files::writeWholeFile(saved.path, png, files::PathRule::replaceLink);
     return saved;

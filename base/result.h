@@ -22,6 +22,9 @@ enum class Fault {
     tooWide,  // detail: the size the picture would have, "WIDTH x HEIGHT" in pixels
     tooTall,  // the same
     noMemory, // detail: the size, when it was known
+    // Why a program could not start.
+    noDisplay,   // nothing to open a window on
+    cannotStart, // the platform could not start: the detail says why
 };
 
 struct Failure {

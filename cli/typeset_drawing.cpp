@@ -20,7 +20,8 @@ std::optional<typeset::GlyphFont> start(const char* program, double dpi, int fon
     argv[0] = name.data();
     // Every character accepted is in the glyph font, so no system font is needed: the
     // headless runtime takes the font configuration beside the program, which names none.
-    gui::start(argc, argv, gui::Mode::headless, dpi);
+    if (!gui::start(argc, argv, gui::Mode::headless, dpi))
+        return std::nullopt;
     return typeset::installGlyphFont({fontSlot});
 }
 

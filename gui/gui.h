@@ -77,7 +77,11 @@ constexpr int fontProofQuality = 16;
 // program NAME when there is one. Its images are made for a display of headlessDpi.
 enum class Mode { windows, headless };
 constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
-bool start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
+// Started, or why not: no display to open windows on (base::Fault::noDisplay), or the
+// platform could not be reached for want of resources (base::Fault::cannotStart). What
+// Qt itself meets on the way still ends the process (with exit code 0 when there is no
+// display, else 1): Qt does not return from a failure to start.
+base::Result<void> start(int& argc, char** argv, Mode mode = Mode::windows, double headlessDpi = standardDpi);
 // How the desktop knows the windows' program, set before start(): the name of its
 // desktop entry without ".desktop" (under Wayland also its app id), and its icon as PNGs
 // of several sizes, which its windows carry (_NET_WM_ICON on X11). The bytes must live

@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <xcb/xcb.h>
 #include <cmath>
 #include <csignal>
 #include <malloc.h>
@@ -126,6 +129,47 @@ void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& messag
     std::fprintf(stderr, "%s: could not start %s\n", program_invocation_short_name,
                  startingHeadless ? "drawing without a display" : "the window");
     std::_Exit(1);
+}
+
+// What keeps the window's platform from its display, found before Qt tries, as Qt ends
+// the process when it can't connect: no display named, or an X11 display that can't be
+// reached. What else goes wrong (a Wayland display, a plugin that can't be loaded) is
+// left to endOnFatal.
+std::optional<base::Failure> displayProblem()
+{
+    const char* const chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = chosen ? chosen : "";
+    const bool onDisplay = platform.empty() || platform.rfind("xcb", 0) == 0 || platform.rfind("wayland", 0) == 0;
+    if (!onDisplay)
+        return std::nullopt;
+    if (noDisplayNamed())
+        return base::Failure{base::Fault::noDisplay, "neither DISPLAY nor WAYLAND_DISPLAY names a display"};
+    const char* const wayland = std::getenv("WAYLAND_DISPLAY");
+    if (platform.rfind("xcb", 0) != 0 && (!platform.empty() || (wayland && *wayland)))
+        return std::nullopt;
+    // libxcb is what Qt's X11 platform connects with: loaded here, it stays for Qt.
+    void* const library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    const auto connect = library ? reinterpret_cast<decltype(&::xcb_connect)>(::dlsym(library, "xcb_connect")) : nullptr;
+    const auto hasError = library ? reinterpret_cast<decltype(&::xcb_connection_has_error)>(
+                                        ::dlsym(library, "xcb_connection_has_error"))
+                                  : nullptr;
+    const auto disconnect =
+        library ? reinterpret_cast<decltype(&::xcb_disconnect)>(::dlsym(library, "xcb_disconnect")) : nullptr;
+    if (!connect || !hasError || !disconnect)
+        return std::nullopt;
+    errno = 0;
+    xcb_connection_t* const connection = connect(nullptr, nullptr);
+    const int error = errno;
+    const bool failed = hasError(connection) != 0;
+    disconnect(connection);
+    if (!failed)
+        return std::nullopt;
+    const char* const display = std::getenv("DISPLAY");
+    const std::string what = std::string("could not connect to display ") + (display ? display : "");
+    // Out of descriptors, connecting fails as if there were no display: it is not that.
+    if (shortOfResources(error))
+        return base::Failure{base::Fault::cannotStart, what + ": " + std::strerror(error)};
+    return base::Failure{base::Fault::noDisplay, what};
 }
 
 // SIGTERM, SIGHUP and SIGINT end the window as a close does, once the command under way
@@ -275,10 +319,13 @@ QIcon applicationIcon(const std::vector<std::span<const std::uint8_t>>& pngs)
 
 } // namespace
 
-bool start(int& argc, char** argv, Mode mode, double headlessDpi)
+base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
 {
     if (runtime().application)
-        return true;
+        return {};
+    if (mode == Mode::windows)
+        if (std::optional<base::Failure> problem = displayProblem())
+            return *problem;
     runtime().headlessDpi = headlessDpi > 0 ? headlessDpi : standardDpi;
     if (mode == Mode::headless)
         prepareHeadless();
@@ -319,7 +366,7 @@ bool start(int& argc, char** argv, Mode mode, double headlessDpi)
         if (const QIcon icon = applicationIcon(runtime().iconPngs); !icon.isNull())
             QGuiApplication::setWindowIcon(icon);
     }
-    return true;
+    return {};
 }
 
 void shutdown()

@@ -1,6 +1,7 @@
 // The window and its controls on Qt Widgets. Linked in, this part makes start() open
 // a QApplication for them; a program without windows (the typesetter) links none of it.
 #include "gui/gui.h"
+#include "gui/directkeys.h"
 #include "gui/paste.h"
 #include "gui/runtime.h"
 
@@ -290,7 +291,8 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     } else if (x != noPosition && y != noPosition) {
         window->move(x, y);
     }
-    window->show();
+    if (!prepareForDirectMode(window.get()))
+        window->show();
     window->setFocus(Qt::ActiveWindowFocusReason);
     r.window = std::move(window);
     return 1;

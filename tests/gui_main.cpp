@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
-    gui::start(argc, argv);
+    if (!gui::start(argc, argv))
+        return 1;
     const int result = RUN_ALL_TESTS();
     gui::shutdown();
     return result;

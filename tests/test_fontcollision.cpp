@@ -120,7 +120,8 @@ int main(int argc, char** argv)
                                        << "</cachedir></fontconfig>";
     ::setenv("FONTCONFIG_FILE", (home / "fonts.conf").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.path().c_str(), 1);
-    gui::start(argc, argv);
+    if (!gui::start(argc, argv))
+        return 1;
     if (!typeset::installGlyphFont({app::glyphsLargeFont})) {
         std::fprintf(stderr, "the glyph font could not be installed\n");
         return 1;
