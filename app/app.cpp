@@ -89,7 +89,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
     state_ = {};
     prepareDirectMode();
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
-                         gui::standardWindow | gui::windowCentred))
+                         gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();

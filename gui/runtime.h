@@ -52,6 +52,8 @@ QWidget* controlWidget(int id);
 // The button takes the keyboard's focus only when the program gives it (focusControl),
 // passes the keys on to the window meanwhile and shows a ring (gui/accessible.cpp).
 void watchButtonKeys(QWidget* button);
+// Before the window is made: what screen readers are told of the program's controls.
+void installAccessibleFactory();
 // Null for a widget that is no static text.
 const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.
@@ -73,7 +75,10 @@ void postPointerEvent(int source, const PointerAction& pointer);
 void postScrollEvent(int source, int offset);
 // Made in the main window under an id that takeControlId gave (gui/widgets.cpp).
 std::optional<int> takeControlId(int id);
-int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height);
+// (x, y, width, height) in the window's design, scaled as the window is; a control of
+// natural size (an image view) keeps its width and height whatever the scale.
+int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height,
+                 bool naturalSize = false);
 // A scrolling image view's picture, and a move of its bar as the user makes it
 // (gui/scrollview.cpp); null and false for any other widget.
 const QLabel* scrollingViewPicture(const QWidget* widget);

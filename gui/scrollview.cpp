@@ -100,10 +100,11 @@ int addScrollingImageView(int id, int x, int y, int pictureWidth, int pictureHei
     QWidget* window = mainWindowWidget();
     auto view = std::make_unique<ScrollingImageView>(*taken, pictureWidth, window);
     ScrollingImageView* shown = view.get();
+    // As wide as the window has room for, in its pixels whatever its scale.
     const double scale = window->devicePixelRatioF();
-    const int width = static_cast<int>(std::lround(window->width() - x));
+    const int width = static_cast<int>(std::lround(imageViewRoom(x, y).width / scale));
     const int height = static_cast<int>(std::lround(pictureHeight / scale));
-    const int placed = placeControl(*taken, std::move(view), x, y, width, height);
+    const int placed = placeControl(*taken, std::move(view), x, y, width, height, true);
     shown->showPart(offset, imagePixels(part));
     return placed;
 }
