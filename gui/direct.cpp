@@ -7,14 +7,12 @@
 #include "gui/runtime.h"
 
 #include <QClipboard>
-#include <QEvent>
-#include <QMimeData>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
-
 
 #include <memory>
 #include <vector>
@@ -164,6 +162,7 @@ DirectWay setDirectMode(bool on)
         // Typing goes to the clipboard: the window may take the focus as before, and is
         // shown if it was held back for a surface that could not be made.
         d.way = DirectWay::clipboard;
+        keepOutOfFocus(false);
         mainWindowWidget()->show();
     } else if (onWayland()) {
         d.way = DirectWay::waylandKeys;
@@ -208,14 +207,22 @@ DirectOutcome pasteInto()
         return DirectOutcome::onClipboard;
     if (ownWindowFocused())
         return DirectOutcome::ownWindowFocused;
-    KeySender::Selection selection;
-    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
-        for (const QString& type : data->formats()) {
-            const QByteArray bytes = data->data(type);
-            selection.push_back({type.toStdString(), std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
-        }
-    if (!d.sender->offerSelection(std::move(selection)))
-        return DirectOutcome::failed;
+    // Under Wayland only the sender's own surface is ever clicked: the clipboard Qt holds
+    // is offered from there.
+    if (d.way == DirectWay::waylandKeys) {
+        KeySender::Selection selection;
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+            for (const QString& type : data->formats()) {
+                const QByteArray bytes = data->data(type);
+                selection.push_back({type.toStdString(), std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+            }
+        if (!d.sender->offerSelection(std::move(selection)))
+            return DirectOutcome::failed;
+    } else if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        // Qt keeps its requests until its loop runs: the program pasting must find the
+        // picture's owner already there.
+        syncDisplay(x11->display());
+    }
     return sent(d.sender->paste());
 }
 

@@ -236,6 +236,15 @@ bool offerTakeFocus(void* sharedDisplay, unsigned long window, bool offered)
     return set;
 }
 
+bool syncDisplay(void* sharedDisplay)
+{
+    const XFunctions* x = xFunctions();
+    if (!x || !sharedDisplay)
+        return false;
+    x->XSync(static_cast<Display*>(sharedDisplay), False);
+    return true;
+}
+
 std::unique_ptr<KeySender> openX11KeySender()
 {
     const XFunctions* x = xFunctions();

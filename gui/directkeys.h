@@ -28,7 +28,7 @@ public:
     // Where the toolkit can't set the clipboard itself (a window that is never focused
     // gets no serial for it), the sender offers these bytes by type; false when it can't.
     using Selection = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
-    virtual bool offerSelection(Selection) { return true; }
+    virtual bool offerSelection(Selection) { return false; }
 };
 
 // Called by makeWindow before the window is first shown: direct mode switched on before
@@ -46,6 +46,9 @@ std::unique_ptr<KeySender> openX11KeySender();
 // Adds WM_TAKE_FOCUS to the X window's protocols or takes it away, through the Xlib
 // display the caller shares (so that it comes after the caller's own requests).
 bool offerTakeFocus(void* sharedDisplay, unsigned long window, bool offered);
+// Waits until the X server has carried out everything sent on the shared display (the
+// clipboard's new owner, before the paste shortcut goes out on a connection of our own).
+bool syncDisplay(void* sharedDisplay);
 
 // Which borrowed keycode carries which key symbol. A keycode is given a new symbol only
 // when it is the least recently used, so that a program still reading the keys sent
