@@ -17,6 +17,7 @@
 #include "typeset/install.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 namespace app {
@@ -202,9 +203,18 @@ void Shell::dispatch(int controlId)
 
 void Shell::carryOut(const std::vector<Intent>& intents)
 {
-    Refresh refresh = Refresh::none;
     for (const Intent& intent : intents)
-        refresh = std::max(refresh, apply(intent));
+        owed_ = std::max(owed_, apply(intent));
+    // A burst of clicks is shown once, after its last: showing the line costs as much as
+    // the line is long, so a refresh for each click of a long line would make the burst
+    // take quadratic time.
+    if (!gui::eventsPending())
+        refreshOwed();
+}
+
+void Shell::refreshOwed()
+{
+    const Refresh refresh = std::exchange(owed_, Refresh::none);
     if (refresh == Refresh::all)
         refreshDisplay();
     else if (refresh == Refresh::word)
@@ -235,7 +245,7 @@ std::optional<int> Shell::handleEvent(int event)
         break;
     case gui::scrollEvent:
         if (gui::eventSource() == previewId && previewPicture_)
-            showPreview(previewPicture_->layout, gui::eventScroll());
+            showPreview(previewPicture_->layout, previewColours_, gui::eventScroll());
         break;
     case gui::pointerEvent: {
         endNotice(state_.status);
@@ -261,6 +271,8 @@ int Shell::mainLoop()
     for (;;) {
         if (const std::optional<int> exitCode = handleEvent(gui::nextEvent()))
             return *exitCode;
+        if (!gui::eventsPending())
+            refreshOwed();
     }
 }
 

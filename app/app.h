@@ -38,7 +38,8 @@ public:
     std::optional<int> handleEvent(int event);
     // What a click on the control with this id does.
     void dispatch(int controlId);
-    // In order, then the display refreshed once as far as they changed it.
+    // In order, then the display refreshed once as far as they changed it: at once when
+    // no other event waits, else once the events queued behind them are handled too.
     void carryOut(const std::vector<Intent>& intents);
 
     const WindowState& state() const { return state_; }
@@ -46,6 +47,9 @@ public:
 private:
     enum class Refresh { none, word, all };
     Refresh apply(const Intent& intent);
+    // What the display still owes to changes carried out while more events waited.
+    Refresh owed_ = Refresh::none;
+    void refreshOwed();
     Refresh insertText(std::u16string_view text);
 
     // Editing at the cursor (app/editing.cpp), each change one step of the history.
@@ -96,14 +100,19 @@ private:
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its
     // image slot is freed, as the three keep what they need of it.
-    void deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png);
-    void showPreview(const typeset::PageLayout& layout, std::optional<int> scrolledTo = std::nullopt);
+    void deliverPicture(const typeset::PageLayout& layout, const typeset::Colours& colours,
+                        std::vector<std::uint8_t> png);
+    // In the picture's colours; a transparent one's glyphs over white. A wide one scrolls:
+    // then the slice from the column scrolled to.
+    void showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours,
+                     std::optional<int> scrolledTo = std::nullopt);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 
     WindowState state_;
-    // The last picture's layout, for the slices of the preview as it scrolls.
+    // The last picture's layout and colours, for the slices of the preview as it scrolls.
     std::optional<typeset::SetText> previewPicture_;
+    typeset::Colours previewColours_;
     // What the picture is typeset with. Without the installed font its slot stays empty,
     // and the platform draws what it can.
     typeset::GlyphFont glyphFont_{glyphsLargeFont, {}};

@@ -196,6 +196,8 @@ struct PointerAction {
 // stays open, or the process is sent SIGTERM or SIGHUP; interruptEvent for SIGINT. Other
 // numbers mean nothing to callers.
 int nextEvent();
+// Whether nextEvent has an event queued already, so that it would return at once.
+bool eventsPending();
 int eventSource();
 // The key of the last keyEvent, the text of the last inputTextEvent, composingEvent or
 // clipboardTextEvent, the pointer of the last pointerEvent.
