@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -184,6 +185,21 @@ std::optional<Geometry> viewedImageSize(int id)
     if (!label || label->pixmap().isNull())
         return std::nullopt;
     return Geometry{0, 0, label->pixmap().width(), label->pixmap().height()};
+}
+
+Drawn drawnControl(int id)
+{
+    QWidget* w = control(id);
+    if (!w)
+        return {};
+    QPixmap pixmap(w->size());
+    pixmap.setDevicePixelRatio(1);
+    w->render(&pixmap);
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB888);
+    Drawn drawn{image.width(), image.height(), {}};
+    for (int y = 0; y < image.height(); ++y)
+        drawn.rgb.insert(drawn.rgb.end(), image.constScanLine(y), image.constScanLine(y) + 3 * image.width());
+    return drawn;
 }
 
 std::optional<Geometry> windowClientSize()

@@ -34,6 +34,13 @@ bool controlHasSunkenEdge(int id);
 // The size of the picture an image view shows; nothing for no picture.
 std::optional<Geometry> viewedImageSize(int id);
 std::optional<Geometry> windowClientSize();
+// The control as it is drawn, one pixel to a 1/96-inch unit: red, green, blue bytes a
+// pixel, rows top first; empty for no such control.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+Drawn drawnControl(int id);
 std::u16string windowTitle();
 
 struct MenuItem {
