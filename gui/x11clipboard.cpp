@@ -203,9 +203,9 @@ void X11ClipboardReader::read()
                 *type = reply ? reply->type : xcb_atom_t{XCB_ATOM_NONE};
                 if (!reply)
                     return std::string();
+                // The value's length is in bytes already, whatever the property's format.
                 const auto* bytes = static_cast<const char*>(x->get_property_value(reply.get()));
-                return std::string(bytes, static_cast<std::size_t>(x->get_property_value_length(reply.get())) *
-                                              (reply->format / 8));
+                return std::string(bytes, static_cast<std::size_t>(x->get_property_value_length(reply.get())));
             };
             bool incremental = false;
             std::string text;
