@@ -17,6 +17,7 @@
 #include "typeset/install.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 namespace app {
@@ -87,8 +88,9 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     state_ = {};
+    prepareDirectMode();
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
-                         gui::standardWindow | gui::windowCentred))
+                         gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
@@ -201,9 +203,18 @@ void Shell::dispatch(int controlId)
 
 void Shell::carryOut(const std::vector<Intent>& intents)
 {
-    Refresh refresh = Refresh::none;
     for (const Intent& intent : intents)
-        refresh = std::max(refresh, apply(intent));
+        owed_ = std::max(owed_, apply(intent));
+    // A burst of clicks is shown once, after its last: showing the line costs as much as
+    // the line is long, so a refresh for each click of a long line would make the burst
+    // take quadratic time.
+    if (!gui::eventsPending())
+        refreshOwed();
+}
+
+void Shell::refreshOwed()
+{
+    const Refresh refresh = std::exchange(owed_, Refresh::none);
     if (refresh == Refresh::all)
         refreshDisplay();
     else if (refresh == Refresh::word)
@@ -256,6 +267,8 @@ int Shell::mainLoop()
     for (;;) {
         if (const std::optional<int> exitCode = handleEvent(gui::nextEvent()))
             return *exitCode;
+        if (!gui::eventsPending())
+            refreshOwed();
     }
 }
 

@@ -38,7 +38,8 @@ public:
     std::optional<int> handleEvent(int event);
     // What a click on the control with this id does.
     void dispatch(int controlId);
-    // In order, then the display refreshed once as far as they changed it.
+    // In order, then the display refreshed once as far as they changed it: at once when
+    // no other event waits, else once the events queued behind them are handled too.
     void carryOut(const std::vector<Intent>& intents);
 
     const WindowState& state() const { return state_; }
@@ -46,6 +47,9 @@ public:
 private:
     enum class Refresh { none, word, all };
     Refresh apply(const Intent& intent);
+    // What the display still owes to changes carried out while more events waited.
+    Refresh owed_ = Refresh::none;
+    void refreshOwed();
     Refresh insertText(std::u16string_view text);
 
     // Editing at the cursor (app/editing.cpp), each change one step of the history.

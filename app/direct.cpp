@@ -99,10 +99,18 @@ void askForDirectMode() { state().asked = true; }
 
 void labelDirectSwitch() { showSwitch(directModeOn()); }
 
+namespace {
+
+bool wanted() { return state().asked || settingsSession().settings.number(directSetting, 0, 1) == 1; }
+
+} // namespace
+
+void prepareDirectMode() { gui::setDirectMode(wanted()); }
+
 void startDirectMode(StatusLine& status)
 {
     showSwitch(false);
-    if (state().asked || settingsSession().settings.number(directSetting, 0, 1) == 1)
+    if (wanted())
         setDirectMode(status, true);
 }
 

@@ -23,6 +23,9 @@ void switchDirectMode(StatusLine& status);
 void askForDirectMode();
 // The switch key's caption and tooltip anew, in the language of the run.
 void labelDirectSwitch();
+// At start-up, before the window is made: when direct mode will be on, the window is made
+// for it.
+void prepareDirectMode();
 // At start-up, once the keyboard and the settings are there: on when asked for or
 // remembered.
 void startDirectMode(StatusLine& status);

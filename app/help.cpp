@@ -27,6 +27,10 @@ constexpr std::u16string_view helpLines[] = {
     german(u"Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V f\u00FCgt ein.   Strg+R\u00FCcktaste l\u00F6scht die Zeile."),
     german(u"Strg+Z: r\u00FCckg\u00E4ngig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede \u00C4nderung ist ein Schritt."),
     u"",
+    german(u"Tasten ohne Maus"),
+    german(u"F6 (oder Optionen \u2192 Tasten mit der Tastatur w\u00E4hlen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks."),
+    german(u"Bild auf/ab: voriger/n\u00E4chster Block.   Eingabe oder Leertaste dr\u00FCckt die Taste.   Escape oder F6: zur\u00FCck zum Tippen."),
+    u"",
     german(u"F1, Escape oder ein Klick hierher schlie\u00DFt diese Hilfe."),
 };
 

@@ -237,24 +237,6 @@ std::size_t totalSize(const std::vector<std::vector<std::uint8_t>>& pieces)
 
 } // namespace
 
-std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels)
-{
-    if (!encodable(pixels))
-        return {};
-    try {
-        auto pieces = streamPieces(pixels);
-        if (!pieces)
-            return {};
-        std::vector<std::uint8_t> stream;
-        stream.reserve(totalSize(*pieces));
-        for (const auto& piece : *pieces)
-            stream.insert(stream.end(), piece.begin(), piece.end());
-        return stream;
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-}
-
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels)
 {
     if (!encodable(pixels))

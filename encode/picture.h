@@ -35,10 +35,6 @@ struct PixelRows {
 // the machine.
 constexpr std::int64_t pngSliceBytes = std::int64_t{1} << 16;
 
-// The zlib stream of the picture's rows, each row led by its filter byte (0, None),
-// deflated by run-length matching (encode/deflate.h): the IDAT data. Empty on failure.
-std::vector<std::uint8_t> deflatePictureRows(const PixelRows& pixels);
-
 // Filters None, run-length deflate, no chunks but IHDR, IDAT and IEND; truecolour, with
 // alpha for 4 channels. Empty on failure.
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels);

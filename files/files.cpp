@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -698,6 +699,30 @@ bool fileStampsHold(std::string_view text)
         at = end;
     }
     return any;
+}
+
+int claimCopySlot(std::string_view program)
+{
+    // A lock per slot in the user's runtime folder: the kernel lets it go when its copy
+    // ends, however it ends.
+    constexpr int slots = 16;
+    std::string folder;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        folder = std::string(runtime) + "/";
+    else
+        folder = privateCacheDirectory(program);
+    if (folder.empty())
+        return 0;
+    for (int slot = 0; slot < slots; ++slot) {
+        const std::string path = folder + std::string(program) + "-window-" + std::to_string(slot) + ".lock";
+        const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            return 0;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return slot; // held open until the process ends
+        ::close(descriptor);
+    }
+    return 0;
 }
 
 } // namespace files

@@ -91,6 +91,10 @@ bool fileStampsHold(std::string_view text);
 // bytes (then *tooLarge is set).
 std::vector<std::uint8_t> readRegularFile(const std::string& path, std::size_t maximum, bool* tooLarge = nullptr);
 void closeAllOutputFiles();
+// How many copies of the program with this name run for the user before this one: the
+// lowest slot no live copy holds, which this one then holds until it ends. 0 when the
+// slots can't be had.
+int claimCopySlot(std::string_view program);
 // Unlinks the temporary files of output files still open, and nothing else: safe at exit().
 void removeTemporaryFiles();
 

@@ -104,6 +104,9 @@ class Glyph:
         self.fills = []    # contours that are ink as they stand
         self.dots = []     # (cx, cy, r): filled discs, which stay round when a form is scaled
         self.small = None  # why the glyph is small by design, if it is
+        # For a scaled form: the glyph whose counters it must keep, and the contours it
+        # adds to them (a frame's bars).
+        self.like, self.extra_contours = None, 0
 
     def add(self, op, fields, lineno):
         if op == "line":
@@ -210,6 +213,11 @@ def derived(source, word, matrix, advance, bars, stroke):
         # one, and bars that merely abut on an edge inside a pixel leave it grey.
         span = advance + 2 * BAR_OVERLAP
         g.fills += [bar.dup().transform((span / 1000, 0, 0, 1, advance + BAR_OVERLAP, 0)) for bar in CARTOUCHE_BARS]
+    # A scaled form, or the framed form of one, keeps the counters of the glyph it is made of.
+    scaled = (a, b, c, d) != (1, 0, 0, 1)
+    if scaled or source.like is not None:
+        g.like = source if scaled else source.like
+        g.extra_contours = source.extra_contours + (len(CARTOUCHE_BARS) if bars else 0)
     return g
 
 
@@ -238,28 +246,13 @@ def build(glyphs, out, fea_out=None, family=None):
     font.version = "1.0"
     font.copyright = LICENCE
 
+    contours = {}
     for g in glyphs:
         char = font.createChar(-1 if g.codepoint is None else g.codepoint, glyph_name(g))
-        layer = fontforge.layer()
-        for c in g.strokes:
-            layer += c
-        if len(layer):
-            layer.stroke("circular", g.stroke, "round", "round")
-        for c in g.fills + [bezier_contour(arc_points(x, y, r, r, 0, 360), True) for x, y, r in g.dots]:
-            # Outer contours run clockwise, as the expanded strokes do; a fill drawn the
-            # other way would cancel the ink it overlaps.
-            if c.isClockwise() == 0:
-                c.reverseDirection()
-            layer += c
-        char.foreground = layer
-        char.removeOverlap()
-        char.correctDirection()
-        char.simplify(0.5)
-        char.addExtrema("all")
-        char.round()
-        char.removeOverlap()
-        char.simplify(0.5)
-        char.round()
+        draw(char, g)
+        if g.like is not None:
+            keep_counters(char, g, contours[id(g.like)] + g.extra_contours)
+        contours[id(g)] = len(char.foreground)
         char.width = g.advance
     # fontforge picks the format by the file name's extension, so it writes to a name of
     # its own; the fixed tables then go to the path asked for.
@@ -269,6 +262,53 @@ def build(glyphs, out, fea_out=None, family=None):
         font.close()
         features = family.features(glyphs, glyph_name) if family else layout.features(glyphs, glyph_name)
         fix_tables(generated, out, features, fea_out, family)
+
+
+def draw(char, g, weight=1.0):
+    """The glyph's outline: its strokes expanded (at weight times their width, dots as
+    much smaller), its fills, overlaps removed, simplified and rounded."""
+    layer = fontforge.layer()
+    # Copies: expanding a stroke changes the contours it holds, and a form may be drawn again.
+    for c in g.strokes:
+        layer += c.dup()
+    if len(layer):
+        layer.stroke("circular", g.stroke * weight, "round", "round")
+    dots = [bezier_contour(arc_points(x, y, r * weight, r * weight, 0, 360), True) for x, y, r in g.dots]
+    for c in [f.dup() for f in g.fills] + dots:
+        # Outer contours run clockwise, as the expanded strokes do; a fill drawn the
+        # other way would cancel the ink it overlaps.
+        if c.isClockwise() == 0:
+            c.reverseDirection()
+        layer += c
+    char.foreground = layer
+    char.removeOverlap()
+    char.correctDirection()
+    char.simplify(0.5)
+    char.addExtrema("all")
+    char.round()
+    char.removeOverlap()
+    char.simplify(0.5)
+    char.round()
+
+
+# A scaled form keeps the font's stroke unless its strokes would run together: then the
+# first of these fractions of it (for the stroke and the dots) that keeps every counter and
+# every separate stroke of the glyph it comes from (as many contours) is taken; where none
+# does, the one that keeps the most, the heavier of equals. A form whose ink merely meets a
+# frame's bar keeps as many contours at every weight, and so the full stroke.
+THINNER = (0.875, 0.75, 0.625, 0.5)
+
+
+def keep_counters(char, g, wanted):
+    best = (len(char.foreground), 1.0)
+    if best[0] >= wanted:
+        return
+    for fraction in THINNER:
+        draw(char, g, fraction)
+        if len(char.foreground) >= wanted:
+            return
+        best = max(best, (len(char.foreground), fraction), key=lambda b: (b[0], b[1]))
+    draw(char, g, best[1])
 
 
 def fix_tables(path, out, features, fea_out, family=None):

@@ -16,8 +16,12 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
     .scale.left      the glyph at half width and full height in the left half of its
                      cell (advance 1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
+    .under.cartouche the framed glyph at three quarters of its size, moved up to leave room
+                     for a syllable mark under it inside the frame
+    .over.cartouche  the same moved down, for a mark over it
 The first of a joined pair (.stack.top, .scale.left) also has a framed form, which frames
-the pair's one cell, so a joined pair may stand in a name.
+the pair's one cell, so a joined pair may stand in a name. The forms that run a glyph's own
+stroke on under a long glyph (lon.long, ...) are drawn in extras.strokes, not generated.
 The joined forms scale the skeleton and stroke it afterwards, at the font's own weight, so
 they stay monoline and as bold as the rest; dots stay round.
 
@@ -25,7 +29,8 @@ Design of the layout. HarfBuzz, and so Qt, applies ccmp, liga, calt, rand and ma
 text. The program's keys insert the ideographs, the cartouche pieces, U+F199C/U+F199D and
 spaces, and a line of those must shape exactly as its characters do one by one. So every
 substitution needs a character no plain key line holds: a variation selector, an arrow, a
-joiner, Latin letters, a long-pi extension, or a cartouche start and end around the glyphs.
+joiner, Latin letters, a long-pi extension, a long glyph's start, a syllable mark, or a
+cartouche start and end around the glyphs.
 rand acts only on a glyph followed by U+FE00: a random form is asked for, never imposed.
 The extension marks are placed by anchors on the right edge of their base's advance, where
 their zero advance already puts them, so they draw where they drew before.

@@ -129,7 +129,6 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
     return nullptr;
 }
 
-const bool factoryInstalled = (QAccessible::installFactory(makeInterface), true);
 
 // The interface made before the control's kind was known gives way to one made anew.
 void renewInterface(QWidget* widget)
@@ -202,6 +201,10 @@ KeyFocus& keyFocus()
 
 } // namespace
 
+// Once the application is there: Qt drops the factories when an application ends, and
+// one installed before may be gone.
+void installAccessibleFactory() { QAccessible::installFactory(makeInterface); }
+
 void watchButtonKeys(QWidget* button)
 {
     // Focusable, for keyboards and screen readers, yet never by a click or by Tab.
@@ -214,7 +217,6 @@ void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
     QWidget* widget = controlWidget(id);
     if (!widget)
         return;
-    (void)factoryInstalled;
     const QString now = toQString(text);
     const QVariant before = widget->property(spokenProperty);
     const int oldCaret = widget->property(caretProperty).toInt();

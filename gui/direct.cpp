@@ -6,13 +6,13 @@
 #include "gui/gui.h"
 #include "gui/runtime.h"
 
-#include <QEvent>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
-
 
 #include <memory>
 #include <vector>
@@ -23,10 +23,11 @@ namespace {
 
 // Long enough for any program to have read the keys sent before it: only then may the
 // borrowed keycodes be given back.
-constexpr int restoreAfterMilliseconds = 2000;
+constexpr int restoreAfterMilliseconds = 5000;
 
 struct Direct {
     DirectWay way = DirectWay::off;
+    bool beforeWindow = false; // switched on before the window was made
     std::unique_ptr<KeySender> sender;
     std::unique_ptr<QTimer> restore;
 };
@@ -50,51 +51,32 @@ void offerTakeFocusFor(QWidget* window, bool offered)
         offerTakeFocus(x11->display(), native->winId(), offered);
 }
 
-// Qt makes the X window anew after a change of flags, and gives every new one
-// WM_TAKE_FOCUS: taken away again each time.
-class NoTakeFocus : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if ((event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) && watched->isWidgetType())
-            offerTakeFocusFor(static_cast<QWidget*>(watched), false);
-        return false;
-    }
-};
-
-// The window keeps its place: Qt shows a window anew when its flags change.
+// The flags change on the window's native window in place (a change through the widget
+// would make the X window anew, elsewhere): on X11 the input hint goes off, so the window
+// manager gives the window no focus when clicked and the program being written in keeps
+// its cursor, and the window stays above the others.
 void keepOutOfFocus(bool on)
 {
-    QWidget* window = mainWindowWidget();
+    QWidget* widget = mainWindowWidget();
+    QWindow* window = widget ? widget->windowHandle() : nullptr;
     if (!window)
         return;
-    static NoTakeFocus filter;
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (on)
-            window->installEventFilter(&filter);
-        else
-            window->removeEventFilter(&filter);
-    }
-    const QPoint place = window->pos();
-    const bool shown = window->isVisible();
-    window->setAttribute(Qt::WA_ShowWithoutActivating, on);
-    // On X11 this clears the window's input hint: the window manager gives it no focus
-    // when clicked, and the program being written in keeps its cursor.
-    window->setWindowFlag(Qt::WindowDoesNotAcceptFocus, on);
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) {
-        window->move(place);
-        window->show();
-    }
+    widget->setAttribute(Qt::WA_ShowWithoutActivating, on);
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, on);
+    window->setFlag(Qt::WindowStaysOnTopHint, on);
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        offerTakeFocusFor(window, !on);
+        offerTakeFocusFor(widget, !on);
 }
+
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 std::unique_ptr<KeySender> openSender()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
         return openX11KeySender();
+    if (onWayland())
+        return openWaylandKeySender(mainWindowWidget());
     return nullptr;
 }
 
@@ -113,11 +95,13 @@ void typedJustNow()
 }
 
 // The window had the focus when direct mode came on and keeps it until the user clicks
-// into another program.
+// into another program. Asked of the display: Qt tells a window it lost the focus only
+// some time after.
 bool ownWindowFocused()
 {
-    const QWidget* window = mainWindowWidget();
-    return window && window->isActiveWindow();
+    const QWidget* widget = mainWindowWidget();
+    const QWindow* window = widget ? widget->windowHandle() : nullptr;
+    return window && direct().sender && direct().sender->focusIsOn(window->winId());
 }
 
 DirectOutcome sent(bool ok)
@@ -130,23 +114,63 @@ DirectOutcome sent(bool ok)
 
 } // namespace
 
+bool prepareForDirectMode(QWidget* window)
+{
+    if (!direct().beforeWindow)
+        return false;
+    // Under Wayland the window is shown through the key sender's surface, if at all:
+    // shown itself, even for a moment, it would take the focus.
+    if (onWayland())
+        return true;
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    // Made with the flags, so that the window manager never focuses it, not even when it
+    // first maps it.
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    window->winId();
+    offerTakeFocusFor(window, false);
+    return false;
+}
+
 DirectWay setDirectMode(bool on)
 {
     Direct& d = direct();
+    if (!mainWindowWidget()) {
+        d.beforeWindow = on;
+        return DirectWay::off;
+    }
+    d.beforeWindow = false;
     if (on == (d.way != DirectWay::off))
         return d.way;
     if (!on) {
         d.restore.reset();
-        d.sender.reset(); // gives the borrowed keycodes back
+        const bool surfaceOfItsOwn = d.way == DirectWay::waylandKeys;
+        d.sender.reset(); // gives the borrowed keycodes back, or takes its surface away
         d.way = DirectWay::off;
-        keepOutOfFocus(false);
+        if (surfaceOfItsOwn) {
+            if (QWidget* window = mainWindowWidget())
+                window->show();
+        } else {
+            keepOutOfFocus(false);
+        }
         return d.way;
     }
     d.sender = openSender();
-    d.way = !d.sender ? DirectWay::clipboard
-            : QGuiApplication::platformName() == QLatin1String("xcb") ? DirectWay::x11Keys
-                                                                       : DirectWay::waylandKeys;
-    keepOutOfFocus(true);
+    if (!d.sender) {
+        // Typing goes to the clipboard: the window may take the focus as before, and is
+        // shown if it was held back for a surface that could not be made.
+        d.way = DirectWay::clipboard;
+        keepOutOfFocus(false);
+        mainWindowWidget()->show();
+    } else if (onWayland()) {
+        d.way = DirectWay::waylandKeys;
+        mainWindowWidget()->hide(); // shown through the sender's surface
+    } else {
+        d.way = DirectWay::x11Keys;
+        keepOutOfFocus(true);
+    }
     return d.way;
 }
 
@@ -183,6 +207,22 @@ DirectOutcome pasteInto()
         return DirectOutcome::onClipboard;
     if (ownWindowFocused())
         return DirectOutcome::ownWindowFocused;
+    // Under Wayland only the sender's own surface is ever clicked: the clipboard Qt holds
+    // is offered from there.
+    if (d.way == DirectWay::waylandKeys) {
+        KeySender::Selection selection;
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+            for (const QString& type : data->formats()) {
+                const QByteArray bytes = data->data(type);
+                selection.push_back({type.toStdString(), std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+            }
+        if (!d.sender->offerSelection(std::move(selection)))
+            return DirectOutcome::failed;
+    } else if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        // Qt keeps its requests until its loop runs: the program pasting must find the
+        // picture's owner already there.
+        syncDisplay(x11->display());
+    }
     return sent(d.sender->paste());
 }
 

@@ -68,12 +68,27 @@ std::uint32_t keySymbolOf(char32_t character)
     return 0x01000000u | character;
 }
 
+std::vector<std::uint32_t> keySymbolsOf(std::u16string_view text)
+{
+    std::vector<std::uint32_t> symbols;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        symbols.push_back(keySymbolOf(c));
+    }
+    return symbols;
+}
+
 namespace {
 
 // What is used of Xlib and XTEST, each function by its own name.
 #define VELOMARIN_XLIB_FUNCTIONS(F)                                                                                    \
     F(XOpenDisplay) F(XCloseDisplay) F(XSync) F(XFlush) F(XFree) F(XDisplayKeycodes) F(XGetKeyboardMapping)            \
-    F(XChangeKeyboardMapping) F(XKeysymToKeycode) F(XInternAtom) F(XGetWMProtocols) F(XSetWMProtocols)
+    F(XChangeKeyboardMapping) F(XKeysymToKeycode) F(XInternAtom) F(XGetWMProtocols) F(XSetWMProtocols)      \
+        F(XGetInputFocus)
 #define VELOMARIN_XTEST_FUNCTIONS(F) F(XTestQueryExtension) F(XTestFakeKeyEvent)
 
 struct XFunctions {
@@ -126,15 +141,9 @@ public:
 
     bool typeText(std::u16string_view text) override
     {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char32_t c = text[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-                ++i;
-            }
-            if (!tap(keySymbolOf(c)))
+        for (const std::uint32_t symbol : keySymbolsOf(text))
+            if (!tap(symbol))
                 return false;
-        }
         x_.XSync(display_.get(), False);
         return true;
     }
@@ -160,6 +169,14 @@ public:
         x_.XTestFakeKeyEvent(display_.get(), control, False, CurrentTime);
         x_.XSync(display_.get(), False);
         return sent;
+    }
+
+    bool focusIsOn(unsigned long window) override
+    {
+        Window focus = 0;
+        int revert = 0;
+        x_.XGetInputFocus(display_.get(), &focus, &revert);
+        return focus == window;
     }
 
     void idle() override
@@ -217,6 +234,15 @@ bool offerTakeFocus(void* sharedDisplay, unsigned long window, bool offered)
     const bool set = x->XSetWMProtocols(display, window, kept.data(), static_cast<int>(kept.size())) != 0;
     x->XFlush(display);
     return set;
+}
+
+bool syncDisplay(void* sharedDisplay)
+{
+    const XFunctions* x = xFunctions();
+    if (!x || !sharedDisplay)
+        return false;
+    x->XSync(static_cast<Display*>(sharedDisplay), False);
+    return true;
 }
 
 std::unique_ptr<KeySender> openX11KeySender()

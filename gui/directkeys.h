@@ -3,8 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
+
+class QWidget;
 
 // Internal to the layer: what gui/direct.cpp types through, one kind for each desktop.
 namespace gui {
@@ -17,15 +21,34 @@ public:
     virtual bool typeText(std::u16string_view text) = 0;
     virtual bool backspace(int count) = 0;
     virtual bool paste() = 0;
+    // Whether the keyboard focus is on the native window (keys sent would come back).
+    virtual bool focusIsOn(unsigned long) { return false; }
     // Nothing typed for a while: borrowed keycodes can go back.
     virtual void idle() {}
+    // Where the toolkit can't set the clipboard itself (a window that is never focused
+    // gets no serial for it), the sender offers these bytes by type; false when it can't.
+    using Selection = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+    virtual bool offerSelection(Selection) { return false; }
 };
+
+// Called by makeWindow before the window is first shown: direct mode switched on before
+// there was a window gives it its flags from the start. True when the window is not to
+// be shown (direct mode will show it otherwise).
+bool prepareForDirectMode(QWidget* window);
+
+// Null where the compositor offers no virtual keyboard or no layer shell. While it lives
+// the window is shown through a surface of its own that never takes the keyboard focus;
+// the window itself stays hidden.
+std::unique_ptr<KeySender> openWaylandKeySender(QWidget* window);
 
 // Null when there is no X display or it has no XTEST.
 std::unique_ptr<KeySender> openX11KeySender();
 // Adds WM_TAKE_FOCUS to the X window's protocols or takes it away, through the Xlib
 // display the caller shares (so that it comes after the caller's own requests).
 bool offerTakeFocus(void* sharedDisplay, unsigned long window, bool offered);
+// Waits until the X server has carried out everything sent on the shared display (the
+// clipboard's new owner, before the paste shortcut goes out on a connection of our own).
+bool syncDisplay(void* sharedDisplay);
 
 // Which borrowed keycode carries which key symbol. A keycode is given a new symbol only
 // when it is the least recently used, so that a program still reading the keys sent
@@ -56,5 +79,7 @@ private:
 
 // The X key symbol of a character: Latin-1 as itself, others as Unicode key symbols.
 std::uint32_t keySymbolOf(char32_t character);
+// The key symbols that type the UTF-16 text, one for each character.
+std::vector<std::uint32_t> keySymbolsOf(std::u16string_view text);
 
 } // namespace gui

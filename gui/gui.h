@@ -59,6 +59,12 @@ struct KeyPress {
 // the window manager.
 constexpr int noPosition = -65535;
 constexpr std::uint32_t windowCentred = 0x1;
+// The window's size is its design size (gui/scaling.h): it opens at it where that fits the
+// screen's available area, frame included, else scaled down to fit; it has a sizing
+// border, down to minimumScale of that size, and every control's place, size and font
+// scale with it, image views' pixels shown one to one. Copies of the program opened
+// while one runs cascade from the centre.
+constexpr std::uint32_t windowScalable = 0x2;
 constexpr std::uint32_t windowCaption = 0xC00000;
 constexpr std::uint32_t windowSystemMenu = 0x80000;
 constexpr std::uint32_t windowMinimizeBox = 0x20000;
@@ -183,6 +189,8 @@ struct PointerAction {
 // stays open, or the process is sent SIGTERM or SIGHUP; interruptEvent for SIGINT. Other
 // numbers mean nothing to callers.
 int nextEvent();
+// Whether nextEvent has an event queued already, so that it would return at once.
+bool eventsPending();
 int eventSource();
 // The key of the last keyEvent, the text of the last inputTextEvent, composingEvent or
 // clipboardTextEvent, the pointer of the last pointerEvent.

@@ -403,6 +403,8 @@ int nextEvent()
     return takeQueuedEvent();
 }
 
+bool eventsPending() { return !runtime().events.empty(); }
+
 int eventSource() { return runtime().lastSource; }
 
 const KeyPress& eventKey() { return runtime().lastKey; }

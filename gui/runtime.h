@@ -51,6 +51,8 @@ QWidget* controlWidget(int id);
 // The button takes the keyboard's focus only when the program gives it (focusControl),
 // passes the keys on to the window meanwhile and shows a ring (gui/accessible.cpp).
 void watchButtonKeys(QWidget* button);
+// Before the window is made: what screen readers are told of the program's controls.
+void installAccessibleFactory();
 // Null for a widget that is no static text.
 const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.
@@ -62,7 +64,10 @@ void postEvent(int number, int source, KeyPress key = {}, std::u16string text = 
 void postPointerEvent(int source, const PointerAction& pointer);
 // Made in the main window under an id that takeControlId gave (gui/widgets.cpp).
 std::optional<int> takeControlId(int id);
-int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height);
+// (x, y, width, height) in the window's design, scaled as the window is; a control of
+// natural size (an image view) keeps its width and height whatever the scale.
+int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height,
+                 bool naturalSize = false);
 // What a line display shows (gui/linedisplay.cpp); null for any other widget.
 const LabelContent* lineDisplayContent(const QWidget* widget);
 // Where it draws the cursor before the text's unit at the offset, in its own pixels.

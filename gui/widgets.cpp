@@ -1,8 +1,11 @@
 // The window and its controls on Qt Widgets. Linked in, this part makes start() open
 // a QApplication for them; a program without windows (the typesetter) links none of it.
 #include "gui/gui.h"
+#include "files/files.h"
+#include "gui/directkeys.h"
 #include "gui/paste.h"
 #include "gui/runtime.h"
+#include "gui/scaling.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,9 +13,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,6 +35,9 @@ namespace {
 struct Control {
     std::unique_ptr<QWidget> widget;
     std::uint64_t serial; // creation order
+    Place design;         // as the caller placed it, in the window's design
+    bool naturalSize = false; // an image view: its pixels shown one to one, whatever the scale
+    std::optional<QFont> font; // as the caller set it; else the application's
 };
 
 struct Windows {
@@ -36,6 +45,10 @@ struct Windows {
     std::unique_ptr<QWidget> window;
     std::map<int, Control> controls;
     std::uint64_t created = 0;
+    // A scalable window's design size, and how it is scaled into the client area now.
+    bool scalable = false;
+    int designWidth = 0, designHeight = 0;
+    Scaling scaling;
 };
 
 // Never destroyed, as the runtime's own state: when the display goes away, Qt ends the
@@ -96,6 +109,56 @@ KeyPress keyPressOf(const QKeyEvent& event)
     return press;
 }
 
+QFont scaledFont(QFont font, double factor)
+{
+    if (factor == 1)
+        return font;
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+// The control where the window's scaling puts it, in its font at that scale.
+void applyScaling(Control& control)
+{
+    const Scaling& s = windows().scaling;
+    Place place = scaledPlace(control.design, s);
+    if (control.naturalSize) {
+        place.width = control.design.width;
+        place.height = control.design.height;
+    }
+    control.widget->setGeometry(place.x, place.y, place.width, place.height);
+    control.widget->setFont(scaledFont(control.font.value_or(QGuiApplication::font()), s.factor));
+}
+
+void rescale(int clientWidth, int clientHeight)
+{
+    Windows& w = windows();
+    if (!w.scalable)
+        return;
+    w.scaling = scalingFor(clientWidth, clientHeight, w.designWidth, w.designHeight);
+    for (auto& [id, control] : w.controls)
+        applyScaling(control);
+}
+
+// The frame a window manager is likely to put around the window, until it says.
+constexpr QMargins likelyFrame(6, 32, 6, 6);
+// Each further copy of the program opens this far right and down of the one before.
+constexpr int cascadeStep = 32;
+constexpr int cascadeLength = 8; // then from the centre again
+
+// The client area a scalable window of this design size gets inside the available area
+// with this frame: the design size where it fits, else scaled down to fit whole.
+QSize fittedClientSize(int designWidth, int designHeight, const QRect& available, const QMargins& frame)
+{
+    const double room = std::min(
+        1.0, std::min(static_cast<double>(available.width() - frame.left() - frame.right()) / designWidth,
+                      static_cast<double>(available.height() - frame.top() - frame.bottom()) / designHeight));
+    return {static_cast<int>(std::floor(designWidth * room)), static_cast<int>(std::floor(designHeight * room))};
+}
+
 class MainWindow : public QWidget {
 public:
     explicit MainWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
@@ -106,7 +169,27 @@ public:
         setAttribute(Qt::WA_InputMethodEnabled);
     }
 
+    // Opened fitted to the screen: placed once the window manager has told its frame.
+    void fitOnceFramed(const QRect& available)
+    {
+        available_ = available;
+        fitPending_ = true;
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        rescale(width(), height());
+        keepInside();
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        keepInside();
+    }
+
     // The window stays open: the program decides when to end.
     void closeEvent(QCloseEvent* event) override
     {
@@ -144,7 +227,61 @@ protected:
     }
 
 private:
+    // Once the frame is known, the whole window, frame and all, within the available
+    // area: smaller and moved where the frame guessed at start was too small.
+    void keepInside()
+    {
+        if (!fitPending_ || frameGeometry().size() == size())
+            return;
+        fitPending_ = false;
+        const QRect frame = frameGeometry();
+        if (available_.contains(frame))
+            return;
+        const QMargins margins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                               frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+        const QSize fitted = fittedClientSize(windows().designWidth, windows().designHeight, available_, margins);
+        if (fitted.width() < width() || fitted.height() < height())
+            resize(fitted.boundedTo(size()));
+        const QSize outer = frameGeometry().size().boundedTo(available_.size());
+        const int x = std::clamp(frame.left(), available_.left(), available_.right() + 1 - outer.width());
+        const int y = std::clamp(frame.top(), available_.top(), available_.bottom() + 1 - outer.height());
+        move(x, y);
+    }
+
     QString composing_;
+    QRect available_;
+    bool fitPending_ = false;
+};
+
+// A push button whose caption, too wide for it in its font, is drawn smaller to fit
+// rather than cut at both ends.
+class FittingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+        const QRect room = rect().adjusted(frame + margin / 2, frame, -frame - margin / 2, -frame);
+        const double wide = QFontMetricsF(font()).horizontalAdvance(text());
+        if (text().isEmpty() || wide <= room.width() || room.width() <= 0) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        QFont smaller = font();
+        smaller.setPointSizeF((smaller.pointSizeF() > 0 ? smaller.pointSizeF() : smaller.pixelSize() * 0.75) *
+                              room.width() / wide);
+        painter.setFont(smaller);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
 };
 
 // Static text and image views report clicks as buttons do.
@@ -190,7 +327,8 @@ private:
         const std::uint32_t c = content_.trailerColour;
         const QString style = QStringLiteral("white-space:pre-wrap; font-family:'%1'; font-size:%2px; color:#%3%4")
                                   .arg(trailerFont_.family())
-                                  .arg(trailerFont_.pixelSize() > 0 ? trailerFont_.pixelSize() : 16)
+                                  .arg(std::lround((trailerFont_.pixelSize() > 0 ? trailerFont_.pixelSize() : 16) *
+                                                   windows().scaling.factor))
                                   .arg(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), 6, 16, QChar(u'0'))
                                   .arg(content_.trailerFlags & underlined ? QStringLiteral("; text-decoration:underline")
                                                                           : QString());
@@ -225,11 +363,15 @@ const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows})
 } // namespace
 
 // Controls live in the main window; none can be made before it.
-int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height)
+int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height, bool naturalSize)
 {
-    widget->setGeometry(x, y, width, height);
-    widget->show();
-    windows().controls[id] = Control{std::move(widget), ++windows().created};
+    Control control{std::move(widget), ++windows().created, {x, y, width, height}, naturalSize, std::nullopt};
+    if (windows().scalable)
+        applyScaling(control);
+    else
+        control.widget->setGeometry(x, y, width, height);
+    control.widget->show();
+    windows().controls[id] = std::move(control);
     return id == 0 ? 1 : id;
 }
 
@@ -277,20 +419,53 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     if (!r.started || id != 0 || width <= 0 || height <= 0)
         return 0;
     r.controls.clear();
+    installAccessibleFactory();
     auto window = std::make_unique<MainWindow>(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                                Qt::WindowCloseButtonHint);
     window->setWindowTitle(toQString(title));
-    // No sizing border: the client area keeps its size; maximizing moves no control.
-    window->setFixedSize(width, height);
     QScreen* screen = QGuiApplication::primaryScreen();
+    r.scalable = (flags & windowScalable) != 0;
+    r.designWidth = width;
+    r.designHeight = height;
+    r.scaling = {};
+    // Further copies of the program cascade, as window managers place new windows: each
+    // one step further right and down, and smaller where the screen has no room for that.
+    const int copy = r.scalable && (flags & windowCentred) ? files::claimCopySlot("velomarin") : 0;
+    const QPoint cascade = QPoint(cascadeStep, cascadeStep) * (copy % cascadeLength);
+    if (r.scalable && screen) {
+        const QRect available = screen->availableGeometry().adjusted(cascade.x(), cascade.y(), 0, 0);
+        const QSize client = fittedClientSize(width, height, available, likelyFrame);
+        window->setMinimumSize(std::min(client.width(), static_cast<int>(std::lround(width * minimumScale))),
+                               std::min(client.height(), static_cast<int>(std::lround(height * minimumScale))));
+        window->resize(client);
+        r.scaling = scalingFor(client.width(), client.height(), width, height);
+        window->fitOnceFramed(available);
+        width = client.width();
+        height = client.height();
+    } else {
+        // No sizing border: the client area keeps its size; maximizing moves no control.
+        window->setFixedSize(width, height);
+    }
     if ((flags & windowCentred) && screen) {
         const QRect available = screen->availableGeometry();
-        window->move(available.center() - QPoint(width / 2, height / 2));
+        QPoint at = available.center() - QPoint(width / 2, height / 2);
+        if (r.scalable) {
+            // A window's position is its frame's: the frame, as it is likely to be, centred
+            // in what the cascade leaves.
+            const QSize outer(width + likelyFrame.left() + likelyFrame.right(),
+                              height + likelyFrame.top() + likelyFrame.bottom());
+            const QSize spare = (available.size() - outer).expandedTo(QSize(0, 0));
+            at = available.topLeft() + QPoint(spare.width() / 2, spare.height() / 2) + cascade;
+            at.setX(std::min(at.x(), available.left() + spare.width()));
+            at.setY(std::min(at.y(), available.top() + spare.height()));
+        }
+        window->move(at);
     } else if (x != noPosition && y != noPosition) {
         window->move(x, y);
     }
-    window->show();
+    if (!prepareForDirectMode(window.get()))
+        window->show();
     window->setFocus(Qt::ActiveWindowFocusReason);
     r.window = std::move(window);
     return 1;
@@ -302,7 +477,7 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
     if (!taken)
         return 0;
     id = *taken;
-    auto button = std::make_unique<QPushButton>(toQString(caption), windows().window.get());
+    auto button = std::make_unique<FittingButton>(toQString(caption), windows().window.get());
     watchButtonKeys(button.get());
     QObject::connect(button.get(), &QPushButton::clicked, [id] { postEvent(clickEvent, id); });
     return placeControl(id, std::move(button), x, y, width, height);
@@ -313,7 +488,7 @@ int addMenuButton(int id, int x, int y, int width, int height, std::u16string_vi
     const std::optional<int> taken = takeControlId(id);
     if (!taken)
         return 0;
-    auto button = std::make_unique<QPushButton>(toQString(caption), windows().window.get());
+    auto button = std::make_unique<FittingButton>(toQString(caption), windows().window.get());
     watchButtonKeys(button.get());
     button->setMenu(new QMenu(button.get()));
     return placeControl(*taken, std::move(button), x, y, width, height);
@@ -367,11 +542,13 @@ int addTextLabel(int id, int x, int y, int width, int height, std::u16string_vie
 namespace {
 
 // Device pixels of the window from (x, y) to its right and bottom edges.
+// (x, y) is in the window's design: where its scaling puts it now counts.
 ViewRoom roomFrom(int x, int y)
 {
     const double scale = windows().window->devicePixelRatioF();
-    return {static_cast<int>(std::lround((windows().window->width() - x) * scale)),
-            static_cast<int>(std::lround((windows().window->height() - y) * scale))};
+    const Place at = scaledPlace({x, y, 0, 0}, windows().scaling);
+    return {static_cast<int>(std::lround((windows().window->width() - at.x) * scale)),
+            static_cast<int>(std::lround((windows().window->height() - at.y) * scale))};
 }
 
 // A view sized as a picture of these device pixels, showing the pixmap at its top-left.
@@ -394,7 +571,7 @@ int placeImageView(int id, int x, int y, int width, int height, const QImage* sh
         width = static_cast<int>(std::lround(pictureWidth / windows().window->devicePixelRatioF()));
         height = static_cast<int>(std::lround(pictureHeight / windows().window->devicePixelRatioF()));
     }
-    return placeControl(id, std::move(view), x, y, width, height);
+    return placeControl(id, std::move(view), x, y, width, height, true);
 }
 
 } // namespace
@@ -411,8 +588,9 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
     const QImage* pixels = imagePixels(image);
     if (!pixels || !windows().window)
         return placeImageView(id, x, y, width, height, nullptr, 0, 0);
-    // The window never grows, so only the part of a long picture that lies inside it
-    // is ever shown: the view holds that part alone.
+    // Only the part of a long picture that lies inside the window as it is now is
+    // shown: the view holds that part alone (a window made larger shows more of it from
+    // the next picture on).
     const ViewRoom room = roomFrom(x, y);
     const QImage shown = pixels->width() > room.width || pixels->height() > room.height
                              ? pixels->copy(0, 0, std::clamp(room.width, 1, pixels->width()),
@@ -452,7 +630,9 @@ void setControlFont(int id, FontHandle font)
     auto found = windows().controls.find(id);
     if (found == windows().controls.end())
         return;
-    found->second.widget->setFont(font ? font->onControls : QGuiApplication::font());
+    Control& control = found->second;
+    control.font = font ? std::optional<QFont>(font->onControls) : std::nullopt;
+    control.widget->setFont(scaledFont(control.font.value_or(QGuiApplication::font()), windows().scaling.factor));
 }
 
 void setControlTooltip(int id, std::u16string_view text)

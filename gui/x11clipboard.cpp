@@ -26,26 +26,26 @@ namespace {
 // anyway: the window links no X library of its own.
 struct Xcb {
     decltype(&::xcb_connect) connect = nullptr;
-    decltype(&::xcb_connection_has_error) connection_has_error = nullptr;
+    decltype(&::xcb_connection_has_error) connectionHasError = nullptr;
     decltype(&::xcb_disconnect) disconnect = nullptr;
-    decltype(&::xcb_get_setup) get_setup = nullptr;
-    decltype(&::xcb_setup_roots_iterator) setup_roots_iterator = nullptr;
-    decltype(&::xcb_screen_next) screen_next = nullptr;
-    decltype(&::xcb_intern_atom) intern_atom = nullptr;
-    decltype(&::xcb_intern_atom_reply) intern_atom_reply = nullptr;
-    decltype(&::xcb_get_selection_owner) get_selection_owner = nullptr;
-    decltype(&::xcb_get_selection_owner_reply) get_selection_owner_reply = nullptr;
-    decltype(&::xcb_generate_id) generate_id = nullptr;
-    decltype(&::xcb_create_window) create_window = nullptr;
-    decltype(&::xcb_convert_selection) convert_selection = nullptr;
+    decltype(&::xcb_get_setup) getSetup = nullptr;
+    decltype(&::xcb_setup_roots_iterator) setupRootsIterator = nullptr;
+    decltype(&::xcb_screen_next) screenNext = nullptr;
+    decltype(&::xcb_intern_atom) internAtom = nullptr;
+    decltype(&::xcb_intern_atom_reply) internAtomReply = nullptr;
+    decltype(&::xcb_get_selection_owner) getSelectionOwner = nullptr;
+    decltype(&::xcb_get_selection_owner_reply) getSelectionOwnerReply = nullptr;
+    decltype(&::xcb_generate_id) generateId = nullptr;
+    decltype(&::xcb_create_window) createWindow = nullptr;
+    decltype(&::xcb_convert_selection) convertSelection = nullptr;
     decltype(&::xcb_flush) flush = nullptr;
-    decltype(&::xcb_get_property) get_property = nullptr;
-    decltype(&::xcb_get_property_reply) get_property_reply = nullptr;
-    decltype(&::xcb_get_property_value) get_property_value = nullptr;
-    decltype(&::xcb_get_property_value_length) get_property_value_length = nullptr;
-    decltype(&::xcb_poll_for_event) poll_for_event = nullptr;
-    decltype(&::xcb_get_file_descriptor) get_file_descriptor = nullptr;
-    decltype(&::xcb_destroy_window) destroy_window = nullptr;
+    decltype(&::xcb_get_property) getProperty = nullptr;
+    decltype(&::xcb_get_property_reply) getPropertyReply = nullptr;
+    decltype(&::xcb_get_property_value) getPropertyValue = nullptr;
+    decltype(&::xcb_get_property_value_length) getPropertyValueLength = nullptr;
+    decltype(&::xcb_poll_for_event) pollForEvent = nullptr;
+    decltype(&::xcb_get_file_descriptor) getFileDescriptor = nullptr;
+    decltype(&::xcb_destroy_window) destroyWindow = nullptr;
 };
 
 const Xcb* loadXcb()
@@ -61,26 +61,26 @@ const Xcb* loadXcb()
             complete = complete && function;
         };
         find(xcb.connect, "xcb_connect");
-        find(xcb.connection_has_error, "xcb_connection_has_error");
+        find(xcb.connectionHasError, "xcb_connection_has_error");
         find(xcb.disconnect, "xcb_disconnect");
-        find(xcb.get_setup, "xcb_get_setup");
-        find(xcb.setup_roots_iterator, "xcb_setup_roots_iterator");
-        find(xcb.screen_next, "xcb_screen_next");
-        find(xcb.intern_atom, "xcb_intern_atom");
-        find(xcb.intern_atom_reply, "xcb_intern_atom_reply");
-        find(xcb.get_selection_owner, "xcb_get_selection_owner");
-        find(xcb.get_selection_owner_reply, "xcb_get_selection_owner_reply");
-        find(xcb.generate_id, "xcb_generate_id");
-        find(xcb.create_window, "xcb_create_window");
-        find(xcb.convert_selection, "xcb_convert_selection");
+        find(xcb.getSetup, "xcb_get_setup");
+        find(xcb.setupRootsIterator, "xcb_setup_roots_iterator");
+        find(xcb.screenNext, "xcb_screen_next");
+        find(xcb.internAtom, "xcb_intern_atom");
+        find(xcb.internAtomReply, "xcb_intern_atom_reply");
+        find(xcb.getSelectionOwner, "xcb_get_selection_owner");
+        find(xcb.getSelectionOwnerReply, "xcb_get_selection_owner_reply");
+        find(xcb.generateId, "xcb_generate_id");
+        find(xcb.createWindow, "xcb_create_window");
+        find(xcb.convertSelection, "xcb_convert_selection");
         find(xcb.flush, "xcb_flush");
-        find(xcb.get_property, "xcb_get_property");
-        find(xcb.get_property_reply, "xcb_get_property_reply");
-        find(xcb.get_property_value, "xcb_get_property_value");
-        find(xcb.get_property_value_length, "xcb_get_property_value_length");
-        find(xcb.poll_for_event, "xcb_poll_for_event");
-        find(xcb.get_file_descriptor, "xcb_get_file_descriptor");
-        find(xcb.destroy_window, "xcb_destroy_window");
+        find(xcb.getProperty, "xcb_get_property");
+        find(xcb.getPropertyReply, "xcb_get_property_reply");
+        find(xcb.getPropertyValue, "xcb_get_property_value");
+        find(xcb.getPropertyValueLength, "xcb_get_property_value_length");
+        find(xcb.pollForEvent, "xcb_poll_for_event");
+        find(xcb.getFileDescriptor, "xcb_get_file_descriptor");
+        find(xcb.destroyWindow, "xcb_destroy_window");
         return complete ? &xcb : nullptr;
     }();
     return loaded;
@@ -88,10 +88,10 @@ const Xcb* loadXcb()
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-xcb_atom_t internAtom(const Xcb* x, xcb_connection_t* c, const char* name)
+xcb_atom_t atomNamed(const Xcb* x, xcb_connection_t* c, const char* name)
 {
     const Reply<xcb_intern_atom_reply_t> reply(
-        x->intern_atom_reply(c, x->intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        x->internAtomReply(c, x->internAtom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -173,53 +173,53 @@ void X11ClipboardReader::read()
     if (x)
         connection.emplace(x, &screenNumber);
     xcb_connection_t* const c = connection ? connection->c : nullptr;
-    if (c && !x->connection_has_error(c)) {
+    if (c && !x->connectionHasError(c)) {
         const xcb_screen_t* screen = nullptr;
-        for (auto it = x->setup_roots_iterator(x->get_setup(c)); it.rem; --screenNumber, x->screen_next(&it))
+        for (auto it = x->setupRootsIterator(x->getSetup(c)); it.rem; --screenNumber, x->screenNext(&it))
             if (screenNumber == 0)
                 screen = it.data;
-        const xcb_atom_t clipboard = internAtom(x, c, "CLIPBOARD"), utf8 = internAtom(x, c, "UTF8_STRING"),
-                         incr = internAtom(x, c, "INCR"), property = internAtom(x, c, "VELOMARIN_PASTE");
+        const xcb_atom_t clipboard = atomNamed(x, c, "CLIPBOARD"), utf8 = atomNamed(x, c, "UTF8_STRING"),
+                         incr = atomNamed(x, c, "INCR"), property = atomNamed(x, c, "VELOMARIN_PASTE");
         const Reply<xcb_get_selection_owner_reply_t> owner(
-            x->get_selection_owner_reply(c, x->get_selection_owner(c, clipboard), nullptr), &std::free);
+            x->getSelectionOwnerReply(c, x->getSelectionOwner(c, clipboard), nullptr), &std::free);
         if (!screen || !owner || owner->owner == XCB_WINDOW_NONE) {
             result.answered = true; // nobody holds the clipboard: there is nothing to paste
         } else {
-            const xcb_window_t window = x->generate_id(c);
+            const xcb_window_t window = x->generateId(c);
             const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            x->create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+            x->createWindow(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                               XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
             xcb_atom_t target = utf8;
-            x->convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+            x->convertSelection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
             x->flush(c);
             // Taking and deleting the property tells the owner of an INCR transfer to
             // send the next piece.
             const auto takeProperty = [&](xcb_atom_t* type) {
                 const Reply<xcb_get_property_reply_t> reply(
-                    x->get_property_reply(
-                        c, x->get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+                    x->getPropertyReply(
+                        c, x->getProperty(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
                         nullptr),
                     &std::free);
                 *type = reply ? reply->type : xcb_atom_t{XCB_ATOM_NONE};
                 if (!reply)
                     return std::string();
-                // The value's length is in bytes already, whatever the property's format.
-                const auto* bytes = static_cast<const char*>(x->get_property_value(reply.get()));
-                return std::string(bytes, static_cast<std::size_t>(x->get_property_value_length(reply.get())));
+                // The value's length in bytes, whatever its format.
+                const auto* bytes = static_cast<const char*>(x->getPropertyValue(reply.get()));
+                return std::string(bytes, static_cast<std::size_t>(x->getPropertyValueLength(reply.get())));
             };
             bool incremental = false;
             std::string text;
             auto deadline = std::chrono::steady_clock::now() + patience_;
             while (!stopping_ && !result.answered) {
-                const Reply<xcb_generic_event_t> event(x->poll_for_event(c), &std::free);
+                const Reply<xcb_generic_event_t> event(x->pollForEvent(c), &std::free);
                 if (!event) {
-                    if (x->connection_has_error(c))
+                    if (x->connectionHasError(c))
                         break;
                     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now());
                     if (left.count() <= 0)
                         break; // given up: the owner said nothing for the whole patience
-                    pollfd waits[2] = {{x->get_file_descriptor(c), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+                    pollfd waits[2] = {{x->getFileDescriptor(c), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
                     ::poll(waits, stopPipe_[0] >= 0 ? 2 : 1, static_cast<int>(left.count()));
                     continue;
                 }
@@ -231,7 +231,7 @@ void X11ClipboardReader::read()
                             result.answered = true; // no text there
                         } else {
                             target = XCB_ATOM_STRING; // an owner that has Latin-1 text only
-                            x->convert_selection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
+                            x->convertSelection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
                             x->flush(c);
                         }
                         continue;
@@ -261,7 +261,7 @@ void X11ClipboardReader::read()
             }
             if (result.answered)
                 result.utf8 = target == XCB_ATOM_STRING ? latin1ToUtf8(text) : std::move(text);
-            x->destroy_window(c, window);
+            x->destroyWindow(c, window);
             x->flush(c);
         }
     }

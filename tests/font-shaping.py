@@ -225,6 +225,24 @@ def joined_forms_in_their_halves():
                    f"{name} leaves its half: {box}")
 
 
+def contours(name):
+    pen = RecordingPen()
+    glyph_set[name].draw(pen)
+    return sum(1 for op, _ in pen.value if op in ("closePath", "endPath"))
+
+
+def joined_forms_keep_counters():
+    # Squeezed into half a cell, no key glyph's strokes run together: every joined form has
+    # the counters and separate strokes (contours) of the glyph itself.
+    lost = []
+    for code, name in sorted(cmap.items()):
+        if 0xF1900 <= code <= 0xF198F or 0xF19A0 <= code <= 0xF19FF:
+            for form in ("stack.top", "stack.bottom", "scale.left", "scale.right"):
+                if f"{name}.{form}" in glyph_set and contours(f"{name}.{form}") < contours(name):
+                    lost.append(f"{name}.{form}")
+    expect(not lost, f"strokes run together in {lost}")
+
+
 def zwnj_keeps_apart():
     for joiner in (STACK, SCALE, ZWJ):
         got = [n for n in names(cp(TOKI, ZWNJ, joiner, PONA)) if n.startswith("tp.") and "joiner" not in n]
@@ -435,6 +453,7 @@ CASES = {
     "zero_width_joiner": joined(ZWJ, "stack.top", "stack.bottom"),
     "scaling_joiner": joined(SCALE, "scale.left", "scale.right"),
     "joined_forms_in_their_halves": joined_forms_in_their_halves,
+    "joined_forms_keep_counters": joined_forms_keep_counters,
     "zwnj_keeps_apart": zwnj_keeps_apart,
     "alternates": alternates,
     "ni_directions": ni_directions,

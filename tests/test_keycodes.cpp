@@ -60,4 +60,12 @@ TEST(KeySymbols, charactersAsXNamesThem)
         EXPECT_EQ(gui::keySymbolOf(c.character), c.symbol) << std::hex << static_cast<unsigned>(c.character);
 }
 
+TEST(KeySymbols, aTextTypesOneSymbolForEachCharacterSurrogatePairsWhole)
+{
+    EXPECT_EQ(gui::keySymbolsOf(u"\U000F1900 a\U000F19AE"),
+              (std::vector<std::uint32_t>{0x10F1900, 0x20, 0x61, 0x10F19AE}));
+    // A high surrogate with nothing after it is a character of its own.
+    EXPECT_EQ(gui::keySymbolsOf(std::u16string(1, u'\xDB86')), (std::vector<std::uint32_t>{0x100DB86}));
+}
+
 } // namespace

@@ -215,10 +215,7 @@ std::vector<std::uint8_t> pngFromKeptInks(const GlyphText& line, const std::stri
         return {};
     std::vector<typeset::LineMeasure> lines;
     lines.push_back(*m);
-    const auto rows = typeset::composeRows(typeset::layOut(lines, typeset::Setting{}));
-    if (!rows)
-        return {};
-    return encode::encodePng({rows->rgb.data(), 3 * std::int64_t{rows->width}, rows->width, rows->height});
+    return typeset::layoutPng(typeset::layOut(lines, typeset::Setting{}));
 }
 
 void expectTheLiteralResult(const GlyphText& line, const std::string& what)

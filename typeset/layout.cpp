@@ -144,24 +144,6 @@ void RowComposer::row(int y, int first, int count, std::uint8_t* into) const
     }
 }
 
-std::optional<PictureRows> composeRows(const PageLayout& layout)
-{
-    const RowComposer composer(layout);
-    if (!composer.ok())
-        return std::nullopt;
-    std::optional<PictureRows> rows;
-    try {
-        rows = PictureRows{composer.width(), composer.height(), {}};
-        rows->rgb.resize(3 * static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(layout.height));
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-    const std::size_t stride = 3 * static_cast<std::size_t>(layout.width);
-    for (int y = 0; y < composer.height(); ++y)
-        composer.row(y, rows->rgb.data() + stride * static_cast<std::size_t>(y));
-    return rows;
-}
-
 std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours)
 {
     const RowComposer composer(layout);

@@ -54,7 +54,7 @@ std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
         return std::nullopt;
     const Picture picture{imageSlot, static_cast<int>(layout.width), static_cast<int>(layout.height)};
 
-    // As composeRows puts it together: white, with each unit's own pixels put in.
+    // As RowComposer puts it together: white, with each unit's own pixels put in.
     static_assert(letterGap >= 1, "ink boxes that touch would need blending, not copying");
     if (!gui::makeImage(imageSlot, picture.width, picture.height))
         return std::nullopt;

@@ -56,18 +56,9 @@ struct PageLayout {
 // ink leave no trace.
 PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting);
 
-// A picture as rows of red, green, blue bytes, top row first, 3 x width bytes a row.
-struct PictureRows {
-    int width;
-    int height;
-    std::vector<std::uint8_t> rgb;
-};
-// The layout's picture, black on white, put together from its inks' pixels: the same
-// pixels drawLayout gives. Nothing when an ink has no pixels or memory runs out.
-std::optional<PictureRows> composeRows(const PageLayout& layout);
-
-// The same picture a row at a time, for an encoder that takes its rows as it goes: the
-// whole picture need never be in memory. It reads the layout, which must outlive it.
+// The layout's picture, black on white, a row at a time, put together from its inks'
+// pixels (the same pixels drawLayout gives), for an encoder that takes its rows as it
+// goes: the whole picture need never be in memory. It reads the layout, which must outlive it.
 class RowComposer {
 public:
     explicit RowComposer(const PageLayout& layout);

@@ -343,5 +343,17 @@
         <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
         <translation>Typesets the line as a picture, shows it, saves it in your pictures folder and puts it on the clipboard</translation>
     </message>
+    <message>
+        <source>Tasten ohne Maus</source>
+        <translation>Keys without a mouse</translation>
+    </message>
+    <message>
+        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
+        <translation>F6 (or Optionen → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block's first/last key.</translation>
+    </message>
+    <message>
+        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
+        <translation>Page Up/Down: the previous/next block.   Enter or Space presses the key.   Escape or F6: back to typing.</translation>
+    </message>
 </context>
 </TS>

@@ -343,5 +343,17 @@
         <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
         <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona lon poki sitelen sina, li pana e ona tawa poki</translation>
     </message>
+    <message>
+        <source>Tasten ohne Maus</source>
+        <translation>nena li ken kepeken ala ilo luka</translation>
+    </message>
+    <message>
+        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
+        <translation>F6 (anu Optionen → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
+    </message>
+    <message>
+        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
+        <translation>Page Up/Down: kulupu pini/kama.   Enter anu Space li luka e nena.   Escape anu F6: o sitelen sin.</translation>
+    </message>
 </context>
 </TS>

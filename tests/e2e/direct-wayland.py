@@ -2,20 +2,197 @@
 
     python3 tests/e2e/direct-wayland.py PATH/TO/velomarin ARTEFACT_DIR
 
+Sway offers the virtual-keyboard and layer-shell protocols: the keys type into a GTK text
+program that keeps the focus. Sway refuses to run as root and its headless backend has no
+input devices, so it runs as the user nobody (with a runtime folder of its own) on its
+X11 backend in the test's Xvfb, and is clicked with `swaymsg seat seat0 cursor`; the
+programs run as nobody too, to reach its socket.
+
 Weston offers clients no protocol to type into others: direct mode says so and puts each
 character on the clipboard, where another Wayland program (wl-paste) reads it. Weston
 runs as in screens.py, with its X11 backend in the test's own Xvfb."""
 
+import json
 import os
+import pwd
+import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from program import DELETE_KEY, SPACE_KEY, key_character  # noqa: E402
+from pictures import dark_pixels  # noqa: E402
+from program import (CLIENT_SIZE, COPY_KEY, DELETE_KEY, FIRST_WORD_KEY, KEY_CHARACTERS, PICTURE_NAME,  # noqa: E402
+                     RENDER_KEY, SPACE_KEY, key_centre, key_character, key_rect)
 from screens import SCREEN, Wayland, WaylandProgram, start_weston  # noqa: E402
-from steps import CLIPBOARD_TIMEOUT, check, describe_text, main  # noqa: E402
-from xsession import poll  # noqa: E402
+from steps import FILE_TIMEOUT, CLIPBOARD_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
+from xsession import START_TIMEOUT, ToolError, poll  # noqa: E402
+
+TEXT_PROGRAM = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "text-program.py")
+TEXT_TITLE = "velomarin-text-program"
+SWAY_OUTPUT = (1500, 800)
+# The layer surface stands in the middle of the output.
+SURFACE_AT = ((SWAY_OUTPUT[0] - CLIENT_SIZE[0]) // 2, (SWAY_OUTPUT[1] - CLIENT_SIZE[1]) // 2)
+SWAY_CONFIG = """output * resolution %dx%d
+output * bg #000000 solid_color
+default_border none
+for_window [title="%s"] floating enable, resize set 400 120, move position 0 0
+""" % (SWAY_OUTPUT + (TEXT_TITLE,))
+GLYPH_KEYS = sorted(KEY_CHARACTERS)
+CLICKS = GLYPH_KEYS + [SPACE_KEY] + [FIRST_WORD_KEY + k for k in GLYPH_KEYS[:6]]
+
+
+def typed(keys):
+    return "".join("  " if key == SPACE_KEY else key_character(key) for key in keys)
+
+
+class Sway:
+    """Sway as the user nobody on its X11 backend, and programs run as nobody in it."""
+
+    def __init__(self, case):
+        self.session = case.session
+        user = pwd.getpwnam("nobody")
+        self.uid, self.gid = user.pw_uid, user.pw_gid
+        # Outside the session's own folders, which are root's alone.
+        self.root = tempfile.mkdtemp(prefix="velomarin-sway-")
+        case.cleanups.append(lambda: shutil.rmtree(self.root, ignore_errors=True))
+        os.chmod(self.root, 0o755)
+        self.runtime = self.folder("runtime", 0o700)
+        self.home = self.folder("home", 0o700)
+        self.bin = self.folder("bin", 0o755)   # where Velomarin writes its picture
+        with open(os.path.join(self.root, "config"), "w") as f:
+            f.write(SWAY_CONFIG)
+        self.process = self.spawn(["sway", "-c", os.path.join(self.root, "config")], "sway.log",
+                                  WLR_BACKENDS="x11", WLR_RENDERER="pixman")
+        case.cleanups.append(lambda: self.session.stop_process(self.process))
+        ready = poll(self._sockets, START_TIMEOUT, 0.1)
+        if not ready:
+            raise ToolError("sway did not come up: " + self.session.log("sway.log")[-2000:])
+        self.ipc, self.wayland = ready
+
+    def folder(self, name, mode):
+        path = os.path.join(self.root, name)
+        os.mkdir(path, mode)
+        os.chown(path, self.uid, self.gid)
+        return path
+
+    def copy(self, path):
+        """A copy of the file that nobody may run."""
+        target = os.path.join(self.bin, os.path.basename(path))
+        shutil.copy2(path, target)
+        os.chmod(target, 0o755)
+        return target
+
+    def env(self, **extra):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.session.display,
+               "XDG_RUNTIME_DIR": self.runtime, "HOME": self.home, "XDG_CACHE_HOME": os.path.join(self.home, "cache"),
+               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        if getattr(self, "wayland", None):
+            env.update(WAYLAND_DISPLAY=self.wayland, SWAYSOCK=self.ipc)
+        env.update(extra)
+        return env
+
+    def spawn(self, args, log_name, **extra):
+        return self.session.spawn(["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups",
+                                   "--"] + args, env=self.env(**extra), log_name=log_name, cwd=self.home)
+
+    def _sockets(self):
+        names = os.listdir(self.runtime)
+        ipc = [n for n in names if n.startswith("sway-ipc.")]
+        wayland = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+        if not ipc or not wayland or self.process.poll() is not None:
+            return None
+        return os.path.join(self.runtime, ipc[0]), wayland[0]
+
+    def message(self, *args):
+        result = subprocess.run(["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups",
+                                 "--", "swaymsg"] + list(args), env=self.env(), capture_output=True, timeout=5.0)
+        if result.returncode != 0:
+            raise ToolError("swaymsg %s failed: %s" % (" ".join(args), result.stderr.decode("utf-8", "replace")))
+        return result.stdout
+
+    def focused_title(self):
+        def find(node):
+            if node.get("focused"):
+                return node.get("name")
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = find(child)
+                if found is not None:
+                    return found
+            return None
+        return find(json.loads(self.message("-t", "get_tree")))
+
+    def click(self, key):
+        x, y = key_centre(key)
+        self.message("seat", "seat0", "cursor", "set", str(SURFACE_AT[0] + x), str(SURFACE_AT[1] + y))
+        self.message("seat", "seat0", "cursor", "press", "button1")
+        self.message("seat", "seat0", "cursor", "release", "button1")
+
+    def screen(self, artefact):
+        """Sway's output as its X11 window (which has no name) shows it; None before
+        there is one."""
+        tree = self.session.run(["xwininfo", "-root", "-tree"]).stdout.decode("utf-8", "replace")
+        size = "%dx%d" % SWAY_OUTPUT
+        places = re.findall(r"\s%s\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)" % size, tree)
+        if not places:
+            return None
+        x, y = (int(v) for v in places[0])
+        return self.session.screenshot(artefact).crop((x, y, x + SWAY_OUTPUT[0], y + SWAY_OUTPUT[1]))
+
+    def shows_keys(self, artefact):
+        screen = self.screen(artefact)
+        if screen is None:
+            return False
+        x, y, w, h = key_rect(COPY_KEY)
+        ox, oy = SURFACE_AT
+        return len(dark_pixels(screen.crop((ox + x, oy + y, ox + x + w, oy + y + h)), inset=4)) > 10
+
+
+def case_sway_types(case):
+    """With --direct under sway: the window is a layer surface that takes no focus, and
+    clicks on its keys type their characters, in order, into the text program, which keeps
+    the focus; Backspace takes one away."""
+    for tool in ("sway", "swaymsg", "setpriv"):
+        if not shutil.which(tool):
+            raise Skipped("no %s here" % tool)
+    sway = Sway(case)
+    out = os.path.join(sway.home, "text-program")
+    text_program = sway.spawn(["/usr/bin/python3", sway.copy(TEXT_PROGRAM), out, TEXT_TITLE], "text-program.log",
+                              GDK_BACKEND="wayland")
+    focused = poll(lambda: file_bytes(out + ".txt") is not None and sway.focused_title() == TEXT_TITLE,
+                   FILE_TIMEOUT, 0.1)
+    check(focused, "the text program never had the focus under sway: %s" % case.session.log("text-program.log"))
+    case.cleanups.append(lambda: case.session.stop_process(text_program))
+    program = sway.spawn([sway.copy(case.executable), "--direct"], "velomarin-sway.log", QT_QPA_PLATFORM="wayland")
+    case.cleanups.append(lambda: case.session.stop_process(program))
+    shown = poll(lambda: program.poll() is None and sway.shows_keys(case.artefact("started")), 45.0, 0.2)
+    check(shown, "sway shows no keys of Velomarin's layer surface (see %s); output: %s"
+          % (case.artefact("started"), case.session.log("velomarin-sway.log")[-1500:]))
+    check(sway.focused_title() == TEXT_TITLE, "Velomarin took the focus from the text program as it started")
+
+    for key in CLICKS:
+        sway.click(key)
+    want = typed(CLICKS)
+    got = poll(lambda: file_bytes(out + ".txt") == want.encode(), FILE_TIMEOUT, 0.05)
+    check(got, "after %d clicks the text program holds %s; expected %s"
+          % (len(CLICKS), describe_text(file_bytes(out + ".txt") or b""), describe_text(want.encode())))
+    check(sway.focused_title() == TEXT_TITLE, "after the clicks the focus is on %r" % sway.focused_title())
+    sway.click(DELETE_KEY)
+    want = want[:-1]
+    check(poll(lambda: file_bytes(out + ".txt") == want.encode(), FILE_TIMEOUT, 0.05),
+          "after the delete key the text program holds %s" % describe_text(file_bytes(out + ".txt") or b""))
+    sway.screen(case.artefact("typed"))
+    sway.click(RENDER_KEY)
+    pasted = poll(lambda: file_bytes(out + ".png"), FILE_TIMEOUT, 0.1)
+    picture = file_bytes(os.path.join(sway.bin, PICTURE_NAME))
+    check(picture, "no %s after the picture key" % PICTURE_NAME)
+    check(pasted == picture, "the text program was pasted %s, not the %d bytes of %s"
+          % ("%d bytes" % len(pasted) if pasted else "nothing", len(picture), PICTURE_NAME))
+    check(sway.focused_title() == TEXT_TITLE, "after the picture key the focus is on %r" % sway.focused_title())
+    check(program.poll() is None, "Velomarin ended under sway: %s" % case.session.log("velomarin-sway.log")[-1500:])
 
 FALLBACK_SAID = "this desktop lets no program type into another"
 
@@ -25,9 +202,20 @@ def case_weston_falls_back(case):
     characters reach the clipboard, and the delete key, which can erase nothing there,
     leaves it running."""
     wayland = Wayland(case.session)
-    program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
-    case.programs.append(program)
-    program.start(timeout=45.0, args=["--direct"])
+    # Weston now and then shows nothing for a client that runs (see screens.py): that
+    # start is kept on record and the program started once more.
+    for attempt in (1, 2):
+        program = WaylandProgram(wayland, case.executable, os.path.join(case.directory, "bin"))
+        case.programs.append(program)
+        try:
+            program.start(timeout=45.0, args=["--direct"])
+            break
+        except ToolError as error:
+            if attempt == 2:
+                raise
+            case.session.screenshot(case.artefact("not-shown"))
+            program.stop()
+            print("note: %s; starting the program once more" % error, flush=True)
     program.screenshot_client(case.artefact("started"))
     check(FALLBACK_SAID in program.output(), "direct mode under weston did not say it cannot type there; "
           "output: %s" % program.output()[-1500:])
@@ -41,10 +229,12 @@ def case_weston_falls_back(case):
           % program.output()[-1500:])
 
 
+# Weston first: sway's output window, once there, would cover weston's.
 CASES = [
     ("weston", case_weston_falls_back),
+    ("sway", case_sway_types),
 ]
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv, CASES, "direct-wayland.py", prepare=start_weston,
-                  tools=("weston", "wl-paste", "wl-copy"), screen=SCREEN))
+                  tools=("weston", "wl-paste", "wl-copy", "sway", "swaymsg", "setpriv"), screen=SCREEN))

@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from program import (CLEAR_KEY, DELETE_KEY, DIRECT_KEY, FIRST_WORD_KEY, KEY_CHARACTERS,  # noqa: E402
                      PICTURE_NAME, RENDER_KEY, SPACE_KEY, key_character)
+from faults import openbox_without_mouse_bindings  # noqa: E402
 from steps import FILE_TIMEOUT, check, copy_line, describe_text, file_bytes, main  # noqa: E402
 from xsession import ToolError, poll  # noqa: E402
 
@@ -82,11 +83,22 @@ def check_focus_kept(text_program, what):
           % (what, focused_window(text_program.session), text_program.window))
 
 
+def click_and_wait(program, text_program, keys, before):
+    """Clicks the keys one at a time, each once the one before it has arrived: openbox's
+    mouse bindings lose presses at xdotool's full speed (see faults.py)."""
+    for key in keys:
+        program.click(key)
+        before += typed([key])
+        text_program.wait_text(before, "the click on key %d" % key)
+    return before
+
+
 def case_typing(case):
-    """Started with --direct: 50 clicks type their characters in order, Backspace takes
-    one away, clearing leaves the other program's text alone, the picture key pastes
-    the picture; the text program keeps the focus throughout and the keymap is given
-    back once typing rests."""
+    """Started with --direct under openbox's usual bindings (a press focuses and raises
+    the window under it): 50 clicks type their characters in order, Backspace takes one
+    away, clearing leaves the other program's text alone, the picture key pastes the
+    picture; the text program keeps the focus throughout and the keymap is given back
+    once typing rests."""
     session = case.session
     before = keymap(session)
     text_program = TextProgram(case, sys.executable)
@@ -98,21 +110,20 @@ def case_typing(case):
 
     # A click with Shift held types the same character: every level of the borrowed
     # keycode carries it.
-    program.click(*CLICKS[:10])
+    got = click_and_wait(program, text_program, CLICKS[:10], "")
     session.run(["xdotool", "keydown", "Shift_L"])
     try:
-        program.click(CLICKS[10])
+        got = click_and_wait(program, text_program, CLICKS[10:11], got)
     finally:
         session.run(["xdotool", "keyup", "Shift_L"])
-    program.click(*CLICKS[11:])
+    click_and_wait(program, text_program, CLICKS[11:], got)
     want = typed(CLICKS)
-    text_program.wait_text(want, "50 clicks")
-    check_focus_kept(text_program, "50 clicks")
-
-    # The line records what was typed.
+    # The line records what was typed: a click lost on the way shows there too.
     line = copy_line(session, program, text_expected=True)
     check(line == want.encode(), "Velomarin's own line holds %s; expected %s"
           % (describe_text(line), describe_text(want.encode())))
+    text_program.wait_text(want, "50 clicks")
+    check_focus_kept(text_program, "50 clicks")
 
     program.click(DELETE_KEY)
     want = want[:-1]
@@ -172,9 +183,7 @@ def case_switch(case):
     program = case.start()
     switch(program, True)
     text_program.focus()
-    program.click(2, SPACE_KEY, 149)
-    want = typed([2, SPACE_KEY, 149])
-    text_program.wait_text(want, "three clicks with direct mode switched on")
+    want = click_and_wait(program, text_program, [2, SPACE_KEY, 149], "")
     check_focus_kept(text_program, "three clicks")
     program.screenshot_client(case.artefact("on"))
 
@@ -187,9 +196,28 @@ def case_switch(case):
           % describe_text(text_program.text().encode()))
 
 
+def case_burst(case):
+    """50 clicks at xdotool's full speed, under an openbox without mouse bindings (the
+    session's from here on), arrive whole and in order."""
+    openbox_without_mouse_bindings(case.session)
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    program = case.program()
+    program.start(args=["--direct"])
+    program.click(*CLICKS)
+    want = typed(CLICKS)
+    line = copy_line(case.session, program, text_expected=True)
+    check(line == want.encode(), "Velomarin's own line holds %s; expected %s"
+          % (describe_text(line), describe_text(want.encode())))
+    text_program.wait_text(want, "50 clicks at full speed")
+    check_focus_kept(text_program, "50 clicks at full speed")
+
+
+# The burst last: it replaces the window manager.
 CASES = [
     ("typing", case_typing),
     ("switch", case_switch),
+    ("burst", case_burst),
 ]
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 running copy of it driven through xdotool."""
 
 import itertools
+import math
 import os
 import re
 import shutil
@@ -62,6 +63,20 @@ def key_rect(key):
         return 10 + 320 * block + 60 * column, 10 + 30 * row, 50, height
     row, place = (key - 120) // 10, (key - 120) % 10
     return 10 + 60 * place + 20 * (place // 5), 400 + 30 * row, 50, height
+
+
+def fitted_key_rect(key, width, height):
+    """(x, y, width, height) of a key in a client area of that size, as the window scales
+    its design into it: one factor, the keyboard centred across, each edge rounded."""
+    factor = min(width / CLIENT_SIZE[0], height / CLIENT_SIZE[1])
+    offset = max(0, (width - _round(CLIENT_SIZE[0] * factor)) // 2)
+    x, y, w, h = key_rect(key)
+    left, top = _round(x * factor) + offset, _round(y * factor)
+    return left, top, _round((x + w) * factor) + offset - left, _round((y + h) * factor) - top
+
+
+def _round(value):
+    return int(math.floor(value + 0.5))  # as C++'s lround, not to even
 
 
 def key_centre(key):

@@ -19,7 +19,7 @@ import pictures  # noqa: E402
 import steps  # noqa: E402
 from program import (ACTION_KEYS, CLEAR_KEY, CLIENT_SIZE, COPY_KEY, DELETE_KEY, FIRST_WORD_KEY,  # noqa: E402
                      FONT_FILE, KEY_CHARACTERS, PICTURE_NAME, PREVIEW_AT, RENDER_KEY, SPACE_KEY, WINDOW_TITLE,
-                     key_character, key_rect)
+                     fitted_key_rect, key_character, key_rect)
 from steps import (CLIPBOARD_TIMEOUT, EXIT_TIMEOUT, FILE_TIMEOUT, SCREEN_TIMEOUT, Failed, check,  # noqa: E402
                    check_picture_pixels, clipboard_pictures, copy_line, describe_text, file_bytes, make_unwritable,
                    read_file, wait_clipboard_change, wait_preview)
@@ -54,16 +54,28 @@ def case_window(case):
           % (keys, describe_text(got), describe_text(expected)))
     check(len(got) == 4 * len(keys), "not 4 bytes of UTF-8 per character: %d bytes" % len(got))
 
-    # Maximizing the window moves no control and keeps the client area; a click still
-    # lands on its key.
+    # Maximizing the window scales the keyboard into it; a click still lands on its key.
     if shutil.which("wmctrl"):
         session.run(["wmctrl", "-i", "-r", program.window, "-b", "add,maximized_vert,maximized_horz"])
-        time.sleep(0.5)
+        check(poll(lambda: program.client_size() != CLIENT_SIZE, SCREEN_TIMEOUT, 0.1),
+              "after maximizing the client area is still %dx%d" % CLIENT_SIZE)
         size = program.client_size()
-        check(size == CLIENT_SIZE, "after maximizing the client area is %dx%d" % size)
-        misplaced = misplaced_keys(program.screenshot_client(case.artefact("maximized")))
-        check(not misplaced, "after maximizing %d keys moved, e.g. keys %s" % (len(misplaced), misplaced[:8]))
-        program.click(CLEAR_KEY, 2)
+
+        def relaid():  # the window's own keys drawn at their new places
+            screen = program.session.screenshot(case.artefact("maximized"))
+            x, y = program.client_origin()
+            k = fitted_key_rect(COPY_KEY, *size)
+            return len(pictures.dark_pixels(screen.crop((x + k[0], y + k[1], x + k[0] + k[2], y + k[1] + k[3])), inset=4)) > 10
+
+        check(poll(relaid, SCREEN_TIMEOUT, 0.1), "after maximizing the keys are not where the scale puts them")
+        for key in (CLEAR_KEY, 2):
+            x, y, w, h = fitted_key_rect(key, *size)
+            session.run(["xdotool", "mousemove", "--window", program.window, str(x + w // 2), str(y + h // 2),
+                         "click", "1"])
+        # Restored, the window is its design size again, its keys where they were.
+        session.run(["wmctrl", "-i", "-r", program.window, "-b", "remove,maximized_vert,maximized_horz"])
+        check(poll(lambda: program.client_size() == CLIENT_SIZE, SCREEN_TIMEOUT, 0.1),
+              "restored, the client area is %dx%d" % program.client_size())
         got = copy_line(session, program, text_expected=True)
         check(got == key_character(2).encode("utf-8"), "after maximizing, clear and key 2 give %s"
               % describe_text(got))

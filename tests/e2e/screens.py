@@ -23,7 +23,7 @@ from steps import (CLIPBOARD_TIMEOUT, FILE_TIMEOUT, check, check_picture_pixels,
 from xsession import ToolError, poll, START_TIMEOUT  # noqa: E402
 
 SCREEN = (2200, 1300)        # room for the window at 150 % and for weston's
-WESTON_OUTPUT = (1400, 800)
+WESTON_OUTPUT = (1350, 730)  # the kiosk shell fills it with the window: its design size
 WESTON_SOCKET = "velomarin-wayland-0"
 KEYS = [0, 2, SPACE_KEY, 33, 148]
 SCALE = 1.5

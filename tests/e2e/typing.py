@@ -251,12 +251,18 @@ def case_paste_from(mode, arguments, ending, case):
         check(poll(lambda: copy_text(session, program) == expected, SCREEN_TIMEOUT, 0.2),
               "the late owner's text never went in after 'a' and the click")
     else:
+        # The copy's note first, then, in its place, the note that the paste was given up.
         x, y, w, h = STATUS_LINE_RECT
-        noticed = poll(lambda: len([p for p in program.screenshot_client(case.artefact("given-up"))
-                                    .crop((x, y, x + w, y + h)).getdata() if max(p) < 110]) > 20,
+        status = lambda artefact=None: program.screenshot_client(artefact).crop((x, y, x + w, y + h))
+        copied = poll(lambda: len([p for p in status().getdata() if max(p) < 110]) > 20 and status(), SCREEN_TIMEOUT,
+                      0.1)
+        check(copied, "the copy key's click left no note on the status line")
+        noticed = poll(lambda: status(case.artefact("given-up")).tobytes() != copied.tobytes(),
                        PASTE_PATIENCE + SCREEN_TIMEOUT, 0.2)
         check(noticed, "no note that the paste was given up (see %s)" % case.artefact("given-up"))
         check(copy_text(session, program) == (A + key_character(4)).encode(), "the given-up paste left the line changed")
+    if ending != "sigterm":
+        check(program.process.poll() is None, "the window ended after the paste: %s" % program.output()[-1500:])
     session.stop_process(owner)
 
 

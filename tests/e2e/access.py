@@ -1,0 +1,355 @@
+"""End-to-end tests of what screen readers and the keyboard alone get of the window: the
+real program in its own X server and its own session bus with the accessibility bus on
+it, read through AT-SPI (pyatspi) as a screen reader reads it, and driven with the
+keyboard alone.
+
+    python3 tests/e2e/access.py PATH/TO/velomarin ARTEFACT_DIR
+
+Screenshots of the focused key at 100 % and 200 % stay in ARTEFACT_DIR for a person to
+look at."""
+
+import os
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+_here = os.path.dirname(os.path.abspath(__file__))
+# This folder has a typing.py of its own: the standard one must be loaded first, for gi.
+sys.path = [p for p in sys.path if os.path.abspath(p or ".") != _here]
+import typing  # noqa: E402,F401
+sys.path.insert(0, _here)
+
+import select  # noqa: E402
+import struct  # noqa: E402
+import time  # noqa: E402
+
+import steps  # noqa: E402
+from program import PICTURE_NAME, key_rect  # noqa: E402
+from steps import CLIPBOARD_TIMEOUT, Failed, check, describe_text, wait_clipboard_change  # noqa: E402
+from xsession import ToolError, poll  # noqa: E402
+
+KEY_DATA = os.path.join(_here, "..", "..", "app", "keys.tsv")
+EVENT_TIMEOUT = 30.0
+# Large enough for the window at 200 %.
+SCREEN = (2800, 1600)
+TOKI, PONA = "\U000F196C", "\U000F1954"
+TOKI_KEY, PONA_KEY, SONA_KEY, CART_START, CART_END = 108, 84, 97, 137, 138
+RENDER_KEY = 371
+# The command keys as they stand on screen, row by row, left to right.
+COMMANDS_ON_SCREEN = ["ein Zeichen l\u00f6schen", "Leerzeichen (2x)", "alles L\u00f6schen",
+                      "\u00dcbertrag Bild Clipboard", "Optionen", "Text kopieren als Zeichencode", "direkt tippen"]
+# What a voice says for the keys whose captions are no words to say, by code point.
+SPOKEN = {0xF1990: "Kartusche Anfang", 0xF1991: "Kartusche Ende", 0xF1992: "Kartusche verl\u00e4ngert",
+          0xF199C: "Punkt", 0xF199D: "Doppelpunkt", 0xF1986: "n, Summlaut"}
+
+pyatspi = None  # imported once the session bus is there
+GLib = None
+
+
+def key_words():
+    """(code point, spoken word) of glyph key i, for every i, from the keys' data file."""
+    rows = []
+    with open(KEY_DATA, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            point, _, caption, full = line.rstrip("\n").split("\t")
+            cp = int(point, 16)
+            rows.append((cp, SPOKEN.get(cp, full if full != "-" else caption)))
+    return rows
+
+
+def start_buses(session):
+    """A session bus of the test's own, on which the accessibility bus starts when asked
+    for (D-Bus activation of at-spi-bus-launcher), for the program and for this script."""
+    global pyatspi, GLib
+    read_end, write_end = os.pipe()
+    session.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=%d" % write_end],
+                  pass_fds=(write_end,), log_name="dbus.log")
+    os.close(write_end)
+    address = b""
+    deadline = time.monotonic() + EVENT_TIMEOUT
+    while not address.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([read_end], [], [], left)[0]:
+            raise ToolError("dbus-daemon gave no address: " + session.log("dbus.log"))
+        chunk = os.read(read_end, 256)
+        if not chunk:
+            raise ToolError("dbus-daemon ended: " + session.log("dbus.log"))
+        address += chunk
+    os.close(read_end)
+    address = address.decode().strip()
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+    os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+    import pyatspi as atspi
+    from gi.repository import GLib as glib
+    pyatspi, GLib = atspi, glib
+
+
+class Events:
+    """AT-SPI events of some kinds, as they come: what each said when it came, since its
+    source may have changed by the time it is looked at."""
+
+    def __init__(self, *kinds):
+        self.kinds = kinds
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self._note, *kinds)
+
+    def _note(self, event):
+        try:
+            self.seen.append({"type": event.type, "name": event.source.name, "role": event.source.getRoleName(),
+                              "data": event.any_data, "detail1": event.detail1})
+        except Exception as error:  # a source gone meanwhile
+            self.seen.append({"type": event.type, "error": str(error)})
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def wait(self, predicate, what, timeout=EVENT_TIMEOUT):
+        found = poll(lambda: (self.pump(), next((e for e in self.seen if predicate(e)), None))[1], timeout, 0.02)
+        if found is None:
+            raise Failed("no %s within %.0f s; events seen: %s" % (what, timeout, self.seen[-10:]))
+        return found
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._note, *self.kinds)
+
+
+def application(timeout=EVENT_TIMEOUT):
+    def find():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "velomarin" and app.childCount:
+                return app
+        return None
+    app = poll(find, timeout, 0.1)
+    check(app is not None, "the program never showed on the accessibility bus")
+    return app
+
+
+def children(obj):
+    return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+
+
+def frame_of(app):
+    frames = children(app)
+    check(len(frames) == 1, "the program shows %d top-level objects" % len(frames))
+    return frames[0]
+
+
+def child_by_role(frame, role):
+    found = [c for c in children(frame) if c.getRoleName() == role]
+    check(found, "no %s among the window's children: %s" % (role, [c.getRoleName() for c in children(frame)]))
+    return found[0]
+
+
+def display_text(frame):
+    text = child_by_role(frame, "text").queryText()
+    return text.getText(0, -1), text.caretOffset
+
+
+def activate(program):
+    program.session.run(["xdotool", "windowactivate", "--sync", program.window])
+
+
+def press(program, *keys, delay=15):
+    program.session.run(["xdotool", "key", "--delay", str(delay)] + list(keys), timeout=120.0)
+
+
+def focused(name):
+    return lambda e: e["type"].startswith("object:state-changed:focused") and e["detail1"] == 1 and e.get("name") == name
+
+
+def start(case, **kwargs):
+    program = case.start(**kwargs)
+    return program, frame_of(application())
+
+
+def case_tree(case):
+    """Every key is in the tree, focusable, named once for each kind of key, with its
+    code point in its description; the window is a frame with its title; the commands
+    stand in the tree as on screen."""
+    _, frame = start(case)
+    check(frame.getRoleName() == "frame" and frame.name == "Velomarin",
+          "the window is a %s named %r" % (frame.getRoleName(), frame.name))
+    buttons = [c for c in children(frame) if c.getRoleName() == "push button"]
+    names = [b.name for b in buttons]
+    check(len(buttons) == 307, "%d push buttons in the tree" % len(buttons))
+    unfocusable = [b.name for b in buttons if not b.getState().contains(pyatspi.STATE_FOCUSABLE)]
+    check(not unfocusable, "%d keys can't take the focus: %s" % (len(unfocusable), unfocusable[:5]))
+    check(len(set(names)) == len(names), "two keys share a name: %s"
+          % sorted({n for n in names if names.count(n) > 1})[:5])
+    by_name = {b.name: b for b in buttons}
+    for i, (cp, word) in enumerate(key_words()):
+        for name in ("%s, Glyphe" % word, "%s, Wort" % word):
+            check(name in by_name, "glyph key %d: no key named %r" % (i, name))
+            description = by_name[name].description
+            check("U+%X" % cp in description, "%r is described as %r, without its code point" % (name, description))
+    commands = [n for n in names if n in COMMANDS_ON_SCREEN]
+    check(commands == COMMANDS_ON_SCREEN, "the commands stand in the tree as %s" % commands)
+    check("neben dem Programm" in by_name[COMMANDS_ON_SCREEN[3]].description,
+          "the picture key of a program in a writable folder says %r" % by_name[COMMANDS_ON_SCREEN[3]].description)
+
+
+def case_display(case):
+    """Clicks make a line the display reads as words, a cartouche as "[ sona pona ]", with
+    the caret at its end; each click's word arrives as a text-changed event; a word being
+    typed is read as such."""
+    events = Events("object:text-changed:insert")
+    try:
+        program, frame = start(case)
+        program.click(TOKI_KEY)
+        events.wait(lambda e: e.get("role") == "text" and str(e.get("data")) == "toki", "text-changed event for 'toki'")
+        program.click(PONA_KEY, CART_START, SONA_KEY, PONA_KEY, CART_END)
+        events.wait(lambda e: e.get("role") == "text" and str(e.get("data")).strip() == "]", "text-changed event for ']'")
+        text, caret = display_text(frame)
+        check(text == "toki pona [ sona pona ]", "the display reads %r" % text)
+        check(caret == len(text), "the caret is at %d of %d" % (caret, len(text)))
+        activate(program)
+        program.session.run(["xdotool", "type", "--delay", "20", "ko"])
+        events.wait(lambda e: e.get("role") == "text" and "getippt" in str(e.get("data")), "text-changed event for 'ko'")
+        text, _ = display_text(frame)
+        check(text == "toki pona [ sona pona ] ko, getippt", "with 'ko' typed the display reads %r" % text)
+    finally:
+        events.close()
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24])
+
+
+def case_status(case):
+    """The picture key's status line is announced as a notification once it shows; the
+    preview is named with the picture's size."""
+    events = Events("object:state-changed:showing")
+    try:
+        program, frame = start(case)
+        program.click(TOKI_KEY, PONA_KEY, RENDER_KEY)
+        said = events.wait(lambda e: e.get("role") == "notification" and e["detail1"] == 1
+                           and e.get("name", "").startswith("Bild gespeichert: "), "announced status line")
+        check(said["name"].endswith(PICTURE_NAME), "the status line says %r" % said["name"])
+        width, height = png_size(os.path.join(program.directory, PICTURE_NAME))
+        want = "Bild der Zeile, %d \u00d7 %d Pixel" % (width, height)
+        images = [c.name for c in children(frame) if c.getRoleName() == "image"]
+        check(want in images, "the preview is named %s, not %r" % (images, want))
+    finally:
+        events.close()
+
+
+def copied_with_ctrl_c(session, program):
+    sentinel = "velomarin-e2e-before-ctrl-c-%f" % time.monotonic()
+    holder = session.offer_text(sentinel)
+    press(program, "ctrl+c")
+    result = wait_clipboard_change(session, sentinel.encode(), CLIPBOARD_TIMEOUT)
+    session.stop_process(holder)
+    check(result is not None, "the clipboard still held another program's text after Ctrl+C")
+    return result[1]
+
+
+def ring_pixels(image):
+    """Pixels in the palette's highlight blue that the focus ring is drawn in."""
+    return sum(1 for r, g, b in image.getdata() if b > 150 and r < 110 and b - r > 80)
+
+
+def keep_focused_key(case, program, key, label):
+    """The focused key and its neighbours, kept for a person; the key shows its ring."""
+    def shot():
+        client = program.screenshot_client(case.artefact(label + "-window"))
+        return client, program.key_image(client, key)
+    found = poll(lambda: (lambda c, k: (c, k) if ring_pixels(k) > 20 * program.scale else None)(*shot()),
+                 EVENT_TIMEOUT, 0.1)
+    client, image = found or shot()
+    x, y, w, h = program.scaled(*key_rect(key))
+    m = round(40 * program.scale)
+    client.crop((max(0, x - m), max(0, y - m), x + w + m, y + h + m)).save(case.artefact(label))
+    check(found is not None, "the focused key shows no ring (see %s)" % case.artefact(label))
+    neighbour = program.key_image(client, key + 1)
+    check(ring_pixels(neighbour) < 5, "a key without the focus shows a ring too (see %s)" % case.artefact(label))
+
+
+def case_keys_by_keyboard(case):
+    """From the window's activation: F6 gives the focus to the first key, arrows move it
+    along rows and columns to "toki", Enter presses it, and Ctrl+C copies its character;
+    Escape gives the keys back to typing."""
+    events = Events("object:state-changed:focused")
+    try:
+        program, _ = start(case)
+        activate(program)
+        press(program, "F6")
+        events.wait(focused("a, Glyphe"), "focus on the first key after F6")
+        # Right along the top row into the second block, then down its fourth column.
+        press(program, *(["Right"] * 8 + ["Down"] * 9))
+        events.wait(focused("toki, Glyphe"), "focus on 'toki' after the arrows")
+        keep_focused_key(case, program, TOKI_KEY, "focused-100")
+        press(program, "Return")
+        got = copied_with_ctrl_c(case.session, program)
+        check(got == TOKI.encode(), "Enter on 'toki' and Ctrl+C copied %s" % describe_text(got))
+        press(program, "Escape")
+        program.session.run(["xdotool", "type", "--delay", "20", "pona "])
+        got = copied_with_ctrl_c(case.session, program)
+        check(got == (TOKI + PONA).encode(), "after Escape, 'pona ' typed gave %s" % describe_text(got))
+    finally:
+        events.close()
+
+
+def case_every_key(case):
+    """Every key and command takes the focus by the arrows alone: a walk along each row
+    and back along the next one, from the first glyph key to the last command."""
+    events = Events("object:state-changed:focused")
+    try:
+        program, frame = start(case)
+        everything = {c.name for c in children(frame) if c.getRoleName() == "push button"}
+        activate(program)
+        press(program, "F6")
+        # 12 block rows and 3 lower rows of 20 keys, then the two rows of commands.
+        walk = []
+        for row in range(17):
+            walk += ["Right" if row % 2 == 0 else "Left"] * 20 + ["Down"]
+        press(program, *walk, delay=5)
+        last = events.wait(lambda e: focused_in(e) and not (everything - names_focused(events)),
+                           "focus on every key", timeout=60.0)
+        check(last, "not every key took the focus")
+    except Failed:
+        missing = everything - names_focused(events)
+        raise Failed("%d keys never took the focus: %s" % (len(missing), sorted(missing)[:10]))
+    finally:
+        events.close()
+
+
+def focused_in(event):
+    return event["type"].startswith("object:state-changed:focused") and event["detail1"] == 1
+
+
+def names_focused(events):
+    return {e.get("name") for e in events.seen if focused_in(e)}
+
+
+def case_ring_at_200(case):
+    """At 200 % the focused key's ring and glyph, kept for a person to look at."""
+    events = Events("object:state-changed:focused")
+    try:
+        program, _ = start(case, env={"QT_SCALE_FACTOR": "2"}, scale=2)
+        activate(program)
+        press(program, "F6", "Right")
+        events.wait(focused("akesi, Glyphe"), "focus on 'akesi' after F6 and Right")
+        keep_focused_key(case, program, 1, "focused-200")
+    finally:
+        events.close()
+
+
+CASES = [
+    ("tree", case_tree),
+    ("display", case_display),
+    ("status", case_status),
+    ("keys-by-keyboard", case_keys_by_keyboard),
+    ("every-key", case_every_key),
+    ("ring-at-200", case_ring_at_200),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(steps.main(sys.argv, CASES, "access.py", prepare=start_buses, tools=("dbus-daemon",), screen=SCREEN))

@@ -1,0 +1,175 @@
+"""End-to-end tests of the window's fit: on a 1366 x 768 laptop screen with a 40-pixel
+panel, and on a 1920 x 1080 screen at 150 % (QT_SCALE_FACTOR=1.5), the whole window,
+frame and all, lies inside the window manager's work area, and clicks on keys at their
+scaled places give their characters; resized by the window manager, smaller and larger,
+the keys follow; a second copy opens beside the first, not on top of it.
+
+    python3 tests/e2e/fit.py PATH/TO/velomarin ARTEFACT_DIR"""
+
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from program import (CLIENT_SIZE, COPY_KEY, FIRST_WORD_KEY, SPACE_KEY, Program, fitted_key_rect,  # noqa: E402
+                     key_character)
+from steps import SCREEN_TIMEOUT, check, copy_line, describe_text, main  # noqa: E402
+from xsession import ToolError, poll  # noqa: E402
+
+LAPTOP = (1366, 768)
+PANEL_HEIGHT = 40
+LARGE = (1920, 1080)
+KEYS = [0, 60, 149, FIRST_WORD_KEY + 2, SPACE_KEY, FIRST_WORD_KEY + 149]
+
+
+class FittedProgram(Program):
+    """The program whose window may be any size: its keys found where the window's
+    scaling puts them (the layer's scaledPlace), in the client area as it is now."""
+
+    def start(self, timeout=60.0, prefix=()):
+        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
+        self.process = self.session.spawn(list(prefix) + [self.path], env=env, log_name=self.log_name,
+                                          cwd=env["HOME"])
+        self.window = self._find_window(timeout)
+        self.wait_placed()
+        if not poll(lambda: self.has_ink(self.screenshot_client(), COPY_KEY), timeout, 0.1):
+            raise ToolError("the window never showed its keys")
+        return self
+
+    def _find_window(self, timeout):
+        """This copy's own window, by its process: another copy's has the same name."""
+        def found():
+            result = self.session.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
+                                       "--name", "^Velomarin$"], check=False)
+            ids = result.stdout.decode().split() if result.returncode == 0 else []
+            return ids[0] if ids else None
+
+        if not poll(lambda: found() is not None or self.process.poll() is not None, timeout, 0.1) or not found():
+            raise ToolError("no window of process %d; output: %s" % (self.process.pid, self.output()[-2000:]))
+        return found()
+
+    def geometry(self):
+        """The client area's (x, y, width, height) and the frame's extents (left, right,
+        top, bottom), or None for the extents before the window manager set them."""
+        info = self.window_info()
+        client = tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        prop = self.session.run(["xprop", "-id", self.window, "_NET_FRAME_EXTENTS"], check=False).stdout.decode()
+        extents = tuple(int(v) for v in prop.split("=")[1].split(",")) if "=" in prop else None
+        return client, extents
+
+    def wait_placed(self, size=None):
+        """Until the window manager has framed the window and it holds still (at the size
+        asked for, when one is)."""
+        last = [None]
+
+        def still():
+            now = self.geometry()
+            settled = now == last[0] and now[1] is not None and (size is None or now[0][2:] == size)
+            last[0] = now
+            return settled
+
+        if not poll(still, SCREEN_TIMEOUT, 0.2):
+            raise ToolError("the window did not settle: %s" % (last[0],))
+        return last[0]
+
+    def place(self, key):
+        return fitted_key_rect(key, *self.geometry()[0][2:])
+
+    def click(self, *keys):
+        for key in keys:
+            x, y, w, h = self.place(key)
+            self.session.run(["xdotool", "mousemove", "--window", self.window, str(x + w // 2), str(y + h // 2),
+                              "click", "1"])
+
+    def screenshot_client(self, artefact=None):
+        path = artefact or os.path.join(self.session.root, "screen.png")
+        screen = self.session.screenshot(path)
+        x, y, w, h = self.geometry()[0]
+        return screen.crop((x, y, x + w, y + h))
+
+    def key_image(self, client, key):
+        x, y, w, h = self.place(key)
+        return client.crop((x, y, x + w, y + h))
+
+
+def work_area(session):
+    prop = session.run(["xprop", "-root", "_NET_WORKAREA"]).stdout.decode()
+    return tuple(int(v) for v in prop.split("=")[1].split(",")[:4])
+
+
+def check_inside(program, area, label):
+    (x, y, w, h), (left, right, top, bottom) = program.geometry()
+    frame = (x - left, y - top, w + left + right, h + top + bottom)
+    ax, ay, aw, ah = area
+    check(frame[0] >= ax and frame[1] >= ay and frame[0] + frame[2] <= ax + aw and frame[1] + frame[3] <= ay + ah,
+          "%s: the window's frame %s is not inside the work area %s" % (label, frame, area))
+    return frame
+
+
+def check_clicks(session, program, label):
+    program.click(*KEYS)
+    got = copy_line(session, program, text_expected=True)
+    want = "".join(key_character(k) if k != SPACE_KEY else "  " for k in KEYS).encode("utf-8")
+    check(got == want, "%s: the keys gave %s, not %s" % (label, describe_text(got), describe_text(want)))
+
+
+def start_panel(session):
+    panel = session.spawn([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "panel.py"),
+                           str(PANEL_HEIGHT)], log_name="panel.log")
+    want = (0, 0, LAPTOP[0], LAPTOP[1] - PANEL_HEIGHT)
+    if not poll(lambda: work_area(session) == want, SCREEN_TIMEOUT, 0.1):
+        raise ToolError("the panel left the work area at %s" % (work_area(session),))
+    return panel
+
+
+def case_laptop(case):
+    """Opened on a screen too small for the design size: scaled down, all of it inside."""
+    area = work_area(case.session)
+    program = case.start(kind=FittedProgram)
+    program.screenshot_client(case.artefact("opened"))
+    check_inside(program, area, "opened")
+    client = program.geometry()[0]
+    check(client[2] < CLIENT_SIZE[0] and client[3] < CLIENT_SIZE[1],
+          "the client area is %dx%d: not scaled down to fit" % client[2:])
+    check_clicks(case.session, program, "opened")
+
+
+def case_resized(case):
+    """Made smaller and larger by the window manager: the keys scale and clicks land."""
+    program = case.start(kind=FittedProgram)
+    for size in ((900, 500), (1300, 700)):
+        program.session.run(["xdotool", "windowsize", program.window, str(size[0]), str(size[1])])
+        program.wait_placed(size)
+        program.screenshot_client(case.artefact("%dx%d" % size))
+        check_clicks(case.session, program, "at %dx%d" % size)
+        program.click(372)  # the clear key, for the next size
+
+
+def case_second_copy(case):
+    """A second copy opens offset from the first, inside the work area too."""
+    area = work_area(case.session)
+    first = case.start(kind=FittedProgram, subdirectory="first")
+    second = case.start(kind=FittedProgram, subdirectory="second")
+    second.screenshot_client(case.artefact("both"))
+    a, b = first.geometry()[0], second.geometry()[0]
+    check(abs(a[0] - b[0]) >= 16 and abs(a[1] - b[1]) >= 16,
+          "the second window opened at %s, on top of the first at %s" % (b[:2], a[:2]))
+    check_inside(second, area, "second copy")
+
+
+def case_scaled(case):
+    """At 150 % on a 1920 x 1080 screen: the window scaled to fit, all of it inside."""
+    area = work_area(case.session)
+    program = case.start(kind=FittedProgram, env={"QT_SCALE_FACTOR": "1.5"})
+    program.screenshot_client(case.artefact("opened"))
+    check_inside(program, area, "at 150 %")
+    check_clicks(case.session, program, "at 150 %")
+
+
+if __name__ == "__main__":
+    laptop = main(sys.argv, [("laptop", case_laptop), ("resized", case_resized), ("second-copy", case_second_copy)],
+                  "fit.py", prepare=start_panel, tools=("xprop",), screen=LAPTOP)
+    large = main(sys.argv, [("scaled", case_scaled)], "fit.py", screen=LARGE)
+    sys.exit(max(laptop, large))

@@ -1,0 +1,132 @@
+// The keys' focus as the keyboard moves it, and the line as a screen reader reads it.
+#include "app/ids.h"
+#include "app/keyfocus.h"
+#include "app/spoken.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app::FocusMove;
+using text::GlyphText;
+
+GlyphText g(char16_t unit) { return text::glyphChar(unit); }
+const GlyphText toki = g(0xDD6C), pona = g(0xDD54), sona = g(0xDD61), mi = g(0xDD34), start = g(0xDD90),
+                end = g(0xDD91), dot = g(0xDD9C), colon = g(0xDD9D);
+
+struct MoveCase {
+    const char* name;
+    int from;
+    FocusMove move;
+    int to;
+};
+
+// Ids of the keys, as the keyboard stands: glyph blocks from 0 and 60, lower rows from
+// 120, word keys 190 higher, the commands below.
+const MoveCase moves[] = {
+    {"rightAlongARow", 0, FocusMove::right, 1},
+    {"rightIntoTheNextBlock", 4, FocusMove::right, 60},
+    {"rightFromGlyphsToWords", 64, FocusMove::right, 190},
+    {"rightStopsAtTheRowsEnd", 254, FocusMove::right, 254},
+    {"leftStopsAtTheRowsStart", 0, FocusMove::left, 0},
+    {"downAColumn", 60, FocusMove::down, 65},
+    {"downIntoTheLowerRows", 59, FocusMove::down, 124},
+    {"downToTheNearestCommand", 140, FocusMove::down, app::deleteKey},
+    {"downBetweenCommands", app::renderKey, FocusMove::down, app::copyTextKey},
+    {"rightToTheDirectSwitch", app::copyTextKey, FocusMove::right, app::directModeKey},
+    {"upFromTheDirectSwitch", app::directModeKey, FocusMove::up, app::optionsMenuId},
+    {"upStopsAtTheTop", 2, FocusMove::up, 2},
+    {"homeIsTheBlocksFirst", 108, FocusMove::blockStart, 60},
+    {"endIsTheBlocksLast", 108, FocusMove::blockEnd, 119},
+    {"pageDownKeepsThePlace", 130, FocusMove::nextBlock, 200},
+    {"pageDownIntoAShorterBlock", 108, FocusMove::nextBlock, 149},
+    {"pageUpFromTheFirstToTheCommands", 0, FocusMove::previousBlock, app::deleteKey},
+    {"pageDownFromTheCommandsToTheFirst", app::directModeKey, FocusMove::nextBlock, 6},
+};
+
+class FocusMoves : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(FocusMoves, goAlongTheKeyboard)
+{
+    EXPECT_EQ(app::movedFocus(GetParam().from, GetParam().move), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FocusMoves, testing::ValuesIn(moves),
+                         [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+// From the first key, the arrows alone reach every key and command, and no move leaves
+// the keys.
+TEST(Focus, theArrowsReachEveryKey)
+{
+    std::set<int> all;
+    for (const auto& block : app::focusBlocks())
+        for (const app::FocusKey& key : block)
+            all.insert(key.id);
+    EXPECT_EQ(all.size(), 2u * app::glyphKeyCount + app::actionKeyCount + 2); // the options and the switch
+    std::set<int> reached{app::firstFocusKey};
+    std::vector<int> next{app::firstFocusKey};
+    while (!next.empty()) {
+        const int from = next.back();
+        next.pop_back();
+        for (const FocusMove move : {FocusMove::left, FocusMove::right, FocusMove::up, FocusMove::down}) {
+            const int to = app::movedFocus(from, move);
+            ASSERT_TRUE(all.count(to)) << from << " moved to " << to;
+            if (reached.insert(to).second)
+                next.push_back(to);
+        }
+    }
+    EXPECT_EQ(reached, all);
+}
+
+struct SpokenCase {
+    const char* name;
+    GlyphText line;
+    std::u16string spoken;
+};
+
+const SpokenCase spokenLines[] = {
+    {"empty", u"", u""},
+    {"wordsApart", toki + pona, u"toki pona"},
+    {"theLinesSpacesAsTheyAre", toki + u"  " + mi, u"toki  mi"},
+    {"aCartouche", mi + start + sona + pona + end, u"mi [ sona pona ]"},
+    {"dotAndColonAfterTheirWord", toki + dot + mi + colon, u"toki. mi:"},
+    {"latinLettersAsTyped", toki + u"kox" + pona, u"toki kox pona"},
+    {"otherCharactersByCodePoint", toki + g(0xDD95), u"toki U+F1995"},
+};
+
+class SpokenLines : public testing::TestWithParam<SpokenCase> {};
+
+TEST_P(SpokenLines, readAsWords)
+{
+    const app::SpokenLine spoken = app::spokenLine(GetParam().line);
+    EXPECT_EQ(spoken.text, GetParam().spoken);
+    ASSERT_EQ(spoken.starts.size(), static_cast<std::size_t>(text::charCount(GetParam().line)) + 1);
+    EXPECT_EQ(spoken.starts.back(), spoken.text.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpokenLines, testing::ValuesIn(spokenLines),
+                         [](const testing::TestParamInfo<SpokenCase>& info) { return std::string(info.param.name); });
+
+TEST(SpokenDisplay, theWordBeingTypedIsReadAtTheCursor)
+{
+    const GlyphText line = toki + pona;
+    const app::SpokenDisplay atEnd = app::spokenDisplay(line, line.size(), "", false, u"");
+    EXPECT_EQ(atEnd.text, u"toki pona");
+    EXPECT_EQ(atEnd.caret, atEnd.text.size());
+
+    const app::SpokenDisplay between = app::spokenDisplay(line, toki.size(), "ko", false, u"");
+    EXPECT_EQ(between.text, u"toki ko, getippt pona");
+    EXPECT_EQ(between.caret, std::u16string(u"toki ko, getippt ").size());
+
+    const app::SpokenDisplay unknown = app::spokenDisplay(line, line.size(), "kox", true, u"");
+    EXPECT_EQ(unknown.text, u"toki pona kox, kein Wort");
+
+    const app::SpokenDisplay first = app::spokenDisplay(line, 0, "", false, u"");
+    EXPECT_EQ(first.caret, 0u);
+}
+
+} // namespace
