@@ -100,8 +100,10 @@ private:
     // the user's pictures folder, see picturefile.h) with a status line that says where,
     // and put on the clipboard, each step whatever became of the one before; then its
     // image slot is freed, as the three keep what they need of it.
-    void deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png);
-    void showPreview(const typeset::PageLayout& layout);
+    void deliverPicture(const typeset::PageLayout& layout, const typeset::Colours& colours,
+                        std::vector<std::uint8_t> png);
+    // In the picture's colours; a transparent one's glyphs over white.
+    void showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 

@@ -1,5 +1,7 @@
 #include "app/app.h"
 #include "app/direct.h"
+#include "app/options.h"
+#include "app/settings.h"
 #include "app/picturefile.h"
 #include "app/status.h"
 #include "app/textinput.h"
@@ -70,7 +72,9 @@ Shell::Refresh Shell::apply(const Intent& intent)
         gui::requestClipboardText();
         return Refresh::none;
     case Act::compose: s.composing = intent.text; return Refresh::word;
-    case Act::chooseLanguage: return chooseOption(intent);
+    case Act::chooseLanguage:
+    case Act::choosePictureSize:
+    case Act::choosePictureLook: return chooseOption(intent);
     case Act::focusKeys: enterKeyMode(); return Refresh::none;
     }
     return Refresh::none;
@@ -103,13 +107,16 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
     try {
         // The picture goes straight from its layout into its PNG, row by row: the window
         // never holds it whole, only the part the preview shows.
-        const base::Result<typeset::SetText> set = typeset::setLines({line}, typeset::Setting{}, glyphFont_, inks_);
+        const Settings& settings = settingsSession().settings;
+        const typeset::Colours colours = pictureLook(settings).colours;
+        const base::Result<typeset::SetText> set =
+            typeset::setLines({line}, pictureSetting(settings), glyphFont_, inks_);
         // The ink file has them now; the window need not hold them between pictures.
         inks_.forget();
         // As large as an image may be, as the typesetter's pictures are.
-        base::Result<std::vector<std::uint8_t>> png = set ? typeset::picturePng(set->layout) : set.failure();
+        base::Result<std::vector<std::uint8_t>> png = set ? typeset::picturePng(set->layout, colours) : set.failure();
         if (png) {
-            deliverPicture(set->layout, std::move(*png));
+            deliverPicture(set->layout, colours, std::move(*png));
             return true;
         }
         gui::removeControl(previewId);

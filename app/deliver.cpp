@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/language.h"
 #include "app/picturefile.h"
+#include "typeset/colours.h"
 
 #include "gui/gui.h"
 
@@ -27,9 +28,10 @@ void namePreview(int width, int height)
 
 } // namespace
 
-void Shell::deliverPicture(const typeset::PageLayout& layout, std::vector<std::uint8_t> png)
+void Shell::deliverPicture(const typeset::PageLayout& layout, const typeset::Colours& colours,
+                           std::vector<std::uint8_t> png)
 {
-    showPreview(layout);
+    showPreview(layout, colours);
     showSaveReport(state_.status, savePicture(png, files::directoryOf(files::programPath()), pictureFileName,
                                               state_.picturesFolderCleaned));
     gui::putClipboardPng(std::move(png));
@@ -38,17 +40,24 @@ void Shell::deliverPicture(const typeset::PageLayout& layout, std::vector<std::u
 }
 
 // The preview holds only the part of the picture the window can show.
-void Shell::showPreview(const typeset::PageLayout& layout)
+void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours)
 {
+    // A transparent picture's light glyphs would vanish on white: they show on dark grey.
+    const std::uint32_t ink = colours.ink;
+    const bool lightInk = (ink & 0xFF) + ((ink >> 8) & 0xFF) + ((ink >> 16) & 0xFF) > 3 * 128;
+    const typeset::Colours shown{ink, colours.transparent ? (lightInk ? 0x404040u : 0xFFFFFFu) : colours.paper, false};
     const typeset::RowComposer composer(layout);
     const gui::ViewRoom room = gui::imageViewRoom(previewX, previewY);
     const int width = composer.ok() ? std::clamp(room.width, 1, composer.width()) : 1;
     const int height = composer.ok() ? std::clamp(room.height, 1, composer.height()) : 1;
     bool made = composer.ok() && gui::makeImage(pictureSlot, width, height);
     std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(composer.width()) : 0);
+    std::vector<std::uint8_t> painted(shown.isBlackOnWhite() ? 0 : row.size());
     for (int y = 0; made && y < height; ++y) {
         composer.row(y, row.data());
-        made = gui::putPixels(pictureSlot, 0, y, width, 1, row.data());
+        if (!painted.empty())
+            typeset::paintRow(row.data(), composer.width(), shown, painted.data());
+        made = gui::putPixels(pictureSlot, 0, y, width, 1, painted.empty() ? row.data() : painted.data());
     }
     gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(),
                              made ? gui::imageHandle(pictureSlot) : nullptr);

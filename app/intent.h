@@ -36,6 +36,8 @@ enum class Act {
     compose,    // text: what an input method composes, shown after the pending word
     // The options menu.
     chooseLanguage, // text: the language's code
+    choosePictureSize, // codePoint: its place in pictureSizes
+    choosePictureLook, // codePoint: its place in pictureLooks
     focusKeys,      // the keyboard's focus to the keys (as F6)
 };
 

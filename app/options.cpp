@@ -23,10 +23,49 @@ static_assert(firstLanguageItem + languageCount - 1 <= lastMenuItemId);
 std::u16string wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 std::string narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
 
+constexpr int sizeCount = static_cast<int>(std::size(pictureSizes));
+constexpr int lookCount = static_cast<int>(std::size(pictureLooks));
+static_assert(firstPictureSizeItem + sizeCount <= firstPictureLookItem);
+static_assert(firstPictureLookItem + lookCount <= helpItem);
+
+// Light on dark as chats in dark mode show their text; the blue of the README's example.
+constexpr std::uint32_t lightInk = 0xE6E6E6, darkPaper = 0x221F1E, blueInk = 0xC06020; // packed red lowest
+
 } // namespace
+
+const PictureLook pictureLooks[5] = {
+    {"black-on-white", german(u"schwarz auf wei\u00DF"), {}},
+    {"light-on-dark", german(u"hell auf dunkel"), {lightInk, darkPaper, false}},
+    {"transparent-black", german(u"durchsichtig, Schrift schwarz"), {0x000000, 0xFFFFFF, true}},
+    {"transparent-white", german(u"durchsichtig, Schrift wei\u00DF"), {0xFFFFFF, 0xFFFFFF, true}},
+    {"transparent-blue", german(u"durchsichtig, Schrift blau"), {blueInk, 0xFFFFFF, true}},
+};
+
+typeset::Setting pictureSetting(const Settings& settings)
+{
+    typeset::Setting setting;
+    const std::optional<int> size = settings.number(pictureSizeSetting, 1, 1000);
+    for (const int step : pictureSizes)
+        if (size == step)
+            setting.em = step;
+    return setting;
+}
+
+const PictureLook& pictureLook(const Settings& settings)
+{
+    const std::optional<std::string> name = settings.text(pictureLookSetting);
+    for (const PictureLook& look : pictureLooks)
+        if (name && look.name == *name)
+            return look;
+    return pictureLooks[0];
+}
 
 std::optional<Intent> intentOfMenuItem(int id)
 {
+    if (id >= firstPictureSizeItem && id < firstPictureSizeItem + sizeCount)
+        return Intent{Act::choosePictureSize, {}, static_cast<char32_t>(id - firstPictureSizeItem)};
+    if (id >= firstPictureLookItem && id < firstPictureLookItem + lookCount)
+        return Intent{Act::choosePictureLook, {}, static_cast<char32_t>(id - firstPictureLookItem)};
     if (id >= firstLanguageItem && id < firstLanguageItem + languageCount)
         return Intent{Act::chooseLanguage, wide(languages[id - firstLanguageItem].code)};
     if (id == keyModeItem)
@@ -44,6 +83,19 @@ void Shell::buildOptionsMenu()
     for (int i = 0; i < languageCount; ++i)
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
                          languages[i].code == currentLanguage());
+    const Settings& settings = settingsSession().settings;
+    const std::u16string sizeHeading = say(u"Bildgr\u00F6\u00DFe");
+    const double em = pictureSetting(settings).em;
+    for (int i = 0; i < sizeCount; ++i) {
+        const std::string digits = std::to_string(pictureSizes[i]);
+        gui::addMenuItem(optionsMenuId, firstPictureSizeItem + i, sizeHeading,
+                         say(u"%1 Pixel", std::u16string(digits.begin(), digits.end())), em == pictureSizes[i]);
+    }
+    const std::u16string lookHeading = say(u"Bildfarben");
+    const PictureLook& chosen = pictureLook(settings);
+    for (int i = 0; i < lookCount; ++i)
+        gui::addMenuItem(optionsMenuId, firstPictureLookItem + i, lookHeading, say(pictureLooks[i].caption),
+                         &pictureLooks[i] == &chosen);
     gui::addMenuItem(optionsMenuId, keyModeItem, {}, say(u"Tasten mit der Tastatur w\u00E4hlen (F6)"), false);
     gui::addMenuItem(optionsMenuId, helpItem, {}, say(u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)"), false);
 }
@@ -65,6 +117,13 @@ Shell::Refresh Shell::chooseOption(const Intent& intent)
             return Refresh::none;
         labelKeys();
         if (!changeSetting(languageSetting, code))
+            showNotice(state_.status, say(u"Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
+    } else {
+        // The next picture is made so; the one shown stays as it was made.
+        const bool size = intent.act == Act::choosePictureSize;
+        const bool saved = size ? changeSetting(pictureSizeSetting, pictureSizes[intent.codePoint])
+                                : changeSetting(pictureLookSetting, pictureLooks[intent.codePoint].name);
+        if (!saved)
             showNotice(state_.status, say(u"Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
     }
     buildOptionsMenu();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "app/intent.h"
+#include "typeset/colours.h"
+#include "typeset/typeset.h"
 
 #include <optional>
+#include <string_view>
 
 // The options menu: one button right of the render and copy keys, clear of every key,
-// whose menu chooses the language. Room below it stays free for other switches.
+// whose menu chooses the language and the picture's size and look. Room below it stays free for other switches.
 namespace app {
 
 constexpr int optionsX = 1190, optionsY = 510, optionsWidth = 140, optionsHeight = 30;
@@ -14,6 +17,28 @@ constexpr int optionsX = 1190, optionsY = 510, optionsWidth = 140, optionsHeight
 constexpr int firstLanguageItem = 400;
 constexpr int keyModeItem = 420; // the keyboard's focus to the keys
 constexpr int helpItem = 460; // the typing rules and shortcuts, as F1 shows them
+constexpr int firstPictureSizeItem = 430;
+constexpr int firstPictureLookItem = 440;
+
+// The picture's em in pixels at the standard dpi, as velomarin-typeset --size takes it;
+// the first is the window's own.
+inline constexpr int pictureSizes[] = {25, 38, 50, 75};
+constexpr std::string_view pictureSizeSetting = "picture.size";
+
+// The picture's look, as velomarin-typeset's --fg, --bg and --transparent make it; the
+// first is the window's own black on white.
+struct PictureLook {
+    std::string_view name; // in the settings
+    std::u16string_view caption; // German, said in the language of the run
+    typeset::Colours colours;
+};
+extern const PictureLook pictureLooks[5];
+constexpr std::string_view pictureLookSetting = "picture.look";
+
+class Settings;
+// The picture as the settings choose it; the window's own for anything else.
+typeset::Setting pictureSetting(const Settings& settings);
+const PictureLook& pictureLook(const Settings& settings);
 
 // What choosing the menu item asks for; nothing for any other id.
 std::optional<Intent> intentOfMenuItem(int id);

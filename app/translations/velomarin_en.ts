@@ -355,5 +355,37 @@
         <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
         <translation>Page Up/Down: the previous/next block.   Enter or Space presses the key.   Escape or F6: back to typing.</translation>
     </message>
+    <message>
+        <source>Bildgröße</source>
+        <translation>Picture size</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>%1 pixels</translation>
+    </message>
+    <message>
+        <source>Bildfarben</source>
+        <translation>Picture colours</translation>
+    </message>
+    <message>
+        <source>schwarz auf weiß</source>
+        <translation>black on white</translation>
+    </message>
+    <message>
+        <source>hell auf dunkel</source>
+        <translation>light on dark</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift schwarz</source>
+        <translation>transparent, black glyphs</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift weiß</source>
+        <translation>transparent, white glyphs</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift blau</source>
+        <translation>transparent, blue glyphs</translation>
+    </message>
 </context>
 </TS>

@@ -355,5 +355,37 @@
         <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
         <translation>Page Up/Down: kulupu pini/kama.   Enter anu Space li luka e nena.   Escape anu F6: o sitelen sin.</translation>
     </message>
+    <message>
+        <source>Bildgröße</source>
+        <translation>suli pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>%1 Pixel</source>
+        <translation>%1 pixel</translation>
+    </message>
+    <message>
+        <source>Bildfarben</source>
+        <translation>kule pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>schwarz auf weiß</source>
+        <translation>pimeja lon walo</translation>
+    </message>
+    <message>
+        <source>hell auf dunkel</source>
+        <translation>walo lon pimeja</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift schwarz</source>
+        <translation>lukin ala, sitelen pimeja</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift weiß</source>
+        <translation>lukin ala, sitelen walo</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift blau</source>
+        <translation>lukin ala, sitelen laso</translation>
+    </message>
 </context>
 </TS>

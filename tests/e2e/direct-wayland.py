@@ -50,12 +50,17 @@ def typed(keys):
 
 
 class Sway:
-    """Sway as the user nobody on its X11 backend, and programs run as nobody in it."""
+    """Sway on its X11 backend, and programs run in it: as the user nobody when this
+    runs as root, which sway refuses to run as; else as this user."""
 
     def __init__(self, case):
         self.session = case.session
-        user = pwd.getpwnam("nobody")
-        self.uid, self.gid = user.pw_uid, user.pw_gid
+        if os.geteuid() == 0:
+            user = pwd.getpwnam("nobody")
+            self.uid, self.gid = user.pw_uid, user.pw_gid
+            self.as_user = ["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups", "--"]
+        else:
+            self.uid, self.gid, self.as_user = os.geteuid(), os.getegid(), []
         # Outside the session's own folders, which are root's alone.
         self.root = tempfile.mkdtemp(prefix="velomarin-sway-")
         case.cleanups.append(lambda: shutil.rmtree(self.root, ignore_errors=True))
@@ -76,7 +81,8 @@ class Sway:
     def folder(self, name, mode):
         path = os.path.join(self.root, name)
         os.mkdir(path, mode)
-        os.chown(path, self.uid, self.gid)
+        if self.uid != os.geteuid():
+            os.chown(path, self.uid, self.gid)
         return path
 
     def copy(self, path):
@@ -96,8 +102,7 @@ class Sway:
         return env
 
     def spawn(self, args, log_name, **extra):
-        return self.session.spawn(["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups",
-                                   "--"] + args, env=self.env(**extra), log_name=log_name, cwd=self.home)
+        return self.session.spawn(self.as_user + args, env=self.env(**extra), log_name=log_name, cwd=self.home)
 
     def _sockets(self):
         names = os.listdir(self.runtime)
@@ -108,8 +113,8 @@ class Sway:
         return os.path.join(self.runtime, ipc[0]), wayland[0]
 
     def message(self, *args):
-        result = subprocess.run(["setpriv", "--reuid=%d" % self.uid, "--regid=%d" % self.gid, "--clear-groups",
-                                 "--", "swaymsg"] + list(args), env=self.env(), capture_output=True, timeout=5.0)
+        result = subprocess.run(self.as_user + ["swaymsg"] + list(args), env=self.env(), capture_output=True,
+                                timeout=5.0)
         if result.returncode != 0:
             raise ToolError("swaymsg %s failed: %s" % (" ".join(args), result.stderr.decode("utf-8", "replace")))
         return result.stdout
@@ -155,7 +160,7 @@ def case_sway_types(case):
     """With --direct under sway: the window is a layer surface that takes no focus, and
     clicks on its keys type their characters, in order, into the text program, which keeps
     the focus; Backspace takes one away."""
-    for tool in ("sway", "swaymsg", "setpriv"):
+    for tool in ("sway", "swaymsg") + (("setpriv",) if os.geteuid() == 0 else ()):
         if not shutil.which(tool):
             raise Skipped("no %s here" % tool)
     sway = Sway(case)
@@ -237,4 +242,4 @@ CASES = [
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv, CASES, "direct-wayland.py", prepare=start_weston,
-                  tools=("weston", "wl-paste", "wl-copy", "sway", "swaymsg", "setpriv"), screen=SCREEN))
+                  tools=("weston", "wl-paste", "wl-copy", "sway", "swaymsg"), screen=SCREEN))

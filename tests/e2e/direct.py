@@ -182,6 +182,16 @@ def case_switch(case):
     text_program = TextProgram(case, sys.executable)
     program = case.start()
     switch(program, True)
+    # Clicked in the ordinary way, the window has the focus: a key typed now would come
+    # back to it, and goes only into the line.
+    check(poll(lambda: focused_window(session) == program.window, FILE_TIMEOUT, 0.05),
+          "Velomarin does not have the focus after its switch key was clicked")
+    program.click(0)
+    line = copy_line(session, program, text_expected=True)
+    check(line == key_character(0).encode(), "a key clicked while Velomarin has the focus left the line %s"
+          % describe_text(line))
+    check(text_program.text() == "", "a key clicked while Velomarin has the focus typed into the text program")
+    program.click(CLEAR_KEY)
     text_program.focus()
     want = click_and_wait(program, text_program, [2, SPACE_KEY, 149], "")
     check_focus_kept(text_program, "three clicks")

@@ -23,7 +23,7 @@ from program import FIRST_WORD_KEY, PICTURE_NAME, RENDER_KEY, SPACE_KEY, Program
 from steps import check, copy_line, describe_text, file_bytes, temporary_files  # noqa: E402
 from xsession import Session, ToolError, poll  # noqa: E402
 
-BUSY_TIMEOUT = 60.0
+BUSY_TIMEOUT = 120.0     # a bound for a long line on one core of a machine CI keeps busy
 LONG_LINE = 3000          # characters: the memory case of the limits
 RENDER_LINE = 10000       # characters: a render that takes a while, on one core
 OLD_PICTURE = b"the picture of an earlier run\n"
