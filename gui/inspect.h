@@ -34,6 +34,13 @@ bool controlHasSunkenEdge(int id);
 // The size of the picture an image view shows; nothing for no picture.
 std::optional<Geometry> viewedImageSize(int id);
 std::optional<Geometry> windowClientSize();
+// The control as it is drawn, one pixel to a 1/96-inch unit: red, green, blue bytes a
+// pixel, rows top first; empty for no such control.
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+Drawn drawnControl(int id);
 std::u16string windowTitle();
 
 struct MenuItem {
@@ -55,6 +62,10 @@ bool dragFrom(int x, int y, int toX, int toY);
 // Where a line display draws its cursor before the text's unit at the offset, in the
 // window's client area; nothing for no line display.
 std::optional<int> lineCursorX(int id, std::size_t offset);
+// A scrolling image view's bar moved to the offset, as the user moves it.
+bool scrollImageView(int id, int offset);
+// Row y of the pixels an image view shows, red, green and blue bytes; empty for none.
+std::vector<std::uint8_t> viewedImageRow(int id, int y);
 // What a line display shows while it is empty.
 std::u16string lineHint(int id);
 // A key press delivered as the platform delivers it, to the window's focus.

@@ -11,7 +11,7 @@ packages=(
   python3 python3-fontforge python3-fonttools python3-pil
   libfreetype-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
-  fonts-liberation fonts-dejavu-core fonts-unifont fontconfig
+  fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-unifont fontconfig
   libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev util-linux
   weston qt6-wayland wl-clipboard
   locales-all
