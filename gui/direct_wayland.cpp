@@ -36,7 +36,10 @@ constexpr std::uint32_t keyPressed = 1, keyReleased = 0;
 constexpr std::uint32_t controlMask = 1u << 2;    // the third real modifier, as in every keymap
 constexpr std::uint32_t firstKeycode = 9;         // xkb's keycodes are evdev's plus 8
 constexpr std::size_t keymapRoom = 255 - firstKeycode;
-constexpr int redrawMilliseconds = 100;           // the window's pixels follow its changes
+// The window changes only as its clicks are handled, which the main loop does a moment
+// after they arrive: drawn again then, and now and then besides for anything slower.
+constexpr int redrawsAfterClick[] = {20, 100, 400};
+constexpr int redrawMilliseconds = 1000;
 
 // A file of the bytes for the compositor, which maps it; -1 when it can't be made.
 int sharedFile(const void* bytes, std::size_t size)
@@ -321,7 +324,9 @@ private:
         QMouseEvent event(pressed ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, global,
                           Qt::LeftButton, pressed ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
-        QTimer::singleShot(0, [this] { draw(); });
+        if (!pressed)
+            for (const int after : redrawsAfterClick)
+                QTimer::singleShot(after, redraw_.get(), [this] { draw(); });
     }
 
     static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,

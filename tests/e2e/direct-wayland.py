@@ -25,7 +25,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from pictures import dark_pixels  # noqa: E402
-from program import (CLIENT_SIZE, COPY_KEY, DELETE_KEY, FIRST_WORD_KEY, KEY_CHARACTERS, PICTURE_NAME,  # noqa: E402
+from program import (CLIENT_SIZE, COPY_KEY, DELETE_KEY, DISPLAY_RECT, FIRST_WORD_KEY, KEY_CHARACTERS, PICTURE_NAME,  # noqa: E402
                      RENDER_KEY, SPACE_KEY, key_centre, key_character, key_rect)
 from screens import SCREEN, Wayland, WaylandProgram, start_weston  # noqa: E402
 from steps import FILE_TIMEOUT, CLIPBOARD_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
@@ -147,6 +147,16 @@ class Sway:
         x, y = (int(v) for v in places[0])
         return self.session.screenshot(artefact).crop((x, y, x + SWAY_OUTPUT[0], y + SWAY_OUTPUT[1]))
 
+    def shows_line(self, artefact):
+        """Whether the surface shows ink in the text display: it is drawn anew as its
+        clicks are handled."""
+        screen = self.screen(artefact)
+        if screen is None:
+            return False
+        x, y, w, h = DISPLAY_RECT
+        ox, oy = SURFACE_AT
+        return len(dark_pixels(screen.crop((ox + x + 4, oy + y + 4, ox + x + w - 4, oy + y + h - 4)))) > 10
+
     def shows_keys(self, artefact):
         screen = self.screen(artefact)
         if screen is None:
@@ -189,7 +199,8 @@ def case_sway_types(case):
     want = want[:-1]
     check(poll(lambda: file_bytes(out + ".txt") == want.encode(), FILE_TIMEOUT, 0.05),
           "after the delete key the text program holds %s" % describe_text(file_bytes(out + ".txt") or b""))
-    sway.screen(case.artefact("typed"))
+    check(poll(lambda: sway.shows_line(case.artefact("typed")), FILE_TIMEOUT, 0.2),
+          "the layer surface never showed the typed line (see %s)" % case.artefact("typed"))
     sway.click(RENDER_KEY)
     pasted = poll(lambda: file_bytes(out + ".png"), FILE_TIMEOUT, 0.1)
     picture = file_bytes(os.path.join(sway.bin, PICTURE_NAME))
