@@ -29,6 +29,9 @@ class FittedProgram(Program):
     scaling puts them (the layer's scaledPlace), in the client area as it is now."""
 
     def start(self, timeout=60.0, prefix=()):
+        # Settings of its own: the sizes these cases leave are remembered, and must not
+        # be the next case's start.
+        self.config = os.path.join(self.directory + "-config")
         env = dict(self.session.env, XDG_CACHE_HOME=self.cache, XDG_CONFIG_HOME=self.config)
         env.update(self.env)
         self.process = self.session.spawn(list(prefix) + [self.path], env=env, log_name=self.log_name,

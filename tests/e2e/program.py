@@ -107,19 +107,14 @@ class Program:
         self.cache = cache or session.cache
         self.process = None
         self.window = None
-        run = next(Program._runs)
-        self.log_name = "velomarin-%d.log" % run
-        # Settings of its own: what one run remembers (the window's place) is not the
-        # next test's start. A test may name others in env.
-        self.config = os.path.join(session.root, "config-%d" % run)
+        self.log_name = "velomarin-%d.log" % next(Program._runs)
 
     def start(self, timeout=WINDOW_TIMEOUT, prefix=(), args=()):
         """Starts the program with its arguments, through a prefix command such as
         prlimit when given, and waits for its keys. The time allowed is a bound for a
         machine busy with other work, not a pause: a window that comes up at once is used
         at once."""
-        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, XDG_CONFIG_HOME=self.config)
-        env.update(self.env)
+        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
         self.process = self.session.spawn(list(prefix) + [self.path] + list(args), env=env, log_name=self.log_name,
                                           cwd=env["HOME"])
         self.window = self._find_window(timeout)
