@@ -244,6 +244,10 @@ std::optional<int> Shell::handleEvent(int event)
         showNotice(state_.status, say(u"Nicht eingef\u00FCgt: die Zwischenablage antwortete %1 s lang nicht",
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
         break;
+    case gui::scrollEvent:
+        if (gui::eventSource() == previewId && previewPicture_)
+            showPreview(previewPicture_->layout, previewColours_, gui::eventScroll());
+        break;
     case gui::pointerEvent: {
         endNotice(state_.status);
         const gui::PointerAction& p = gui::eventPointer();

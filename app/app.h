@@ -102,12 +102,17 @@ private:
     // image slot is freed, as the three keep what they need of it.
     void deliverPicture(const typeset::PageLayout& layout, const typeset::Colours& colours,
                         std::vector<std::uint8_t> png);
-    // In the picture's colours; a transparent one's glyphs over white.
-    void showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours);
+    // In the picture's colours; a transparent one's glyphs over white. A wide one scrolls:
+    // then the slice from the column scrolled to.
+    void showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours,
+                     std::optional<int> scrolledTo = std::nullopt);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 
     WindowState state_;
+    // The last picture's layout and colours, for the slices of the preview as it scrolls.
+    std::optional<typeset::SetText> previewPicture_;
+    typeset::Colours previewColours_;
     // What the picture is typeset with. Without the installed font its slot stays empty,
     // and the platform draws what it can.
     typeset::GlyphFont glyphFont_{glyphsLargeFont, {}};

@@ -107,16 +107,18 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
     try {
         // The picture goes straight from its layout into its PNG, row by row: the window
         // never holds it whole, only the part the preview shows.
+        previewPicture_.reset();
         const Settings& settings = settingsSession().settings;
         const typeset::Colours colours = pictureLook(settings).colours;
-        const base::Result<typeset::SetText> set =
-            typeset::setLines({line}, pictureSetting(settings), glyphFont_, inks_);
+        base::Result<typeset::SetText> set = typeset::setLines({line}, pictureSetting(settings), glyphFont_, inks_);
         // The ink file has them now; the window need not hold them between pictures.
         inks_.forget();
         // As large as an image may be, as the typesetter's pictures are.
         base::Result<std::vector<std::uint8_t>> png = set ? typeset::picturePng(set->layout, colours) : set.failure();
         if (png) {
-            deliverPicture(set->layout, colours, std::move(*png));
+            previewPicture_ = std::move(*set);
+            previewColours_ = colours;
+            deliverPicture(previewPicture_->layout, colours, std::move(*png));
             return true;
         }
         gui::removeControl(previewId);

@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,10 @@ void Shell::deliverPicture(const typeset::PageLayout& layout, const typeset::Col
     gui::returnFreeMemory();
 }
 
-// The preview holds only the part of the picture the window can show.
-void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours)
+// The preview holds only the part of the picture the window can show; a wider one
+// scrolls, and each scroll brings the slice then in sight.
+void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours,
+                        std::optional<int> scrolledTo)
 {
     // A transparent picture's light glyphs would vanish on white: they show on dark grey.
     const std::uint32_t ink = colours.ink;
@@ -50,23 +53,32 @@ void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colour
     const gui::ViewRoom room = gui::imageViewRoom(previewX, previewY);
     const int width = composer.ok() ? std::clamp(room.width, 1, composer.width()) : 1;
     const int height = composer.ok() ? std::clamp(room.height, 1, composer.height()) : 1;
+    const int offset = composer.ok() ? std::clamp(scrolledTo.value_or(0), 0, composer.width() - width) : 0;
     bool made = composer.ok() && gui::makeImage(pictureSlot, width, height);
-    std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(composer.width()) : 0);
+    std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(width) : 0);
     std::vector<std::uint8_t> painted(shown.isBlackOnWhite() ? 0 : row.size());
     for (int y = 0; made && y < height; ++y) {
-        composer.row(y, row.data());
+        composer.row(y, offset, width, row.data());
         if (!painted.empty())
-            typeset::paintRow(row.data(), composer.width(), shown, painted.data());
+            typeset::paintRow(row.data(), width, shown, painted.data());
         made = gui::putPixels(pictureSlot, 0, y, width, 1, painted.empty() ? row.data() : painted.data());
     }
-    gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(),
-                             made ? gui::imageHandle(pictureSlot) : nullptr);
+    const gui::ImageHandle part = made ? gui::imageHandle(pictureSlot) : nullptr;
+    if (scrolledTo) {
+        gui::showImageViewPart(previewId, offset, part);
+    } else if (composer.ok() && composer.width() > width) {
+        gui::addScrollingImageView(previewId, previewX, previewY, composer.width(), composer.height(), offset, part);
+    } else {
+        gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(), part);
+    }
     gui::dropImage(pictureSlot);
-    namePreview(composer.ok() ? composer.width() : 0, composer.ok() ? composer.height() : 0);
+    if (!scrolledTo)
+        namePreview(composer.ok() ? composer.width() : 0, composer.ok() ? composer.height() : 0);
 }
 
 void Shell::showBlankPreview()
 {
+    previewPicture_.reset();
     gui::removeControl(previewId);
     gui::dropImage(pictureSlot);
     // Without an image there is nothing to draw on or to show.

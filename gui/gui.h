@@ -37,6 +37,7 @@ enum EventNumber : int {
     pointerEvent = 13203,   // a press, drag or double-click in a line display: eventSource(), eventPointer()
     clipboardTextEvent = 13204,   // the text requestClipboardText asked for: eventText(); empty for none
     clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
+    scrollEvent = 13206,          // a scrolling image view moved by the user: eventSource(), eventScroll()
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
@@ -120,6 +121,12 @@ ViewRoom imageViewRoom(int x, int y);
 // its top-left corner, is held and shown: the view is the picture's size, as
 // addImageView's is.
 int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part);
+// A view of a picture wider than the window has room for: `part` is its slice from column
+// `offset` on, as wide as the room, shown over a scroll bar whose moves (and the wheel's
+// over the picture) send scrollEvent. The program answers with the slice there.
+int addScrollingImageView(int id, int x, int y, int pictureWidth, int pictureHeight, int offset, ImageHandle part);
+// The slice from column `offset` on in place of the one shown; false for no such view.
+bool showImageViewPart(int id, int offset, ImageHandle part);
 // A button that opens a menu instead of sending a click; each item of the menu, when
 // chosen, sends clickEvent with its own id. Item ids name nothing else.
 int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
@@ -206,6 +213,8 @@ int eventSource();
 // clipboardTextEvent, the pointer of the last pointerEvent.
 const KeyPress& eventKey();
 const PointerAction& eventPointer();
+// The first column a scrolling image view is to show, after the last scrollEvent.
+int eventScroll();
 const std::u16string& eventText();
 
 // --- Languages -----------------------------------------------------------------------

@@ -180,7 +180,8 @@ bool controlHasSunkenEdge(int id)
 
 std::optional<Geometry> viewedImageSize(int id)
 {
-    const auto* label = qobject_cast<const QLabel*>(control(id));
+    const QWidget* w = control(id);
+    const QLabel* label = scrollingViewPicture(w) ? scrollingViewPicture(w) : qobject_cast<const QLabel*>(w);
     if (!label || label->pixmap().isNull())
         return std::nullopt;
     return Geometry{0, 0, label->pixmap().width(), label->pixmap().height()};
@@ -293,6 +294,23 @@ std::optional<int> lineCursorX(int id, std::size_t offset)
     if (!x)
         return std::nullopt;
     return static_cast<int>(std::lround(*x)) + w->x();
+}
+
+bool scrollImageView(int id, int offset)
+{
+    QWidget* w = control(id);
+    return w && scrollView(w, offset);
+}
+
+std::vector<std::uint8_t> viewedImageRow(int id, int y)
+{
+    const QWidget* w = control(id);
+    const QLabel* label = scrollingViewPicture(w) ? scrollingViewPicture(w) : qobject_cast<const QLabel*>(w);
+    if (!label || label->pixmap().isNull() || y < 0 || y >= label->pixmap().height())
+        return {};
+    const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+    const uchar* row = image.constScanLine(y);
+    return std::vector<std::uint8_t>(row, row + 3 * image.width());
 }
 
 std::u16string lineHint(int id)

@@ -252,13 +252,6 @@ private:
     std::size_t lastDragOffset_ = 0;
 };
 
-LineDisplay* lineDisplay(int id)
-{
-    for (const auto& [controlId, widget] : controls())
-        if (controlId == id)
-            return dynamic_cast<LineDisplay*>(widget);
-    return nullptr;
-}
 
 } // namespace
 
@@ -286,7 +279,7 @@ int addLineDisplay(int id, int x, int y, int width, int height)
 
 bool showLine(int id, const LineView& view)
 {
-    LineDisplay* display = lineDisplay(id);
+    LineDisplay* display = controlAs<LineDisplay>(id);
     if (!display)
         return false;
     display->showView(view);

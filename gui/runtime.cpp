@@ -57,6 +57,7 @@ struct Runtime {
     KeyPress lastKey;
     std::u16string lastText;
     PointerAction lastPointer;
+    int lastScroll = 0;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
     QString desktopEntry;
@@ -219,6 +220,13 @@ void postEvent(int number, int source, KeyPress key, std::u16string text)
     runtime().events.push_back({number, source, std::move(key), std::move(text)});
 }
 
+void postScrollEvent(int source, int offset)
+{
+    PointerAction carried;
+    carried.offset = static_cast<std::size_t>(offset);
+    runtime().events.push_back({scrollEvent, source, {}, {}, carried});
+}
+
 void postPointerEvent(int source, const PointerAction& pointer)
 {
     runtime().events.push_back({pointerEvent, source, {}, {}, pointer});
@@ -250,6 +258,8 @@ int takeQueuedEvent()
         r.lastText = std::move(event.text);
     if (event.number == pointerEvent)
         r.lastPointer = event.pointer;
+    if (event.number == scrollEvent)
+        r.lastScroll = static_cast<int>(event.pointer.offset);
     return event.number;
 }
 
@@ -412,6 +422,8 @@ const KeyPress& eventKey() { return runtime().lastKey; }
 const std::u16string& eventText() { return runtime().lastText; }
 
 const PointerAction& eventPointer() { return runtime().lastPointer; }
+
+int eventScroll() { return runtime().lastScroll; }
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QGuiApplication;
+class QLabel;
 class QWidget;
 
 // Internal to the layer: what its Qt parts share.
@@ -57,17 +58,31 @@ void installAccessibleFactory();
 const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.
 std::vector<std::pair<int, QWidget*>> controls();
+// The control of that id when it is a widget of that class; null otherwise.
+template <typename Widget>
+Widget* controlAs(int id)
+{
+    for (const auto& [controlId, widget] : controls())
+        if (controlId == id)
+            return dynamic_cast<Widget*>(widget);
+    return nullptr;
+}
 // The next queued event's number (and its source becomes eventSource()), or 0.
 int takeQueuedEvent();
 void releaseImages();
 void postEvent(int number, int source, KeyPress key = {}, std::u16string text = {});
 void postPointerEvent(int source, const PointerAction& pointer);
+void postScrollEvent(int source, int offset);
 // Made in the main window under an id that takeControlId gave (gui/widgets.cpp).
 std::optional<int> takeControlId(int id);
 // (x, y, width, height) in the window's design, scaled as the window is; a control of
 // natural size (an image view) keeps its width and height whatever the scale.
 int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height,
                  bool naturalSize = false);
+// A scrolling image view's picture, and a move of its bar as the user makes it
+// (gui/scrollview.cpp); null and false for any other widget.
+const QLabel* scrollingViewPicture(const QWidget* widget);
+bool scrollView(QWidget* widget, int offset);
 // What a line display shows (gui/linedisplay.cpp); null for any other widget.
 const LabelContent* lineDisplayContent(const QWidget* widget);
 // Where it draws the cursor before the text's unit at the offset, in its own pixels.

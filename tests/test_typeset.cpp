@@ -1,4 +1,5 @@
 #include "encode/picture.h"
+#include "files/files.h"
 #include "pngcheck.h"
 #include "program.h"
 #include "font/place.h"
@@ -478,9 +479,9 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     EXPECT_EQ(place->y, 650);
 }
 
-// A picture wider than the window: the view is its size, but holds only the part the
-// window can show.
-TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
+// A picture wider than the window: the preview is as wide as the window has room for
+// and scrolls, holding only the slice in sight, which is the picture's own columns there.
+TEST_F(Typesetting, aLongPictureScrollsInThePreview)
 {
     program::clearLine();
     for (int i = 0; i < 120; ++i)
@@ -489,11 +490,28 @@ TEST_F(Typesetting, aLongPicturesViewHoldsWhatTheWindowShows)
     ASSERT_TRUE(size);
     ASSERT_GT(size->width, 1350);
     program::clickControl(app::renderKey);
-    EXPECT_EQ(gui::inspect::controlGeometry(app::previewId)->width, size->width);
+    const int room = 1350 - app::previewX;
+    EXPECT_EQ(gui::inspect::controlGeometry(app::previewId)->width, room);
     const auto shown = gui::inspect::viewedImageSize(app::previewId);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->width, 1350 - app::previewX);
+    EXPECT_EQ(shown->width, room);
     EXPECT_EQ(shown->height, size->height);
+    const pngcheck::Decoded picture =
+        pngcheck::decode(pngcheck::readFile(files::directoryOf(files::programPath()) + app::pictureFileName));
+    ASSERT_TRUE(picture.ok);
+    const int last = static_cast<int>(size->width) - room;
+    struct Case {
+        int scrolledTo, firstColumn;
+    };
+    for (const Case c : {Case{0, 0}, Case{500, 500}, Case{last, last}, Case{last + 400, last}, Case{0, 0}}) {
+        ASSERT_TRUE(gui::inspect::scrollImageView(app::previewId, c.scrolledTo));
+        program::handleEvents();
+        for (int y = 0; y < shown->height; y += 7) {
+            const auto begin = picture.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * picture.width + c.firstColumn);
+            EXPECT_TRUE(gui::inspect::viewedImageRow(app::previewId, y) == std::vector<std::uint8_t>(begin, begin + 3 * room))
+                << "scrolled to " << c.scrolledTo << ", row " << y;
+        }
+    }
 }
 
 } // namespace

@@ -206,6 +206,18 @@ def case_long_line(case):
     type_keys(program, keys=["ctrl+z"])
     check_copied(session, program, edited, "Ctrl+Z after Ctrl+Backspace")
 
+    # Its picture, wider than the window, in a preview that scrolls: ink up to the
+    # window's right edge, the scroll bar under it (kept for a person to look at).
+    type_keys(program, keys=["ctrl+Return"])
+
+    def preview_reaches_the_edge():
+        client = program.screenshot_client(case.artefact("long-preview"))
+        crop = client.crop(tuple(program.scaled(1250, 652, 1345, 716))).convert("L")
+        return min(crop.getdata()) < 80
+
+    check(poll(preview_reaches_the_edge, SCREEN_TIMEOUT, 0.1),
+          "the long picture's preview does not reach the window's edge (see %s)" % case.artefact("long-preview"))
+
     # F1: the rules over the keys (the last word key, below their text, is hidden),
     # until Escape.
     covered = FIRST_WORD_KEY + 149
