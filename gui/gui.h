@@ -97,6 +97,16 @@ void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
 int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags);
+// A scalable window's place: its frame's top-left and its client area's size, in 1/96 inch.
+struct WindowPlace {
+    int x, y, width, height;
+    bool operator==(const WindowPlace&) const = default;
+};
+std::optional<WindowPlace> windowPlace();
+// The window put there as far as the screen allows: at least its minimum size, at most
+// what the work area holds, its frame inside the work area; a copy that cascades from
+// another moved by its step as well.
+void placeWindow(const WindowPlace& place);
 int addButton(int id, int x, int y, int width, int height, std::u16string_view caption);
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
