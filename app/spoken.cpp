@@ -115,12 +115,13 @@ SpokenLine spokenLine(const text::GlyphText& line)
         if (cp == u' ') {
             said = u" ";
         } else if (const auto key = glyphKeyOf(cp)) {
-            said = spokenGlyph(*key);
             for (const LineSign& s : lineSigns)
                 if (s.codePoint == cp) {
                     said = s.sign;
                     joinsLeft = s.joinsLeft;
                 }
+            if (said.empty())
+                said = spokenGlyph(*key);
         } else if (isPlainLatin(cp)) {
             said = std::u16string(1, static_cast<char16_t>(cp));
             latinText = true;

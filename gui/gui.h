@@ -148,6 +148,9 @@ void setControlAccessibleName(int id, std::u16string_view name);
 // The control reads to a screen reader as this text (its name and its text), with the
 // caret at an offset in it; a change is announced as the text that went and came.
 void setControlSpokenText(int id, std::u16string_view text, std::size_t caret);
+// Whether a screen reader (or another assistive technology) is listening: what only it
+// hears need not be made without one.
+bool accessibilityActive();
 // The control is a notification: its text, now and after each setControlText, is
 // announced once. Call it again after each change to announce the new text.
 void announceControl(int id);
