@@ -96,7 +96,8 @@ const SpokenCase spokenLines[] = {
     {"theLinesSpacesAsTheyAre", toki + u"  " + mi, u"toki  mi"},
     {"aCartouche", mi + start + sona + pona + end, u"mi [ sona pona ]"},
     {"dotAndColonAfterTheirWord", toki + dot + mi + colon, u"toki. mi:"},
-    {"latinLettersAsTyped", toki + u"kox" + pona, u"toki kox pona"},
+    {"latinLettersAsTypedAndSaidToBeLatin", toki + u"kox" + pona, u"toki kox (lateinisch) pona"},
+    {"latinAtTheEnd", g(0xDD11) + u"Sonja", u"jan Sonja (lateinisch)"},
     {"otherCharactersByCodePoint", toki + g(0xDD95), u"toki U+F1995"},
 };
 
