@@ -31,7 +31,8 @@ constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
-constexpr std::u16string_view emptyHint = german(u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht");
+constexpr std::u16string_view emptyHint =
+    german(u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht");
 
 // The Latin words of the line: runs of letters no key turned into a glyph.
 std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
@@ -124,8 +125,7 @@ void Shell::buildKeyboard()
     for (int i = 0; i < glyphKeyCount; ++i) {
         const KeyPlace p = wordKeyPlace(i);
         const std::string_view caption = glyphKeys[i].caption;
-        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height,
-                       std::u16string(caption.begin(), caption.end()));
+        gui::addButton(firstWordKeyId + i, p.x, p.y, p.width, p.height, std::u16string(caption.begin(), caption.end()));
     }
     for (int i = 0; i < glyphKeyCount; ++i)
         gui::setControlFont(firstWordKeyId + i, wordFont);

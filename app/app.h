@@ -20,9 +20,9 @@ constexpr int previewX = 30;
 constexpr int previewY = 650;
 constexpr char pictureFileName[] = "vavazoduv.png";
 
-constexpr int exitClosed = 0;        // the window closed, or SIGTERM or SIGHUP
+constexpr int exitClosed = 0; // the window closed, or SIGTERM or SIGHUP
 constexpr int exitInterrupted = 130; // SIGINT, as shells report it
-constexpr int exitFailed = 1;        // the platform could not start
+constexpr int exitFailed = 1; // the platform could not start
 
 // The window and what it keeps: it turns each event into intents, carries them out on
 // its state and alone refreshes what the window shows of it.

@@ -24,7 +24,8 @@ void namePreview(int width, int height)
         const std::string digits = std::to_string(n);
         return std::u16string(digits.begin(), digits.end());
     };
-    gui::setControlAccessibleName(previewId, say(u"Bild der Zeile, %1 Pixel", number(width) + u" \u00D7 " + number(height)));
+    gui::setControlAccessibleName(previewId,
+                                  say(u"Bild der Zeile, %1 Pixel", number(width) + u" \u00D7 " + number(height)));
 }
 
 } // namespace

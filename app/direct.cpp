@@ -16,26 +16,21 @@ namespace {
 
 constexpr std::u16string_view switchCaption = german(u"direkt tippen");
 constexpr std::u16string_view switchCaptionOn = german(u"direkt tippen: an");
-constexpr std::u16string_view tooltip =
-    german(u"Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
+constexpr std::u16string_view tooltip = german(
+    u"Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
 constexpr std::u16string_view keysTypeThere =
     german(u"Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.");
-constexpr std::u16string_view desktopRefuses =
-    german(u"Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einf\u00FCgen mit Strg+V).");
-constexpr std::u16string_view switchedOff =
-    german(u"Direkt tippen aus: Die Tasten schreiben nur in die Zeile.");
+constexpr std::u16string_view desktopRefuses = german(
+    u"Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einf\u00FCgen mit Strg+V).");
+constexpr std::u16string_view switchedOff = german(u"Direkt tippen aus: Die Tasten schreiben nur in die Zeile.");
 constexpr std::u16string_view ownFocus =
     german(u"Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.");
-constexpr std::u16string_view typingFailed =
-    german(u"Tippen in das andere Programm ist fehlgeschlagen.");
+constexpr std::u16string_view typingFailed = german(u"Tippen in das andere Programm ist fehlgeschlagen.");
 constexpr std::u16string_view cannotErase =
     german(u"L\u00F6schen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde k\u00FCrzer.");
-constexpr std::u16string_view pasted =
-    german(u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus.");
-constexpr std::u16string_view pasteYourself =
-    german(u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V.");
-constexpr std::u16string_view pasteFailed =
-    german(u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen.");
+constexpr std::u16string_view pasted = german(u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus.");
+constexpr std::u16string_view pasteYourself = german(u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V.");
+constexpr std::u16string_view pasteFailed = german(u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen.");
 
 constexpr char directSetting[] = "direct";
 
@@ -64,8 +59,7 @@ std::u16string wayReport(gui::DirectWay way)
     switch (way) {
     case gui::DirectWay::x11Keys:
     case gui::DirectWay::waylandKeys: return say(keysTypeThere);
-    case gui::DirectWay::clipboard:
-        return say(desktopRefuses);
+    case gui::DirectWay::clipboard: return say(desktopRefuses);
     case gui::DirectWay::off: break;
     }
     return say(switchedOff);
@@ -122,9 +116,7 @@ void report(StatusLine& status, gui::DirectOutcome outcome, std::u16string_view 
     switch (outcome) {
     case gui::DirectOutcome::typed:
     case gui::DirectOutcome::onClipboard: break;
-    case gui::DirectOutcome::ownWindowFocused:
-        showNotice(status, say(ownFocus));
-        break;
+    case gui::DirectOutcome::ownWindowFocused: showNotice(status, say(ownFocus)); break;
     case gui::DirectOutcome::failed: showNotice(status, say(failed)); break;
     }
 }
@@ -139,12 +131,8 @@ void typeDirectly(StatusLine& status, const Intent& intent)
     case Act::insertCharacter:
         report(status, gui::typeInto(text::fromCodePoint(intent.codePoint)), typingFailed);
         break;
-    case Act::appendTwoSpaces:
-        report(status, gui::typeInto(u"  "), typingFailed);
-        break;
-    case Act::deleteLast:
-        report(status, gui::eraseBefore(1), cannotErase);
-        break;
+    case Act::appendTwoSpaces: report(status, gui::typeInto(u"  "), typingFailed); break;
+    case Act::deleteLast: report(status, gui::eraseBefore(1), cannotErase); break;
     default: break; // clearing, copying and the rest touch only the line
     }
 }

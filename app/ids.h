@@ -53,8 +53,8 @@ constexpr IdRange menuItemIds{firstMenuItemId, lastMenuItemId};
 constexpr IdRange directModeIds{directModeKey, directModeKey};
 constexpr IdRange helpIds{helpPanelId, helpPanelId};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds, previewIds, actionKeyIds, statusLineIds,
-                                     optionsMenuIds, menuItemIds, directModeIds, helpIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds,   textDisplayIds, wordKeyIds,  previewIds,    actionKeyIds,
+                                     statusLineIds, optionsMenuIds, menuItemIds, directModeIds, helpIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {
@@ -77,9 +77,9 @@ static_assert(pictureSlot >= 0 && pictureSlot < gui::firstFreshId, "the picture'
 // --- Font slots ------------------------------------------------------------------------
 enum FontSlot : int {
     glyphsSmallFont = 1, // the glyph keys, and the display before the first key
-    wordsFont = 2,       // the word keys
+    wordsFont = 2, // the word keys
     glyphsLargeFont = 3, // the display, and the font the line picture is typeset in
-    typedWordFont = 4,   // the word being typed, after the line in the display
+    typedWordFont = 4, // the word being typed, after the line in the display
 };
 static_assert(glyphsSmallFont != wordsFont && wordsFont != glyphsLargeFont && glyphsLargeFont != glyphsSmallFont);
 static_assert(typedWordFont != glyphsSmallFont && typedWordFont != wordsFont && typedWordFont != glyphsLargeFont);

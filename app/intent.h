@@ -15,8 +15,8 @@ enum class Act {
     copyText,
     render,
     // The cursor, the selection and the history.
-    move,       // motion, extend: the cursor, Shift held to select
-    point,      // offset, pointer: a click, drag or double-click in the display
+    move, // motion, extend: the cursor, Shift held to select
+    point, // offset, pointer: a click, drag or double-click in the display
     selectAll,
     deleteNext, // the character after the cursor, or the selection
     undo,
@@ -24,21 +24,21 @@ enum class Act {
     showHelp,
     switchDirectMode,
     // The pending word.
-    extendWord,   // text: the letter typed
-    eraseLetter,  // its last letter
-    dropWord,     // all of it
-    commitWord,   // its character into the line, when a key has it
-    endWord,      // as commitWord, or its Latin letters when no key has it
+    extendWord, // text: the letter typed
+    eraseLetter, // its last letter
+    dropWord, // all of it
+    commitWord, // its character into the line, when a key has it
+    endWord, // as commitWord, or its Latin letters when no key has it
     completeWord, // text: the only word it can still become
     // Text from outside: an input method, paste or a key that types a character.
     insertText, // text: the pending word is committed first
-    paste,      // the clipboard's text, as insertText
-    compose,    // text: what an input method composes, shown after the pending word
+    paste, // the clipboard's text, as insertText
+    compose, // text: what an input method composes, shown after the pending word
     // The options menu.
     chooseLanguage, // text: the language's code
     choosePictureSize, // codePoint: its place in pictureSizes
     choosePictureLook, // codePoint: its place in pictureLooks
-    focusKeys,      // the keyboard's focus to the keys (as F6)
+    focusKeys, // the keyboard's focus to the keys (as F6)
 };
 
 enum class Motion { left, right, home, end, wordLeft, wordRight };

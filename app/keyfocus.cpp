@@ -74,9 +74,8 @@ int alongColumn(const FocusKey& from, bool rising)
     const FocusKey* best = nullptr;
     for (const auto& block : focusBlocks())
         for (const FocusKey& k : block)
-            if (k.place.y == *rowY &&
-                (!best || std::abs(centreX(k.place) - centreX(from.place)) <
-                              std::abs(centreX(best->place) - centreX(from.place))))
+            if (k.place.y == *rowY && (!best || std::abs(centreX(k.place) - centreX(from.place)) <
+                                                    std::abs(centreX(best->place) - centreX(from.place))))
                 best = &k;
     return best->id;
 }

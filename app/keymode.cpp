@@ -67,8 +67,9 @@ void Shell::enterKeyMode()
     state_.keyFocus.on = true;
     if (!gui::focusControl(state_.keyFocus.key))
         gui::focusControl(state_.keyFocus.key = firstFocusKey);
-    showNotice(state_.status,
-               say(u"Tasten w\u00E4hlen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste dr\u00FCckt, Escape beendet"));
+    showNotice(
+        state_.status,
+        say(u"Tasten w\u00E4hlen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste dr\u00FCckt, Escape beendet"));
 }
 
 void Shell::leaveKeyMode()
@@ -82,8 +83,8 @@ void Shell::speakLine(bool pendingUnknown)
     // The words of a long line cost a pass over it for each key: only for a listener.
     if (!gui::accessibilityActive())
         return;
-    const SpokenDisplay spoken = spokenDisplay(state_.line, state_.selection.cursor, state_.pending.letters,
-                                               pendingUnknown, state_.composing);
+    const SpokenDisplay spoken =
+        spokenDisplay(state_.line, state_.selection.cursor, state_.pending.letters, pendingUnknown, state_.composing);
     gui::setControlSpokenText(textDisplayId, spoken.text, spoken.caret);
 }
 

@@ -14,13 +14,13 @@ const std::array<ActionKey, actionKeyCount> actionKeys{{
 
 namespace {
 
-constexpr int blockKeys = 60;      // two blocks of 12 rows of 5 keys
+constexpr int blockKeys = 60; // two blocks of 12 rows of 5 keys
 constexpr int keysPerBlockRow = 5;
 constexpr int blockStride = 320;
 constexpr int lowerRowsStart = 120; // three rows of ten below the blocks
 constexpr int lowerRowKeys = 10;
 constexpr int lowerRowsY = 400;
-constexpr int lowerGroupGap = 20;   // between the two halves of a lower row
+constexpr int lowerGroupGap = 20; // between the two halves of a lower row
 constexpr int margin = 10;
 constexpr int columnStride = 60;
 constexpr int rowStride = 30;

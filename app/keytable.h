@@ -23,9 +23,9 @@ struct KeyPlace {
 };
 
 struct GlyphKey {
-    char32_t codePoint;        // the character the key inserts
-    std::string_view caption;  // the word key's caption
-    std::string_view word;     // the glyph's word in the font
+    char32_t codePoint; // the character the key inserts
+    std::string_view caption; // the word key's caption
+    std::string_view word; // the glyph's word in the font
     std::string_view fullWord; // the whole word where the caption is cut; else empty
 };
 

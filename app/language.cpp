@@ -16,10 +16,7 @@ std::string_view& current()
 }
 
 // "en_GB.UTF-8@euro" -> "en".
-std::string_view languageOfLocale(std::string_view locale)
-{
-    return locale.substr(0, locale.find_first_of("_.@"));
-}
+std::string_view languageOfLocale(std::string_view locale) { return locale.substr(0, locale.find_first_of("_.@")); }
 
 } // namespace
 

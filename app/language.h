@@ -10,8 +10,8 @@
 namespace app {
 
 struct Language {
-    std::string_view code;      // as in locale names and in velomarin_CODE.ts
-    std::u16string_view name;   // in the language itself, for the language menu
+    std::string_view code; // as in locale names and in velomarin_CODE.ts
+    std::u16string_view name; // in the language itself, for the language menu
 };
 
 // German first: the default. A new language is a row here and its .ts file.

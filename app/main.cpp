@@ -6,29 +6,28 @@
 
 namespace {
 
-const char usage[] =
-    "usage: velomarin [--direct] [--help | --version]\n"
-    "\n"
-    "Opens Velomarin's window: an on-screen keyboard for writing Toki Pona in sitelen pona.\n"
-    "Each glyph or word key adds its glyph to the line; \"Text kopieren als Zeichencode\"\n"
-    "copies the line as text, \"Übertrag Bild Clipboard\" typesets it into a picture that\n"
-    "is shown, saved as vavazoduv.png (beside the program, or in your pictures folder when\n"
-    "the program's folder is not writable) and put on the clipboard.\n"
-    "\n"
-    "Typing: with the window active, Latin letters build a word shown at the cursor;\n"
-    "Space or Enter puts its glyph in the line, or, when no key has it, its letters\n"
-    "(names: jan Sonja). '.' gives two spaces, '[' and ']' a cartouche, Tab completes.\n"
-    "The cursor: a click in the line, Left/Right, Home/End, Ctrl+Left/Right by runs\n"
-    "between spaces, Shift or a drag to select, Ctrl+A all, a double-click a glyph or a\n"
-    "cartouche. Keys and paste go in at the cursor; Backspace and Delete take out the\n"
-    "character before and after it. Ctrl+Z undoes any change, Ctrl+Shift+Z or Ctrl+Y\n"
-    "redoes it. Ctrl+C copies the selection or the line, Ctrl+Return makes its picture,\n"
-    "Ctrl+V pastes, Ctrl+Backspace clears. F1 shows all of this in the window.\n"
-    "\n"
-    "  --direct  start in direct mode: the keys also type into the program you are\n"
-    "            writing in, which keeps the keyboard focus\n"
-    "\n"
-    "See velomarin(1); velomarin-typeset makes the same picture from the command line.\n";
+const char usage[] = "usage: velomarin [--direct] [--help | --version]\n"
+                     "\n"
+                     "Opens Velomarin's window: an on-screen keyboard for writing Toki Pona in sitelen pona.\n"
+                     "Each glyph or word key adds its glyph to the line; \"Text kopieren als Zeichencode\"\n"
+                     "copies the line as text, \"Übertrag Bild Clipboard\" typesets it into a picture that\n"
+                     "is shown, saved as vavazoduv.png (beside the program, or in your pictures folder when\n"
+                     "the program's folder is not writable) and put on the clipboard.\n"
+                     "\n"
+                     "Typing: with the window active, Latin letters build a word shown at the cursor;\n"
+                     "Space or Enter puts its glyph in the line, or, when no key has it, its letters\n"
+                     "(names: jan Sonja). '.' gives two spaces, '[' and ']' a cartouche, Tab completes.\n"
+                     "The cursor: a click in the line, Left/Right, Home/End, Ctrl+Left/Right by runs\n"
+                     "between spaces, Shift or a drag to select, Ctrl+A all, a double-click a glyph or a\n"
+                     "cartouche. Keys and paste go in at the cursor; Backspace and Delete take out the\n"
+                     "character before and after it. Ctrl+Z undoes any change, Ctrl+Shift+Z or Ctrl+Y\n"
+                     "redoes it. Ctrl+C copies the selection or the line, Ctrl+Return makes its picture,\n"
+                     "Ctrl+V pastes, Ctrl+Backspace clears. F1 shows all of this in the window.\n"
+                     "\n"
+                     "  --direct  start in direct mode: the keys also type into the program you are\n"
+                     "            writing in, which keeps the keyboard focus\n"
+                     "\n"
+                     "See velomarin(1); velomarin-typeset makes the same picture from the command line.\n";
 
 } // namespace
 

@@ -35,8 +35,7 @@ bool savesBesideProgram(const std::string& programFolder) { return files::folder
 PictureSaved savePicture(int image, const std::string& programFolder, std::string_view fileName,
                          bool& picturesFolderCleaned)
 {
-    return savePicture(gui::encodedImage(image, gui::ImageFormat::png), programFolder, fileName,
-                       picturesFolderCleaned);
+    return savePicture(gui::encodedImage(image, gui::ImageFormat::png), programFolder, fileName, picturesFolderCleaned);
 }
 
 PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string& programFolder,

@@ -152,7 +152,7 @@ bool saveSettings(const Settings& settings)
         return false;
     const std::string text = formatSettings(settings);
     return files::writeWholeFile(folder + fileName, std::vector<std::uint8_t>(text.begin(), text.end()),
-                               files::PathRule::replaceLink)
+                                 files::PathRule::replaceLink)
         .ok();
 }
 

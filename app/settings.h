@@ -37,10 +37,10 @@ private:
 
 enum class SettingsProblem {
     none,
-    missing,    // no file (a symbolic link in its place counts as none: it is never followed)
+    missing, // no file (a symbolic link in its place counts as none: it is never followed)
     unreadable, // there, but its bytes can't be read
-    corrupt,    // not a settings file: no version, a line that is no setting, too large
-    future,     // written by a later version, whose meaning this one can't know
+    corrupt, // not a settings file: no version, a line that is no setting, too large
+    future, // written by a later version, whose meaning this one can't know
 };
 
 struct LoadedSettings {

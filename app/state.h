@@ -20,7 +20,7 @@ struct PendingWord {
 // The one line of words between the action keys and the text display.
 struct StatusLine {
     std::optional<std::u16string> lasting; // where the last picture went; stays until replaced
-    bool notice = false;                   // a notice shows instead, until the next key, click or text
+    bool notice = false; // a notice shows instead, until the next key, click or text
 };
 
 // The keyboard's focus on the keys (app/keyfocus.h): while `on`, `key` has it; the key
@@ -31,13 +31,13 @@ struct KeyFocus {
 };
 
 struct WindowState {
-    text::GlyphText line;      // the line being written
+    text::GlyphText line; // the line being written
     text::Selection selection; // where the next character goes, and what it replaces
-    text::History history;     // every change of the line in this run, for undo and redo
+    text::History history; // every change of the line in this run, for undo and redo
     PendingWord pending;
     std::u16string composing; // what an input method shows before it commits
     StatusLine status;
-    std::vector<int> markedKeys;        // glyph key ids whose keys are marked as fits of the pending word
+    std::vector<int> markedKeys; // glyph key ids whose keys are marked as fits of the pending word
     bool picturesFolderCleaned = false; // its stale temporaries removed, once it was first needed
     KeyFocus keyFocus;
 };

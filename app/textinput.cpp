@@ -36,7 +36,11 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char lead = byte(at);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || at + length > s.size())
         return {0, 0};
     char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
@@ -54,7 +58,7 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view s, std::size_t at)
 bool isFontCharacter(char32_t cp)
 {
     constexpr std::pair<char32_t, char32_t> ranges[] = {
-        {0x200C, 0x200D}, {0x2190, 0x2193}, {0x2196, 0x2199}, {0x3000, 0x3000},   {0xFE00, 0xFE08},
+        {0x200C, 0x200D},   {0x2190, 0x2193},   {0x2196, 0x2199},   {0x3000, 0x3000},   {0xFE00, 0xFE08},
         {0xF1900, 0xF1988}, {0xF1990, 0xF19A6}, {0xF19AE, 0xF19AE}, {0xF19C0, 0xF19C0}, {0x10FF00, 0x10FF01}};
     for (const auto& [first, last] : ranges)
         if (cp >= first && cp <= last)
@@ -212,7 +216,8 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view s)
     std::size_t at = 0;
     while (at < s.size()) {
         const auto [cp, length] = decodeUtf8(s, at);
-        const bool overlong = (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        const bool overlong =
+            (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
         if (length == 0 || overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
             return at;
         at += length;

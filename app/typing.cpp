@@ -51,7 +51,10 @@ std::u16string describePiece(const std::string& piece)
 // to each of them, for the keys whose meaning depends on it.
 class Plan {
 public:
-    explicit Plan(const PendingWord& pending) : word_(pending) {}
+    explicit Plan(const PendingWord& pending)
+        : word_(pending)
+    {
+    }
 
     std::vector<Intent> take() { return std::move(intents_); }
 

@@ -18,12 +18,12 @@ enum class Fault {
     noFolder,
     writeFailed,
     // Why a picture was not made.
-    noImage,  // there was no picture to write
-    tooWide,  // detail: the size the picture would have, "WIDTH x HEIGHT" in pixels
-    tooTall,  // the same
+    noImage, // there was no picture to write
+    tooWide, // detail: the size the picture would have, "WIDTH x HEIGHT" in pixels
+    tooTall, // the same
     noMemory, // detail: the size, when it was known
     // Why a program could not start.
-    noDisplay,   // nothing to open a window on
+    noDisplay, // nothing to open a window on
     cannotStart, // the platform could not start: the detail says why
 };
 
@@ -32,11 +32,16 @@ struct Failure {
     std::string detail; // the path, or what the fault is about; may be empty
 };
 
-template <class T>
-class [[nodiscard]] Result {
+template <class T> class [[nodiscard]] Result {
 public:
-    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+    Result(T value)
+        : state_(std::in_place_index<0>, std::move(value))
+    {
+    }
+    Result(Failure failure)
+        : state_(std::in_place_index<1>, std::move(failure))
+    {
+    }
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -53,11 +58,13 @@ private:
 };
 
 // Done, or why not.
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure failure) : failure_(std::move(failure)) {}
+    Result(Failure failure)
+        : failure_(std::move(failure))
+    {
+    }
 
     bool ok() const { return !failure_; }
     explicit operator bool() const { return ok(); }

@@ -19,11 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto giveUpAfter = std::chrono::seconds(30);
 
-template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> own(Reply* reply)
-{
-    return {reply, &std::free};
-}
+template <typename Reply> std::unique_ptr<Reply, decltype(&std::free)> own(Reply* reply) { return {reply, &std::free}; }
 
 } // namespace
 

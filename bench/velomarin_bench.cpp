@@ -370,16 +370,11 @@ std::vector<std::uint8_t> encoded(Encoder encoder, const std::vector<std::uint8_
         deflater.add(rows.data(), rows.size());
         return deflater.finish();
     }
-    case Encoder::zlibRle1:
-        return zlibStream(rows, 1, Z_RLE);
-    case Encoder::zlibRle9:
-        return zlibStream(rows, 9, Z_RLE);
-    case Encoder::zlibHuffman:
-        return zlibStream(rows, 1, Z_HUFFMAN_ONLY);
-    case Encoder::zlibDefault1:
-        return zlibStream(rows, 1, Z_DEFAULT_STRATEGY);
-    case Encoder::zlibFiltered1:
-        return zlibStream(rows, 1, Z_FILTERED);
+    case Encoder::zlibRle1: return zlibStream(rows, 1, Z_RLE);
+    case Encoder::zlibRle9: return zlibStream(rows, 9, Z_RLE);
+    case Encoder::zlibHuffman: return zlibStream(rows, 1, Z_HUFFMAN_ONLY);
+    case Encoder::zlibDefault1: return zlibStream(rows, 1, Z_DEFAULT_STRATEGY);
+    case Encoder::zlibFiltered1: return zlibStream(rows, 1, Z_FILTERED);
     case Encoder::libdeflate1:
     case Encoder::libdeflate6: {
 #ifdef VELOMARIN_BENCH_LIBDEFLATE
@@ -413,9 +408,9 @@ void BM_Encoders(benchmark::State& state)
         benchmark::DoNotOptimize(encoded(encoder, picture.rows));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(picture.rows.size()));
     state.counters["stream_bytes"] = static_cast<double>(stream.size());
-    static const char* const names[] = {"ours (run-length, own Huffman)", "zlib Z_RLE level 1", "zlib Z_RLE level 9",
-                                        "zlib Z_HUFFMAN_ONLY", "zlib default level 1", "zlib Z_FILTERED level 1",
-                                        "libdeflate level 1", "libdeflate level 6"};
+    static const char* const names[] = {
+        "ours (run-length, own Huffman)", "zlib Z_RLE level 1",      "zlib Z_RLE level 9", "zlib Z_HUFFMAN_ONLY",
+        "zlib default level 1",           "zlib Z_FILTERED level 1", "libdeflate level 1", "libdeflate level 6"};
     state.SetLabel(lengthLabel(state.range(0)) + ", " + names[state.range(1)]);
 }
 BENCHMARK(BM_Encoders)->ArgsProduct({{1000}, {0, 1, 2, 3, 4, 5, 6, 7}});
@@ -568,8 +563,8 @@ void BM_HistoryMemory(benchmark::State& state)
     state.counters["per_step_B"] = held / static_cast<double>(steps);
     state.counters["copies_MB"] = copies / 1e6;
     state.SetLabel("history of " + std::to_string(steps) + " steps over " + std::to_string(characters) +
-                   " characters: " + std::to_string(std::lround(held / 1e3)) + " kB (bound 2500 kB; a copy per step: " +
-                   std::to_string(std::lround(copies / 1e6)) + " MB)");
+                   " characters: " + std::to_string(std::lround(held / 1e3)) +
+                   " kB (bound 2500 kB; a copy per step: " + std::to_string(std::lround(copies / 1e6)) + " MB)");
 }
 BENCHMARK(BM_HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -22,14 +22,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto pollInterval = std::chrono::milliseconds(1);
 constexpr auto giveUpAfter = std::chrono::seconds(30);
 
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template <typename Reply>
-Owned<Reply> own(Reply* reply)
-{
-    return Owned<Reply>(reply, &std::free);
-}
+template <typename Reply> Owned<Reply> own(Reply* reply) { return Owned<Reply>(reply, &std::free); }
 
 xcb_atom_t atom(xcb_connection_t* x, const char* name)
 {
@@ -49,8 +44,8 @@ std::vector<xcb_window_t> children(xcb_connection_t* x, xcb_window_t window)
 // The windows of the process among the top-level windows and their children (a
 // reparenting window manager puts the client window inside its frame). Windows seen
 // to belong to another process are remembered and not asked again.
-void findWindowsOf(xcb_connection_t* x, xcb_window_t root, xcb_atom_t pidAtom, pid_t pid,
-                   std::set<xcb_window_t>& ours, std::set<xcb_window_t>& others)
+void findWindowsOf(xcb_connection_t* x, xcb_window_t root, xcb_atom_t pidAtom, pid_t pid, std::set<xcb_window_t>& ours,
+                   std::set<xcb_window_t>& others)
 {
     std::vector<xcb_window_t> candidates;
     for (xcb_window_t top : children(x, root)) {

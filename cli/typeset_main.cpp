@@ -47,37 +47,36 @@ constexpr int glyphFontSlot = 1;
 constexpr char pngPattern[] = "vavazoduv-%03d.png";
 constexpr char svgPattern[] = "vavazoduv-%03d.svg";
 
-const char usage[] =
-    "usage: velomarin-typeset [OPTION]... [TEXT...]\n"
-    "       velomarin-typeset --each-line [OPTION]... [-o PATTERN] [FILE]\n"
-    "       velomarin-typeset --help | --version\n"
-    "\n"
-    "Typesets sitelen pona into the same cropped PNG picture as Velomarin's\n"
-    "\"Übertrag Bild Clipboard\" key; with no option, the window's picture byte for byte.\n"
-    "TEXT is Toki Pona: words as on the word keys ('toki pona. mi moku'), '.' or two\n"
-    "spaces for the space key, '[' and ']' around a name, sitelen pona characters as\n"
-    "they are, a newline for a new line. TEXT '-', or none when standard input is not a\n"
-    "terminal, reads standard input as UTF-8.\n"
-    "\n"
-    "Options:\n"
-    "  -o FILE          write to FILE (default vavazoduv.png; '-' is standard output)\n"
-    "  --format FORMAT  png or svg (default: svg for a FILE ending in .svg, else png)\n"
-    "  --size PX        the em in pixels, 8 to 400 (default 25)\n"
-    "  --dpi N          the picture for a screen of N pixels per inch (default 96)\n"
-    "  --fg COLOUR      the glyphs' colour (default black): a name or #rrggbb\n"
-    "  --bg COLOUR      the background's colour (default white)\n"
-    "  --transparent    no background (RGBA PNG)\n"
-    "  --align WHERE    left (default), center or right\n"
-    "  --latin          words no key has as their Latin letters, as the window takes them\n"
-    "  --each-line      a picture for each line of FILE or standard input; -o is then a\n"
-    "                   PATTERN whose %d becomes the line's number (default vavazoduv-%03d.png)\n"
-    "  -h, --help       this help\n"
-    "  --version        the program's version\n"
-    "\n"
-    "Exit status: 0 written; 1 the picture could not be made or written (a regular FILE\n"
-    "then stays as it was), or with --each-line any line failed; 2 bad usage, an unknown\n"
-    "word (without --latin) or input that is not UTF-8.\n"
-    "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
+const char usage[] = "usage: velomarin-typeset [OPTION]... [TEXT...]\n"
+                     "       velomarin-typeset --each-line [OPTION]... [-o PATTERN] [FILE]\n"
+                     "       velomarin-typeset --help | --version\n"
+                     "\n"
+                     "Typesets sitelen pona into the same cropped PNG picture as Velomarin's\n"
+                     "\"Übertrag Bild Clipboard\" key; with no option, the window's picture byte for byte.\n"
+                     "TEXT is Toki Pona: words as on the word keys ('toki pona. mi moku'), '.' or two\n"
+                     "spaces for the space key, '[' and ']' around a name, sitelen pona characters as\n"
+                     "they are, a newline for a new line. TEXT '-', or none when standard input is not a\n"
+                     "terminal, reads standard input as UTF-8.\n"
+                     "\n"
+                     "Options:\n"
+                     "  -o FILE          write to FILE (default vavazoduv.png; '-' is standard output)\n"
+                     "  --format FORMAT  png or svg (default: svg for a FILE ending in .svg, else png)\n"
+                     "  --size PX        the em in pixels, 8 to 400 (default 25)\n"
+                     "  --dpi N          the picture for a screen of N pixels per inch (default 96)\n"
+                     "  --fg COLOUR      the glyphs' colour (default black): a name or #rrggbb\n"
+                     "  --bg COLOUR      the background's colour (default white)\n"
+                     "  --transparent    no background (RGBA PNG)\n"
+                     "  --align WHERE    left (default), center or right\n"
+                     "  --latin          words no key has as their Latin letters, as the window takes them\n"
+                     "  --each-line      a picture for each line of FILE or standard input; -o is then a\n"
+                     "                   PATTERN whose %d becomes the line's number (default vavazoduv-%03d.png)\n"
+                     "  -h, --help       this help\n"
+                     "  --version        the program's version\n"
+                     "\n"
+                     "Exit status: 0 written; 1 the picture could not be made or written (a regular FILE\n"
+                     "then stays as it was), or with --each-line any line failed; 2 bad usage, an unknown\n"
+                     "word (without --latin) or input that is not UTF-8.\n"
+                     "The manual page velomarin-typeset(1) tells every option and limit in full.\n";
 
 // The message as a terminal may show it: what it echoes of TEXT or an option's value may
 // hold control characters (ESC starts a terminal's sequences, NUL would end the line),
@@ -87,11 +86,11 @@ std::string printable(std::string_view message)
     std::string shown;
     for (std::size_t at = 0; at < message.size();) {
         const auto byte = static_cast<unsigned char>(message[at]);
-        const std::size_t length = byte < 0x80            ? 1
-                                   : (byte >> 5) == 0x6   ? 2
-                                   : (byte >> 4) == 0xE   ? 3
-                                   : (byte >> 3) == 0x1E  ? 4
-                                                          : 0;
+        const std::size_t length = byte < 0x80           ? 1
+                                   : (byte >> 5) == 0x6  ? 2
+                                   : (byte >> 4) == 0xE  ? 3
+                                   : (byte >> 3) == 0x1E ? 4
+                                                         : 0;
         const std::string_view sequence = message.substr(at, length);
         const bool c1 = byte == 0xC2 && sequence.size() == 2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
         const bool wellFormed = length > 1 && sequence.size() == length && !app::firstInvalidUtf8(sequence) && !c1;
@@ -143,7 +142,10 @@ Failure noPicture(const base::Failure& why)
 // The drawing module, opened at the first need and started at the second.
 class Drawing {
 public:
-    explicit Drawing(const char* program) : program_(program) {}
+    explicit Drawing(const char* program)
+        : program_(program)
+    {
+    }
     ~Drawing()
     {
         if (started_)
@@ -169,7 +171,8 @@ public:
                 why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
                 continue;
             }
-            if (const auto entry = reinterpret_cast<app::TypesetDrawingEntry>(::dlsym(module, app::typesetDrawingEntry)))
+            if (const auto entry =
+                    reinterpret_cast<app::TypesetDrawingEntry>(::dlsym(module, app::typesetDrawingEntry)))
                 return table_ = entry();
             why += "; " + path + " has no " + app::typesetDrawingEntry;
         }
@@ -422,7 +425,9 @@ std::optional<NamePattern> parsePattern(const std::string& text)
 // drawing module where something must be drawn.
 class Pictures {
 public:
-    Pictures(const Request& request, Drawing& drawing) : request_(request), drawing_(drawing)
+    Pictures(const Request& request, Drawing& drawing)
+        : request_(request)
+        , drawing_(drawing)
     {
         // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
@@ -460,7 +465,7 @@ private:
     // which draws only what the file lacks (and once it is started, it is asked alone: it
     // holds all the inks drawn so far).
     std::variant<std::vector<typeset::LineMeasure>, Failure> measure(const std::vector<text::GlyphText>& lines,
-                                                                    bool drawingNeeded)
+                                                                     bool drawingNeeded)
     {
         if (kept_.active() && !drawing_.started()) {
             std::vector<typeset::LineMeasure> measures;
@@ -476,8 +481,8 @@ private:
         auto started = drawing_.start(request_.dpi);
         if (const auto* failure = std::get_if<Failure>(&started))
             return *failure;
-        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em, drawing_.font(),
-                                                                                   drawing_.inks());
+        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em,
+                                                                               drawing_.font(), drawing_.inks());
         if (!measures)
             return noPicture({base::Fault::noMemory, {}});
         return std::move(*measures);
@@ -502,9 +507,9 @@ std::variant<std::string, Failure> readInput(const Request& request)
                                    (request.words.empty() && !files::standardInputIsTerminal());
     if (request.eachLine && !fromStandardInput) {
         if (request.words.size() != 1)
-            return Failure{request.words.empty() ? "--each-line reads FILE or standard input, and neither was given"
-                                                 : "--each-line reads one FILE, not " +
-                                                       std::to_string(request.words.size()),
+            return Failure{request.words.empty()
+                               ? "--each-line reads FILE or standard input, and neither was given"
+                               : "--each-line reads one FILE, not " + std::to_string(request.words.size()),
                            exitUsage};
         const auto bytes = files::readNamedFile(request.words[0]);
         if (!bytes)
@@ -624,8 +629,8 @@ int typesetCommand(int argc, char** argv)
     if (request.eachLine) {
         if (request.output == "-")
             return fail("--each-line writes files, not standard output (see --help)", exitUsage);
-        names = parsePattern(request.output.empty() ? (format == Format::svg ? svgPattern : pngPattern)
-                                                    : request.output);
+        names =
+            parsePattern(request.output.empty() ? (format == Format::svg ? svgPattern : pngPattern) : request.output);
         if (!names)
             return fail("--each-line needs -o with one %d for the line's number (%% for a '%'), not '" +
                             request.output + "' (see --help)",
@@ -638,7 +643,8 @@ int typesetCommand(int argc, char** argv)
         return fail(failure->message, failure->status);
     const std::string& text = std::get<std::string>(input);
     Pictures pictures(request, drawing);
-    return names ? picturePerLine(pictures, request, format, text, *names) : singlePicture(pictures, request, format, text);
+    return names ? picturePerLine(pictures, request, format, text, *names)
+                 : singlePicture(pictures, request, format, text);
 }
 
 } // namespace

@@ -29,8 +29,8 @@ struct TypesetDrawing {
     std::string (*rasterizer)();
     // The lines measured as the window measures its line, drawing what the cache lacks
     // and keeping it there; nothing when a line could not be measured.
-    std::optional<std::vector<typeset::LineMeasure>> (*measure)(const std::vector<text::GlyphText>& lines,
-                                                                double size, const typeset::GlyphFont& font,
+    std::optional<std::vector<typeset::LineMeasure>> (*measure)(const std::vector<text::GlyphText>& lines, double size,
+                                                                const typeset::GlyphFont& font,
                                                                 typeset::InkCache& inks);
     std::string (*svg)(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
                        const typeset::GlyphFont& font);

@@ -74,9 +74,9 @@ void codeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* le
         innerWeight.reserve(leafCount - 1);
         std::size_t nextLeaf = 0, nextInner = 0;
         auto take = [&]() -> std::size_t {
-            const bool leaf = nextLeaf < leafCount &&
-                              (nextInner >= innerWeight.size() ||
-                               weight[static_cast<std::size_t>(leaves[nextLeaf])] <= innerWeight[nextInner]);
+            const bool leaf =
+                nextLeaf < leafCount && (nextInner >= innerWeight.size() ||
+                                         weight[static_cast<std::size_t>(leaves[nextLeaf])] <= innerWeight[nextInner]);
             return leaf ? nextLeaf++ : leafCount + nextInner++;
         };
         auto weightOf = [&](std::size_t node) -> std::uint64_t {
@@ -132,7 +132,11 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 } // namespace
 
 // A step of the gathering loop adds at most three symbols before it looks for a full block.
-RunLengthDeflater::RunLengthDeflater() : symbols_(symbolsPerBlock + 3), out_(1 << 12) {}
+RunLengthDeflater::RunLengthDeflater()
+    : symbols_(symbolsPerBlock + 3)
+    , out_(1 << 12)
+{
+}
 
 void RunLengthDeflater::adlerReduce()
 {
@@ -410,7 +414,8 @@ void RunLengthDeflater::writeBlock(bool last)
     codeLengths(lengthCounts.data(), lengthCodeLengths, longestLengthCode, lengthLengths.data());
     std::array<std::uint16_t, lengthCodeLengths> lengthCodesOut{};
     canonicalCodes(lengthLengths.data(), lengthCodeLengths, lengthCodesOut.data());
-    constexpr std::uint8_t order[lengthCodeLengths] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    constexpr std::uint8_t order[lengthCodeLengths] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
     int sentLengthLengths = lengthCodeLengths;
     while (sentLengthLengths > 4 && lengthLengths[order[sentLengthLengths - 1]] == 0)
         --sentLengthLengths;
@@ -442,13 +447,14 @@ void RunLengthDeflater::writeBlock(bool last)
     };
     std::array<Bits, matchBase + longestMatch + 1> symbolBits{};
     for (int s = 0; s < 256; ++s)
-        symbolBits[static_cast<std::size_t>(s)] = {codes[static_cast<std::size_t>(s)], lengths[static_cast<std::size_t>(s)]};
+        symbolBits[static_cast<std::size_t>(s)] = {codes[static_cast<std::size_t>(s)],
+                                                   lengths[static_cast<std::size_t>(s)]};
     for (std::uint32_t length = 3; length <= longestMatch; ++length) {
         const LengthCode& l = lengthTable[length];
         const int codeBits = lengths[l.code];
-        symbolBits[matchBase + length] = {
-            codes[l.code] | std::uint32_t{l.extra} << codeBits | distanceOne << (codeBits + l.extraBits),
-            codeBits + l.extraBits + 1};
+        symbolBits[matchBase + length] = {codes[l.code] | std::uint32_t{l.extra} << codeBits |
+                                              distanceOne << (codeBits + l.extraBits),
+                                          codeBits + l.extraBits + 1};
     }
     // Locals: writes through the byte pointer could otherwise be taken to change them.
     const std::uint16_t* const symbols = symbols_.data();

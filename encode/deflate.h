@@ -43,7 +43,7 @@ private:
     std::vector<std::uint16_t> symbols_;
     std::size_t symbolCount_ = 0;
     std::vector<std::uint8_t> out_;
-    std::size_t outAt_ = 0;  // bytes of out_ written
+    std::size_t outAt_ = 0; // bytes of out_ written
     std::uint64_t bits_ = 0; // not yet written, lowest first
     int bitCount_ = 0;
     // Adler-32 sums of the input, reduced modulo 65521 every few thousand bytes.

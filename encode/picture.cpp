@@ -32,7 +32,7 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length)
         png_error(png, "out of memory");
 }
 
-void flushNothing(png_structp) {}
+void flushNothing(png_structp) { }
 
 // As libpng's own compression buffer made them: readers see the same chunks as before.
 constexpr std::size_t idatChunkBytes = 1 << 16;
@@ -40,10 +40,14 @@ constexpr std::size_t idatChunkBytes = 1 << 16;
 constexpr std::size_t deflatePieceBytes = std::size_t{1} << 30;
 
 struct Slice {
-    Slice(int first, int end) : firstRow(first), endRow(end) {}
+    Slice(int first, int end)
+        : firstRow(first)
+        , endRow(end)
+    {
+    }
     int firstRow, endRow;
     std::vector<std::uint8_t> deflated; // raw deflate blocks, or the whole stream when alone
-    uLong adler = 1;                    // of the slice's input
+    uLong adler = 1; // of the slice's input
     std::size_t inputBytes = 0;
     bool ok = false;
 };
@@ -96,8 +100,8 @@ std::size_t usableCores()
 std::vector<Slice> deflateSlices(const PixelRows& pixels)
 {
     const std::int64_t rowBytes = 1 + pixels.channels * std::int64_t{pixels.width};
-    const std::int64_t wanted = std::clamp<std::int64_t>((rowBytes * pixels.height + pngSliceBytes - 1) / pngSliceBytes,
-                                                         1, pixels.height);
+    const std::int64_t wanted =
+        std::clamp<std::int64_t>((rowBytes * pixels.height + pngSliceBytes - 1) / pngSliceBytes, 1, pixels.height);
     const int rowsPerSlice = static_cast<int>((pixels.height + wanted - 1) / wanted);
     std::vector<Slice> slices;
     for (int y = 0; y < pixels.height; y += rowsPerSlice)
@@ -376,8 +380,8 @@ bool inflateRows(const std::uint8_t* png, std::size_t size, DecodedRows& out)
 DecodedRows decodeOwnPng(const std::uint8_t* png, std::size_t size)
 {
     // Signature, then IHDR: width, height, depth 8, colour type 2, methods 0, no interlace.
-    if (size < 33 || std::memcmp(png, pngSignature, 8) != 0 || std::memcmp(&png[12], "IHDR", 4) != 0 ||
-        png[24] != 8 || png[25] != 2 || png[26] != 0 || png[27] != 0 || png[28] != 0)
+    if (size < 33 || std::memcmp(png, pngSignature, 8) != 0 || std::memcmp(&png[12], "IHDR", 4) != 0 || png[24] != 8 ||
+        png[25] != 2 || png[26] != 0 || png[27] != 0 || png[28] != 0)
         return {};
     const std::uint32_t width = get32(&png[16]), height = get32(&png[20]);
     if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)

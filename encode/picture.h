@@ -20,7 +20,7 @@ constexpr int rowPieceBytes = 1 << 16;
 
 struct PixelRows {
     const std::uint8_t* first; // top row
-    std::int64_t stride;       // bytes from one row to the next
+    std::int64_t stride; // bytes from one row to the next
     int width;
     int height;
     int channels = 3; // 3: red, green, blue; 4: and alpha (PNG only)

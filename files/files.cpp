@@ -27,8 +27,8 @@ struct OutputFile {
     std::string temporaryPath; // empty when written into directly or while nameless
     std::string finalPath;
     bool failed = false;
-    int error = 0;          // errno of the first failure
-    bool nameless = false;  // an O_TMPFILE, given a name only to be renamed into place
+    int error = 0; // errno of the first failure
+    bool nameless = false; // an O_TMPFILE, given a name only to be renamed into place
 };
 
 // Never destroyed: the exit-time cleanup reads it after static destructors have run.
@@ -146,7 +146,7 @@ int namedDescriptor(const std::string& path)
 std::string followLinks(std::string path)
 {
     for (int hop = 0; hop < maximumLinkHops; ++hop) {
-        struct stat info {};
+        struct stat info { };
         if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return path;
         char target[PATH_MAX];
@@ -174,7 +174,7 @@ UserTarget userTarget(const std::string& path)
     std::string target = followLinks(path);
     if (const int named = namedDescriptor(target); named >= 0)
         return {named, {}, true};
-    struct stat info {};
+    struct stat info { };
     const bool direct = ::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
     return {-1, std::move(target), direct};
 }
@@ -258,7 +258,7 @@ std::vector<std::uint8_t> readAll(int descriptor, std::size_t expected)
 
 std::int64_t fileLength(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
         return -1;
     if (S_ISDIR(info.st_mode))
@@ -295,7 +295,7 @@ int createOutputFile(int id, const std::string& path, PathRule rule)
     }
     if (descriptor < 0)
         return 0;
-    struct stat old {};
+    struct stat old { };
     const bool replacing = ::lstat(finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     ::fchmod(descriptor, replacing ? old.st_mode & 0777 : creationMode());
     return registerOutput(id, OutputFile{descriptor, std::move(temporary), std::move(finalPath), false, 0, nameless});
@@ -328,7 +328,7 @@ void removeStaleTemporaryFiles(const std::string& folder)
     while (const dirent* entry = ::readdir(listing)) {
         if (!isTemporaryName(entry->d_name))
             continue;
-        struct stat info {};
+        struct stat info { };
         if (::fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
             info.st_uid == ::geteuid() && now - info.st_mtime > staleAfterSeconds)
             ::unlinkat(directory, entry->d_name, 0);
@@ -387,7 +387,7 @@ std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return std::nullopt;
-    struct stat info {};
+    struct stat info { };
     std::optional<std::vector<std::uint8_t>> bytes;
     if (::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode))
         bytes = readToEnd(descriptor);
@@ -405,7 +405,7 @@ std::vector<std::uint8_t> readRegularFile(const std::string& path, std::size_t m
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return bytes;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
         if (static_cast<std::uint64_t>(info.st_size) <= maximum)
             bytes = readAll(descriptor, static_cast<std::size_t>(info.st_size));
@@ -489,7 +489,7 @@ bool ensurePrivateDirectory(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
         return false;
     if ((info.st_mode & 0077) != 0 && ::chmod(path.c_str(), 0700) != 0)
@@ -542,9 +542,15 @@ std::string privateUserDirectory(std::string folder)
 
 } // namespace
 
-std::string cacheDirectoryName(std::string_view program) { return userDirectoryName("XDG_CACHE_HOME", ".cache", program); }
+std::string cacheDirectoryName(std::string_view program)
+{
+    return userDirectoryName("XDG_CACHE_HOME", ".cache", program);
+}
 
-std::string privateCacheDirectory(std::string_view program) { return privateUserDirectory(cacheDirectoryName(program)); }
+std::string privateCacheDirectory(std::string_view program)
+{
+    return privateUserDirectory(cacheDirectoryName(program));
+}
 
 std::string configDirectoryName(std::string_view program)
 {
@@ -655,7 +661,7 @@ std::string picturesDirectory()
         return {};
     // The user's own folder, as it is: never a link to somewhere else, never another
     // user's. Its rights are the user's business; only a new one is made private.
-    struct stat info {};
+    struct stat info { };
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return {};
     return folder + "/";
@@ -668,7 +674,7 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t max
 
 std::string fileStamp(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0)
         return {};
     const long long modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;

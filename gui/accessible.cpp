@@ -32,7 +32,10 @@ QString spokenOf(const QWidget* widget) { return widget->property(spokenProperty
 // it a screen reader gets a label's raw private-use characters, which no voice can say.
 class SpokenText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit SpokenText(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+    explicit SpokenText(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::EditableText)
+    {
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -60,14 +63,14 @@ public:
     // Only the program moves the caret and makes selections.
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
     int cursorPosition() const override
     {
         return std::clamp(widget()->property(caretProperty).toInt(), 0, characterCount());
     }
-    void setCursorPosition(int) override {}
+    void setCursorPosition(int) override { }
     QString text(int start, int end) const override
     {
         const QString all = spokenOf(widget());
@@ -78,7 +81,7 @@ public:
     int characterCount() const override { return static_cast<int>(spokenOf(widget()).size()); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
+    void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* start, int* end) const override
     {
         *start = *end = offset;
@@ -89,7 +92,10 @@ public:
 // A line of words that a screen reader speaks when it appears: its name is the label's text.
 class Notification : public QAccessibleWidget {
 public:
-    explicit Notification(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
+    explicit Notification(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Notification)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -104,7 +110,10 @@ public:
 // reads as a "filler").
 class Frame : public QAccessibleWidget {
 public:
-    explicit Frame(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Window) {}
+    explicit Frame(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Window)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -128,7 +137,6 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
         return new Frame(widget);
     return nullptr;
 }
-
 
 // The interface made before the control's kind was known gives way to one made anew.
 void renewInterface(QWidget* widget)

@@ -11,9 +11,9 @@ namespace gui {
 
 enum class DirectWay {
     off,
-    x11Keys,     // XTEST key events, each character on a spare keycode for the moment
+    x11Keys, // XTEST key events, each character on a spare keycode for the moment
     waylandKeys, // the compositor's virtual-keyboard protocol
-    clipboard,   // the desktop allows neither: each character is put on the clipboard
+    clipboard, // the desktop allows neither: each character is put on the clipboard
 };
 
 // Switches direct mode for the main window and says how typing will go; the window

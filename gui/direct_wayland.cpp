@@ -31,10 +31,10 @@ namespace gui {
 
 namespace {
 
-constexpr std::uint32_t keymapFormatXkbV1 = 1;  // wl_keyboard.keymap_format.xkb_v1
+constexpr std::uint32_t keymapFormatXkbV1 = 1; // wl_keyboard.keymap_format.xkb_v1
 constexpr std::uint32_t keyPressed = 1, keyReleased = 0;
-constexpr std::uint32_t controlMask = 1u << 2;    // the third real modifier, as in every keymap
-constexpr std::uint32_t firstKeycode = 9;         // xkb's keycodes are evdev's plus 8
+constexpr std::uint32_t controlMask = 1u << 2; // the third real modifier, as in every keymap
+constexpr std::uint32_t firstKeycode = 9; // xkb's keycodes are evdev's plus 8
 constexpr std::size_t keymapRoom = 255 - firstKeycode;
 // The window changes only as its clicks are handled, which the main loop does a moment
 // after they arrive: drawn again then, and now and then besides for anything slower.
@@ -47,7 +47,8 @@ int sharedFile(const void* bytes, std::size_t size)
     const int fd = memfd_create("velomarin", MFD_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0 || (bytes && write(fd, bytes, size) != static_cast<ssize_t>(size))) {
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+        (bytes && write(fd, bytes, size) != static_cast<ssize_t>(size))) {
         close(fd);
         return -1;
     }
@@ -67,7 +68,8 @@ std::string keymapText(const std::vector<std::uint32_t>& symbols)
     }
     return "xkb_keymap {\n"
            "xkb_keycodes \"velomarin\" {\n  minimum = 8;\n  maximum = 255;\n" +
-           keycodes + "  <CTRL> = 255;\n};\n"
+           keycodes +
+           "  <CTRL> = 255;\n};\n"
            "xkb_types \"velomarin\" {\n  virtual_modifiers NumLock;\n"
            "  type \"ONE_LEVEL\" { modifiers = none; level_name[Level1] = \"Any\"; };\n};\n"
            "xkb_compatibility \"velomarin\" {\n};\n"
@@ -159,9 +161,12 @@ public:
     }
 
 private:
-    explicit WaylandKeySender(QWidget* window) : window_(window) {}
+    explicit WaylandKeySender(QWidget* window)
+        : window_(window)
+    {
+    }
 
-    static void target(void*, wl_data_source*, const char*) {}
+    static void target(void*, wl_data_source*, const char*) { }
     // Another program reads the selection: the bytes of its type, written whole.
     static void send(void* data, wl_data_source*, const char* type, std::int32_t fd)
     {
@@ -350,7 +355,7 @@ private:
             self->keyboards_ =
                 static_cast<zwp_virtual_keyboard_manager_v1*>(bind(&zwp_virtual_keyboard_manager_v1_interface));
     }
-    static void globalRemoved(void*, wl_registry*, std::uint32_t) {}
+    static void globalRemoved(void*, wl_registry*, std::uint32_t) { }
     static constexpr wl_registry_listener registryListener{&global, &globalRemoved};
 
     static void configure(void* data, zwlr_layer_surface_v1* surface, std::uint32_t serial, std::uint32_t,
@@ -361,14 +366,17 @@ private:
         self->configured_ = true;
         self->draw();
     }
-    static void closed(void* data, zwlr_layer_surface_v1*) { static_cast<WaylandKeySender*>(data)->configured_ = false; }
+    static void closed(void* data, zwlr_layer_surface_v1*)
+    {
+        static_cast<WaylandKeySender*>(data)->configured_ = false;
+    }
     static constexpr zwlr_layer_surface_v1_listener layerListener{&configure, &closed};
 
     static void enter(void* data, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y)
     {
         motion(data, nullptr, 0, x, y);
     }
-    static void leave(void*, wl_pointer*, std::uint32_t, wl_surface*) {}
+    static void leave(void*, wl_pointer*, std::uint32_t, wl_surface*) { }
     static void motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y)
     {
         auto* self = static_cast<WaylandKeySender*>(data);
@@ -383,9 +391,9 @@ private:
         if (button == BTN_LEFT)
             self->button(state == WL_POINTER_BUTTON_STATE_PRESSED);
     }
-    static void axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {}
-    static constexpr wl_pointer_listener pointerListener{&enter, &leave, &motion, &buttonEvent, &axis,
-                                                         nullptr, nullptr, nullptr, nullptr, nullptr};
+    static void axis(void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) { }
+    static constexpr wl_pointer_listener pointerListener{&enter,  &leave,  &motion, &buttonEvent, &axis,
+                                                         nullptr, nullptr, nullptr, nullptr,      nullptr};
 
     QWidget* window_;
     wl_display* display_ = nullptr;

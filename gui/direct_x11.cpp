@@ -31,7 +31,8 @@ std::optional<KeycodePool::Taken> KeycodePool::take(std::uint32_t symbol)
     if (slots_.empty())
         return std::nullopt;
     ++clock_;
-    const auto carrying = std::find_if(slots_.begin(), slots_.end(), [symbol](const Slot& s) { return s.symbol == symbol; });
+    const auto carrying =
+        std::find_if(slots_.begin(), slots_.end(), [symbol](const Slot& s) { return s.symbol == symbol; });
     if (carrying != slots_.end()) {
         carrying->lastUse = clock_;
         return Taken{carrying->code, false};
@@ -85,10 +86,22 @@ std::vector<std::uint32_t> keySymbolsOf(std::u16string_view text)
 namespace {
 
 // What is used of Xlib and XTEST, each function by its own name.
-#define VELOMARIN_XLIB_FUNCTIONS(F)                                                                                    \
-    F(XOpenDisplay) F(XCloseDisplay) F(XSync) F(XFlush) F(XFree) F(XDisplayKeycodes) F(XGetKeyboardMapping)            \
-    F(XChangeKeyboardMapping) F(XKeysymToKeycode) F(XInternAtom) F(XGetWMProtocols) F(XSetWMProtocols)      \
-        F(XGetInputFocus)
+// clang-format off
+#define VELOMARIN_XLIB_FUNCTIONS(F) \
+    F(XOpenDisplay) \
+    F(XCloseDisplay) \
+    F(XSync) \
+    F(XFlush) \
+    F(XFree) \
+    F(XDisplayKeycodes) \
+    F(XGetKeyboardMapping) \
+    F(XChangeKeyboardMapping) \
+    F(XKeysymToKeycode) \
+    F(XInternAtom) \
+    F(XGetWMProtocols) \
+    F(XSetWMProtocols) \
+    F(XGetInputFocus)
+// clang-format on
 #define VELOMARIN_XTEST_FUNCTIONS(F) F(XTestQueryExtension) F(XTestFakeKeyEvent)
 
 struct XFunctions {
@@ -133,7 +146,10 @@ class X11KeySender final : public KeySender {
 public:
     X11KeySender(const XFunctions& x, std::unique_ptr<Display, CloseDisplay> display, int symbolsPerCode,
                  std::vector<std::uint8_t> spare)
-        : x_(x), display_(std::move(display)), symbolsPerCode_(symbolsPerCode), pool_(std::move(spare))
+        : x_(x)
+        , display_(std::move(display))
+        , symbolsPerCode_(symbolsPerCode)
+        , pool_(std::move(spare))
     {
     }
 
@@ -260,8 +276,8 @@ std::unique_ptr<KeySender> openX11KeySender()
     int minCode = 0, maxCode = 0;
     x->XDisplayKeycodes(display.get(), &minCode, &maxCode);
     int symbolsPerCode = 0;
-    KeySym* map = x->XGetKeyboardMapping(display.get(), static_cast<KeyCode>(minCode), maxCode - minCode + 1,
-                                         &symbolsPerCode);
+    KeySym* map =
+        x->XGetKeyboardMapping(display.get(), static_cast<KeyCode>(minCode), maxCode - minCode + 1, &symbolsPerCode);
     if (!map)
         return nullptr;
     std::vector<std::uint8_t> spare;

@@ -24,7 +24,7 @@ public:
     // Whether the keyboard focus is on the native window (keys sent would come back).
     virtual bool focusIsOn(unsigned long) { return false; }
     // Nothing typed for a while: borrowed keycodes can go back.
-    virtual void idle() {}
+    virtual void idle() { }
     // Where the toolkit can't set the clipboard itself (a window that is never focused
     // gets no serial for it), the sender offers these bytes by type; false when it can't.
     using Selection = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;

@@ -29,21 +29,40 @@ using ImageHandle = const Image*;
 // Event numbers delivered by nextEvent.
 enum EventNumber : int {
     clickEvent = 13100,
-    closeEvent = 13116,     // also SIGTERM and SIGHUP
+    closeEvent = 13116, // also SIGTERM and SIGHUP
     interruptEvent = 13117, // SIGINT
-    keyEvent = 13200,       // a key pressed while the window is active: eventKey()
+    keyEvent = 13200, // a key pressed while the window is active: eventKey()
     inputTextEvent = 13201, // text an input method committed: eventText()
     composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
-    pointerEvent = 13203,   // a press, drag or double-click in a line display: eventSource(), eventPointer()
-    clipboardTextEvent = 13204,   // the text requestClipboardText asked for: eventText(); empty for none
+    pointerEvent = 13203, // a press, drag or double-click in a line display: eventSource(), eventPointer()
+    clipboardTextEvent = 13204, // the text requestClipboardText asked for: eventText(); empty for none
     clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
-    scrollEvent = 13206,          // a scrolling image view moved by the user: eventSource(), eventScroll()
+    scrollEvent = 13206, // a scrolling image view moved by the user: eventSource(), eventScroll()
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
 // they neither move the focus nor press a button; a key with the focus (focusControl)
 // passes every key press on to the program as well.
-enum class Key { character, space, enter, backspace, escape, tab, left, right, home, end, del, help, up, down, pageUp, pageDown, f6, other };
+enum class Key {
+    character,
+    space,
+    enter,
+    backspace,
+    escape,
+    tab,
+    left,
+    right,
+    home,
+    end,
+    del,
+    help,
+    up,
+    down,
+    pageUp,
+    pageDown,
+    f6,
+    other
+};
 constexpr std::uint32_t shiftModifier = 0x1;
 constexpr std::uint32_t controlModifier = 0x2;
 constexpr std::uint32_t altModifier = 0x4; // Alt or the logo key
@@ -73,7 +92,7 @@ constexpr std::uint32_t windowMaximizeBox = 0x10000;
 constexpr std::uint32_t standardWindow = windowCaption | windowSystemMenu | windowMinimizeBox | windowMaximizeBox;
 
 constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
-constexpr std::uint32_t opaque = 0x1;         // addTextLabel flag: hides what lies under it
+constexpr std::uint32_t opaque = 0x1; // addTextLabel flag: hides what lies under it
 
 constexpr int fontProofQuality = 16;
 
@@ -192,7 +211,7 @@ struct LineView {
     };
     std::vector<Mark> marked; // drawn in markColour with a dotted underline
     std::uint32_t markColour = 0;
-    std::u16string hint;      // in grey while the text and the insertion are empty
+    std::u16string hint; // in grey while the text and the insertion are empty
 };
 int addLineDisplay(int id, int x, int y, int width, int height);
 // False when there is no line display of that id.
@@ -271,10 +290,7 @@ bool requestClipboardText();
 std::u16string pathForDisplay(std::string_view path);
 
 // --- Off-screen images ----------------------------------------------------------------
-constexpr std::uint32_t packRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return r + 256 * g + 65536 * b;
-}
+constexpr std::uint32_t packRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r + 256 * g + 65536 * b; }
 constexpr std::uint32_t packRgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
 {
     return packRgb(r, g, b) + 16777216u * a;
@@ -318,7 +334,7 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
 // Written, or why not: no such image (base::Fault::noImage), or as writeWholeFile fails.
 base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format,
-                           files::PathRule rule = files::PathRule::replaceLink);
+                                  files::PathRule rule = files::PathRule::replaceLink);
 // The bytes writeImageFile would write; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 

@@ -197,7 +197,8 @@ std::string rasterizerVersion()
     dl_iterate_phdr(
         [](dl_phdr_info* info, std::size_t, void* found) {
             const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            const std::string_view base = name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
+            const std::string_view base =
+                name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
             for (const std::string_view library : {"libQt6Core.so", "libQt6Gui.so", "libfreetype.so", "libharfbuzz.so"})
                 if (base.substr(0, library.size()) == library)
                     static_cast<std::vector<std::string>*>(found)->push_back(std::string(name));
@@ -210,8 +211,8 @@ std::string rasterizerVersion()
         char real[PATH_MAX];
         stamps += " " + files::fileStamp(::realpath(file.c_str(), real) ? real : file);
     }
-    return "Qt " + std::string(qVersion()) + ", FreeType " + std::to_string(major) + "." + std::to_string(minor) +
-           "." + std::to_string(patch) + ";" + stamps;
+    return "Qt " + std::string(qVersion()) + ", FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." +
+           std::to_string(patch) + ";" + stamps;
 }
 
 void dropImage(int id)
@@ -297,9 +298,8 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb)
 {
     Image* to = find(target);
-    if (!to || !rgb || width <= 0 || height <= 0 || x < 0 || y < 0 ||
-        x + std::int64_t{width} > to->pixels.width() || y + std::int64_t{height} > to->pixels.height() ||
-        (pass() && pass()->target == to))
+    if (!to || !rgb || width <= 0 || height <= 0 || x < 0 || y < 0 || x + std::int64_t{width} > to->pixels.width() ||
+        y + std::int64_t{height} > to->pixels.height() || (pass() && pass()->target == to))
         return false;
     to->version = newVersion();
     const auto rowBytes = 3 * static_cast<std::size_t>(width);
@@ -480,9 +480,8 @@ bool textInkBounds(std::u16string_view text, int bounds[4])
     if (!p.owedAdvance.isEmpty())
         x += metrics.horizontalAdvance(p.owedAdvance);
     const QRectF box = metrics.boundingRect(toQString(text)).translated(x, p.cursor.y() + p.ascent);
-    if (!box.isValid() || !std::isfinite(box.left()) || !std::isfinite(box.bottom()) ||
-        std::abs(box.left()) > 1e9 || std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 ||
-        std::abs(box.bottom()) > 1e9)
+    if (!box.isValid() || !std::isfinite(box.left()) || !std::isfinite(box.bottom()) || std::abs(box.left()) > 1e9 ||
+        std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 || std::abs(box.bottom()) > 1e9)
         return false;
     bounds[0] = static_cast<int>(std::floor(box.left())) - 1;
     bounds[1] = static_cast<int>(std::floor(box.top())) - 1;

@@ -123,8 +123,8 @@ std::vector<MenuItem> menuItems(int buttonId)
 {
     std::vector<MenuItem> found;
     for (const auto& [action, heading] : itemsOf(buttonId))
-        found.push_back({action->property(menuItemProperty).toInt(), toU16(heading), toU16(action->text()),
-                         action->isChecked()});
+        found.push_back(
+            {action->property(menuItemProperty).toInt(), toU16(heading), toU16(action->text()), action->isChecked()});
     return found;
 }
 

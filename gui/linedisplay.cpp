@@ -18,7 +18,7 @@ namespace gui {
 
 namespace {
 
-constexpr int padding = 4;    // between the frame and the text
+constexpr int padding = 4; // between the frame and the text
 constexpr int caretWidth = 2;
 const QColor hintColour(150, 150, 150);
 constexpr qreal wheelStep = 0.5; // pixels scrolled per eighth of a degree of the wheel
@@ -27,7 +27,9 @@ QColor colourOf(std::uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF
 
 class LineDisplay : public QFrame {
 public:
-    LineDisplay(int id, QWidget* parent) : QFrame(parent), id_(id)
+    LineDisplay(int id, QWidget* parent)
+        : QFrame(parent)
+        , id_(id)
     {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setLineWidth(1);
@@ -240,7 +242,8 @@ private:
         const QRect area = contentsRect();
         const QTextLine line = layout_.lineAt(0);
         const qreal height = line.isValid() ? line.height() : 0;
-        return {area.left() + padding - std::round(scroll_), area.top() + std::max(qreal{0}, (area.height() - height) / 2)};
+        return {area.left() + padding - std::round(scroll_),
+                area.top() + std::max(qreal{0}, (area.height() - height) / 2)};
     }
 
     int id_;
@@ -251,7 +254,6 @@ private:
     bool stale_ = true;
     std::size_t lastDragOffset_ = 0;
 };
-
 
 } // namespace
 

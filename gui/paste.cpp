@@ -33,8 +33,7 @@ void deliver()
 {
     Paste& p = paste();
     char bytes[16];
-    while (::read(p.wake[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(p.wake[0], bytes, sizeof bytes) > 0) { }
     if (!p.reader)
         return;
     if (const auto result = p.reader->take()) {

@@ -149,10 +149,11 @@ std::optional<base::Failure> displayProblem()
         return std::nullopt;
     // libxcb is what Qt's X11 platform connects with: loaded here, it stays for Qt.
     void* const library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    const auto connect = library ? reinterpret_cast<decltype(&::xcb_connect)>(::dlsym(library, "xcb_connect")) : nullptr;
-    const auto hasError = library ? reinterpret_cast<decltype(&::xcb_connection_has_error)>(
-                                        ::dlsym(library, "xcb_connection_has_error"))
-                                  : nullptr;
+    const auto connect =
+        library ? reinterpret_cast<decltype(&::xcb_connect)>(::dlsym(library, "xcb_connect")) : nullptr;
+    const auto hasError =
+        library ? reinterpret_cast<decltype(&::xcb_connection_has_error)>(::dlsym(library, "xcb_connection_has_error"))
+                : nullptr;
     const auto disconnect =
         library ? reinterpret_cast<decltype(&::xcb_disconnect)>(::dlsym(library, "xcb_disconnect")) : nullptr;
     if (!connect || !hasError || !disconnect)
@@ -199,7 +200,7 @@ void watchEndingSignals()
     Runtime& r = runtime();
     r.signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(r.signalNotifier.get(), &QSocketNotifier::activated, readSignals);
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = noteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -436,8 +437,10 @@ int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expect
 {
     if (!runtime().application)
         return 0;
-    std::vector<std::uint8_t> bytes = files::readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
-    if (bytes.empty() || (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
+    std::vector<std::uint8_t> bytes =
+        files::readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
+    if (bytes.empty() ||
+        (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
         return 0;
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
     // A font of the same family installed on the system could be chosen in place of
@@ -546,7 +549,10 @@ namespace {
 // when a program asks for it, so that a long line's picture is held compressed alone.
 class PictureMimeData : public QMimeData {
 public:
-    explicit PictureMimeData(QByteArray png) : png_(std::move(png)) {}
+    explicit PictureMimeData(QByteArray png)
+        : png_(std::move(png))
+    {
+    }
     QStringList formats() const override { return {pngType(), bmpType()}; }
     bool hasFormat(const QString& type) const override { return type == pngType() || type == bmpType(); }
 
@@ -570,9 +576,8 @@ private:
         try {
             std::vector<std::uint8_t> bmp;
             {
-                const encode::DecodedRows rows =
-                    encode::decodeOwnPng(reinterpret_cast<const std::uint8_t*>(png_.constData()),
-                                         static_cast<std::size_t>(png_.size()));
+                const encode::DecodedRows rows = encode::decodeOwnPng(
+                    reinterpret_cast<const std::uint8_t*>(png_.constData()), static_cast<std::size_t>(png_.size()));
                 if (rows.rgb.empty())
                     return {};
                 bmp = encode::encodeBmp(

@@ -59,8 +59,7 @@ const LabelContent* labelContent(const QWidget* widget);
 // The controls in creation order.
 std::vector<std::pair<int, QWidget*>> controls();
 // The control of that id when it is a widget of that class; null otherwise.
-template <typename Widget>
-Widget* controlAs(int id)
+template <typename Widget> Widget* controlAs(int id)
 {
     for (const auto& [controlId, widget] : controls())
         if (controlId == id)

@@ -28,8 +28,8 @@ inline Scaling scalingFor(int clientWidth, int clientHeight, int designWidth, in
 {
     if (designWidth <= 0 || designHeight <= 0 || clientWidth <= 0 || clientHeight <= 0)
         return {};
-    const double factor = std::min(static_cast<double>(clientWidth) / designWidth,
-                                   static_cast<double>(clientHeight) / designHeight);
+    const double factor =
+        std::min(static_cast<double>(clientWidth) / designWidth, static_cast<double>(clientHeight) / designHeight);
     const int usedWidth = static_cast<int>(std::lround(designWidth * factor));
     return {factor, std::max(0, (clientWidth - usedWidth) / 2), 0};
 }
@@ -40,7 +40,8 @@ inline Place scaledPlace(Place design, Scaling s)
 {
     const auto edge = [&s](int at, int offset) { return static_cast<int>(std::lround(at * s.factor)) + offset; };
     const int left = edge(design.x, s.offsetX), top = edge(design.y, s.offsetY);
-    return {left, top, edge(design.x + design.width, s.offsetX) - left, edge(design.y + design.height, s.offsetY) - top};
+    return {left, top, edge(design.x + design.width, s.offsetX) - left,
+            edge(design.y + design.height, s.offsetY) - top};
 }
 
 } // namespace gui

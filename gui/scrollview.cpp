@@ -21,8 +21,11 @@ constexpr int scrollStep = 40; // device pixels an arrow of the bar moves
 class ScrollingImageView : public QWidget {
 public:
     ScrollingImageView(int id, int pictureWidth, QWidget* parent)
-        : QWidget(parent), id_(id), pictureWidth_(pictureWidth), picture_(new QLabel(this)),
-          bar_(new QScrollBar(Qt::Horizontal, this))
+        : QWidget(parent)
+        , id_(id)
+        , pictureWidth_(pictureWidth)
+        , picture_(new QLabel(this))
+        , bar_(new QScrollBar(Qt::Horizontal, this))
     {
         picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         bar_->setFocusPolicy(Qt::NoFocus);
@@ -73,7 +76,6 @@ private:
     QScrollBar* bar_;
     bool answering_ = false;
 };
-
 
 } // namespace
 

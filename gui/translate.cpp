@@ -28,7 +28,8 @@ bool useLanguage(std::string_view code)
         return true;
     }
     auto loaded = std::make_unique<QTranslator>();
-    if (!loaded->load(QStringLiteral(":/translations/velomarin_%1.qm").arg(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())))))
+    if (!loaded->load(QStringLiteral(":/translations/velomarin_%1.qm")
+                          .arg(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())))))
         return false;
     translator() = std::move(loaded);
     return true;

@@ -35,7 +35,7 @@ namespace {
 struct Control {
     std::unique_ptr<QWidget> widget;
     std::uint64_t serial; // creation order
-    Place design;         // as the caller placed it, in the window's design
+    Place design; // as the caller placed it, in the window's design
     bool naturalSize = false; // an image view: its pixels shown one to one, whatever the scale
     std::optional<QFont> font; // as the caller set it; else the application's
 };
@@ -154,15 +154,16 @@ constexpr int cascadeLength = 8; // then from the centre again
 // with this frame: the design size where it fits, else scaled down to fit whole.
 QSize fittedClientSize(int designWidth, int designHeight, const QRect& available, const QMargins& frame)
 {
-    const double room = std::min(
-        1.0, std::min(static_cast<double>(available.width() - frame.left() - frame.right()) / designWidth,
-                      static_cast<double>(available.height() - frame.top() - frame.bottom()) / designHeight));
+    const double room =
+        std::min(1.0, std::min(static_cast<double>(available.width() - frame.left() - frame.right()) / designWidth,
+                               static_cast<double>(available.height() - frame.top() - frame.bottom()) / designHeight));
     return {static_cast<int>(std::floor(designWidth * room)), static_cast<int>(std::floor(designHeight * room))};
 }
 
 class MainWindow : public QWidget {
 public:
-    explicit MainWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags)
+    explicit MainWindow(Qt::WindowFlags flags)
+        : QWidget(nullptr, flags)
     {
         // The buttons take the focus only when the program gives it to them, and pass
         // keys on to the window, which gets the keys and the input method's text.
@@ -288,7 +289,11 @@ protected:
 // Static text and image views report clicks as buttons do.
 class ClickableLabel : public QLabel {
 public:
-    ClickableLabel(int id, QWidget* parent) : QLabel(parent), id_(id) {}
+    ClickableLabel(int id, QWidget* parent)
+        : QLabel(parent)
+        , id_(id)
+    {
+    }
 
     void setContent(std::u16string text)
     {
@@ -326,13 +331,13 @@ private:
             return;
         }
         const std::uint32_t c = content_.trailerColour;
-        const QString style = QStringLiteral("white-space:pre-wrap; font-family:'%1'; font-size:%2px; color:#%3%4")
-                                  .arg(trailerFont_.family())
-                                  .arg(std::lround((trailerFont_.pixelSize() > 0 ? trailerFont_.pixelSize() : 16) *
-                                                   windows().scaling.factor))
-                                  .arg(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), 6, 16, QChar(u'0'))
-                                  .arg(content_.trailerFlags & underlined ? QStringLiteral("; text-decoration:underline")
-                                                                          : QString());
+        const QString style =
+            QStringLiteral("white-space:pre-wrap; font-family:'%1'; font-size:%2px; color:#%3%4")
+                .arg(trailerFont_.family())
+                .arg(std::lround((trailerFont_.pixelSize() > 0 ? trailerFont_.pixelSize() : 16) *
+                                 windows().scaling.factor))
+                .arg(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), 6, 16, QChar(u'0'))
+                .arg(content_.trailerFlags & underlined ? QStringLiteral("; text-decoration:underline") : QString());
         setTextFormat(Qt::RichText);
         setText(QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span><span style=\"%2\">%3</span>")
                     .arg(toQString(content_.text).toHtmlEscaped(), style, toQString(content_.trailer).toHtmlEscaped()));
@@ -491,7 +496,8 @@ void placeWindow(const WindowPlace& place)
     const QSize room(available.width() - likelyFrame.left() - likelyFrame.right(),
                      available.height() - likelyFrame.top() - likelyFrame.bottom());
     const QSize size = QSize(place.width, place.height).boundedTo(room).expandedTo(w->minimumSize());
-    const QSize outer = size + QSize(likelyFrame.left() + likelyFrame.right(), likelyFrame.top() + likelyFrame.bottom());
+    const QSize outer =
+        size + QSize(likelyFrame.left() + likelyFrame.right(), likelyFrame.top() + likelyFrame.bottom());
     const QPoint at = QPoint(place.x, place.y) + windows().cascade;
     w->resize(size);
     w->move(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())),

@@ -50,7 +50,7 @@ struct Xcb {
 
 const Xcb* loadXcb()
 {
-    static const Xcb* const loaded = [] () -> const Xcb* {
+    static const Xcb* const loaded = []() -> const Xcb* {
         void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return nullptr;
@@ -115,7 +115,11 @@ std::string latin1ToUtf8(const std::string& latin1)
 struct Connection {
     const Xcb* x;
     xcb_connection_t* c;
-    Connection(const Xcb* xcb, int* screen) : x(xcb), c(x->connect(nullptr, screen)) {}
+    Connection(const Xcb* xcb, int* screen)
+        : x(xcb)
+        , c(x->connect(nullptr, screen))
+    {
+    }
     ~Connection() { x->disconnect(c); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -124,7 +128,8 @@ struct Connection {
 } // namespace
 
 X11ClipboardReader::X11ClipboardReader(std::chrono::milliseconds patience, std::function<void()> done)
-    : patience_(patience), done_(std::move(done))
+    : patience_(patience)
+    , done_(std::move(done))
 {
     if (::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         stopPipe_[0] = stopPipe_[1] = -1;
@@ -187,8 +192,8 @@ void X11ClipboardReader::read()
         } else {
             const xcb_window_t window = x->generateId(c);
             const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            x->createWindow(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
-                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+            x->createWindow(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                            XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
             xcb_atom_t target = utf8;
             x->convertSelection(c, window, clipboard, target, property, XCB_CURRENT_TIME);
             x->flush(c);

@@ -17,7 +17,7 @@ class X11ClipboardReader {
 public:
     struct Result {
         bool answered = false; // false: the owner said nothing for the whole patience
-        std::string utf8;      // empty when there is no owner or no text
+        std::string utf8; // empty when there is no owner or no text
     };
 
     // `done` is called on the reader's thread once a read has ended; take() then has it.

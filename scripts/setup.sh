@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
   libpng-dev zlib1g-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev clang-format
   python3 python3-fontforge python3-fonttools python3-pil
   libfreetype-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick

@@ -68,9 +68,9 @@ int own(const std::string& mode, int delayMs, const std::string& text)
                 return 1;
             int wait = -1;
             if (answerDue) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      dueAt - std::chrono::steady_clock::now())
-                                      .count();
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(dueAt - std::chrono::steady_clock::now())
+                        .count();
                 if (left <= 0) {
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, due.requestor, due.property, utf8, 8,
                                         static_cast<std::uint32_t>(text.size()), text.data());
@@ -91,8 +91,8 @@ int own(const std::string& mode, int delayMs, const std::string& text)
             const auto request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
             if (request.target == targets) {
                 const xcb_atom_t offered[] = {targets, utf8};
-                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, XCB_ATOM_ATOM, 32,
-                                    2, offered);
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, XCB_ATOM_ATOM, 32, 2,
+                                    offered);
                 notify(request, request.property);
             } else if (mode == "abandon") {
                 const std::uint32_t size = 1 << 20;

@@ -57,11 +57,11 @@ bool decodeInto(const std::vector<std::uint8_t>& bytes, Decoded* d)
 
 std::uint32_t be32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
-template <typename Visit>
-void forEachChunk(const std::vector<std::uint8_t>& png, Visit visit)
+template <typename Visit> void forEachChunk(const std::vector<std::uint8_t>& png, Visit visit)
 {
     std::size_t at = 8;
     while (at + 12 <= png.size()) {

@@ -13,7 +13,7 @@ namespace pngcheck {
 struct Decoded {
     bool ok = false;
     int width = 0, height = 0, bitDepth = 0, colourType = 0, interlace = 0;
-    int channels = 0;               // 3, or 4 with alpha
+    int channels = 0; // 3, or 4 with alpha
     std::vector<std::uint8_t> rgb; // rows top first, `channels` bytes a pixel
 };
 

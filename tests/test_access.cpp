@@ -50,12 +50,9 @@ const MoveCase moves[] = {
     {"pageDownFromTheCommandsToTheFirst", app::directModeKey, FocusMove::nextBlock, 6},
 };
 
-class FocusMoves : public testing::TestWithParam<MoveCase> {};
+class FocusMoves : public testing::TestWithParam<MoveCase> { };
 
-TEST_P(FocusMoves, goAlongTheKeyboard)
-{
-    EXPECT_EQ(app::movedFocus(GetParam().from, GetParam().move), GetParam().to);
-}
+TEST_P(FocusMoves, goAlongTheKeyboard) { EXPECT_EQ(app::movedFocus(GetParam().from, GetParam().move), GetParam().to); }
 
 INSTANTIATE_TEST_SUITE_P(Table, FocusMoves, testing::ValuesIn(moves),
                          [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
@@ -101,7 +98,7 @@ const SpokenCase spokenLines[] = {
     {"otherCharactersByCodePoint", toki + g(0xDD95), u"toki U+F1995"},
 };
 
-class SpokenLines : public testing::TestWithParam<SpokenCase> {};
+class SpokenLines : public testing::TestWithParam<SpokenCase> { };
 
 TEST_P(SpokenLines, readAsWords)
 {

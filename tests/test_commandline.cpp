@@ -93,7 +93,7 @@ const Target targets[] = {
      captured},
 };
 
-class OutputTarget : public testing::TestWithParam<Target> {};
+class OutputTarget : public testing::TestWithParam<Target> { };
 
 TEST_P(OutputTarget, getsTheSamePictureAsAFile)
 {
@@ -116,7 +116,7 @@ TEST(OutputTarget, aCharacterDeviceIsWrittenIntoNotReplaced)
         GTEST_SKIP() << "mknod of a character device failed here (" << std::strerror(errno)
                      << "): it needs root outside a restricted container";
     ASSERT_EQ(run(typesetter(device)), 0);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::lstat(device.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "null");
@@ -166,8 +166,8 @@ TEST(LongLines, makeTheirPictureBeyondAMillionPixels)
               0);
     const std::vector<std::uint8_t> png = pngcheck::readFile(path);
     ASSERT_GT(png.size(), 24u);
-    const std::uint32_t width = std::uint32_t{png[16]} << 24 | std::uint32_t{png[17]} << 16 |
-                                std::uint32_t{png[18]} << 8 | png[19];
+    const std::uint32_t width =
+        std::uint32_t{png[16]} << 24 | std::uint32_t{png[17]} << 16 | std::uint32_t{png[18]} << 8 | png[19];
     EXPECT_GT(width, 1000000u);
 }
 

@@ -24,7 +24,7 @@ struct SequenceCase {
     GlyphText line;
 };
 
-class CommandSequences : public Commands, public testing::WithParamInterface<SequenceCase> {};
+class CommandSequences : public Commands, public testing::WithParamInterface<SequenceCase> { };
 
 const GlyphText a = text::glyphChar(0xDD00), ala = text::glyphChar(0xDD02);
 
@@ -38,14 +38,15 @@ TEST_P(CommandSequences, giveTheLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandSequences,
-    testing::Values(SequenceCase{"spaceOnEmpty", {app::twoSpacesKey}, u"  "},
-                    SequenceCase{"spaceThenDelete", {app::twoSpacesKey, app::deleteKey}, u" "},
-                    SequenceCase{"glyphThenDelete", {2, 0, app::deleteKey}, ala},
-                    SequenceCase{"deleteOnEmpty", {app::deleteKey}, u""},
-                    SequenceCase{"deleteTwiceAfterGlyphAndSpace", {0, app::twoSpacesKey, app::deleteKey, app::deleteKey}, a},
-                    SequenceCase{"clear", {0, app::twoSpacesKey, 192, app::clearKey}, u""},
-                    SequenceCase{"clearTwice", {0, app::clearKey, app::clearKey}, u""},
-                    SequenceCase{"copyChangesNothing", {0, app::twoSpacesKey, app::copyTextKey}, a + u"  "}),
+    testing::Values(
+        SequenceCase{"spaceOnEmpty", {app::twoSpacesKey}, u"  "},
+        SequenceCase{"spaceThenDelete", {app::twoSpacesKey, app::deleteKey}, u" "},
+        SequenceCase{"glyphThenDelete", {2, 0, app::deleteKey}, ala},
+        SequenceCase{"deleteOnEmpty", {app::deleteKey}, u""},
+        SequenceCase{"deleteTwiceAfterGlyphAndSpace", {0, app::twoSpacesKey, app::deleteKey, app::deleteKey}, a},
+        SequenceCase{"clear", {0, app::twoSpacesKey, 192, app::clearKey}, u""},
+        SequenceCase{"clearTwice", {0, app::clearKey, app::clearKey}, u""},
+        SequenceCase{"copyChangesNothing", {0, app::twoSpacesKey, app::copyTextKey}, a + u"  "}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 bool offers(const std::string& format)
@@ -93,10 +94,10 @@ TEST_F(Commands, eachCommandChangesTheClipboardAtMostOnce)
         const char* offered; // after the key; null for nothing
     };
     program::clickControl(5);
-    for (const Case c : {Case{0, 0, "text/plain"}, Case{app::firstWordKeyId, 0, "text/plain"},
-                         Case{app::twoSpacesKey, 0, "text/plain"}, Case{app::renderKey, 1, "image/png"},
-                         Case{app::copyTextKey, 1, "text/plain"}, Case{app::deleteKey, 1, nullptr},
-                         Case{app::clearKey, 1, nullptr}}) {
+    for (const Case c :
+         {Case{0, 0, "text/plain"}, Case{app::firstWordKeyId, 0, "text/plain"},
+          Case{app::twoSpacesKey, 0, "text/plain"}, Case{app::renderKey, 1, "image/png"},
+          Case{app::copyTextKey, 1, "text/plain"}, Case{app::deleteKey, 1, nullptr}, Case{app::clearKey, 1, nullptr}}) {
         gui::putClipboardText(u"left by another program");
         const int before = gui::inspect::clipboardChanges();
         program::clickControl(c.key);

@@ -63,7 +63,7 @@ TEST_F(DirectMode, eachKeyPutsItsOwnCharactersOnTheClipboardAndInTheLine)
         std::string clipboard; // UTF-8
     };
     const Case cases[] = {
-        {0, "\xF3\xB1\xA4\x80"},                       // U+F1900
+        {0, "\xF3\xB1\xA4\x80"}, // U+F1900
         {app::firstWordKeyId + 2, "\xF3\xB1\xA4\x82"}, // U+F1902
         {app::twoSpacesKey, "  "},
         {149, "\xF3\xB1\xA6\xAE"}, // U+F19AE

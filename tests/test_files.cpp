@@ -58,14 +58,15 @@ TEST(FileStamps, holdOnlyWhileEveryFileNamedIsUnchanged)
     TempDir dir;
     std::ofstream(dir / "libone.so") << "one";
     std::ofstream(dir / "lib two.so") << "two";
-    const std::string stamps = "Qt 6; " + files::fileStamp(dir / "libone.so") + " " + files::fileStamp(dir / "lib two.so");
+    const std::string stamps =
+        "Qt 6; " + files::fileStamp(dir / "libone.so") + " " + files::fileStamp(dir / "lib two.so");
     EXPECT_TRUE(files::fileStampsHold(stamps)) << stamps;
     EXPECT_FALSE(files::fileStampsHold("Qt 6")) << "no file named";
     EXPECT_FALSE(files::fileStampsHold(stamps.substr(0, stamps.size() - 1))) << "cut short";
     EXPECT_EQ(files::fileStamp(dir / "missing.so"), "");
     // Replaced by a file of the same length and time, as an upgrade's rename leaves it.
     const struct stat before = [&] {
-        struct stat info {};
+        struct stat info { };
         ::stat((dir / "libone.so").c_str(), &info);
         return info;
     }();
@@ -157,7 +158,7 @@ TEST(OutputFile, keepsTheModeOfTheFileItReplaces)
     writeText(path, "old");
     ::chmod(path.c_str(), 0600);
     ASSERT_TRUE(writeOutput(path, "new"));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(readText(path), "new");
@@ -228,7 +229,7 @@ struct StaleCase {
 
 void PrintTo(const StaleCase& c, std::ostream* out) { *out << c.label; }
 
-class StaleTemporaries : public testing::TestWithParam<StaleCase> {};
+class StaleTemporaries : public testing::TestWithParam<StaleCase> { };
 
 TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
 {
@@ -241,7 +242,8 @@ TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
     case StaleCase::link: fs::create_symlink(dir / "elsewhere", path); break;
     case StaleCase::folder: fs::create_directory(path); break;
     }
-    const timespec times[2] = {{std::time(nullptr) - c.ageMinutes * 60, 0}, {std::time(nullptr) - c.ageMinutes * 60, 0}};
+    const timespec times[2] = {{std::time(nullptr) - c.ageMinutes * 60, 0},
+                               {std::time(nullptr) - c.ageMinutes * 60, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "elsewhere").c_str(), times, 0), 0);
     files::removeStaleTemporaryFiles(dir.path() + "/");
@@ -249,16 +251,17 @@ TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
     EXPECT_EQ(readText(dir / "elsewhere"), "kept");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StaleTemporaries,
-                         testing::Values(StaleCase{"oldOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 30, true},
-                                         StaleCase{"freshOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 1, false},
-                                         StaleCase{"oldLink", ".velomarin~Ab12cZ~partial", StaleCase::link, 30, false},
-                                         StaleCase{"oldFolder", ".velomarin~Ab12cZ~partial", StaleCase::folder, 30, false},
-                                         StaleCase{"otherPattern", ".picture.png.Ab12cZ", StaleCase::file, 30, false},
-                                         StaleCase{"longerName", ".velomarin~Ab12cZ7~partial", StaleCase::file, 30, false},
-                                         StaleCase{"notHidden", "velomarin~Ab12cZ~partial", StaleCase::file, 30, false},
-                                         StaleCase{"usersOwnLookalike", ".velomarin-ab12cd", StaleCase::file, 30, false}),
-                         [](const testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleTemporaries,
+    testing::Values(StaleCase{"oldOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 30, true},
+                    StaleCase{"freshOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 1, false},
+                    StaleCase{"oldLink", ".velomarin~Ab12cZ~partial", StaleCase::link, 30, false},
+                    StaleCase{"oldFolder", ".velomarin~Ab12cZ~partial", StaleCase::folder, 30, false},
+                    StaleCase{"otherPattern", ".picture.png.Ab12cZ", StaleCase::file, 30, false},
+                    StaleCase{"longerName", ".velomarin~Ab12cZ7~partial", StaleCase::file, 30, false},
+                    StaleCase{"notHidden", "velomarin~Ab12cZ~partial", StaleCase::file, 30, false},
+                    StaleCase{"usersOwnLookalike", ".velomarin-ab12cd", StaleCase::file, 30, false}),
+    [](const testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.label); });
 
 TEST(StaleTemporariesOfOthers, areLeftAlone)
 {
@@ -281,7 +284,8 @@ TEST(Paths, directoryOfCutsAfterTheLastSeparator)
     EXPECT_EQ(files::directoryOf("/velomarin"), "/");
     EXPECT_EQ(files::directoryOf("velomarin"), "");
     EXPECT_EQ(files::directoryOf(""), "");
-    EXPECT_EQ(files::directoryOf(files::programPath()) + "x", fs::path(files::programPath()).parent_path().string() + "/x");
+    EXPECT_EQ(files::directoryOf(files::programPath()) + "x",
+              fs::path(files::programPath()).parent_path().string() + "/x");
 }
 
 class CacheDirectory : public testing::Test {
@@ -294,7 +298,7 @@ protected:
 TEST_F(CacheDirectory, isCreatedForTheOwnerOnly)
 {
     EXPECT_EQ(files::privateCacheDirectory("velomarin"), dir / "velomarin/");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat((dir / "velomarin").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
@@ -304,7 +308,7 @@ TEST_F(CacheDirectory, tightensLooseRightsOnItsOwnFolder)
     fs::create_directory(dir / "velomarin");
     ::chmod((dir / "velomarin").c_str(), 0777);
     EXPECT_EQ(files::privateCacheDirectory("velomarin"), dir / "velomarin/");
-    struct stat info {};
+    struct stat info { };
     ::stat((dir / "velomarin").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }

@@ -116,7 +116,8 @@ int main(int argc, char** argv)
         .write(reinterpret_cast<const char*>(lookAlike.data()), static_cast<std::streamsize>(lookAlike.size()));
     std::ofstream(home / "fonts.conf") << "<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">"
                                           "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
-                                          "<dir>" << (home / "fonts") << "</dir><cachedir>" << (home / "cache")
+                                          "<dir>"
+                                       << (home / "fonts") << "</dir><cachedir>" << (home / "cache")
                                        << "</cachedir></fontconfig>";
     ::setenv("FONTCONFIG_FILE", (home / "fonts.conf").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.path().c_str(), 1);

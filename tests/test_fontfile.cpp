@@ -24,7 +24,6 @@ namespace {
 
 constexpr FT_ULong cartoucheStart = 0xF1990, cartoucheEnd = 0xF1991, cartoucheExtension = 0xF1992;
 
-
 class BuiltFont : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -150,7 +149,9 @@ TEST_F(BuiltFont, mapsEveryKeyAndTheSpaceWithTheirAdvances)
         const FT_ULong cp = key.codePoint;
         ASSERT_NE(FT_Get_Char_Index(face, cp), 0u) << key.word;
         ASSERT_EQ(FT_Load_Char(face, cp, FT_LOAD_NO_SCALE), 0) << key.word;
-        const FT_Pos expected = cp == cartoucheExtension ? 0 : (cp == cartoucheStart || cp == cartoucheEnd) ? 500 : 1000;
+        const FT_Pos expected = cp == cartoucheExtension                       ? 0
+                                : (cp == cartoucheStart || cp == cartoucheEnd) ? 500
+                                                                               : 1000;
         EXPECT_EQ(face->glyph->advance.x, expected) << key.word;
     }
 }
@@ -178,8 +179,8 @@ TEST_F(BuiltFont, everyGlyphHasInkInsideItsCell)
 TEST_F(BuiltFont, theUnitsKnowTheGlyphsThatRunTheirOwnStroke)
 {
     for (const auto& key : app::glyphKeys) {
-        for (const auto& [start, form] : {std::pair{text::longGlyphStart, ".long"},
-                                          std::pair{text::reverseLongGlyphStart, ".revlong"}}) {
+        for (const auto& [start, form] :
+             {std::pair{text::longGlyphStart, ".long"}, std::pair{text::reverseLongGlyphStart, ".revlong"}}) {
             const std::string name = "tp." + std::string(key.word) + form;
             const bool drawn = FT_Get_Name_Index(face, name.c_str()) != 0;
             EXPECT_EQ(text::runsItsOwnStroke(key.codePoint, start), drawn) << name;

@@ -17,10 +17,10 @@ struct TextCase {
     GlyphText text;
     std::int64_t count;
     std::vector<GlyphText> characters; // charAt 1..count
-    GlyphText dropped;                 // dropLastChar
+    GlyphText dropped; // dropLastChar
 };
 
-class TextOperations : public testing::TestWithParam<TextCase> {};
+class TextOperations : public testing::TestWithParam<TextCase> { };
 
 TEST_P(TextOperations, countIndexAndDrop)
 {
@@ -42,23 +42,21 @@ TEST_P(TextOperations, countIndexAndDrop)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextOperations,
-    testing::Values(TextCase{"empty", u"", 0, {}, u""},
-                    TextCase{"oneSpace", u" ", 1, {u" "}, u""},
-                    TextCase{"twoSpaces", u"  ", 2, {u" ", u" "}, u" "},
-                    TextCase{"oneGlyph", glyphA, 1, {glyphA}, u""},
-                    TextCase{"glyphSpaceGlyph", glyphA + u" " + glyphB, 3, {glyphA, u" ", glyphB}, glyphA + u" "},
-                    TextCase{"glyphGlyph", glyphA + glyphB, 2, {glyphA, glyphB}, glyphA},
-                    TextCase{"glyphSpace", glyphA + u" ", 2, {glyphA, u" "}, glyphA},
-                    TextCase{"spaceGlyph", u" " + glyphA, 2, {u" ", glyphA}, u" "},
-                    // A lone high surrogate at the end is a character of its own.
-                    TextCase{"glyphThenLoneHigh", glyphA + loneHigh, 2, {glyphA, loneHigh}, glyphA},
-                    TextCase{"loneHighOnly", loneHigh, 1, {loneHigh}, u""},
-                    // Any high surrogate takes the next unit, whatever it is.
-                    TextCase{"highThenSpace", loneHigh + u" ", 1, {loneHigh + u" "}, u""},
-                    TextCase{"highThenSpaceThenGlyph", loneHigh + u" " + glyphA, 2, {loneHigh + u" ", glyphA},
-                             loneHigh + u" "},
-                    // A lone low surrogate is a single unit.
-                    TextCase{"loneLow", GlyphText(u"\xDD00") + u" ", 2, {u"\xDD00", u" "}, u"\xDD00"}),
+    testing::Values(
+        TextCase{"empty", u"", 0, {}, u""}, TextCase{"oneSpace", u" ", 1, {u" "}, u""},
+        TextCase{"twoSpaces", u"  ", 2, {u" ", u" "}, u" "}, TextCase{"oneGlyph", glyphA, 1, {glyphA}, u""},
+        TextCase{"glyphSpaceGlyph", glyphA + u" " + glyphB, 3, {glyphA, u" ", glyphB}, glyphA + u" "},
+        TextCase{"glyphGlyph", glyphA + glyphB, 2, {glyphA, glyphB}, glyphA},
+        TextCase{"glyphSpace", glyphA + u" ", 2, {glyphA, u" "}, glyphA},
+        TextCase{"spaceGlyph", u" " + glyphA, 2, {u" ", glyphA}, u" "},
+        // A lone high surrogate at the end is a character of its own.
+        TextCase{"glyphThenLoneHigh", glyphA + loneHigh, 2, {glyphA, loneHigh}, glyphA},
+        TextCase{"loneHighOnly", loneHigh, 1, {loneHigh}, u""},
+        // Any high surrogate takes the next unit, whatever it is.
+        TextCase{"highThenSpace", loneHigh + u" ", 1, {loneHigh + u" "}, u""},
+        TextCase{"highThenSpaceThenGlyph", loneHigh + u" " + glyphA, 2, {loneHigh + u" ", glyphA}, loneHigh + u" "},
+        // A lone low surrogate is a single unit.
+        TextCase{"loneLow", GlyphText(u"\xDD00") + u" ", 2, {u"\xDD00", u" "}, u"\xDD00"}),
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(GlyphChar, buildsThePairOfTheBlock)

@@ -30,8 +30,8 @@ std::vector<std::uint8_t> embedded() { return {font::glyphFontBytes, font::glyph
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A file of the right length whose bytes differ from ours: the embedded font with its
@@ -54,20 +54,16 @@ TEST_P(FontFiles, installLeavesTheRightFile)
     TempDir dir;
     const std::string path = dir / "nasin-nanpa-ucsur.otf";
     c.prepare(dir, path);
-    const std::vector<std::uint8_t> before = fs::is_regular_file(fs::symlink_status(path)) ? pngcheck::readFile(path)
-                                                                                              : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> before =
+        fs::is_regular_file(fs::symlink_status(path)) ? pngcheck::readFile(path) : std::vector<std::uint8_t>{};
     EXPECT_EQ(typeset::installGlyphFontAt(path, {installSlot}).has_value(), c.registered);
     switch (c.expect) {
     case Found::written:
         EXPECT_FALSE(fs::is_symlink(path));
         EXPECT_EQ(pngcheck::readFile(path), embedded());
         break;
-    case Found::keptAsItWas:
-        EXPECT_EQ(pngcheck::readFile(path), before);
-        break;
-    case Found::nothingWritten:
-        EXPECT_TRUE(fs::is_directory(path));
-        break;
+    case Found::keptAsItWas: EXPECT_EQ(pngcheck::readFile(path), before); break;
+    case Found::nothingWritten: EXPECT_TRUE(fs::is_directory(path)); break;
     }
     // Nothing but the font (and what the case made) is left in the folder.
     for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -79,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         InstallCase{"missing", [](const TempDir&, const std::string&) {}, Found::written, true},
         InstallCase{"otherLength",
-                    [](const TempDir&, const std::string& path) { writeBytes(path, {'O', 'T', 'T', 'O', 0}); },
+                    [](const TempDir&, const std::string& path) {
+                        writeBytes(path, {'O', 'T', 'T', 'O', 0});
+                    },
                     Found::written, true},
         InstallCase{"truncatedOlderWrite",
                     [](const TempDir&, const std::string& path) {
@@ -141,10 +139,10 @@ TEST(FontFilesAgain, aSecondInstanceFindsTheFileAndWritesNothing)
     TempDir dir;
     const std::string path = dir / "nasin-nanpa-ucsur.otf";
     ASSERT_TRUE(typeset::installGlyphFontAt(path, {installSlot}));
-    struct stat first {};
+    struct stat first { };
     ::stat(path.c_str(), &first);
     ASSERT_TRUE(typeset::installGlyphFontAt(path, {installSlot}));
-    struct stat second {};
+    struct stat second { };
     ::stat(path.c_str(), &second);
     EXPECT_EQ(first.st_ino, second.st_ino) << "the file was written again";
     EXPECT_EQ(first.st_mtim.tv_nsec, second.st_mtim.tv_nsec);

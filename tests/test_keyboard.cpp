@@ -87,8 +87,7 @@ TEST_F(Keyboard, keysAreCreatedGlyphsFirstThenWordsThenActions)
 {
     std::vector<int> keys;
     for (const int id : gui::inspect::controlIds())
-        if (id != app::textDisplayId && id != app::previewId && id != app::optionsMenuId &&
-            id != app::directModeKey)
+        if (id != app::textDisplayId && id != app::previewId && id != app::optionsMenuId && id != app::directModeKey)
             keys.push_back(id);
     std::vector<int> expected;
     for (int i = 0; i < app::glyphKeyCount; ++i)
@@ -122,8 +121,8 @@ TEST_F(Keyboard, clicksOnTheDisplayOrOffTheKeysChangeNothing)
     program::clickControl(10);
     const text::GlyphText before = program::state().line;
     program::clickControl(app::textDisplayId);
-    gui::inspect::clickAt(5, 5);        // the window's margin
-    gui::inspect::clickAt(1340, 700);   // below and right of everything
+    gui::inspect::clickAt(5, 5); // the window's margin
+    gui::inspect::clickAt(1340, 700); // below and right of everything
     program::handleEvents();
     EXPECT_EQ(program::state().line, before);
     EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), before);

@@ -54,9 +54,9 @@ TEST(KeySymbols, charactersAsXNamesThem)
         char32_t character;
         std::uint32_t symbol;
     };
-    for (const Case c : {Case{U'a', 0x61}, Case{U' ', 0x20}, Case{0xE4, 0xE4}, Case{U'\n', 0xFF0D},
-                         Case{U'\b', 0xFF08}, Case{0x100, 0x1000100}, Case{0xF1900, 0x10F1900},
-                         Case{0xF19AE, 0x10F19AE}, Case{0x7F, 0x100007F}})
+    for (const Case c :
+         {Case{U'a', 0x61}, Case{U' ', 0x20}, Case{0xE4, 0xE4}, Case{U'\n', 0xFF0D}, Case{U'\b', 0xFF08},
+          Case{0x100, 0x1000100}, Case{0xF1900, 0x10F1900}, Case{0xF19AE, 0x10F19AE}, Case{0x7F, 0x100007F}})
         EXPECT_EQ(gui::keySymbolOf(c.character), c.symbol) << std::hex << static_cast<unsigned>(c.character);
 }
 

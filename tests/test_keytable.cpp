@@ -17,7 +17,7 @@ struct KeyCase {
     int x, y;
 };
 
-class KeyLayout : public testing::TestWithParam<KeyCase> {};
+class KeyLayout : public testing::TestWithParam<KeyCase> { };
 
 TEST_P(KeyLayout, placeUnitAndWord)
 {
@@ -61,8 +61,8 @@ TEST(KeyTable, unitsAreExactlyTheKeyedCodePoints)
     std::set<char32_t> expected;
     for (char16_t u = 0xDD00; u <= 0xDD88; ++u)
         expected.insert(codePointOfUnit(u));
-    for (char16_t u : {0xDD90, 0xDD91, 0xDD92, 0xDD9C, 0xDD9D, 0xDDA0, 0xDDA1, 0xDDA2, 0xDDA3, 0xDDA4, 0xDDA5, 0xDDA6,
-                       0xDDAE})
+    for (char16_t u :
+         {0xDD90, 0xDD91, 0xDD92, 0xDD9C, 0xDD9D, 0xDDA0, 0xDDA1, 0xDDA2, 0xDDA3, 0xDDA4, 0xDDA5, 0xDDA6, 0xDDAE})
         expected.insert(codePointOfUnit(u));
     EXPECT_EQ(units, expected);
 }

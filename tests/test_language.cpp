@@ -18,7 +18,7 @@ struct LocaleCase {
     std::string_view language;
 };
 
-class LanguageOfTheDesktop : public testing::TestWithParam<LocaleCase> {};
+class LanguageOfTheDesktop : public testing::TestWithParam<LocaleCase> { };
 
 TEST_P(LanguageOfTheDesktop, isReadAsGettextReadsIt)
 {
@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LocaleCase{"nothingSet", {}, "de"}, LocaleCase{"langC", {{"LANG", "C"}}, "de"},
         LocaleCase{"langPosix", {{"LANG", "POSIX"}}, "de"}, LocaleCase{"cUtf8", {{"LANG", "C.UTF-8"}}, "de"},
-        LocaleCase{"german", {{"LANG", "de_DE.UTF-8"}}, "de"}, LocaleCase{"swissGerman", {{"LANG", "de_CH.UTF-8"}}, "de"},
+        LocaleCase{"german", {{"LANG", "de_DE.UTF-8"}}, "de"},
+        LocaleCase{"swissGerman", {{"LANG", "de_CH.UTF-8"}}, "de"},
         LocaleCase{"english", {{"LANG", "en_US.UTF-8"}}, "en"},
         LocaleCase{"englishWithModifier", {{"LANG", "en_GB.UTF-8@euro"}}, "en"},
         LocaleCase{"unknownLanguage", {{"LANG", "fr_FR.UTF-8"}}, "de"},

@@ -231,7 +231,7 @@ TEST_F(Layer, drawingMovesTheCursorByTheAdvance)
     ASSERT_TRUE(gui::beginVector(two));
     gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25);
     gui::moveTextCursor(10, 10);
-    gui::drawTextAtCursor(u" ");             // a space is 500 units: 12.5 pixels
+    gui::drawTextAtCursor(u" "); // a space is 500 units: 12.5 pixels
     gui::drawTextAtCursor(u"\xDB86\xDD02"); // then a glyph, 1000 units wide
     gui::drawTextAtCursor(u"\xDB86\xDD02");
     gui::endVector();

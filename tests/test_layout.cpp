@@ -29,7 +29,7 @@ struct WindowSize {
     int width, height;
 };
 
-class ScaledLayout : public testing::TestWithParam<WindowSize> {};
+class ScaledLayout : public testing::TestWithParam<WindowSize> { };
 
 TEST_P(ScaledLayout, keepsEveryKeyInsideApartAndInItsArrangement)
 {
@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaledLayout,
 
 TEST(ScaledLayout, theMinimumKeepsKeysLargeEnoughToReadAndHit)
 {
-    const gui::Scaling s = gui::scalingFor(static_cast<int>(designWidth * gui::minimumScale),
-                                           static_cast<int>(designHeight * gui::minimumScale), designWidth,
-                                           designHeight);
+    const gui::Scaling s =
+        gui::scalingFor(static_cast<int>(designWidth * gui::minimumScale),
+                        static_cast<int>(designHeight * gui::minimumScale), designWidth, designHeight);
     for (const gui::Place& p : designKeys()) {
         const gui::Place scaled = gui::scaledPlace(p, s);
         EXPECT_GE(scaled.width, 30);

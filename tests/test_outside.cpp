@@ -26,8 +26,8 @@ struct Outcome {
 Outcome typeset(const TempDir& dir, const std::string& environment, const std::string& arguments)
 {
     const std::string errors = dir / "errors.txt";
-    const std::string command = "XDG_CACHE_HOME=" + (dir / "cache") + " " + environment + " " + TYPESETTER + " " +
-                                arguments + " 2>" + errors;
+    const std::string command =
+        "XDG_CACHE_HOME=" + (dir / "cache") + " " + environment + " " + TYPESETTER + " " + arguments + " 2>" + errors;
     const int status = std::system(command.c_str());
     std::ifstream in(errors);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(std::istreambuf_iterator<char>(in), {})};
@@ -37,7 +37,7 @@ std::string inkFile(const TempDir& dir) { return dir / "cache/velomarin/nasin-na
 
 ino_t inode(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
@@ -54,7 +54,7 @@ std::string addressSpaceLimit(std::size_t bytes)
 
 // Locales whose decimal separator is a comma: numbers written or keyed on must not
 // follow them.
-class Locales : public testing::TestWithParam<const char*> {};
+class Locales : public testing::TestWithParam<const char*> { };
 
 TEST_P(Locales, svgAndInkFileAreTheCLocalesBytes)
 {
@@ -98,40 +98,39 @@ struct TooLarge {
 
 void PrintTo(const TooLarge& c, std::ostream* os) { *os << c.name; }
 
-class PicturesTooLarge : public testing::TestWithParam<TooLarge> {};
+class PicturesTooLarge : public testing::TestWithParam<TooLarge> { };
 
 TEST_P(PicturesTooLarge, areRefusedSayingWhy)
 {
     TempDir dir;
     std::ofstream(dir / "text.txt") << GetParam().text();
-    const Outcome run = typeset(dir, addressSpaceLimit(std::size_t{1} << 30),
-                                "-o " + (dir / "x.png") + " - < " + (dir / "text.txt"));
+    const Outcome run =
+        typeset(dir, addressSpaceLimit(std::size_t{1} << 30), "-o " + (dir / "x.png") + " - < " + (dir / "text.txt"));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find(GetParam().says), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PicturesTooLarge,
-    testing::Values(
-        // Ink at both ends of 3.6 million full-width spaces.
-        TooLarge{"wide",
-                 [] {
-                     std::string text = "a";
-                     for (int i = 0; i < 3'600'000; ++i)
-                         text += "\u3000";
-                     return text + "a";
-                 },
-                 "at most 89478484 pixels wide"},
-        TooLarge{"tall",
-                 [] {
-                     std::string text;
-                     for (int i = 0; i < 100'000; ++i)
-                         text += "a\n";
-                     return text;
-                 },
-                 "at most 1000000 pixels tall"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PicturesTooLarge,
+                         testing::Values(
+                             // Ink at both ends of 3.6 million full-width spaces.
+                             TooLarge{"wide",
+                                      [] {
+                                          std::string text = "a";
+                                          for (int i = 0; i < 3'600'000; ++i)
+                                              text += "\u3000";
+                                          return text + "a";
+                                      },
+                                      "at most 89478484 pixels wide"},
+                             TooLarge{"tall",
+                                      [] {
+                                          std::string text;
+                                          for (int i = 0; i < 100'000; ++i)
+                                              text += "a\n";
+                                          return text;
+                                      },
+                                      "at most 1000000 pixels tall"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What a message echoes of TEXT or an option's value reaches the terminal escaped: no
 // ESC to start a terminal sequence, no NUL.
@@ -179,9 +178,11 @@ TEST(Punctuation, isLeftOutAsThePasteLeavesItOut)
 // Every CSS colour name works, in any case, as its #rrggbb does.
 TEST(ColourNames, areTheCssOnes)
 {
-    const std::pair<const char*, const char*> names[] = {
-        {"rebeccapurple", "#663399"}, {"RebeccaPurple", "#663399"}, {"darkslategrey", "#2f4f4f"},
-        {"lightgoldenrodyellow", "#fafad2"}, {"navy", "#000080"}};
+    const std::pair<const char*, const char*> names[] = {{"rebeccapurple", "#663399"},
+                                                         {"RebeccaPurple", "#663399"},
+                                                         {"darkslategrey", "#2f4f4f"},
+                                                         {"lightgoldenrodyellow", "#fafad2"},
+                                                         {"navy", "#000080"}};
     TempDir dir;
     for (const auto& [name, hex] : names) {
         const Outcome named = typeset(dir, "", "--bg " + std::string(name) + " -o " + (dir / "named.png") + " toki");
@@ -203,7 +204,7 @@ struct OddFile {
 
 void PrintTo(const OddFile& c, std::ostream* os) { *os << c.name; }
 
-class OddCacheFiles : public testing::TestWithParam<OddFile> {};
+class OddCacheFiles : public testing::TestWithParam<OddFile> { };
 
 TEST_P(OddCacheFiles, areTakenForNoneAndReplaced)
 {
@@ -213,7 +214,8 @@ TEST_P(OddCacheFiles, areTakenForNoneAndReplaced)
     GetParam().make(path);
     // A run that hangs is killed, as it would otherwise hang the test for good; one that
     // reads a huge file whole runs out of its gigabyte of address space.
-    const Outcome run = typeset(dir, "timeout -s KILL 30 " + addressSpaceLimit(1 << 30), "-o " + (dir / "x.png") + " toki pona");
+    const Outcome run =
+        typeset(dir, "timeout -s KILL 30 " + addressSpaceLimit(1 << 30), "-o " + (dir / "x.png") + " toki pona");
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(fs::is_regular_file(dir / "x.png"));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "the odd file is still there";

@@ -38,8 +38,8 @@ std::uint32_t le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
 
 TEST(Png, decodesToTheSamePixelsWithOnlyTheThreeChunkKinds)
 {
-    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{26, 66}, std::pair{301, 17}, std::pair{2000, 90},
-                               std::pair{30000, 37}}) {
+    for (const auto& [w, h] :
+         {std::pair{1, 1}, std::pair{26, 66}, std::pair{301, 17}, std::pair{2000, 90}, std::pair{30000, 37}}) {
         const Picture p = randomPicture(w, h, static_cast<unsigned>(w * 7 + h));
         const std::vector<std::uint8_t> png = encode::encodePng(p.rows());
         const pngcheck::Decoded d = pngcheck::decode(png);
@@ -78,8 +78,8 @@ TEST(Png, isTheSameBytesEveryTime)
 // read from memory: one slice, slices of several rows, rows wider than a piece, alpha.
 TEST(Png, rowsMadeOnDemandGiveTheBytesOfRowsInMemory)
 {
-    for (const auto& [w, h, channels] : {std::tuple{120, 40, 3}, std::tuple{2000, 90, 3}, std::tuple{50000, 7, 3},
-                                         std::tuple{30000, 3, 4}}) {
+    for (const auto& [w, h, channels] :
+         {std::tuple{120, 40, 3}, std::tuple{2000, 90, 3}, std::tuple{50000, 7, 3}, std::tuple{30000, 3, 4}}) {
         Picture p = randomPicture(w * channels / 3, h, 5);
         p.width = w;
         const encode::PixelRows inMemory{p.rgb.data(), std::int64_t{w} * channels, w, h, channels};
@@ -155,12 +155,12 @@ TEST(Dib, headerAndPaddedBottomUpRows)
     const std::vector<std::uint8_t> dib = encode::encodeDib(p.rows());
     const std::size_t stride = 80; // 78 bytes of pixels and 2 of padding
     ASSERT_EQ(dib.size(), 40 + stride * 66);
-    EXPECT_EQ(le(dib, 0, 4), 40u);  // biSize
-    EXPECT_EQ(le(dib, 4, 4), 26u);  // biWidth
-    EXPECT_EQ(le(dib, 8, 4), 66u);  // biHeight, positive: bottom-up
-    EXPECT_EQ(le(dib, 12, 2), 1u);  // biPlanes
+    EXPECT_EQ(le(dib, 0, 4), 40u); // biSize
+    EXPECT_EQ(le(dib, 4, 4), 26u); // biWidth
+    EXPECT_EQ(le(dib, 8, 4), 66u); // biHeight, positive: bottom-up
+    EXPECT_EQ(le(dib, 12, 2), 1u); // biPlanes
     EXPECT_EQ(le(dib, 14, 2), 24u); // biBitCount
-    EXPECT_EQ(le(dib, 16, 4), 0u);  // BI_RGB
+    EXPECT_EQ(le(dib, 16, 4), 0u); // BI_RGB
     EXPECT_EQ(le(dib, 20, 4), stride * 66);
     for (std::size_t at = 24; at < 40; at += 4)
         EXPECT_EQ(le(dib, at, 4), 0u); // resolution and colour counts
@@ -203,7 +203,10 @@ struct DeflateCase {
     std::vector<std::vector<std::uint8_t>> pieces; // given to add() one after another
 };
 
-std::vector<std::uint8_t> bytes(std::size_t count, std::uint8_t value) { return std::vector<std::uint8_t>(count, value); }
+std::vector<std::uint8_t> bytes(std::size_t count, std::uint8_t value)
+{
+    return std::vector<std::uint8_t>(count, value);
+}
 
 std::vector<std::uint8_t> noise(std::size_t count, unsigned seed, unsigned values)
 {
@@ -214,7 +217,7 @@ std::vector<std::uint8_t> noise(std::size_t count, unsigned seed, unsigned value
     return out;
 }
 
-class Deflate : public testing::TestWithParam<DeflateCase> {};
+class Deflate : public testing::TestWithParam<DeflateCase> { };
 
 TEST_P(Deflate, inflatesToTheInputWithItsChecksum)
 {

@@ -21,7 +21,8 @@ namespace {
 // Sets an environment variable (or removes it, for nullopt) for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
+    ScopedEnv(const char* name, std::optional<std::string> value)
+        : name_(name)
     {
         if (const char* old = std::getenv(name))
             old_ = old;
@@ -61,22 +62,22 @@ struct FreshHome {
 
 unsigned modeOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777u : 0u;
 }
 
 struct PicturesCase {
     const char* name;
-    const char* userDirs;    // the file's text; null for no file
+    const char* userDirs; // the file's text; null for no file
     const char* environment; // XDG_PICTURES_DIR, "~" standing for the home; null for unset
-    const char* expected;    // below the home
+    const char* expected; // below the home
 };
 
 const PicturesCase picturesCases[] = {
     {"noSetting", nullptr, nullptr, "Pictures/"},
     {"userDirsHome", "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", nullptr, "Bilder/"},
-    {"userDirsEscapes", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Meine \\\"Bilder\\\"\"\n", nullptr,
-     "Meine \"Bilder\"/"},
+    {"userDirsEscapes", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Meine \\\"Bilder\\\"\"\n",
+     nullptr, "Meine \"Bilder\"/"},
     {"userDirsAbsolute", "XDG_PICTURES_DIR=\"~/absolute\"\n", nullptr, "absolute/"},
     {"userDirsUnquoted", "XDG_PICTURES_DIR=$HOME/Bilder\n", nullptr, "Pictures/"},
     {"environmentFirst", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "~/Fotos", "Fotos/"},
@@ -87,7 +88,7 @@ const PicturesCase picturesCases[] = {
 
 void PrintTo(const PicturesCase& c, std::ostream* out) { *out << c.name; }
 
-class PicturesDirectory : public testing::TestWithParam<PicturesCase> {};
+class PicturesDirectory : public testing::TestWithParam<PicturesCase> { };
 
 TEST_P(PicturesDirectory, followsTheDesktopsSettingAndMakesAPrivateFolder)
 {
@@ -143,7 +144,7 @@ struct OddUserDirs {
 
 void PrintTo(const OddUserDirs& c, std::ostream* out) { *out << c.name; }
 
-class OddUserDirsFile : public testing::TestWithParam<OddUserDirs> {};
+class OddUserDirsFile : public testing::TestWithParam<OddUserDirs> { };
 
 TEST_P(OddUserDirsFile, isTakenForNone)
 {
@@ -202,8 +203,7 @@ protected:
 TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
 {
     fs::create_directory(home.dir / "bin");
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png",
-                                                     picturesFolderCleaned);
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "bin/", "vavazoduv.png", picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "bin/vavazoduv.png");
     EXPECT_TRUE(saved.written.ok());
     EXPECT_TRUE(fs::is_regular_file(saved.path));
@@ -214,8 +214,8 @@ TEST_F(SavePicture, besideTheProgramWhereItsFolderIsWritable)
 TEST_F(SavePicture, inThePicturesFolderWhereTheProgramsFolderCantTakeIt)
 {
     // A folder that is not there is as unwritable as any, even to root.
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png",
-                                                     picturesFolderCleaned);
+    const app::PictureSaved saved =
+        app::savePicture(image, home.dir / "gone/bin/", "vavazoduv.png", picturesFolderCleaned);
     EXPECT_EQ(saved.path, home.dir / "Pictures/vavazoduv.png");
     EXPECT_TRUE(saved.written.ok());
     EXPECT_TRUE(fs::is_regular_file(saved.path));
@@ -226,8 +226,7 @@ TEST_F(SavePicture, nowhereSaysWhy)
 {
     fs::create_directory(home.dir / "elsewhere");
     fs::create_directory_symlink(home.dir / "elsewhere", home.dir / "Pictures");
-    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png",
-                                                     picturesFolderCleaned);
+    const app::PictureSaved saved = app::savePicture(image, home.dir / "gone/", "vavazoduv.png", picturesFolderCleaned);
     EXPECT_TRUE(saved.noFolder);
     EXPECT_FALSE(saved.written.ok());
     EXPECT_TRUE(fs::is_empty(home.dir / "elsewhere"));

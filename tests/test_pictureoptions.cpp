@@ -20,8 +20,8 @@ int runTypesetter(const std::string& arguments)
 
 struct PictureCase {
     const char* name;
-    int size;         // its place in pictureSizes
-    int look;         // its place in pictureLooks
+    int size; // its place in pictureSizes
+    int look; // its place in pictureLooks
     const char* options; // velomarin-typeset's for the same picture
 };
 
@@ -62,15 +62,16 @@ TEST_P(PictureOptions, makeTheTypesettersPicture)
     EXPECT_EQ(pngcheck::readFile(dir / "p.png"), window) << "velomarin-typeset " << c.options;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PictureOptions,
-    testing::Values(PictureCase{"defaultIsTodays", 0, 0, ""}, PictureCase{"size38", 1, 0, "--size 38"},
-                    PictureCase{"size50", 2, 0, "--size 50"}, PictureCase{"size75", 3, 0, "--size 75"},
-                    PictureCase{"lightOnDark", 0, 1, "--fg '#e6e6e6' --bg '#1e1f22'"},
-                    PictureCase{"transparentBlack", 0, 2, "--transparent"},
-                    PictureCase{"transparentWhite", 0, 3, "--transparent --fg white"},
-                    PictureCase{"transparentBlue", 0, 4, "--transparent --fg '#2060c0'"},
-                    PictureCase{"largeAndDark", 2, 1, "--size 50 --fg '#e6e6e6' --bg '#1e1f22'"}),
-    [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, PictureOptions,
+                         testing::Values(PictureCase{"defaultIsTodays", 0, 0, ""},
+                                         PictureCase{"size38", 1, 0, "--size 38"},
+                                         PictureCase{"size50", 2, 0, "--size 50"},
+                                         PictureCase{"size75", 3, 0, "--size 75"},
+                                         PictureCase{"lightOnDark", 0, 1, "--fg '#e6e6e6' --bg '#1e1f22'"},
+                                         PictureCase{"transparentBlack", 0, 2, "--transparent"},
+                                         PictureCase{"transparentWhite", 0, 3, "--transparent --fg white"},
+                                         PictureCase{"transparentBlue", 0, 4, "--transparent --fg '#2060c0'"},
+                                         PictureCase{"largeAndDark", 2, 1, "--size 50 --fg '#e6e6e6' --bg '#1e1f22'"}),
+                         [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 } // namespace

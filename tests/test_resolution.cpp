@@ -95,7 +95,7 @@ struct DpiCase {
 
 void PrintTo(const DpiCase& c, std::ostream* os) { *os << c.dpi << " dpi"; }
 
-class TypesetterDpi : public testing::TestWithParam<DpiCase> {};
+class TypesetterDpi : public testing::TestWithParam<DpiCase> { };
 
 TEST_P(TypesetterDpi, followsTheEmRulesAndKeepsThePixelRules)
 {
@@ -122,7 +122,9 @@ TEST_P(TypesetterDpi, followsTheEmRulesAndKeepsThePixelRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TypesetterDpi, testing::Values(DpiCase{96}, DpiCase{144}, DpiCase{192}),
-                         [](const testing::TestParamInfo<DpiCase>& info) { return "dpi" + std::to_string(info.param.dpi); });
+                         [](const testing::TestParamInfo<DpiCase>& info) {
+                             return "dpi" + std::to_string(info.param.dpi);
+                         });
 
 TEST(TypesetterDpiOption, isNinetySixByDefaultAndRefusesWhatIsNoResolution)
 {

@@ -20,10 +20,7 @@ std::string readFile(const std::string& path)
     return bytes.str();
 }
 
-void writeFile(const std::string& path, std::string_view bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // XDG_CONFIG_HOME in a folder of the test's own.
 class SettingsFile : public testing::Test {
@@ -66,7 +63,7 @@ TEST_F(SettingsFile, roundTripKeepsEveryKey)
     EXPECT_EQ(loaded.settings.number("picture.size", 1, 100), 38);
     EXPECT_EQ(loaded.settings.number("picture.size", 50, 100), std::nullopt) << "out of range";
     EXPECT_EQ(loaded.settings.number("language", 0, 100), std::nullopt) << "not a number";
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder is the user's alone";
 }
@@ -94,7 +91,7 @@ struct CorruptCase {
     std::string bytes;
 };
 
-class CorruptSettings : public SettingsFile, public testing::WithParamInterface<CorruptCase> {};
+class CorruptSettings : public SettingsFile, public testing::WithParamInterface<CorruptCase> { };
 
 TEST_P(CorruptSettings, meanDefaults)
 {
@@ -146,7 +143,7 @@ TEST_F(SettingsFile, aLinkInItsPlaceIsNeverFollowed)
     EXPECT_EQ(app::settingsSession().settings.text("language"), std::nullopt);
     ASSERT_TRUE(app::changeSetting("language", "tok"));
     EXPECT_EQ(readFile(target), theirs) << "written through the link";
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link is replaced by the file";
 }

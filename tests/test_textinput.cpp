@@ -14,7 +14,7 @@ struct InputCase {
     GlyphText line;
 };
 
-class TokiPonaInput : public testing::TestWithParam<InputCase> {};
+class TokiPonaInput : public testing::TestWithParam<InputCase> { };
 
 TEST_P(TokiPonaInput, givesTheLineTheKeysWouldBuild)
 {
@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
                               g(0xDD90) + g(0xDD91) + g(0xDD90) + g(0xDD90) + g(0xDD91) + g(0xDD91)},
                     // U+F1995, U+200D, U+FE01, U+3000, U+2192, U+F1993, U+F199B, U+200C.
                     InputCase{"charactersNoKeyInserts",
-                              "a\xF3\xB1\xA6\x95" "a\xE2\x80\x8D" "a\xEF\xB8\x81\xE3\x80\x80" "ni\xE2\x86\x92"
+                              "a\xF3\xB1\xA6\x95"
+                              "a\xE2\x80\x8D"
+                              "a\xEF\xB8\x81\xE3\x80\x80"
+                              "ni\xE2\x86\x92"
                               "\xF3\xB1\xA6\x93\xF3\xB1\xA6\x9B\xE2\x80\x8C",
                               g(0xDD00) + g(0xDD95) + g(0xDD00) + u"\u200D" + g(0xDD00) + u"\uFE01\u3000" + g(0xDD41) +
                                   u"\u2192" + g(0xDD93) + g(0xDD9B) + u"\u200C"},

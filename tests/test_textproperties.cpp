@@ -13,8 +13,8 @@ using text::GlyphText;
 GlyphText randomUnits(std::mt19937& random, std::size_t length)
 {
     // Weighted towards what matters: glyph pairs, spaces, and stray surrogates.
-    static const char16_t pool[] = {0xDB86, 0xDD00, 0xDDAE, u' ', 0xD800, 0xDBFF, 0xDC00, 0xDFFF, u'a', 0xD7FF, 0xE000,
-                                    0xFFFF, 0};
+    static const char16_t pool[] = {0xDB86, 0xDD00, 0xDDAE, u' ',   0xD800, 0xDBFF, 0xDC00,
+                                    0xDFFF, u'a',   0xD7FF, 0xE000, 0xFFFF, 0};
     GlyphText text;
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pool) - 1);
     for (std::size_t i = 0; i < length; ++i)
@@ -35,7 +35,7 @@ std::vector<std::size_t> modelCharacters(const GlyphText& text)
     return lengths;
 }
 
-class TextProperties : public testing::TestWithParam<unsigned> {};
+class TextProperties : public testing::TestWithParam<unsigned> { };
 
 TEST_P(TextProperties, holdForRandomText)
 {
@@ -61,13 +61,14 @@ TEST_P(TextProperties, holdForRandomText)
 
         const GlyphText dropped = text::dropLastChar(t);
         const std::size_t m = t.size();
-        const std::size_t expected =
-            m < 2 ? 0 : (t[m - 2] >= 0xD800 && t[m - 2] <= 0xDBFF ? m - 2 : m - 1);
+        const std::size_t expected = m < 2 ? 0 : (t[m - 2] >= 0xD800 && t[m - 2] <= 0xDBFF ? m - 2 : m - 1);
         EXPECT_EQ(dropped, t.substr(0, expected));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TextProperties, testing::Values(1u, 2u, 3u, 20261220u, 4294967295u),
-                         [](const testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
 
 } // namespace

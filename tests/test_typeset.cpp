@@ -18,9 +18,9 @@ namespace {
 
 using text::GlyphText;
 
-const GlyphText a = text::glyphChar(0xDD00);      // tall and narrow
+const GlyphText a = text::glyphChar(0xDD00); // tall and narrow
 const GlyphText ala = text::glyphChar(0xDD02);
-const GlyphText lili = text::glyphChar(0xDD28);   // small
+const GlyphText lili = text::glyphChar(0xDD28); // small
 const GlyphText sike = text::glyphChar(0xDD5C);
 
 struct Picture {
@@ -74,7 +74,7 @@ protected:
     }
 };
 
-class BlankLines : public Typesetting, public testing::WithParamInterface<GlyphText> {};
+class BlankLines : public Typesetting, public testing::WithParamInterface<GlyphText> { };
 
 TEST_P(BlankLines, giveAWhite26By66Picture)
 {
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BlankLines, testing::Values(u"", u" ", u"  ", u"
                              return "spaces" + std::to_string(info.param.size());
                          });
 
-class SingleGlyphs : public Typesetting, public testing::WithParamInterface<GlyphText> {};
+class SingleGlyphs : public Typesetting, public testing::WithParamInterface<GlyphText> { };
 
 TEST_P(SingleGlyphs, haveExactlySixWhitePixelsOnEverySide)
 {
@@ -110,8 +110,8 @@ TEST_P(SingleGlyphs, haveExactlySixWhitePixelsOnEverySide)
 // Named by their code point.
 INSTANTIATE_TEST_SUITE_P(Table, SingleGlyphs, testing::Values(a, ala, lili, sike, text::glyphChar(0xDD9C)),
                          [](const testing::TestParamInfo<GlyphText>& info) {
-                             const unsigned codePoint = 0x10000 + ((info.param.at(0) - 0xD800u) << 10) +
-                                                        (info.param.at(1) - 0xDC00u);
+                             const unsigned codePoint =
+                                 0x10000 + ((info.param.at(0) - 0xD800u) << 10) + (info.param.at(1) - 0xDC00u);
                              char name[16];
                              std::snprintf(name, sizeof name, "u%X", codePoint);
                              return std::string(name);
@@ -278,7 +278,7 @@ struct Name {
 };
 void PrintTo(const Name& n, std::ostream* os) { *os << n.name; }
 
-class Cartouches : public Typesetting, public testing::WithParamInterface<Name> {};
+class Cartouches : public Typesetting, public testing::WithParamInterface<Name> { };
 
 TEST_P(Cartouches, closeAsTheDisplayDrawsThem)
 {
@@ -348,7 +348,7 @@ struct Broken {
 };
 void PrintTo(const Broken& b, std::ostream* os) { *os << b.name; }
 
-class BrokenCartouches : public Typesetting, public testing::WithParamInterface<Broken> {};
+class BrokenCartouches : public Typesetting, public testing::WithParamInterface<Broken> { };
 
 TEST_P(BrokenCartouches, areSetPieceByPiece)
 {
@@ -360,12 +360,13 @@ TEST_P(BrokenCartouches, areSetPieceByPiece)
         EXPECT_EQ(runs[i].first - runs[i - 1].second - 1, 4) << "piece " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BrokenCartouches,
-    testing::Values(Broken{"unclosed", ala + start + sike + a, 4}, Broken{"loneEnd", ala + end + sike, 3},
-                    Broken{"nested", start + ala + start + sike + end + a + end, 5},
-                    Broken{"startsOnly", start + start + start, 3}, Broken{"endFirst", end + start + ala, 3}),
-    [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, BrokenCartouches,
+                         testing::Values(Broken{"unclosed", ala + start + sike + a, 4},
+                                         Broken{"loneEnd", ala + end + sike, 3},
+                                         Broken{"nested", start + ala + start + sike + end + a + end, 5},
+                                         Broken{"startsOnly", start + start + start, 3},
+                                         Broken{"endFirst", end + start + ala, 3}),
+                         [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 // Where the bars of neighbouring glyphs meet on a cell edge inside a pixel, each glyph's
 // anti-aliasing would leave that pixel grey (about 77) in the black bar. Along each bar's
@@ -410,7 +411,7 @@ struct Bars {
 };
 void PrintTo(const Bars& b, std::ostream* os) { *os << b.name; }
 
-class BarRuns : public Typesetting, public testing::WithParamInterface<Bars> {};
+class BarRuns : public Typesetting, public testing::WithParamInterface<Bars> { };
 
 // In the picture each unit starts on a whole pixel; in the window's line a space (half a
 // cell) before it puts every cell edge of a run of whole cells inside a pixel.
@@ -486,7 +487,8 @@ TEST_F(Typesetting, aLongPictureScrollsInThePreview)
     program::clearLine();
     for (int i = 0; i < 120; ++i)
         program::clickControl(i % 120);
-    const auto size = typeset::pictureSize({program::state().line}, {}, program::typesetter().font, program::typesetter().inks);
+    const auto size =
+        typeset::pictureSize({program::state().line}, {}, program::typesetter().font, program::typesetter().inks);
     ASSERT_TRUE(size);
     ASSERT_GT(size->width, 1350);
     program::clickControl(app::renderKey);
@@ -507,8 +509,10 @@ TEST_F(Typesetting, aLongPictureScrollsInThePreview)
         ASSERT_TRUE(gui::inspect::scrollImageView(app::previewId, c.scrolledTo));
         program::handleEvents();
         for (int y = 0; y < shown->height; y += 7) {
-            const auto begin = picture.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * picture.width + c.firstColumn);
-            EXPECT_TRUE(gui::inspect::viewedImageRow(app::previewId, y) == std::vector<std::uint8_t>(begin, begin + 3 * room))
+            const auto begin =
+                picture.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(y) * picture.width + c.firstColumn);
+            EXPECT_TRUE(gui::inspect::viewedImageRow(app::previewId, y) ==
+                        std::vector<std::uint8_t>(begin, begin + 3 * room))
                 << "scrolled to " << c.scrolledTo << ", row " << y;
         }
     }
@@ -528,8 +532,8 @@ int runTypesetter(const std::string& arguments)
 TEST_F(Typesetting, theCommandLineTypesetterWritesTheWindowsPicture)
 {
     TempDir dir;
-    const GlyphText line = text::glyphChar(0xDD6C) + text::glyphChar(0xDD54) + u"  " + text::glyphChar(0xDD80) +
-                           text::glyphChar(0xDDAE);
+    const GlyphText line =
+        text::glyphChar(0xDD6C) + text::glyphChar(0xDD54) + u"  " + text::glyphChar(0xDD80) + text::glyphChar(0xDDAE);
     program::typesetLine(line);
     const std::vector<std::uint8_t> window = gui::encodedImage(app::pictureSlot, gui::ImageFormat::png);
     ASSERT_FALSE(window.empty());
@@ -559,8 +563,8 @@ TEST_F(Typesetting, theCommandLineTypesetterShortOfMemoryFailsCleanlyOrWritesThe
     const std::vector<std::uint8_t> expected = pngcheck::readFile(dir / "free.png");
     for (int megabytes = 100; megabytes <= 800; megabytes += 50) {
         const std::string file = dir / ("limited-" + std::to_string(megabytes) + ".png");
-        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) + " && " + TYPESETTER +
-                                    " -o " + file + " " + text + " 2>/dev/null";
+        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) + " && " + TYPESETTER + " -o " +
+                                    file + " " + text + " 2>/dev/null";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << megabytes << " MB: ended by a signal";
         const int code = WEXITSTATUS(status);
@@ -730,7 +734,12 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
         std::vector<std::uint8_t> bytes;
     } bad[] = {
         {"cut short", std::vector<std::uint8_t>(good.begin(), good.end() - 100)},
-        {"a pixel changed", [&] { auto b = good; b[good.size() / 2] ^= 0x10; return b; }()},
+        {"a pixel changed",
+         [&] {
+             auto b = good;
+             b[good.size() / 2] ^= 0x10;
+             return b;
+         }()},
         {"made for other conditions", otherConditions},
         {"empty", {}},
         {"a box far right of the picture", crafted(33, std::int64_t{1} << 40, 0)},
@@ -764,7 +773,11 @@ TEST(TypesettersSideBySide, keepTheirOwnFontAndInks)
 {
     program::start();
     struct Own {
-        Own(double em, int slot) : em(em), slot(slot) {}
+        Own(double em, int slot)
+            : em(em)
+            , slot(slot)
+        {
+        }
         double em;
         int slot;
         TempDir dir;

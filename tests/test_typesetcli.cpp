@@ -274,7 +274,8 @@ TEST(TypesetterInput, standardInputGivesThePictureOfTheSameArguments)
     const std::vector<std::uint8_t> expected = pngcheck::readFile(dir / "args.png");
     ASSERT_FALSE(expected.empty());
     for (const std::string text : {"-", ""}) {
-        const Outcome run = typesetter(dir, "-o " + (dir / "in.png") + " " + text, "printf 'toki pona. mi\\nmoku\\n' | ");
+        const Outcome run =
+            typesetter(dir, "-o " + (dir / "in.png") + " " + text, "printf 'toki pona. mi\\nmoku\\n' | ");
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(pngcheck::readFile(dir / "in.png"), expected) << "TEXT '" << text << "'";
     }
@@ -359,7 +360,8 @@ TEST(TypesetterPaths, keptInksGiveTheDrawnBytesWithoutQt)
     for (const std::string options : {"", "--size 40 --dpi 144 --transparent --fg '#2060c0' --align right"}) {
         std::filesystem::remove_all(dir / "cache");
         const std::string line = " " + options + " 'jan [sona pona] li toki.\nmi moku' ";
-        const Outcome drawn = typesetter(dir, "-o " + (dir / "drawn.png") + line, cache + "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads + " ");
+        const Outcome drawn =
+            typesetter(dir, "-o " + (dir / "drawn.png") + line, cache + "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads + " ");
         ASSERT_EQ(drawn.status, 0) << drawn.errors;
         const auto loaded = [&] {
             std::string all;
@@ -372,7 +374,8 @@ TEST(TypesetterPaths, keptInksGiveTheDrawnBytesWithoutQt)
             return all;
         };
         EXPECT_NE(loaded().find("libQt6Gui"), std::string::npos) << "the first run draws";
-        const Outcome kept = typesetter(dir, "-o " + (dir / "kept.png") + line, cache + "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads + " ");
+        const Outcome kept =
+            typesetter(dir, "-o " + (dir / "kept.png") + line, cache + "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads + " ");
         ASSERT_EQ(kept.status, 0) << kept.errors;
         EXPECT_EQ(loaded().find("libQt6"), std::string::npos) << options;
         EXPECT_EQ(pngcheck::readFile(dir / "kept.png"), pngcheck::readFile(dir / "drawn.png")) << options;
@@ -444,7 +447,7 @@ struct BadOption {
 
 void PrintTo(const BadOption& c, std::ostream* os) { *os << c.name; }
 
-class TypesetterBadOptions : public testing::TestWithParam<BadOption> {};
+class TypesetterBadOptions : public testing::TestWithParam<BadOption> { };
 
 TEST_P(TypesetterBadOptions, exitTwoNamingTheOptionAndWriteNothing)
 {
@@ -456,19 +459,17 @@ TEST_P(TypesetterBadOptions, exitTwoNamingTheOptionAndWriteNothing)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TypesetterBadOptions,
-                         testing::Values(BadOption{"unknown", "--frobnicate", "--frobnicate"},
-                                         BadOption{"sizeZero", "--size 0", "--size"},
-                                         BadOption{"sizeAbsurd", "--size 100000", "--size"},
-                                         BadOption{"sizeNotANumber", "--size=big", "--size"},
-                                         BadOption{"sizeMissing", "--size", "--size"},
-                                         BadOption{"colourUnknown", "--fg blurple", "--fg"},
-                                         BadOption{"colourShortHex", "--bg '#12345'", "--bg"},
-                                         BadOption{"colourWithAlpha", "--bg transparent", "--bg"},
-                                         BadOption{"transparentAndBg", "--transparent --bg red", "--transparent"},
-                                         BadOption{"align", "--align up", "--align"},
-                                         BadOption{"format", "--format gif", "--format"},
-                                         BadOption{"sizeTooLargeForDpi", "--size 400 --dpi 192", "--size"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypesetterBadOptions,
+    testing::Values(BadOption{"unknown", "--frobnicate", "--frobnicate"}, BadOption{"sizeZero", "--size 0", "--size"},
+                    BadOption{"sizeAbsurd", "--size 100000", "--size"},
+                    BadOption{"sizeNotANumber", "--size=big", "--size"}, BadOption{"sizeMissing", "--size", "--size"},
+                    BadOption{"colourUnknown", "--fg blurple", "--fg"},
+                    BadOption{"colourShortHex", "--bg '#12345'", "--bg"},
+                    BadOption{"colourWithAlpha", "--bg transparent", "--bg"},
+                    BadOption{"transparentAndBg", "--transparent --bg red", "--transparent"},
+                    BadOption{"align", "--align up", "--align"}, BadOption{"format", "--format gif", "--format"},
+                    BadOption{"sizeTooLargeForDpi", "--size 400 --dpi 192", "--size"}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -15,8 +15,8 @@ namespace {
 using text::GlyphText;
 
 GlyphText g(char16_t unit) { return text::glyphChar(unit); }
-const GlyphText a = g(0xDD00), ala = g(0xDD02), akesi = g(0xDD01), mi = g(0xDD34), moku = g(0xDD36),
-                pona = g(0xDD54), toki = g(0xDD6C), kijetesantakalu = g(0xDD80), nja = g(0xDDAE);
+const GlyphText a = g(0xDD00), ala = g(0xDD02), akesi = g(0xDD01), mi = g(0xDD34), moku = g(0xDD36), pona = g(0xDD54),
+                toki = g(0xDD6C), kijetesantakalu = g(0xDD80), nja = g(0xDDAE);
 
 // Keys as written in the table: "<space>", "<S-space>", "<C-c>", ... name a key, any other
 // character is typed as itself; "#n" alone is a click on key n.
@@ -128,9 +128,9 @@ struct Step {
     std::string keys;
     GlyphText line;
     std::string pending;
-    bool unknown = false;                     // the pending word is one no key has
+    bool unknown = false; // the pending word is one no key has
     std::optional<text::Selection> selection; // none: the cursor at the end, nothing selected
-    std::optional<GlyphText> copied;          // what the clipboard holds as text
+    std::optional<GlyphText> copied; // what the clipboard holds as text
 };
 
 // A selection from the anchor to the cursor, in code units.
@@ -145,7 +145,7 @@ struct SequenceCase {
 
 void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
 
-class TypedSequences : public Typing, public testing::WithParamInterface<SequenceCase> {};
+class TypedSequences : public Typing, public testing::WithParamInterface<SequenceCase> { };
 
 TEST_P(TypedSequences, giveTheLineTheCursorAndThePendingWord)
 {
@@ -173,46 +173,85 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TypedSequences,
     testing::Values(
         SequenceCase{"spaceAndEnterCommit",
-                     {{"t", u"", "t"}, {"oki", u"", "toki"}, {"<space>", toki, ""}, {"pona", toki, "pona"},
-                      {"<enter>", toki + pona, ""}, {"<space>", toki + pona, ""}, {"<enter>", toki + pona, ""}}},
+                     {{"t", u"", "t"},
+                      {"oki", u"", "toki"},
+                      {"<space>", toki, ""},
+                      {"pona", toki, "pona"},
+                      {"<enter>", toki + pona, ""},
+                      {"<space>", toki + pona, ""},
+                      {"<enter>", toki + pona, ""}}},
         SequenceCase{"capitalsAndCaptions",
-                     {{"Toki", u"", "Toki"}, {"<space>", toki, ""}, {"Acart", toki, "Acart"},
-                      {"<space>", toki + g(0xDD90), ""}, {"nja", toki + g(0xDD90), "nja"},
+                     {{"Toki", u"", "Toki"},
+                      {"<space>", toki, ""},
+                      {"Acart", toki, "Acart"},
+                      {"<space>", toki + g(0xDD90), ""},
+                      {"nja", toki + g(0xDD90), "nja"},
                       {"<enter>", toki + g(0xDD90) + nja, ""}}},
         SequenceCase{"dotGivesTwoSpaces",
                      {{"mi.", mi + u"  ", ""}, {"<space>", mi + u"  ", ""}, {".", mi + u"    ", ""}}},
         SequenceCase{"backspace",
-                     {{"tokk", u"", "tokk", true}, {"<bs>", u"", "tok"}, {"i", u"", "toki"}, {"<space>", toki, ""},
-                      {"a", toki, "a"}, {"<bs>", toki, ""}, {"<bs>", u"", ""}, {"<bs>", u"", ""}}},
-        SequenceCase{"escapeDropsTheWord", {{"pon", u"", "pon"}, {"<esc>", u"", ""}, {"a", u"", "a"},
-                                            {"<space>", a, ""}, {"<esc>", a, ""}}},
+                     {{"tokk", u"", "tokk", true},
+                      {"<bs>", u"", "tok"},
+                      {"i", u"", "toki"},
+                      {"<space>", toki, ""},
+                      {"a", toki, "a"},
+                      {"<bs>", toki, ""},
+                      {"<bs>", u"", ""},
+                      {"<bs>", u"", ""}}},
+        SequenceCase{"escapeDropsTheWord",
+                     {{"pon", u"", "pon"}, {"<esc>", u"", ""}, {"a", u"", "a"}, {"<space>", a, ""}, {"<esc>", a, ""}}},
         SequenceCase{"tabCompletesWhenOneFits",
-                     {{"akes", u"", "akes"}, {"<tab>", u"", "akesi"}, {"<space>", akesi, ""}, {"lo", akesi, "lo"},
-                      {"<tab>", akesi, "lo"}, {"<esc>", akesi, ""}, {"kijet", akesi, "kijet"},
-                      {"<tab>", akesi, "kijetesantakalu"}, {"<tab>", akesi, "kijetesantakalu"}}},
+                     {{"akes", u"", "akes"},
+                      {"<tab>", u"", "akesi"},
+                      {"<space>", akesi, ""},
+                      {"lo", akesi, "lo"},
+                      {"<tab>", akesi, "lo"},
+                      {"<esc>", akesi, ""},
+                      {"kijet", akesi, "kijet"},
+                      {"<tab>", akesi, "kijetesantakalu"},
+                      {"<tab>", akesi, "kijetesantakalu"}}},
         SequenceCase{"anUnknownWordGoesInAsItsLetters",
-                     {{"tokx", u"", "tokx", true}, {"<space>", u"tokx", ""}, {"<bs>", u"tok", ""},
-                      {"<enter>", u"tok", ""}, {"mu.", u"tok" + g(0xDD39) + u"  ", ""}, {"<esc>", u"tok" + g(0xDD39) + u"  ", ""},
-                      {"pon", u"tok" + g(0xDD39) + u"  ", "pon"}, {"<esc>", u"tok" + g(0xDD39) + u"  ", ""}}},
+                     {{"tokx", u"", "tokx", true},
+                      {"<space>", u"tokx", ""},
+                      {"<bs>", u"tok", ""},
+                      {"<enter>", u"tok", ""},
+                      {"mu.", u"tok" + g(0xDD39) + u"  ", ""},
+                      {"<esc>", u"tok" + g(0xDD39) + u"  ", ""},
+                      {"pon", u"tok" + g(0xDD39) + u"  ", "pon"},
+                      {"<esc>", u"tok" + g(0xDD39) + u"  ", ""}}},
         SequenceCase{"aTypoFollowedByMoreWords",
-                     {{"mi olinn", mi, "olinn", true}, {" sina pona<enter>", mi + u"olinn" + sina + pona, ""},
+                     {{"mi olinn", mi, "olinn", true},
+                      {" sina pona<enter>", mi + u"olinn" + sina + pona, ""},
                       {"<bs>", mi + u"olinn" + sina, ""}}},
         SequenceCase{"aNameInLatinLetters",
-                     {{"jan Sonja<space>", jan + u"Sonja", ""}, {"<C-bs>[Sonja]", start + u"Sonja" + end, ""},
+                     {{"jan Sonja<space>", jan + u"Sonja", ""},
+                      {"<C-bs>[Sonja]", start + u"Sonja" + end, ""},
                       {"<C-bs>Sonja Ana.", u"Sonja Ana  ", ""}}},
         SequenceCase{"insertInTheMiddle",
-                     {{"mi moku<space>", mi + moku, ""}, {"<left>", mi + moku, "", false, at(2)},
-                      {"pona", mi + moku, "pona", false, at(2)}, {"<space>", mi + pona + moku, "", false, at(4)},
-                      {"#2", mi + pona + ala + moku, "", false, at(6)}, {"<S-space>", mi + pona + ala + u"  " + moku, "", false, at(8)},
+                     {{"mi moku<space>", mi + moku, ""},
+                      {"<left>", mi + moku, "", false, at(2)},
+                      {"pona", mi + moku, "pona", false, at(2)},
+                      {"<space>", mi + pona + moku, "", false, at(4)},
+                      {"#2", mi + pona + ala + moku, "", false, at(6)},
+                      {"<S-space>", mi + pona + ala + u"  " + moku, "", false, at(8)},
                       {"<end>", mi + pona + ala + u"  " + moku, ""}}},
         SequenceCase{"deleteAtBothEnds",
-                     {{"mi moku pona<space>", mi + moku + pona, ""}, {"<home><del>", moku + pona, "", false, at(0)},
-                      {"<bs>", moku + pona, "", false, at(0)}, {"<end><bs>", moku, ""}, {"<del>", moku, ""},
-                      {"<home>#373", moku, "", false, at(0)}, {"<right><bs>", u"", ""}}},
+                     {{"mi moku pona<space>", mi + moku + pona, ""},
+                      {"<home><del>", moku + pona, "", false, at(0)},
+                      {"<bs>", moku + pona, "", false, at(0)},
+                      {"<end><bs>", moku, ""},
+                      {"<del>", moku, ""},
+                      {"<home>#373", moku, "", false, at(0)},
+                      {"<right><bs>", u"", ""}}},
         SequenceCase{"aSelectionReplacedByAKeyAWordAndTwoSpaces",
-                     {{"toki pona<enter>", toki + pona, ""}, {"<S-left>", toki + pona, "", false, sel(4, 2)},
-                      {"#52", toki + mi, ""}, {"<S-left>", toki + mi, "", false, sel(4, 2)}, {"a", toki, "a"},
-                      {"<space>", toki + a, ""}, {"<C-a>", toki + a, "", false, sel(0, 4)}, {"#370", u"  ", ""}}},
+                     {{"toki pona<enter>", toki + pona, ""},
+                      {"<S-left>", toki + pona, "", false, sel(4, 2)},
+                      {"#52", toki + mi, ""},
+                      {"<S-left>", toki + mi, "", false, sel(4, 2)},
+                      {"a", toki, "a"},
+                      {"<space>", toki + a, ""},
+                      {"<C-a>", toki + a, "", false, sel(0, 4)},
+                      {"#370", u"  ", ""}}},
         SequenceCase{"arrowsHomeEndAndWords",
                      {{"toki pona. mi moku", toki + pona + u"  " + mi, "moku"},
                       {"<C-left>", toki + pona + u"  " + mi + moku, "", false, at(6)},
@@ -227,26 +266,45 @@ INSTANTIATE_TEST_SUITE_P(
                       {"<home><left>", toki + pona + u"  " + mi + moku, "", false, at(0)},
                       {"<C-right><C-right>", toki + pona + u"  " + mi + moku, ""}}},
         SequenceCase{"undoAndRedo",
-                     {{"mi moku<space>", mi + moku, ""}, {"<C-bs>", u"", ""}, {"<C-z>", mi + moku, ""},
-                      {"<C-y>", u"", ""}, {"<C-z><C-z>", mi, ""}, {"<C-S-z>", mi + moku, ""},
-                      {"<home><del>", moku, "", false, at(0)}, {"<C-z>", mi + moku, "", false, at(0)},
-                      {"<C-z><C-z>", u"", "", false, at(0)}, {"<C-z>", u"", "", false, at(0)},
-                      {"<C-y><C-y><C-y>", moku, "", false, at(0)}, {"<C-y>", moku, "", false, at(0)}}},
+                     {{"mi moku<space>", mi + moku, ""},
+                      {"<C-bs>", u"", ""},
+                      {"<C-z>", mi + moku, ""},
+                      {"<C-y>", u"", ""},
+                      {"<C-z><C-z>", mi, ""},
+                      {"<C-S-z>", mi + moku, ""},
+                      {"<home><del>", moku, "", false, at(0)},
+                      {"<C-z>", mi + moku, "", false, at(0)},
+                      {"<C-z><C-z>", u"", "", false, at(0)},
+                      {"<C-z>", u"", "", false, at(0)},
+                      {"<C-y><C-y><C-y>", moku, "", false, at(0)},
+                      {"<C-y>", moku, "", false, at(0)}}},
         SequenceCase{"undoAfterAPaste",
-                     {{"a.", a + u"  ", ""}, {"=toki pona", a + u"  ", ""}, {"<C-v>", a + u"  " + toki + pona, ""},
-                      {"<C-z>", a + u"  ", ""}, {"<C-y>", a + u"  " + toki + pona, ""},
-                      {"<C-a><C-v>", toki + pona, ""}, {"<C-z>", a + u"  " + toki + pona, "", false, sel(0, 8)}}},
+                     {{"a.", a + u"  ", ""},
+                      {"=toki pona", a + u"  ", ""},
+                      {"<C-v>", a + u"  " + toki + pona, ""},
+                      {"<C-z>", a + u"  ", ""},
+                      {"<C-y>", a + u"  " + toki + pona, ""},
+                      {"<C-a><C-v>", toki + pona, ""},
+                      {"<C-z>", a + u"  " + toki + pona, "", false, sel(0, 8)}}},
         SequenceCase{"thePendingWordGoesInForCopyAndPicture",
-                     {{"mi moku", mi, "moku"}, {"<C-c>", mi + moku, "", false, {}, mi + moku},
-                      {"pona", mi + moku, "pona"}, {"#374", mi + moku + pona, "", false, {}, mi + moku + pona},
-                      {"toki", mi + moku + pona, "toki"}, {"<C-enter>", mi + moku + pona + toki, ""},
-                      {"a", mi + moku + pona + toki, "a"}, {"#371", mi + moku + pona + toki + a, ""},
+                     {{"mi moku", mi, "moku"},
+                      {"<C-c>", mi + moku, "", false, {}, mi + moku},
+                      {"pona", mi + moku, "pona"},
+                      {"#374", mi + moku + pona, "", false, {}, mi + moku + pona},
+                      {"toki", mi + moku + pona, "toki"},
+                      {"<C-enter>", mi + moku + pona + toki, ""},
+                      {"a", mi + moku + pona + toki, "a"},
+                      {"#371", mi + moku + pona + toki + a, ""},
                       {"<S-home><S-right>", mi + moku + pona + toki + a, "", false, sel(10, 2)},
                       {"<C-c>", mi + moku + pona + toki + a, "", false, sel(10, 2), moku + pona + toki + a}}},
         SequenceCase{"theCursorNeverEntersAJoinedPair",
-                     {{"toki<space>", toki, ""}, {"=a\U000F1995a", toki, ""}, {"<C-v>", toki + a + stack + a, ""},
-                      {"<left>", toki + a + stack + a, "", false, at(2)}, {"<left>", toki + a + stack + a, "", false, at(0)},
-                      {"<right><right>", toki + a + stack + a, ""}, {"<S-left>", toki + a + stack + a, "", false, sel(8, 2)},
+                     {{"toki<space>", toki, ""},
+                      {"=a\U000F1995a", toki, ""},
+                      {"<C-v>", toki + a + stack + a, ""},
+                      {"<left>", toki + a + stack + a, "", false, at(2)},
+                      {"<left>", toki + a + stack + a, "", false, at(0)},
+                      {"<right><right>", toki + a + stack + a, ""},
+                      {"<S-left>", toki + a + stack + a, "", false, sel(8, 2)},
                       {"<end><bs>", toki + a + stack, ""}}},
         SequenceCase{"clicksAndDragsInTheLine",
                      {{"[toki] mi moku<space>", start + toki + end + mi + moku, ""},
@@ -257,15 +315,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {"@@8", start + toki + end + pona + mi + moku, "", false, sel(8, 10)},
                       {"@@2", start + toki + end + pona + mi + moku, "", false, sel(0, 6)}}},
         SequenceCase{"theShortCaptionAndTheFullWord",
-                     {{"kijetes...", u"", "kijetes..."}, {"<space>", kijetesantakalu, ""},
+                     {{"kijetes...", u"", "kijetes..."},
+                      {"<space>", kijetesantakalu, ""},
                       {"kijetesantakalu.", kijetesantakalu + kijetesantakalu + u"  ", ""}}},
         SequenceCase{"shortcuts",
-                     {{"ala<S-space>", ala + u"  ", ""}, {"<S-space>", ala + u"    ", ""}, {"<C-c>", ala + u"    ", ""},
-                      {"<C-S-c>", ala + u"    ", ""}, {"<C-enter>", ala + u"    ", ""}, {"mi", ala + u"    ", "mi"},
-                      {"<C-c>", ala + u"    " + mi, ""}, {"<C-bs>", u"", ""}}},
+                     {{"ala<S-space>", ala + u"  ", ""},
+                      {"<S-space>", ala + u"    ", ""},
+                      {"<C-c>", ala + u"    ", ""},
+                      {"<C-S-c>", ala + u"    ", ""},
+                      {"<C-enter>", ala + u"    ", ""},
+                      {"mi", ala + u"    ", "mi"},
+                      {"<C-c>", ala + u"    " + mi, ""},
+                      {"<C-bs>", u"", ""}}},
         SequenceCase{"clicksAndKeysTogether",
-                     {{"#0", a, ""}, {"<space>", a, ""}, {"to", a, "to"}, {"#2", a + ala, "to"},
-                      {"ki<space>", a + ala + toki, ""}, {"#373", a + ala, ""}, {"po", a + ala, "po"},
+                     {{"#0", a, ""},
+                      {"<space>", a, ""},
+                      {"to", a, "to"},
+                      {"#2", a + ala, "to"},
+                      {"ki<space>", a + ala + toki, ""},
+                      {"#373", a + ala, ""},
+                      {"po", a + ala, "po"},
                       {"#372", u"", ""}}},
         SequenceCase{"otherCharactersAreLeftOut", {{"mi5", mi, ""}, {"a,", mi + a, ""}}},
         SequenceCase{"bracketsMakeACartouche",
@@ -285,7 +354,9 @@ struct Outcome {
 Outcome outcome()
 {
     const auto shown = gui::inspect::viewedImageSize(app::previewId);
-    Outcome o{program::state().line, gui::inspect::clipboardFormats(), {},
+    Outcome o{program::state().line,
+              gui::inspect::clipboardFormats(),
+              {},
               shown ? std::pair{shown->width, shown->height} : std::pair{0, 0}};
     std::sort(o.formats.begin(), o.formats.end());
     for (const std::string& format : o.formats)
@@ -299,9 +370,9 @@ TEST_F(Typing, eachShortcutDoesWhatItsKeyDoes)
         std::string shortcut;
         int key;
     };
-    for (const Case& c : {Case{"<C-c>", app::copyTextKey}, Case{"<C-S-c>", app::renderKey},
-                          Case{"<C-enter>", app::renderKey}, Case{"<C-bs>", app::clearKey},
-                          Case{"<S-space>", app::twoSpacesKey}, Case{"<bs>", app::deleteKey}}) {
+    for (const Case& c :
+         {Case{"<C-c>", app::copyTextKey}, Case{"<C-S-c>", app::renderKey}, Case{"<C-enter>", app::renderKey},
+          Case{"<C-bs>", app::clearKey}, Case{"<S-space>", app::twoSpacesKey}, Case{"<bs>", app::deleteKey}}) {
         std::map<bool, Outcome> after;
         for (const bool byKey : {true, false}) {
             program::clearLine();
@@ -393,7 +464,7 @@ std::u16string statusWords()
     return gui::controlExists(app::statusLineId) ? gui::inspect::controlText(app::statusLineId) : u"";
 }
 
-class TakenIn : public Typing, public testing::WithParamInterface<TakenInCase> {};
+class TakenIn : public Typing, public testing::WithParamInterface<TakenInCase> { };
 
 TEST_P(TakenIn, byInputMethodAndByPaste)
 {
@@ -424,8 +495,9 @@ INSTANTIATE_TEST_SUITE_P(
         TakenInCase{"latinWords", u"mi moku. Toki  pona\n", a + mi + moku + u"  " + toki + u"  " + pona, u""},
         TakenInCase{"mixture", u"mi \U000F1936.\U000F196Cpona", a + mi + moku + u"  " + toki + pona, u""},
         // A word no key has goes in as its letters, as typed it does.
-        TakenInCase{"neitherIsLeftOut", u"toki 5 pone \u263A\U000F19A8 pona!", a + toki + u"pone" + pona,
-                    u"Nicht \u00FCbernommen: \u201E5\u201C, U+263A, U+F19A8, \u201E!\u201C \u00B7 Unbekanntes Wort: pone"},
+        TakenInCase{
+            "neitherIsLeftOut", u"toki 5 pone \u263A\U000F19A8 pona!", a + toki + u"pone" + pona,
+            u"Nicht \u00FCbernommen: \u201E5\u201C, U+263A, U+F19A8, \u201E!\u201C \u00B7 Unbekanntes Wort: pone"},
         TakenInCase{"nothingUsable", u"\u00E9t\u00E9", a + u"t",
                     u"Nicht \u00FCbernommen: U+00E9, U+00E9 \u00B7 Unbekanntes Wort: t"},
         TakenInCase{"empty", u"", a, u""}),
@@ -490,14 +562,13 @@ TEST_F(Typing, tooltipsAndAccessibleNames)
         std::u16string tooltip, name;
     };
     // Each word once for each kind of key; the captions that are no words get names.
-    for (const Case& c : {Case{108, u"toki \u00B7 U+F196C", u"toki, Glyphe"},
-                          Case{298, u"toki \u00B7 U+F196C", u"toki, Wort"}, Case{0, u"a \u00B7 U+F1900", u"a, Glyphe"},
-                          Case{149, u"nja \u00B7 U+F19AE", u"nja, Glyphe"},
-                          Case{128, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu, Glyphe"},
-                          Case{318, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu, Wort"},
-                          Case{137, u"Acart \u00B7 U+F1990", u"Kartusche Anfang, Glyphe"},
-                          Case{330, u"dot \u00B7 U+F199C", u"Punkt, Wort"},
-                          Case{324, u"n \u00B7 U+F1986", u"n, Summlaut, Wort"}}) {
+    for (const Case& c :
+         {Case{108, u"toki \u00B7 U+F196C", u"toki, Glyphe"}, Case{298, u"toki \u00B7 U+F196C", u"toki, Wort"},
+          Case{0, u"a \u00B7 U+F1900", u"a, Glyphe"}, Case{149, u"nja \u00B7 U+F19AE", u"nja, Glyphe"},
+          Case{128, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu, Glyphe"},
+          Case{318, u"kijetesantakalu \u00B7 U+F1980", u"kijetesantakalu, Wort"},
+          Case{137, u"Acart \u00B7 U+F1990", u"Kartusche Anfang, Glyphe"},
+          Case{330, u"dot \u00B7 U+F199C", u"Punkt, Wort"}, Case{324, u"n \u00B7 U+F1986", u"n, Summlaut, Wort"}}) {
         EXPECT_EQ(gui::inspect::controlTooltip(c.id), c.tooltip) << c.id;
         EXPECT_EQ(gui::inspect::controlAccessibleName(c.id), c.name) << c.id;
     }
@@ -505,10 +576,11 @@ TEST_F(Typing, tooltipsAndAccessibleNames)
         int id;
         std::u16string shortcut;
     };
-    for (const ActionCase& c : {ActionCase{app::twoSpacesKey, u"Umschalt+Leertaste"},
-                                ActionCase{app::renderKey, u"Strg+Umschalt+C oder Strg+Eingabe"},
-                                ActionCase{app::clearKey, u"Strg+R\u00FCcktaste"},
-                                ActionCase{app::deleteKey, u"R\u00FCcktaste"}, ActionCase{app::copyTextKey, u"Strg+C"}}) {
+    for (const ActionCase& c :
+         {ActionCase{app::twoSpacesKey, u"Umschalt+Leertaste"},
+          ActionCase{app::renderKey, u"Strg+Umschalt+C oder Strg+Eingabe"},
+          ActionCase{app::clearKey, u"Strg+R\u00FCcktaste"}, ActionCase{app::deleteKey, u"R\u00FCcktaste"},
+          ActionCase{app::copyTextKey, u"Strg+C"}}) {
         const std::u16string tip = gui::inspect::controlTooltip(c.id);
         EXPECT_NE(tip.find(c.shortcut), std::u16string::npos) << c.id;
         EXPECT_GT(tip.size(), c.shortcut.size() + 10) << "says what the key does too: " << c.id;
@@ -551,7 +623,8 @@ TEST_F(Typing, thePictureIsTheTypesettersOfTheSameCharacters)
           Case{"selectionByDrag", "toki pona. mi moku<space>@2-8<C-enter>", "'pona. mi'"},
           Case{"cursorBackAtTheEnd", "toki pona. mi moku e kili<space><home><right><S-right><left><end><C-enter>",
                "'toki pona. mi moku e kili'"},
-          Case{"latinWords", "jan Sonja li pona. [Sonja] Ana<space><C-enter>", "--latin 'jan Sonja li pona. [Sonja] Ana'"}}) {
+          Case{"latinWords", "jan Sonja li pona. [Sonja] Ana<space><C-enter>",
+               "--latin 'jan Sonja li pona. [Sonja] Ana'"}}) {
         SCOPED_TRACE(c.name);
         program::clearLine();
         std::size_t at = 0;

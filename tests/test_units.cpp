@@ -23,7 +23,7 @@ struct UnitCase {
     std::vector<std::vector<char32_t>> groups;
 };
 
-class Units : public testing::TestWithParam<UnitCase> {};
+class Units : public testing::TestWithParam<UnitCase> { };
 
 TEST_P(Units, groupTheLineAsTheFontShapesIt)
 {
@@ -46,14 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"keyLineWithoutCartouche", {{a}, {ala}, {space}, {space}, {extension}, {end}, {dot}, {pi}, {sike}}},
         UnitCase{"cartoucheOfOne", {{a}, {start, ala, end}, {sike}}},
         UnitCase{"cartoucheWithSpacesAndExtensions", {{start, a, space, ala, extension, extension, sike, end}}},
-        UnitCase{"emptyCartouche", {{start, end}}},
-        UnitCase{"twoCartouches", {{start, a, end}, {start, ala, end}}},
-        UnitCase{"unclosedStart", {{a}, {start}, {ala}, {sike}}},
-        UnitCase{"loneEnd", {{a}, {end}, {ala}}},
+        UnitCase{"emptyCartouche", {{start, end}}}, UnitCase{"twoCartouches", {{start, a, end}, {start, ala, end}}},
+        UnitCase{"unclosedStart", {{a}, {start}, {ala}, {sike}}}, UnitCase{"loneEnd", {{a}, {end}, {ala}}},
         UnitCase{"nestedStart", {{start}, {a}, {start, ala, end}, {end}}},
         UnitCase{"longPi", {{pi, a, piExtension, ala, piExtension}, {sike}}},
-        UnitCase{"startOfLongPi", {{longPi, a, piExtension}, {ala}}},
-        UnitCase{"startOfLongPiAlone", {{longPi}, {a}}},
+        UnitCase{"startOfLongPi", {{longPi, a, piExtension}, {ala}}}, UnitCase{"startOfLongPiAlone", {{longPi}, {a}}},
         UnitCase{"extensionsWithoutPi", {{a, longExtension, ala, longExtension}, {sike}}},
         UnitCase{"longGlyph", {{longStart, a, longExtension, ala, longExtension, longEnd}, {sike}}},
         UnitCase{"reverseLongGlyph", {{reverseStart, a, ala, reverseEnd}}},

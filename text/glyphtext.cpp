@@ -2,10 +2,7 @@
 
 namespace text {
 
-GlyphText glyphChar(std::int64_t low)
-{
-    return GlyphText{glyphHighUnit, static_cast<char16_t>(low & 0xFFFF)};
-}
+GlyphText glyphChar(std::int64_t low) { return GlyphText{glyphHighUnit, static_cast<char16_t>(low & 0xFFFF)}; }
 
 GlyphText fromCodePoint(char32_t codePoint)
 {

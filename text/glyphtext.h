@@ -31,8 +31,7 @@ GlyphText dropLastChar(const GlyphText& text);
 
 // Calls visit(position, offset, length) for every character, in one pass: the linear way
 // to do what calling charAt for 1..charCount does.
-template <typename Visit>
-void forEachChar(const GlyphText& text, Visit&& visit)
+template <typename Visit> void forEachChar(const GlyphText& text, Visit&& visit)
 {
     std::int64_t k = 0;
     std::size_t p = 0;

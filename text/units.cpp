@@ -48,8 +48,8 @@ std::vector<Cluster> clusters(const GlyphText& line)
     std::vector<Cluster> out;
     forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t length) {
         const char32_t cp = codePointAt(line, offset, length);
-        const bool attaches =
-            isSelector(cp) || isExtension(cp) || isSyllableMark(cp) || (isArrow(cp) && !out.empty() && out.back().base == ni);
+        const bool attaches = isSelector(cp) || isExtension(cp) || isSyllableMark(cp) ||
+                              (isArrow(cp) && !out.empty() && out.back().base == ni);
         if (attaches && !out.empty() && !isInvisible(out.back().base)) {
             out.back().end = offset + length;
             out.back().extended = out.back().extended || isExtension(cp);
@@ -79,8 +79,7 @@ std::optional<std::size_t> closing(const std::vector<Cluster>& cs, std::size_t o
 // The last cluster that glyphs joined to the one at `last` reach.
 std::size_t lastJoined(const std::vector<Cluster>& cs, std::size_t last)
 {
-    while (last + 2 < cs.size() && isGlyph(cs[last].base) && isJoiner(cs[last + 1].base) &&
-           isGlyph(cs[last + 2].base))
+    while (last + 2 < cs.size() && isGlyph(cs[last].base) && isJoiner(cs[last + 1].base) && isGlyph(cs[last + 2].base))
         last += 2;
     return last;
 }

@@ -10,9 +10,9 @@
 namespace typeset {
 
 struct Colours {
-    std::uint32_t ink = 0x000000;      // packed as gui::packRgb
+    std::uint32_t ink = 0x000000; // packed as gui::packRgb
     std::uint32_t paper = 0xFFFFFF;
-    bool transparent = false;          // no paper: the ink's coverage is its alpha
+    bool transparent = false; // no paper: the ink's coverage is its alpha
 
     bool isBlackOnWhite() const { return ink == 0x000000 && paper == 0xFFFFFF && !transparent; }
     int channels() const { return transparent ? 4 : 3; }

@@ -66,7 +66,11 @@ void put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
 // the end.
 class Reader {
 public:
-    Reader(const std::uint8_t* bytes, std::size_t length) : at_(bytes), end_(bytes + length) {}
+    Reader(const std::uint8_t* bytes, std::size_t length)
+        : at_(bytes)
+        , end_(bytes + length)
+    {
+    }
     bool ok() const { return ok_; }
     bool atEnd() const { return at_ == end_; }
     std::uint64_t number(int bytes)
@@ -124,8 +128,8 @@ void InkCache::begin(double em, double dpi, double size)
     // one whose files are named.
     const char* const libraryPath = std::getenv("LD_LIBRARY_PATH");
     const std::string given = "font " + fontIdentity_ + "; em " + decimal(em, 6) + " px; " + decimal(dpi, 6) +
-                              " dpi; size " + decimal(size, 6) + "; library path '" +
-                              (libraryPath ? libraryPath : "") + "'; ";
+                              " dpi; size " + decimal(size, 6) + "; library path '" + (libraryPath ? libraryPath : "") +
+                              "'; ";
     const std::string conditions = given + rasterizer_;
     if (conditions == conditions_)
         return;
@@ -241,7 +245,8 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::fu
                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
 {
     inks.clear();
-    if (bytes.size() < sizeof magic + 8 || bytes.size() > maxKeptFileBytes || std::memcmp(bytes.data(), magic, sizeof magic) != 0)
+    if (bytes.size() < sizeof magic + 8 || bytes.size() > maxKeptFileBytes ||
+        std::memcmp(bytes.data(), magic, sizeof magic) != 0)
         return false;
     const std::size_t body = bytes.size() - 8;
     Reader checksum(bytes.data() + body, 8);

@@ -16,8 +16,8 @@
 // drawing each of a line's characters for the first time is most of a short run's work.
 // The file holds what measuring would find again, for one set of conditions only (the
 // font's bytes, the picture's text size and resolution, the --size that sets its
-// spacing, the rasterizer and its version); it is read whole and checked, and anything amiss, or other conditions, makes
-// measuring start afresh and write it anew.
+// spacing, the rasterizer and its version); it is read whole and checked, and anything amiss, or other conditions,
+// makes measuring start afresh and write it anew.
 namespace typeset {
 
 // The longest unit (in UTF-16 units), the most units and the most pixel bytes the file
@@ -78,11 +78,11 @@ public:
 private:
     std::string file_, rasterizer_;
     std::string fontIdentity_; // of the loaded font's bytes
-    std::string conditions_;   // the ones the inks below are for
+    std::string conditions_; // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
     std::map<text::GlyphText, CachedInk> inks_;
     std::size_t pixelBytes_ = 0; // in inks_
-    std::size_t fileBytes_ = 0;  // what inks_ takes in the file
+    std::size_t fileBytes_ = 0; // what inks_ takes in the file
     bool changed_ = false;
 };
 

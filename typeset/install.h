@@ -11,7 +11,7 @@ namespace typeset {
 
 // The font slots of gui/ the installation fills: the caller's to name.
 struct FontSlots {
-    int large;      // at largePoints
+    int large; // at largePoints
     int small = -1; // at smallPoints; none when negative
 };
 

@@ -78,9 +78,7 @@ PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting)
         inkWidth = std::max(inkWidth, line.right - line.left + 1);
     for (const InkedLine& line : inked) {
         const std::int64_t room = inkWidth - (line.right - line.left + 1);
-        const std::int64_t shift = setting.align == Align::left     ? 0
-                                   : setting.align == Align::center ? room / 2
-                                                                    : room;
+        const std::int64_t shift = setting.align == Align::left ? 0 : setting.align == Align::center ? room / 2 : room;
         for (std::size_t g = line.firstGlyph; g < line.endGlyph; ++g) {
             layout.glyphs[g].x += margin + shift - line.left;
             layout.glyphs[g].y += margin - inked.front().row * pitch;
@@ -91,7 +89,8 @@ PageLayout layOut(const std::vector<LineMeasure>& lines, const Setting& setting)
     return layout;
 }
 
-RowComposer::RowComposer(const PageLayout& layout) : layout_(layout)
+RowComposer::RowComposer(const PageLayout& layout)
+    : layout_(layout)
 {
     if (layout.width > INT_MAX || layout.height > INT_MAX || layout.width < 1 || layout.height < 1)
         return;
@@ -161,8 +160,8 @@ std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& col
         paintRow(piece.data(), count, colours, into);
         return true;
     };
-    return encode::encodePng(
-        {nullptr, 0, width, composer.height(), colours.channels(), colours.isBlackOnWhite() ? &blackOnWhite : &painted});
+    return encode::encodePng({nullptr, 0, width, composer.height(), colours.channels(),
+                              colours.isBlackOnWhite() ? &blackOnWhite : &painted});
 }
 
 base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, const Colours& colours)

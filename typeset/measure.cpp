@@ -138,11 +138,15 @@ DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
     if (!whole && (!f || f->left == x0 || f->right == x1 || f->top == y0 || f->bottom == y1))
         f = scanForInk(scratch.id, 0, 0, last, last);
     if (f) {
-        const int image = gui::cutImage(scratch.id, gui::freshId, static_cast<int>(f->left), static_cast<int>(f->top),
-                                        static_cast<int>(f->right - f->left + 1),
-                                        static_cast<int>(f->bottom - f->top + 1));
-        box = {false, f->left - scratch.origin, f->right - scratch.origin, f->top - scratch.origin,
-               f->bottom - scratch.origin, image};
+        const int image =
+            gui::cutImage(scratch.id, gui::freshId, static_cast<int>(f->left), static_cast<int>(f->top),
+                          static_cast<int>(f->right - f->left + 1), static_cast<int>(f->bottom - f->top + 1));
+        box = {false,
+               f->left - scratch.origin,
+               f->right - scratch.origin,
+               f->top - scratch.origin,
+               f->bottom - scratch.origin,
+               image};
     }
     scratch.lastInk = box;
     return box;
@@ -203,8 +207,12 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
             pieces.push_back(piece);
         const DrawnInk seen{false, piece.x, piece.x + piece.width - 1, piece.y, piece.y + piece.height - 1, 0};
         box = box.blank ? seen
-                        : DrawnInk{false, std::min(box.left, seen.left), std::max(box.right, seen.right),
-                                   std::min(box.top, seen.top), std::max(box.bottom, seen.bottom), 0};
+                        : DrawnInk{false,
+                                   std::min(box.left, seen.left),
+                                   std::max(box.right, seen.right),
+                                   std::min(box.top, seen.top),
+                                   std::max(box.bottom, seen.bottom),
+                                   0};
     }
     gui::dropImage(tile);
     if (!whole) {
@@ -226,9 +234,9 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
         }
         bool copied = filled;
         for (const InkPiece& p : pieces)
-            copied = copied && gui::copyPixels(p.image, 0, 0, static_cast<int>(p.width), static_cast<int>(p.height),
-                                               box.image, static_cast<int>(p.x - box.left),
-                                               static_cast<int>(p.y - box.top));
+            copied =
+                copied && gui::copyPixels(p.image, 0, 0, static_cast<int>(p.width), static_cast<int>(p.height),
+                                          box.image, static_cast<int>(p.x - box.left), static_cast<int>(p.y - box.top));
         if (!copied) {
             gui::dropImage(box.image);
             box.image = 0;

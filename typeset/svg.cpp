@@ -32,12 +32,8 @@ std::string pathData(const std::vector<gui::OutlineStep>& steps)
             d += (open ? "Z" : "") + std::string("M") + point(0);
             open = true;
             break;
-        case gui::OutlineStep::line:
-            d += "L" + point(0);
-            break;
-        case gui::OutlineStep::cubic:
-            d += "C" + point(0) + " " + point(1) + " " + point(2);
-            break;
+        case gui::OutlineStep::line: d += "L" + point(0); break;
+        case gui::OutlineStep::cubic: d += "C" + point(0) + " " + point(1) + " " + point(2); break;
         }
     }
     return open ? d + "Z" : d;
@@ -49,9 +45,10 @@ std::string svgPicture(const PageLayout& layout, double size, const Colours& col
 {
     const double em = pictureEmPixels(gui::displayDpi(), size); // as measureGlyphs drew them
     const std::string width = std::to_string(layout.width), height = std::to_string(layout.height);
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
-                      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
+        width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
     if (!colours.transparent)
         svg += "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" + hexColour(colours.paper) + "\"/>\n";
     std::map<const GlyphInk*, std::size_t> ids;

@@ -25,7 +25,7 @@ std::optional<Picture> typesetLine(const text::GlyphText& line, int imageSlot, c
 }
 
 base::Result<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
-                                const typeset::GlyphFont& font, InkCache& inks)
+                               const typeset::GlyphFont& font, InkCache& inks)
 {
     // Each line is measured alone: the font's layout shapes no unit across a line's end.
     SetText set;
@@ -65,9 +65,9 @@ std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot)
     }
     for (auto p = layout.glyphs.begin(); whole && p != layout.glyphs.end(); ++p) {
         const GlyphInk& ink = *p->ink;
-        whole = ink.pixels && gui::putPixels(imageSlot, static_cast<int>(p->x + ink.left),
-                                             static_cast<int>(p->y + ink.top), static_cast<int>(ink.width()),
-                                             static_cast<int>(ink.height()), ink.pixels->data());
+        whole = ink.pixels &&
+                gui::putPixels(imageSlot, static_cast<int>(p->x + ink.left), static_cast<int>(p->y + ink.top),
+                               static_cast<int>(ink.width()), static_cast<int>(ink.height()), ink.pixels->data());
     }
     // Half a picture is no picture.
     if (!whole) {

@@ -115,7 +115,7 @@ struct SetText {
 };
 // Short of memory, the measuring fails.
 base::Result<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
-                                const typeset::GlyphFont& font, InkCache& inks);
+                               const typeset::GlyphFont& font, InkCache& inks);
 // The layout drawn black on white into the image slot, as typesetLines draws it.
 std::optional<Picture> drawLayout(const PageLayout& layout, int imageSlot);
 
