@@ -14,6 +14,9 @@
 #include <QPixmap>
 #include <QMimeData>
 #include <QScreen>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -318,6 +321,32 @@ QIcon applicationIcon(const std::vector<std::span<const std::uint8_t>>& pngs)
     return icon;
 }
 
+// Qt's raster engine shares large fills among the threads of the global pool and waits
+// for them all; with no pool thread running, and none that can be started (the address
+// space running out), it would wait for good. So the pool's threads are started here,
+// with small stacks, and kept for the whole run: a drawing whose thread can't be started
+// later runs on one of them. False when not even one could be started.
+bool startDrawingThreads()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    pool->setMaxThreadCount(count);
+    pool->setStackSize(512 * 1024);
+    pool->setExpiryTimeout(-1);
+    const auto arrived = std::make_shared<QSemaphore>();
+    const auto release = std::make_shared<QSemaphore>();
+    for (int i = 0; i < count; ++i)
+        pool->start([arrived, release] {
+            arrived->release();
+            release->acquire();
+        });
+    // Each waits until all have come, so that every task gets a thread of its own.
+    const bool one = arrived->tryAcquire(1, 30000);
+    arrived->tryAcquire(count - 1, 2000);
+    release->release(count);
+    return one;
+}
+
 } // namespace
 
 base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
@@ -362,6 +391,8 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
     if (!startingHeadless)
         qInstallMessageHandler(previous);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!startDrawingThreads())
+        return base::Failure{base::Fault::cannotStart, "no thread for drawing could be started"};
     if (runtime().widgets) {
         watchEndingSignals();
         if (const QIcon icon = applicationIcon(runtime().iconPngs); !icon.isNull())
