@@ -92,6 +92,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
+    restoreWindowPlace();
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     labelKeys();
@@ -288,6 +289,7 @@ int run(int& argc, char** argv)
         return started.failure().fault == base::Fault::noDisplay ? exitClosed : exitFailed;
     }
     const int status = shell.mainLoop();
+    rememberWindowPlace();
     gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;

@@ -11,6 +11,7 @@
 #include "app/typing.h"
 #include "gui/gui.h"
 
+#include <cstdlib>
 #include <iterator>
 
 namespace app {
@@ -58,6 +59,51 @@ const PictureLook& pictureLook(const Settings& settings)
         if (name && look.name == *name)
             return look;
     return pictureLooks[0];
+}
+
+namespace {
+
+constexpr std::string_view placeKeys[] = {"window.x", "window.y", "window.width", "window.height"};
+
+std::optional<gui::WindowPlace>& openedPlace()
+{
+    static std::optional<gui::WindowPlace> place;
+    return place;
+}
+
+} // namespace
+
+void restoreWindowPlace()
+{
+    const Settings& settings = settingsSession().settings;
+    int values[4];
+    bool all = true;
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<int> value = settings.number(placeKeys[i], i < 2 ? -100000 : 1, 100000);
+        all = all && value;
+        values[i] = value.value_or(0);
+    }
+    if (all)
+        gui::placeWindow({values[0], values[1], values[2], values[3]});
+    openedPlace() = gui::windowPlace();
+}
+
+void rememberWindowPlace()
+{
+    // Moved by less than a frame is where the window manager put it, not the writer.
+    constexpr int unmoved = 40;
+    const std::optional<gui::WindowPlace> now = gui::windowPlace();
+    const std::optional<gui::WindowPlace>& opened = openedPlace();
+    if (!now || !opened || !settingsSession().savable())
+        return;
+    if (now->width == opened->width && now->height == opened->height && std::abs(now->x - opened->x) < unmoved &&
+        std::abs(now->y - opened->y) < unmoved)
+        return;
+    Settings& settings = settingsSession().settings;
+    const int values[] = {now->x, now->y, now->width, now->height};
+    for (int i = 0; i < 4; ++i)
+        settings.set(placeKeys[i], values[i]);
+    saveSettings(settings);
 }
 
 std::optional<Intent> intentOfMenuItem(int id)

@@ -40,6 +40,11 @@ class Settings;
 typeset::Setting pictureSetting(const Settings& settings);
 const PictureLook& pictureLook(const Settings& settings);
 
+// The window's size and place: put where the settings remember it, at start-up, and
+// remembered on the way out when the writer moved or resized it.
+void restoreWindowPlace();
+void rememberWindowPlace();
+
 // What choosing the menu item asks for; nothing for any other id.
 std::optional<Intent> intentOfMenuItem(int id);
 

@@ -106,6 +106,8 @@ SpokenLine spokenLine(const text::GlyphText& line)
     // Whether the last thing said was a word or sign (not a space, not the start), and
     // whether it was Latin text, which runs on without spaces.
     bool afterWord = false, afterLatin = false;
+    // Latin letters in the line are a word no key has (a name, or a typo): said so after it.
+    const std::u16string latinMark = u" " + say(u"(lateinisch)");
     text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t length) {
         const char32_t cp = codePointAt(line, offset, length);
         std::u16string said;
@@ -113,12 +115,13 @@ SpokenLine spokenLine(const text::GlyphText& line)
         if (cp == u' ') {
             said = u" ";
         } else if (const auto key = glyphKeyOf(cp)) {
-            said = spokenGlyph(*key);
             for (const LineSign& s : lineSigns)
                 if (s.codePoint == cp) {
                     said = s.sign;
                     joinsLeft = s.joinsLeft;
                 }
+            if (said.empty())
+                said = spokenGlyph(*key);
         } else if (isPlainLatin(cp)) {
             said = std::u16string(1, static_cast<char16_t>(cp));
             latinText = true;
@@ -126,6 +129,8 @@ SpokenLine spokenLine(const text::GlyphText& line)
         } else {
             said = codePointName(cp);
         }
+        if (afterLatin && !latinText)
+            spoken.text += latinMark;
         if (cp != u' ' && afterWord && !joinsLeft)
             spoken.text += u' ';
         spoken.starts.push_back(spoken.text.size());
@@ -133,6 +138,8 @@ SpokenLine spokenLine(const text::GlyphText& line)
         afterWord = cp != u' ';
         afterLatin = latinText;
     });
+    if (afterLatin)
+        spoken.text += latinMark;
     spoken.starts.push_back(spoken.text.size());
     return spoken;
 }

@@ -21,7 +21,8 @@ std::u16string wordKeyName(int glyphId);
 
 // The line as words: a space between two glyphs, the line's own spaces as they are, a
 // cartouche as "[ sona pona ]", "." and ":" after the word before them. Latin text in
-// the line is read as it is, any other character by its code point. `starts[k]` is the
+// the line is read as it is and said to be Latin ("Sonja (lateinisch)"), any other
+// character by its code point. `starts[k]` is the
 // offset in `text` at which character k (from 0) begins; the last entry is the end.
 struct SpokenLine {
     std::u16string text;

@@ -222,10 +222,9 @@ void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
     const int oldCaret = widget->property(caretProperty).toInt();
     widget->setProperty(spokenProperty, now);
     widget->setProperty(caretProperty, static_cast<int>(std::min<std::size_t>(caret, now.size())));
-    if (!before.isValid()) {
+    // The first time, the text comes as a whole, to an interface made anew to carry it.
+    if (!before.isValid())
         renewInterface(widget);
-        return;
-    }
     const QString old = before.toString();
     if (old != now) {
         // Only what changed: a screen reader then speaks the word added, not the line.
@@ -251,6 +250,8 @@ void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
         QAccessible::updateAccessibility(&moved);
     }
 }
+
+bool accessibilityActive() { return QAccessible::isActive(); }
 
 void announceControl(int id)
 {

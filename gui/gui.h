@@ -97,6 +97,16 @@ void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
 int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags);
+// A scalable window's place: its frame's top-left and its client area's size, in 1/96 inch.
+struct WindowPlace {
+    int x, y, width, height;
+    bool operator==(const WindowPlace&) const = default;
+};
+std::optional<WindowPlace> windowPlace();
+// The window put there as far as the screen allows: at least its minimum size, at most
+// what the work area holds, its frame inside the work area; a copy that cascades from
+// another moved by its step as well.
+void placeWindow(const WindowPlace& place);
 int addButton(int id, int x, int y, int width, int height, std::u16string_view caption);
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
@@ -138,6 +148,9 @@ void setControlAccessibleName(int id, std::u16string_view name);
 // The control reads to a screen reader as this text (its name and its text), with the
 // caret at an offset in it; a change is announced as the text that went and came.
 void setControlSpokenText(int id, std::u16string_view text, std::size_t caret);
+// Whether a screen reader (or another assistive technology) is listening: what only it
+// hears need not be made without one.
+bool accessibilityActive();
 // The control is a notification: its text, now and after each setControlText, is
 // announced once. Call it again after each change to announce the new text.
 void announceControl(int id);

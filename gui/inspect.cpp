@@ -43,6 +43,11 @@ int qtKey(const KeyPress& key)
     case Key::end: return Qt::Key_End;
     case Key::del: return Qt::Key_Delete;
     case Key::help: return Qt::Key_F1;
+    case Key::up: return Qt::Key_Up;
+    case Key::down: return Qt::Key_Down;
+    case Key::pageUp: return Qt::Key_PageUp;
+    case Key::pageDown: return Qt::Key_PageDown;
+    case Key::f6: return Qt::Key_F6;
     default: break;
     }
     if (key.letter >= 'a' && key.letter <= 'z')
@@ -62,6 +67,17 @@ QWidget* focusTarget()
 }
 
 } // namespace
+
+std::optional<int> focusedControl()
+{
+    QWidget* window = mainWindowWidget();
+    if (!window || !window->focusWidget())
+        return std::nullopt;
+    for (const auto& [id, widget] : controls())
+        if (widget == window->focusWidget())
+            return id;
+    return std::nullopt;
+}
 
 std::vector<int> controlIds()
 {

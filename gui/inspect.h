@@ -16,6 +16,8 @@ struct Geometry {
 };
 
 std::vector<int> controlIds(); // in creation order
+// The control with the keyboard's focus; nothing when the window itself has it.
+std::optional<int> focusedControl();
 std::optional<Geometry> controlGeometry(int id);
 std::u16string controlText(int id);
 std::u16string controlTooltip(int id);

@@ -48,6 +48,7 @@ struct Windows {
     // A scalable window's design size, and how it is scaled into the client area now.
     bool scalable = false;
     int designWidth = 0, designHeight = 0;
+    QPoint cascade; // this copy's offset from the first
     Scaling scaling;
 };
 
@@ -434,6 +435,7 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     // one step further right and down, and smaller where the screen has no room for that.
     const int copy = r.scalable && (flags & windowCentred) ? files::claimCopySlot("velomarin") : 0;
     const QPoint cascade = QPoint(cascadeStep, cascadeStep) * (copy % cascadeLength);
+    r.cascade = cascade;
     if (r.scalable && screen) {
         const QRect available = screen->availableGeometry().adjusted(cascade.x(), cascade.y(), 0, 0);
         const QSize client = fittedClientSize(width, height, available, likelyFrame);
@@ -470,6 +472,31 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     window->setFocus(Qt::ActiveWindowFocusReason);
     r.window = std::move(window);
     return 1;
+}
+
+std::optional<WindowPlace> windowPlace()
+{
+    const QWidget* w = windows().window.get();
+    // A maximized or full-screen window's place is the screen's, not one to keep.
+    if (!w || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return std::nullopt;
+    return WindowPlace{w->x(), w->y(), w->width(), w->height()};
+}
+
+void placeWindow(const WindowPlace& place)
+{
+    QWidget* w = windows().window.get();
+    if (!w || !windows().scalable || !w->screen())
+        return;
+    const QRect available = w->screen()->availableGeometry();
+    const QSize room(available.width() - likelyFrame.left() - likelyFrame.right(),
+                     available.height() - likelyFrame.top() - likelyFrame.bottom());
+    const QSize size = QSize(place.width, place.height).boundedTo(room).expandedTo(w->minimumSize());
+    const QSize outer = size + QSize(likelyFrame.left() + likelyFrame.right(), likelyFrame.top() + likelyFrame.bottom());
+    const QPoint at = QPoint(place.x, place.y) + windows().cascade;
+    w->resize(size);
+    w->move(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())),
+            std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
 }
 
 int addButton(int id, int x, int y, int width, int height, std::u16string_view caption)

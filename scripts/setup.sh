@@ -18,7 +18,7 @@ packages=(
   libxtst-dev wayland-protocols libwayland-dev libwayland-bin sway python3-gi gir1.2-gtk-3.0 x11-xserver-utils
   desktop-file-utils appstream librsvg2-bin man-db lintian dpkg-dev file gzip
   pango1.0-tools poppler-utils python3-brotli
-  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 qt6-gtk-platformtheme
 )
 # Only the LibreOffice test needs these; it is skipped, with a message, without them.
 optional=(libreoffice-writer-nogui)

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 namespace program {
 
 // The program's window, as app::run holds it.
@@ -36,6 +40,11 @@ inline void start()
         return;
     ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    // A settings file there for the one test that ctest starts with it.
+    if (const char* settings = std::getenv("VELOMARIN_TEST_SETTINGS")) {
+        std::filesystem::create_directory(config / "velomarin");
+        std::ofstream(config / "velomarin/settings.conf") << settings;
+    }
     int argc = 1;
     static char name[] = "velomarin";
     static char* argv[] = {name, nullptr};

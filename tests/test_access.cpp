@@ -1,7 +1,9 @@
 // The keys' focus as the keyboard moves it, and the line as a screen reader reads it.
 #include "app/ids.h"
 #include "app/keyfocus.h"
+#include "app/options.h"
 #include "app/spoken.h"
+#include "program.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +96,8 @@ const SpokenCase spokenLines[] = {
     {"theLinesSpacesAsTheyAre", toki + u"  " + mi, u"toki  mi"},
     {"aCartouche", mi + start + sona + pona + end, u"mi [ sona pona ]"},
     {"dotAndColonAfterTheirWord", toki + dot + mi + colon, u"toki. mi:"},
-    {"latinLettersAsTyped", toki + u"kox" + pona, u"toki kox pona"},
+    {"latinLettersAsTypedAndSaidToBeLatin", toki + u"kox" + pona, u"toki kox (lateinisch) pona"},
+    {"latinAtTheEnd", g(0xDD11) + u"Sonja", u"jan Sonja (lateinisch)"},
     {"otherCharactersByCodePoint", toki + g(0xDD95), u"toki U+F1995"},
 };
 
@@ -127,6 +130,46 @@ TEST(SpokenDisplay, theWordBeingTypedIsReadAtTheCursor)
 
     const app::SpokenDisplay first = app::spokenDisplay(line, 0, "", false, u"");
     EXPECT_EQ(first.caret, 0u);
+}
+
+void press(gui::Key key, std::u16string text = {})
+{
+    gui::inspect::pressKey({key, 0, 0, std::move(text)});
+    program::handleEvents();
+}
+
+// In the window: F6 gives the focus to a key, the arrows move it, Space and Enter press
+// the key instead of typing, Escape gives the keys back to typing, and the options menu's
+// item gives the focus back to the key that had it.
+TEST(KeyMode, movesPressesAndGivesTypingBack)
+{
+    program::start();
+    program::clearLine();
+    ASSERT_EQ(gui::inspect::focusedControl(), std::nullopt);
+    press(gui::Key::f6);
+    EXPECT_EQ(gui::inspect::focusedControl(), 0);
+    press(gui::Key::right);
+    press(gui::Key::down);
+    EXPECT_EQ(gui::inspect::focusedControl(), 6); // "ante", below "akesi"
+    press(gui::Key::space, u" ");
+    press(gui::Key::enter, u"\r");
+    const GlyphText ante = g(0xDD06);
+    EXPECT_EQ(program::state().line, ante + ante);
+    EXPECT_EQ(gui::inspect::controlAccessibleName(6), u"ante, Glyphe");
+
+    press(gui::Key::escape, u"\x1b");
+    EXPECT_EQ(gui::inspect::focusedControl(), std::nullopt);
+    press(gui::Key::space, u" "); // no word pending: nothing
+    press(gui::Key::character, u"a");
+    press(gui::Key::space, u" ");
+    EXPECT_EQ(program::state().line, ante + ante + g(0xDD00));
+
+    program::shell().dispatch(app::keyModeItem); // as the options menu's item sends it
+    program::handleEvents();
+    EXPECT_EQ(gui::inspect::focusedControl(), 6);
+    press(gui::Key::f6);
+    EXPECT_EQ(gui::inspect::focusedControl(), std::nullopt);
+    program::clearLine();
 }
 
 } // namespace

@@ -113,6 +113,20 @@ TEST(Language, chosenFromTheMenuRelabelsTheWindowAndIsRemembered)
     app::setLanguage(before);
 }
 
+// Started by ctest with a settings file (VELOMARIN_TEST_SETTINGS) in place.
+TEST(StartSettings, areReadOrNotedOnTheStatusLine)
+{
+    const char* settings = std::getenv("VELOMARIN_TEST_SETTINGS");
+    const char* expected = std::getenv("VELOMARIN_TEST_STATUS");
+    if (!settings || !expected)
+        GTEST_SKIP() << "run by ctest with a settings file of its own";
+    program::start();
+    const std::u16string status = gui::inspect::controlText(app::statusLineId);
+    const std::string prefix = expected;
+    EXPECT_EQ(status.substr(0, prefix.size()), std::u16string(prefix.begin(), prefix.end()));
+    EXPECT_EQ(gui::inspect::controlText(app::renderKey).empty(), false) << "the window started all the same";
+}
+
 TEST(Language, aTextMissingFromATranslationStaysGerman)
 {
     program::start();

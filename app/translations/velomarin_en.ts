@@ -387,5 +387,9 @@
         <source>durchsichtig, Schrift blau</source>
         <translation>transparent, blue glyphs</translation>
     </message>
+    <message>
+        <source>(lateinisch)</source>
+        <translation>(Latin)</translation>
+    </message>
 </context>
 </TS>

@@ -387,5 +387,9 @@
         <source>durchsichtig, Schrift blau</source>
         <translation>lukin ala, sitelen laso</translation>
     </message>
+    <message>
+        <source>(lateinisch)</source>
+        <translation>(sitelen Lasina)</translation>
+    </message>
 </context>
 </TS>

@@ -196,8 +196,8 @@ def case_tree(case):
 def case_display(case):
     """Clicks make a line the display reads as words, a cartouche as "[ sona pona ]", with
     the caret at its end; each click's word arrives as a text-changed event; a word being
-    typed is read as such."""
-    events = Events("object:text-changed:insert")
+    typed is read as such; the caret follows the cursor."""
+    events = Events("object:text-changed:insert", "object:text-caret-moved")
     try:
         program, frame = start(case)
         program.click(TOKI_KEY)
@@ -208,6 +208,10 @@ def case_display(case):
         check(text == "toki pona [ sona pona ]", "the display reads %r" % text)
         check(caret == len(text), "the caret is at %d of %d" % (caret, len(text)))
         activate(program)
+        press(program, "Home")
+        events.wait(lambda e: e["type"] == "object:text-caret-moved" and e["detail1"] == 0, "caret moved to 0 by Home")
+        check(display_text(frame)[1] == 0, "after Home the caret is at %d" % display_text(frame)[1])
+        press(program, "End")
         program.session.run(["xdotool", "type", "--delay", "20", "ko"])
         events.wait(lambda e: e.get("role") == "text" and "getippt" in str(e.get("data")), "text-changed event for 'ko'")
         text, _ = display_text(frame)
@@ -341,6 +345,37 @@ def case_ring_at_200(case):
         events.close()
 
 
+def luminance(pixel):
+    r, g, b = pixel
+    return (299 * r + 587 * g + 114 * b) // 1000
+
+
+def case_dark_theme(case):
+    """Under a dark desktop theme (GTK's, through Qt's GTK platform theme) the keys take
+    its palette: dark keys with light glyphs and words, the focus ring still shown."""
+    if not os.path.exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so"):
+        raise steps.Skipped("Qt's GTK platform theme (qt6-gtk-platformtheme) is not installed")
+    events = Events("object:state-changed:focused")
+    try:
+        program, _ = start(case, env={"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"})
+        activate(program)
+        press(program, "F6")
+        events.wait(focused("a, Glyphe"), "focus on the first key after F6")
+        client = program.screenshot_client(case.artefact("window"))
+        for key in (TOKI_KEY, 190 + TOKI_KEY):
+            image = program.key_image(client, key)
+            x, y, w, h = key_rect(key)
+            inner = image.crop((4, 4, w - 4, h - 4))
+            levels = sorted(luminance(p) for p in inner.getdata())
+            background, ink = levels[len(levels) // 2], levels[-3]
+            check(background < 100 and ink - background > 100,
+                  "key %d under a dark theme: background %d, brightest ink %d (see %s)"
+                  % (key, background, ink, case.artefact("window")))
+        keep_focused_key(case, program, 0, "focused")
+    finally:
+        events.close()
+
+
 CASES = [
     ("tree", case_tree),
     ("display", case_display),
@@ -348,6 +383,7 @@ CASES = [
     ("keys-by-keyboard", case_keys_by_keyboard),
     ("every-key", case_every_key),
     ("ring-at-200", case_ring_at_200),
+    ("dark-theme", case_dark_theme),
 ]
 
 

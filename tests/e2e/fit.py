@@ -29,7 +29,11 @@ class FittedProgram(Program):
     scaling puts them (the layer's scaledPlace), in the client area as it is now."""
 
     def start(self, timeout=60.0, prefix=()):
-        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, **self.env)
+        # Settings of its own: the sizes these cases leave are remembered, and must not
+        # be the next case's start.
+        self.config = os.path.join(self.directory + "-config")
+        env = dict(self.session.env, XDG_CACHE_HOME=self.cache, XDG_CONFIG_HOME=self.config)
+        env.update(self.env)
         self.process = self.session.spawn(list(prefix) + [self.path], env=env, log_name=self.log_name,
                                           cwd=env["HOME"])
         self.window = self._find_window(timeout)
@@ -159,6 +163,22 @@ def case_second_copy(case):
     check_inside(second, area, "second copy")
 
 
+def case_remembered(case):
+    """Resized and closed, the window opens at that size the next time."""
+    first = case.start(kind=FittedProgram)
+    size = (1000, 560)
+    first.session.run(["xdotool", "windowsize", first.window, str(size[0]), str(size[1])])
+    first.wait_placed(size)
+    first.close_politely()
+    check(first.wait_exit(30.0) == 0, "the program did not end when closed")
+    settings = os.path.join(first.config, "velomarin", "settings.conf")
+    check(os.path.isfile(settings), "no settings file after the window was resized")
+    again = case.start(kind=FittedProgram, subdirectory="again", env={"XDG_CONFIG_HOME": first.config})
+    client = again.wait_placed()[0]
+    check(client[2:] == size, "the window opened at %dx%d, not the %dx%d it was left at" % (client[2:] + size))
+    check_clicks(case.session, again, "reopened")
+
+
 def case_scaled(case):
     """At 150 % on a 1920 x 1080 screen: the window scaled to fit, all of it inside."""
     area = work_area(case.session)
@@ -169,7 +189,8 @@ def case_scaled(case):
 
 
 if __name__ == "__main__":
-    laptop = main(sys.argv, [("laptop", case_laptop), ("resized", case_resized), ("second-copy", case_second_copy)],
+    laptop = main(sys.argv, [("laptop", case_laptop), ("resized", case_resized), ("second-copy", case_second_copy),
+                             ("remembered", case_remembered)],
                   "fit.py", prepare=start_panel, tools=("xprop",), screen=LAPTOP)
     large = main(sys.argv, [("scaled", case_scaled)], "fit.py", screen=LARGE)
     sys.exit(max(laptop, large))
