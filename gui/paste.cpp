@@ -2,6 +2,7 @@
 #include "gui/gui.h"
 #include "gui/paste.h"
 #include "gui/runtime.h"
+#include "gui/waylandclipboard.h"
 #include "gui/x11clipboard.h"
 
 #include <QGuiApplication>
@@ -69,11 +70,25 @@ bool requestClipboardText()
     if (!QGuiApplication::instance())
         return false;
     // On X11 the text is read on a connection of the program's own, beside the event
-    // loop; elsewhere (Wayland, the offscreen platform) as the platform reads it.
+    // loop; on Wayland through a pipe the loop watches; elsewhere (the offscreen
+    // platform, a compositor without a data device) as the platform reads it.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return startReader();
+    switch (startWaylandClipboardRead()) {
+    case WaylandRead::started:
+        return true;
+    case WaylandRead::busy:
+        return false;
+    case WaylandRead::unavailable:
+        break;
+    }
     postEvent(clipboardTextEvent, 0, {}, clipboardText());
     return true;
+}
+
+void watchClipboard()
+{
+    watchWaylandClipboard();
 }
 
 void endClipboardReads()
@@ -81,6 +96,7 @@ void endClipboardReads()
     Paste& p = paste();
     p.reader.reset(); // stops a read under way and waits for its thread
     p.notifier.reset();
+    endWaylandClipboardRead();
 }
 
 } // namespace gui

@@ -351,6 +351,7 @@ private:
 std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
 {
     auto application = std::make_unique<QApplication>(argc, argv);
+    watchClipboard();
     windows().started = true;
     return application;
 }

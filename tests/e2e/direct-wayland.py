@@ -10,24 +10,30 @@ programs run as nobody too, to reach its socket.
 
 Weston offers clients no protocol to type into others: direct mode says so and puts each
 character on the clipboard, where another Wayland program (wl-paste) reads it. Weston
-runs as in screens.py, with its X11 backend in the test's own Xvfb."""
+runs as in screens.py, with its X11 backend in the test's own Xvfb.
+
+Paste from a Wayland clipboard owner that never answers is tried under sway, whose
+offers each reach the owner (weston passes on only the last offer of a selection it
+made to a program, and that is Qt's own)."""
 
 import json
 import os
 import pwd
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from pictures import dark_pixels  # noqa: E402
 from program import (CLIENT_SIZE, COPY_KEY, DELETE_KEY, DISPLAY_RECT, FIRST_WORD_KEY, KEY_CHARACTERS, PICTURE_NAME,  # noqa: E402
-                     RENDER_KEY, SPACE_KEY, key_centre, key_character, key_rect)
-from screens import SCREEN, Wayland, WaylandProgram, start_weston  # noqa: E402
+                     RENDER_KEY, SPACE_KEY, STATUS_LINE_RECT, key_centre, key_character, key_rect)
+from screens import APP_ID, SCREEN, Wayland, WaylandProgram, start_weston  # noqa: E402
 from steps import FILE_TIMEOUT, CLIPBOARD_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
 from xsession import START_TIMEOUT, ToolError, poll  # noqa: E402
 
@@ -40,7 +46,8 @@ SWAY_CONFIG = """output * resolution %dx%d
 output * bg #000000 solid_color
 default_border none
 for_window [title="%s"] floating enable, resize set 400 120, move position 0 0
-""" % (SWAY_OUTPUT + (TEXT_TITLE,))
+for_window [app_id="%s"] floating enable, move position 0 0
+""" % (SWAY_OUTPUT + (TEXT_TITLE, "org.velomarin.Velomarin"))
 GLYPH_KEYS = sorted(KEY_CHARACTERS)
 CLICKS = GLYPH_KEYS + [SPACE_KEY] + [FIRST_WORD_KEY + k for k in GLYPH_KEYS[:6]]
 
@@ -119,10 +126,11 @@ class Sway:
             raise ToolError("swaymsg %s failed: %s" % (" ".join(args), result.stderr.decode("utf-8", "replace")))
         return result.stdout
 
-    def focused_title(self):
+    def find_node(self, wanted):
+        """The first node of sway's tree that wanted(node) accepts; None when there is none."""
         def find(node):
-            if node.get("focused"):
-                return node.get("name")
+            if wanted(node):
+                return node
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 found = find(child)
                 if found is not None:
@@ -130,9 +138,18 @@ class Sway:
             return None
         return find(json.loads(self.message("-t", "get_tree")))
 
-    def click(self, key):
+    def focused_title(self):
+        node = self.find_node(lambda n: n.get("focused"))
+        return node.get("name") if node else None
+
+    def window_at(self, app_id):
+        """Where the client area of the window with this app id begins; None before it is shown."""
+        node = self.find_node(lambda n: n.get("app_id") == app_id and n.get("visible"))
+        return (node["rect"]["x"] + node["window_rect"]["x"], node["rect"]["y"] + node["window_rect"]["y"]) if node else None
+
+    def click(self, key, at=SURFACE_AT):
         x, y = key_centre(key)
-        self.message("seat", "seat0", "cursor", "set", str(SURFACE_AT[0] + x), str(SURFACE_AT[1] + y))
+        self.message("seat", "seat0", "cursor", "set", str(at[0] + x), str(at[1] + y))
         self.message("seat", "seat0", "cursor", "press", "button1")
         self.message("seat", "seat0", "cursor", "release", "button1")
 
@@ -245,10 +262,68 @@ def case_weston_falls_back(case):
           % program.output()[-1500:])
 
 
+CLICK_ANSWERED_WITHIN = 0.5  # seconds from the paste's request to the copy's, through xdotool and swaymsg
+PASTE_PATIENCE = 5.0         # seconds the window waits for the clipboard's owner to say something
+
+
+def request_times(output, request):
+    """The times (s) of the requests named so in libwayland's log of a program."""
+    return [float(t) / 1000 for t in re.findall(r"\[\s*([0-9.]+)\]\s+-> \S+\." + request + r"\(", output)]
+
+
+def case_sway_silent_owner(case):
+    """Under sway, Ctrl+V while the clipboard's owner never writes: clicks on a key and
+    on the copy key during the paste are handled at once, the paste puts nothing in, and
+    the note that it was given up comes after the patience."""
+    sway = Sway(case)
+    log = "velomarin-sway-paste.log"
+    program = sway.spawn([sway.copy(case.executable)], log, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client")
+    case.cleanups.append(lambda: case.session.stop_process(program))
+    at = poll(lambda: program.poll() is None and sway.window_at(APP_ID), 45.0, 0.2)
+    check(at, "sway shows no Velomarin window; output: %s" % case.session.log(log)[-1500:])
+    sway.click(0, at)
+    owner = sway.spawn(["wl-copy", "--foreground", "velomarin-e2e-never-sent"], "wl-copy-silent.log")
+    paste = lambda: subprocess.run(sway.as_user + ["wl-paste", "--no-newline"], env=sway.env(), capture_output=True,
+                                   timeout=10.0).stdout
+    check(poll(lambda: paste() == b"velomarin-e2e-never-sent", CLIPBOARD_TIMEOUT, 0.1), "wl-copy never took the clipboard")
+    owner.send_signal(signal.SIGSTOP)  # it holds the clipboard and answers no one
+    try:
+        check(poll(lambda: "selection(wl_data_offer" in case.session.log(log).rsplit("set_selection", 1)[-1],
+                   CLIPBOARD_TIMEOUT, 0.1), "the window was never told of wl-copy's selection")
+        case.session.run(["xdotool", "key", "ctrl+v"])
+        asked = time.monotonic()
+        sway.click(4, at)
+        sway.click(COPY_KEY, at)
+        times = lambda: (request_times(case.session.log(log), "receive"), request_times(case.session.log(log), "set_selection"))
+        check(poll(lambda: all(times()) and times()[1][-1] > times()[0][-1], CLIPBOARD_TIMEOUT, 0.05),
+              "no paste's request for the text, or no copy after it, in the window's log")
+        receive, selection = times()[0][-1], times()[1][-1]
+        check(selection - receive < CLICK_ANSWERED_WITHIN, "the copy key's click during the paste took the clipboard "
+              "%.2f s after the paste asked for the text" % (selection - receive))
+
+        def status(artefact="status"):
+            x, y, w, h = STATUS_LINE_RECT
+            return sway.screen(case.artefact(artefact)).crop((at[0] + x, at[1] + y, at[0] + x + w, at[1] + y + h))
+        copied = poll(lambda: len(dark_pixels(status())) > 20 and status(), CLIPBOARD_TIMEOUT, 0.1)
+        check(copied, "the copy key's click left no note on the status line")
+        noticed = poll(lambda: status("given-up").tobytes() != copied.tobytes(),
+                       PASTE_PATIENCE + CLIPBOARD_TIMEOUT, 0.2)
+        check(noticed, "no note that the paste was given up (see %s)" % case.artefact("given-up"))
+        waited = time.monotonic() - asked
+        check(waited > PASTE_PATIENCE * 0.9, "the note came %.1f s after Ctrl+V, before the patience of %.0f s"
+              % (waited, PASTE_PATIENCE))
+    finally:
+        owner.send_signal(signal.SIGCONT)
+        case.session.stop_process(owner)
+    want = (key_character(0) + key_character(4)).encode()
+    check(paste() == want, "the copy during the paste gave %s; expected %s" % (describe_text(paste()), describe_text(want)))
+
+
 # Weston first: sway's output window, once there, would cover weston's.
 CASES = [
     ("weston", case_weston_falls_back),
     ("sway", case_sway_types),
+    ("sway-silent-owner", case_sway_silent_owner),
 ]
 
 if __name__ == "__main__":

@@ -32,6 +32,7 @@ ACTION_KEYS = {
     DELETE_KEY: (135, 510, 220, 30),
     COPY_KEY: (900, 560, 280, 30),
 }
+STATUS_LINE_RECT = (30, 565, 860, 24)  # where the window says what was left out
 
 # The characters some keys insert, written out on their own (not taken from the
 # program's table): one key from every part of the keyboard and the gaps in the code

@@ -17,7 +17,8 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import steps  # noqa: E402
-from program import COPY_KEY, DISPLAY_RECT, FIRST_WORD_KEY, key_character, key_rect  # noqa: E402
+from program import (COPY_KEY, DISPLAY_RECT, FIRST_WORD_KEY, STATUS_LINE_RECT, key_character,  # noqa: E402
+                     key_rect)
 from steps import (CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, Failed, check, check_picture_pixels,  # noqa: E402
                    clipboard_pictures, describe_text, wait_clipboard_change)
 from xsession import poll  # noqa: E402
@@ -28,7 +29,6 @@ KILI = "\U000F191A"
 LONG_WORDS = ("toki", "pona", "mi", "moku", "sina", "li", "e", "ona")
 # Glyph keys of the words that "ko" can still become: ko, kon, kokosila; and two it can't.
 KO_KEYS, OTHER_KEYS = (28, 29, 132), (30, 27)
-STATUS_LINE_RECT = (30, 565, 860, 24)  # where the window says what was left out
 
 
 def activate(program):
