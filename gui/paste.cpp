@@ -75,21 +75,15 @@ bool requestClipboardText()
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return startReader();
     switch (startWaylandClipboardRead()) {
-    case WaylandRead::started:
-        return true;
-    case WaylandRead::busy:
-        return false;
-    case WaylandRead::unavailable:
-        break;
+    case WaylandRead::started: return true;
+    case WaylandRead::busy: return false;
+    case WaylandRead::unavailable: break;
     }
     postEvent(clipboardTextEvent, 0, {}, clipboardText());
     return true;
 }
 
-void watchClipboard()
-{
-    watchWaylandClipboard();
-}
+void watchClipboard() { watchWaylandClipboard(); }
 
 void endClipboardReads()
 {

@@ -58,12 +58,9 @@ void forget(wl_data_offer* offer)
     wl_data_offer_destroy(offer);
 }
 
-void onOfferMime(void*, wl_data_offer* offer, const char* mime)
-{
-    clipboard().offers[offer].emplace_back(mime);
-}
-void onOfferSourceActions(void*, wl_data_offer*, uint32_t) {}
-void onOfferAction(void*, wl_data_offer*, uint32_t) {}
+void onOfferMime(void*, wl_data_offer* offer, const char* mime) { clipboard().offers[offer].emplace_back(mime); }
+void onOfferSourceActions(void*, wl_data_offer*, uint32_t) { }
+void onOfferAction(void*, wl_data_offer*, uint32_t) { }
 const wl_data_offer_listener offerListener = {onOfferMime, onOfferSourceActions, onOfferAction};
 
 void onDataOffer(void*, wl_data_device*, wl_data_offer* offer)
@@ -85,8 +82,8 @@ void onLeave(void*, wl_data_device*)
     c.dragged = nullptr;
     forget(old);
 }
-void onMotion(void*, wl_data_device*, uint32_t, wl_fixed_t, wl_fixed_t) {}
-void onDrop(void*, wl_data_device*) {}
+void onMotion(void*, wl_data_device*, uint32_t, wl_fixed_t, wl_fixed_t) { }
+void onDrop(void*, wl_data_device*) { }
 void onSelection(void*, wl_data_device*, wl_data_offer* offer)
 {
     Clipboard& c = clipboard();
@@ -106,7 +103,7 @@ void onGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
     else if (!c.seat && std::strcmp(interface, wl_seat_interface.name) == 0)
         c.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
 }
-void onGlobalRemove(void*, wl_registry*, uint32_t) {}
+void onGlobalRemove(void*, wl_registry*, uint32_t) { }
 const wl_registry_listener registryListener = {onGlobal, onGlobalRemove};
 
 // Binds on a queue of its own (Qt's thread reads the same connection), then makes the
@@ -199,10 +196,7 @@ const char* textType(const std::vector<std::string>& types)
 
 } // namespace
 
-void watchWaylandClipboard()
-{
-    setUp();
-}
+void watchWaylandClipboard() { setUp(); }
 
 WaylandRead startWaylandClipboardRead()
 {
@@ -236,9 +230,6 @@ WaylandRead startWaylandClipboardRead()
     return WaylandRead::started;
 }
 
-void endWaylandClipboardRead()
-{
-    finish();
-}
+void endWaylandClipboardRead() { finish(); }
 
 } // namespace gui

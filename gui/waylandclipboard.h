@@ -6,8 +6,8 @@
 namespace gui {
 
 enum class WaylandRead {
-    started,     // the text (or the silence) arrives as an event
-    busy,        // a read is under way
+    started, // the text (or the silence) arrives as an event
+    busy, // a read is under way
     unavailable, // not on Wayland, or the connection lacks a data device manager
 };
 
