@@ -26,9 +26,9 @@ def compiler():
     sys.dont_write_bytecode = True  # no __pycache__ in the source tree
     here = os.path.dirname(os.path.abspath(__file__))
     sys.path.insert(0, here)
-    spec = importlib.util.spec_from_file_location("build_font", os.path.join(here, "build-font.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("build_font", os.path.join(here, "build-font.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
