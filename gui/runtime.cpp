@@ -112,6 +112,26 @@ bool noDisplayNamed()
     return unset("DISPLAY") && unset("WAYLAND_DISPLAY");
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// Once the window runs: Qt's messages go on as before, but the display's loss ends the
+// process at once. Qt would call exit() right after this message, whose destructors of
+// Qt's own threads and connections were seen to hang the window for good; nothing of
+// ours is left to finish then but the temporary files.
+void endOnDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.startsWith(QLatin1String("The X11 connection broke"))) {
+        if (qtHandler)
+            qtHandler(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    files::removeTemporaryFiles();
+    std::_Exit(1);
+}
+
 void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     const int error = errno;
@@ -388,8 +408,10 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
         runtime().application = windowsPart().makeApplication(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
-    if (!startingHeadless)
-        qInstallMessageHandler(previous);
+    if (!startingHeadless) {
+        qtHandler = previous;
+        qInstallMessageHandler(endOnDisplayLoss);
+    }
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (!startDrawingThreads())
         return base::Failure{base::Fault::cannotStart, "no thread for drawing could be started"};
