@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace encode {
 
@@ -44,6 +47,117 @@ constexpr std::array<LengthCode, longestMatch + 1> lengthCodes()
 }
 
 constexpr auto lengthTable = lengthCodes();
+
+// zlib's bound: the most bytes whose Adler-32 sums fit 32 bits before they are reduced.
+constexpr std::size_t adlerChunk = 5552;
+
+// The Adler-32 sums after `bytes`, 16 at a time where the processor has SSE2.
+void adlerUpdate(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes, std::size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i secondWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    auto total = [](__m128i v) {
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(v)));
+    };
+    while (length >= 16) {
+        const std::size_t blocks = std::min(length, adlerChunk) / 16;
+        // The bytes' sum, the sums before each block (each weighs 16 in b), and the
+        // bytes weighted by their distance from the block's end.
+        __m128i sum = zero, before = zero, weighted = zero;
+        for (std::size_t k = 0; k < blocks; ++k, bytes += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+            before = _mm_add_epi32(before, sum);
+            sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
+            weighted = _mm_add_epi32(weighted, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), firstWeights),
+                                                             _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), secondWeights)));
+        }
+        const std::uint64_t bSum = b + std::uint64_t{a} * 16 * blocks + 16 * total(before) + total(weighted);
+        a = static_cast<std::uint32_t>((a + total(sum)) % adlerModulus);
+        b = static_cast<std::uint32_t>(bSum % adlerModulus);
+        length -= blocks * 16;
+    }
+#endif
+    while (length > 0) {
+        const std::size_t take = std::min(length, adlerChunk);
+        for (std::size_t i = 0; i < take; ++i) {
+            a += bytes[i];
+            b += a;
+        }
+        a %= adlerModulus;
+        b %= adlerModulus;
+        bytes += take;
+        length -= take;
+    }
+}
+
+// The first byte from `at` on that differs from `value`, or `end`.
+std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::uint8_t value)
+{
+#if defined(__SSE2__)
+    const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
+    for (; at + 16 <= end; at += 16) {
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), pattern)));
+        if (same != 0xFFFF)
+            return at + static_cast<std::size_t>(std::countr_one(same));
+    }
+#endif
+    while (at < end && bytes[at] == value)
+        ++at;
+    return at;
+}
+
+// Where the literals that start at `at` end: the first byte after `at` that is the
+// first of three in a row equal to the byte before them (the parse's next match), or
+// `end` when the input ends first.
+std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end)
+{
+    std::size_t k = at + 1;
+#if defined(__SSE2__)
+    // Bit t of `repeats`: byte k + t equals the byte before it, for 32 bytes; the low 16
+    // bits of three shifted masks together give whole answers.
+    auto repeatsAt = [&](std::size_t from) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from - 1)))));
+    };
+    if (k + 32 <= end) {
+        std::uint32_t low = repeatsAt(k);
+        for (; k + 32 <= end; k += 16) {
+            const std::uint32_t high = repeatsAt(k + 16);
+            const std::uint32_t repeats = low | high << 16;
+            const std::uint32_t starts = repeats & repeats >> 1 & repeats >> 2 & 0xFFFF;
+            if (starts != 0)
+                return k + static_cast<std::size_t>(std::countr_zero(starts));
+            low = high;
+        }
+    }
+#endif
+    for (; k + 2 < end; ++k)
+        if (bytes[k] == bytes[k - 1] && bytes[k + 1] == bytes[k] && bytes[k + 2] == bytes[k])
+            return k;
+    return end;
+}
+
+// Bytes as literal symbols.
+void widen(const std::uint8_t* bytes, std::size_t count, std::uint16_t* symbols)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i + 8), _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < count; ++i)
+        symbols[i] = bytes[i];
+}
 
 // Huffman code lengths of at most `limit` bits for the symbols that occur. Codes that
 // would come out longer are avoided by flattening the counts until they fit. One symbol
@@ -138,112 +252,40 @@ RunLengthDeflater::RunLengthDeflater()
 {
 }
 
-void RunLengthDeflater::adlerReduce()
-{
-    adlerA_ %= adlerModulus;
-    adlerB_ %= adlerModulus;
-    adlerPending_ = 0;
-}
-
-// The sums after `count` more bytes of one value, at once: a grows by count x byte, b
-// by count x a plus byte x (1 + 2 + ... + count).
-void RunLengthDeflater::adlerRun(std::uint8_t byte, std::size_t count)
-{
-    if (count < 64) {
-        // Short runs (the grey pixels' equal bytes) cost less byte by byte than divisions.
-        for (std::size_t i = 0; i < count; ++i) {
-            adlerA_ += byte;
-            adlerB_ += adlerA_;
-        }
-        adlerPending_ += static_cast<std::uint32_t>(count);
-        if (adlerPending_ >= 4096)
-            adlerReduce();
-        return;
-    }
-    const std::uint64_t k = count % adlerModulus;
-    const std::uint64_t triangle = count % 2 == 0 ? (count / 2 % adlerModulus) * ((count + 1) % adlerModulus)
-                                                  : (count % adlerModulus) * ((count + 1) / 2 % adlerModulus);
-    adlerB_ = (adlerB_ + k * (adlerA_ % adlerModulus) + byte * (triangle % adlerModulus)) % adlerModulus;
-    adlerA_ = (adlerA_ + k * byte) % adlerModulus;
-    adlerPending_ = 0;
-}
-
 void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
 {
     if (length == 0)
         return;
-    std::size_t i = 0;
-    if (!haveLast_) {
-        haveLast_ = true;
-        last_ = bytes[i++];
-        literal(last_);
-        adlerA_ += last_;
-        adlerB_ += adlerA_;
-        ++adlerPending_;
-    }
+    adlerUpdate(adlerA_, adlerB_, bytes, length);
     // The loop works on local copies, given back before a block is written and at the end.
     std::uint8_t last = last_;
     std::size_t run = run_;
-    std::uint64_t a = adlerA_, b = adlerB_;
-    std::uint32_t pending = adlerPending_;
+    if (!haveLast_) {
+        // The first byte starts literals as a byte unlike the one before does: nothing is pending.
+        haveLast_ = true;
+        last = static_cast<std::uint8_t>(~bytes[0]);
+    }
     std::uint16_t* const symbols = symbols_.data();
     std::size_t count = symbolCount_;
-    auto writeIfFull = [&] {
-        if (count >= symbolsPerBlock) {
-            symbolCount_ = count;
-            writeBlock(false);
-            count = 0;
-        }
+    auto writeFull = [&] {
+        symbolCount_ = count;
+        writeBlock(false);
+        count = 0;
     };
+    std::size_t i = 0;
     while (i < length) {
-        const std::uint8_t byte = bytes[i];
-        if (byte == last) {
-            // Short runs (a grey pixel's equal bytes) byte by byte, long ones (the white)
-            // eight bytes at a time.
-            std::size_t j = i + 1;
-            while (j < length && j < i + 8 && bytes[j] == last)
-                ++j;
-            if (j == i + 8) {
-                if constexpr (std::endian::native == std::endian::little) {
-                    const std::uint64_t pattern = 0x0101010101010101ULL * last;
-                    for (std::uint64_t word; j + 8 <= length; j += 8) {
-                        std::memcpy(&word, bytes + j, 8);
-                        if (const std::uint64_t differs = word ^ pattern) {
-                            j += static_cast<std::size_t>(std::countr_zero(differs) / 8);
-                            break;
-                        }
-                    }
-                }
-                while (j < length && bytes[j] == last)
-                    ++j;
-            }
-            const std::size_t n = j - i;
-            if (n < 64) {
-                for (std::size_t k = 0; k < n; ++k) {
-                    a += last;
-                    b += a;
-                }
-                pending += static_cast<std::uint32_t>(n);
-            } else {
-                adlerA_ = a;
-                adlerB_ = b;
-                adlerRun(last, n);
-                a = adlerA_;
-                b = adlerB_;
-                pending = 0;
-            }
-            if (pending >= 4096) {
-                a %= adlerModulus;
-                b %= adlerModulus;
-                pending = 0;
-            }
-            for (run += n; run >= longestMatch; run -= longestMatch) {
+        if (bytes[i] == last) {
+            const std::size_t j = runEnd(bytes, i, length, last);
+            for (run += j - i; run >= longestMatch; run -= longestMatch) {
                 symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
-                writeIfFull();
+                if (count >= symbolsPerBlock)
+                    writeFull();
             }
             i = j;
             continue;
         }
+        // A byte unlike the one before: the run before it becomes a match, or literals
+        // when it is shorter than three.
         if (run >= 3) {
             symbols[count++] = static_cast<std::uint16_t>(matchBase + run);
         } else {
@@ -251,23 +293,35 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
                 symbols[count++] = last;
         }
         run = 0;
-        symbols[count++] = byte;
-        a += byte;
-        b += a;
-        if (++pending >= 4096) {
-            a %= adlerModulus;
-            b %= adlerModulus;
-            pending = 0;
+        // Every byte up to the next match is a literal, but repeats at the input's end
+        // stay pending: the next bytes may make them a match.
+        const std::size_t end = literalsEnd(bytes, i, length);
+        std::size_t literalEnd = end;
+        if (end == length)
+            while (literalEnd - 1 > i && bytes[literalEnd - 1] == bytes[literalEnd - 2])
+                --literalEnd;
+        // A block is full at the first byte unlike the one before that brings it to
+        // symbolsPerBlock, as when each byte is taken alone.
+        for (std::size_t from = i;;) {
+            std::size_t full = from + (count < symbolsPerBlock ? symbolsPerBlock - 1 - count : 0);
+            if (full >= literalEnd) {
+                widen(bytes + from, literalEnd - from, symbols + count);
+                count += literalEnd - from;
+                break;
+            }
+            while (full > i && bytes[full] == bytes[full - 1])
+                ++full;
+            widen(bytes + from, full + 1 - from, symbols + count);
+            count += full + 1 - from;
+            writeFull();
+            from = full + 1;
         }
-        last = byte;
-        ++i;
-        writeIfFull();
+        run = end - literalEnd;
+        last = bytes[end - 1];
+        i = end;
     }
     last_ = last;
     run_ = static_cast<std::uint32_t>(run);
-    adlerA_ = a;
-    adlerB_ = b;
-    adlerPending_ = pending;
     symbolCount_ = count;
 }
 
@@ -295,11 +349,7 @@ void RunLengthDeflater::endRun()
     run_ = 0;
 }
 
-std::uint32_t RunLengthDeflater::adler()
-{
-    adlerReduce();
-    return static_cast<std::uint32_t>(adlerB_ << 16 | adlerA_);
-}
+std::uint32_t RunLengthDeflater::adler() { return adlerB_ << 16 | adlerA_; }
 
 void RunLengthDeflater::putBits(std::uint32_t value, int count)
 {
