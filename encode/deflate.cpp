@@ -72,8 +72,9 @@ void adlerUpdate(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes, 
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
             before = _mm_add_epi32(before, sum);
             sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
-            weighted = _mm_add_epi32(weighted, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), firstWeights),
-                                                             _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), secondWeights)));
+            weighted =
+                _mm_add_epi32(weighted, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), firstWeights),
+                                                      _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), secondWeights)));
         }
         const std::uint64_t bSum = b + std::uint64_t{a} * 16 * blocks + 16 * total(before) + total(weighted);
         a = static_cast<std::uint32_t>((a + total(sum)) % adlerModulus);
@@ -100,8 +101,8 @@ std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, s
 #if defined(__SSE2__)
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
     for (; at + 16 <= end; at += 16) {
-        const auto same = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), pattern)));
+        const auto same = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), pattern)));
         if (same != 0xFFFF)
             return at + static_cast<std::size_t>(std::countr_one(same));
     }
@@ -121,9 +122,9 @@ std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t e
     // Bit t of `repeats`: byte k + t equals the byte before it, for 32 bytes; the low 16
     // bits of three shifted masks together give whole answers.
     auto repeatsAt = [&](std::size_t from) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from - 1)))));
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from - 1)))));
     };
     if (k + 32 <= end) {
         std::uint32_t low = repeatsAt(k);
@@ -141,6 +142,14 @@ std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t e
         if (bytes[k] == bytes[k - 1] && bytes[k + 1] == bytes[k] && bytes[k + 2] == bytes[k])
             return k;
     return end;
+}
+
+constexpr std::uint64_t byteSwapped(std::uint64_t word)
+{
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, word >>= 8)
+        swapped = swapped << 8 | (word & 0xFF);
+    return swapped;
 }
 
 // Bytes as literal symbols.
@@ -165,56 +174,70 @@ void widen(const std::uint8_t* bytes, std::size_t count, std::uint16_t* symbols)
 void codeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* lengths)
 {
     std::fill(lengths, lengths + n, 0);
-    std::vector<std::uint32_t> weight(counts, counts + n);
-    std::vector<int> used;
+    std::array<std::uint32_t, literalCodes> weight{};
+    std::array<std::uint16_t, literalCodes> used{};
+    std::size_t leafCount = 0;
     for (int s = 0; s < n; ++s)
-        if (weight[static_cast<std::size_t>(s)] > 0)
-            used.push_back(s);
-    if (used.size() < 2) {
-        const int first = used.empty() ? 0 : used[0];
+        if (counts[s] > 0) {
+            weight[static_cast<std::size_t>(s)] = counts[s];
+            used[leafCount++] = static_cast<std::uint16_t>(s);
+        }
+    if (leafCount < 2) {
+        const int first = leafCount == 0 ? 0 : used[0];
         lengths[first] = 1;
         lengths[first == 0 ? 1 : 0] = 1;
         return;
     }
+    // Leaves by weight, equal weights in the order of their symbols: the symbols, taken in
+    // order, sorted stably by their weights' low byte and then their high byte.
+    static_assert(symbolsPerBlock + 3 < 1 << 16);
+    std::array<std::uint16_t, literalCodes> byLowByte{}, leaves{};
+    auto sortByByte = [&](const auto& from, std::array<std::uint16_t, literalCodes>& to, int shift) {
+        std::array<std::uint16_t, 257> start{};
+        for (std::size_t k = 0; k < leafCount; ++k)
+            ++start[(weight[from[k]] >> shift & 0xFF) + 1];
+        for (std::size_t v = 1; v < start.size(); ++v)
+            start[v] = static_cast<std::uint16_t>(start[v] + start[v - 1]);
+        for (std::size_t k = 0; k < leafCount; ++k)
+            to[start[weight[from[k]] >> shift & 0xFF]++] = static_cast<std::uint16_t>(from[k]);
+    };
+    std::array<std::uint32_t, literalCodes> innerWeight{};
+    std::array<std::uint16_t, 2 * literalCodes> parent{}; // leaves first, then inner nodes
+    std::array<std::uint8_t, 2 * literalCodes> depth{};
     for (;;) {
+        sortByByte(used, byLowByte, 0);
+        sortByByte(byLowByte, leaves, 8);
         // Two queues: leaves by weight, then the inner nodes in the order they are made.
-        std::vector<int> leaves = used;
-        std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) {
-            return weight[static_cast<std::size_t>(a)] < weight[static_cast<std::size_t>(b)];
-        });
-        const std::size_t leafCount = leaves.size();
-        std::vector<std::uint64_t> innerWeight;
-        std::vector<int> parent(leafCount + leafCount - 1, -1); // leaves first, then inner nodes
-        innerWeight.reserve(leafCount - 1);
-        std::size_t nextLeaf = 0, nextInner = 0;
-        auto take = [&]() -> std::size_t {
-            const bool leaf =
-                nextLeaf < leafCount && (nextInner >= innerWeight.size() ||
-                                         weight[static_cast<std::size_t>(leaves[nextLeaf])] <= innerWeight[nextInner]);
-            return leaf ? nextLeaf++ : leafCount + nextInner++;
+        std::size_t nextLeaf = 0, nextInner = 0, made = 0;
+        auto take = [&]() -> std::pair<std::size_t, std::uint32_t> {
+            if (nextLeaf < leafCount && (nextInner >= made || weight[leaves[nextLeaf]] <= innerWeight[nextInner])) {
+                const std::size_t leaf = nextLeaf++;
+                return {leaf, weight[leaves[leaf]]};
+            }
+            const std::size_t inner = nextInner++;
+            return {leafCount + inner, innerWeight[inner]};
         };
-        auto weightOf = [&](std::size_t node) -> std::uint64_t {
-            return node < leafCount ? weight[static_cast<std::size_t>(leaves[node])] : innerWeight[node - leafCount];
-        };
-        for (std::size_t made = 0; made + 1 < leafCount; ++made) {
-            const std::size_t a = take(), b = take();
-            innerWeight.push_back(weightOf(a) + weightOf(b));
-            parent[a] = parent[b] = static_cast<int>(leafCount + made);
+        for (; made + 1 < leafCount; ++made) {
+            const auto [a, aWeight] = take();
+            const auto [b, bWeight] = take();
+            innerWeight[made] = aWeight + bWeight;
+            parent[a] = parent[b] = static_cast<std::uint16_t>(leafCount + made);
         }
         // Depths from the root (the last inner node) down: parents come after children.
-        std::vector<int> depth(parent.size(), 0);
-        for (std::size_t node = parent.size() - 1; node-- > 0;)
-            depth[node] = depth[static_cast<std::size_t>(parent[node])] + 1;
+        const std::size_t nodes = leafCount + leafCount - 1;
+        depth[nodes - 1] = 0;
         int deepest = 0;
-        for (std::size_t i = 0; i < leafCount; ++i)
-            deepest = std::max(deepest, depth[i]);
+        for (std::size_t node = nodes - 1; node-- > 0;) {
+            depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
+            deepest = std::max<int>(deepest, depth[node]);
+        }
         if (deepest <= limit) {
-            for (std::size_t i = 0; i < leafCount; ++i)
-                lengths[leaves[i]] = static_cast<std::uint8_t>(depth[i]);
+            for (std::size_t k = 0; k < leafCount; ++k)
+                lengths[leaves[k]] = depth[k];
             return;
         }
-        for (int s : used)
-            weight[static_cast<std::size_t>(s)] = weight[static_cast<std::size_t>(s)] / 2 + 1;
+        for (std::size_t k = 0; k < leafCount; ++k)
+            weight[static_cast<std::size_t>(used[k])] = weight[static_cast<std::size_t>(used[k])] / 2 + 1;
     }
 }
 
@@ -235,11 +258,12 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
         const int length = lengths[s];
         if (length == 0)
             continue;
-        const unsigned code = static_cast<unsigned>(next[static_cast<std::size_t>(length)]++);
-        unsigned reversed = 0;
-        for (int b = 0; b < length; ++b)
-            reversed |= ((code >> b) & 1u) << (length - 1 - b);
-        codes[s] = static_cast<std::uint16_t>(reversed);
+        unsigned code = static_cast<unsigned>(next[static_cast<std::size_t>(length)]++);
+        code = (code & 0x5555u) << 1 | (code >> 1 & 0x5555u);
+        code = (code & 0x3333u) << 2 | (code >> 2 & 0x3333u);
+        code = (code & 0x0F0Fu) << 4 | (code >> 4 & 0x0F0Fu);
+        code = (code & 0x00FFu) << 8 | (code >> 8 & 0x00FFu);
+        codes[s] = static_cast<std::uint16_t>(code >> (16 - length));
     }
 }
 
@@ -403,30 +427,54 @@ void RunLengthDeflater::writeBlock(bool last)
     std::uint8_t* out = out_.data() + outAt_;
     std::uint64_t bits = bits_;
     int bitCount = bitCount_;
+    // Whole bytes go out eight at a time, whatever follows them in `bits` overwritten by
+    // the next store: at most 7 bits stay behind, so two symbols of 21 bits always fit.
+    auto store = [&] {
+        std::uint64_t word = bits;
+        if constexpr (std::endian::native == std::endian::big)
+            word = byteSwapped(word);
+        std::memcpy(out, &word, 8);
+        out += bitCount >> 3;
+        bits >>= bitCount & ~7;
+        bitCount &= 7;
+    };
     auto put = [&](std::uint32_t value, int count) {
         bits |= std::uint64_t{value} << bitCount;
         bitCount += count;
-        if (bitCount >= 32) {
-            const std::uint8_t four[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-            std::memcpy(out, four, 4);
-            out += 4;
-            bits >>= 32;
-            bitCount -= 32;
-        }
+        store();
     };
 
     // Every match is at distance 1, distance code 0: two one-bit distance codes make a
     // complete code, as every inflater accepts.
     constexpr int distanceCodes = 2;
-    std::array<std::uint32_t, matchBase + longestMatch + 1> symbolCounts{};
-    for (std::size_t i = 0, n = symbolCount_; i < n; ++i)
-        ++symbolCounts[symbols_[i]];
+    // Four tallies side by side: a grey pixel's equal bytes would otherwise wait on each
+    // other's increments of one count.
+    constexpr std::size_t tallies = 4;
+    std::array<std::array<std::uint32_t, matchBase + longestMatch + 1>, tallies> symbolCounts{};
+    {
+        const std::uint16_t* const symbols = symbols_.data();
+        const std::size_t n = symbolCount_;
+        std::size_t i = 0;
+        for (; i + tallies <= n; i += tallies) {
+            ++symbolCounts[0][symbols[i]];
+            ++symbolCounts[1][symbols[i + 1]];
+            ++symbolCounts[2][symbols[i + 2]];
+            ++symbolCounts[3][symbols[i + 3]];
+        }
+        for (; i < n; ++i)
+            ++symbolCounts[0][symbols[i]];
+    }
+    auto occurrences = [&](std::size_t symbol) {
+        std::uint32_t sum = 0;
+        for (const auto& tally : symbolCounts)
+            sum += tally[symbol];
+        return sum;
+    };
     std::array<std::uint32_t, literalCodes> counts{};
-    for (int s = 0; s < 256; ++s)
-        counts[static_cast<std::size_t>(s)] = symbolCounts[static_cast<std::size_t>(s)];
+    for (std::size_t s = 0; s < 256; ++s)
+        counts[s] = occurrences(s);
     for (std::uint32_t length = 3; length <= longestMatch; ++length)
-        counts[lengthTable[length].code] += symbolCounts[matchBase + length];
+        counts[lengthTable[length].code] += occurrences(matchBase + length);
     counts[endOfBlock] = 1;
     std::array<std::uint8_t, literalCodes + distanceCodes> lengths{};
     codeLengths(counts.data(), literalCodes, longestCode, lengths.data());
@@ -441,25 +489,26 @@ void RunLengthDeflater::writeBlock(bool last)
     struct LengthSymbol {
         std::uint8_t symbol, extra;
     };
-    std::vector<LengthSymbol> lengthSymbols;
+    std::array<LengthSymbol, literalCodes + distanceCodes> lengthSymbols{};
+    std::size_t lengthSymbolCount = 0;
     for (int i = 0; i < allLengths;) {
         int zeros = 0;
         while (i + zeros < allLengths && lengths[static_cast<std::size_t>(i + zeros)] == 0 && zeros < 138)
             ++zeros;
         if (zeros >= 11) {
-            lengthSymbols.push_back({18, static_cast<std::uint8_t>(zeros - 11)});
+            lengthSymbols[lengthSymbolCount++] = LengthSymbol{18, static_cast<std::uint8_t>(zeros - 11)};
             i += zeros;
         } else if (zeros >= 3) {
-            lengthSymbols.push_back({17, static_cast<std::uint8_t>(zeros - 3)});
+            lengthSymbols[lengthSymbolCount++] = LengthSymbol{17, static_cast<std::uint8_t>(zeros - 3)};
             i += zeros;
         } else {
-            lengthSymbols.push_back({lengths[static_cast<std::size_t>(i)], 0});
+            lengthSymbols[lengthSymbolCount++] = LengthSymbol{lengths[static_cast<std::size_t>(i)], 0};
             ++i;
         }
     }
     std::array<std::uint32_t, lengthCodeLengths> lengthCounts{};
-    for (const LengthSymbol& l : lengthSymbols)
-        ++lengthCounts[l.symbol];
+    for (std::size_t i = 0; i < lengthSymbolCount; ++i)
+        ++lengthCounts[lengthSymbols[i].symbol];
     std::array<std::uint8_t, lengthCodeLengths> lengthLengths{};
     codeLengths(lengthCounts.data(), lengthCodeLengths, longestLengthCode, lengthLengths.data());
     std::array<std::uint16_t, lengthCodeLengths> lengthCodesOut{};
@@ -482,7 +531,8 @@ void RunLengthDeflater::writeBlock(bool last)
     put(static_cast<std::uint32_t>(sentLengthLengths - 4), 4);
     for (int i = 0; i < sentLengthLengths; ++i)
         put(lengthLengths[order[i]], 3);
-    for (const LengthSymbol& l : lengthSymbols) {
+    for (std::size_t i = 0; i < lengthSymbolCount; ++i) {
+        const LengthSymbol& l = lengthSymbols[i];
         put(lengthCodesOut[l.symbol], lengthLengths[l.symbol]);
         if (l.symbol == 17)
             put(l.extra, 3);
@@ -509,10 +559,18 @@ void RunLengthDeflater::writeBlock(bool last)
     // Locals: writes through the byte pointer could otherwise be taken to change them.
     const std::uint16_t* const symbols = symbols_.data();
     const std::size_t symbolCount = symbolCount_;
-    for (std::size_t i = 0; i < symbolCount; ++i) {
-        const Bits& b = symbolBits[symbols[i]];
-        put(b.value, b.count);
+    std::size_t i = 0;
+    for (; i + 2 <= symbolCount; i += 2) {
+        const Bits& first = symbolBits[symbols[i]];
+        const Bits& second = symbolBits[symbols[i + 1]];
+        bits |= std::uint64_t{first.value} << bitCount;
+        bitCount += first.count;
+        bits |= std::uint64_t{second.value} << bitCount;
+        bitCount += second.count;
+        store();
     }
+    if (i < symbolCount)
+        put(symbolBits[symbols[i]].value, symbolBits[symbols[i]].count);
     put(codes[endOfBlock], lengths[endOfBlock]);
     symbolCount_ = 0;
     outAt_ = static_cast<std::size_t>(out - out_.data());
