@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace encode {
 
@@ -45,62 +48,196 @@ constexpr std::array<LengthCode, longestMatch + 1> lengthCodes()
 
 constexpr auto lengthTable = lengthCodes();
 
+// zlib's bound: the most bytes whose Adler-32 sums fit 32 bits before they are reduced.
+constexpr std::size_t adlerChunk = 5552;
+
+// The Adler-32 sums after `bytes`, 16 at a time where the processor has SSE2.
+void adlerUpdate(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes, std::size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+    const __m128i secondWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+    auto total = [](__m128i v) {
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(v)));
+    };
+    while (length >= 16) {
+        const std::size_t blocks = std::min(length, adlerChunk) / 16;
+        // The bytes' sum, the sums before each block (each weighs 16 in b), and the
+        // bytes weighted by their distance from the block's end.
+        __m128i sum = zero, before = zero, weighted = zero;
+        for (std::size_t k = 0; k < blocks; ++k, bytes += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+            before = _mm_add_epi32(before, sum);
+            sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
+            weighted =
+                _mm_add_epi32(weighted, _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(x, zero), firstWeights),
+                                                      _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), secondWeights)));
+        }
+        const std::uint64_t bSum = b + std::uint64_t{a} * 16 * blocks + 16 * total(before) + total(weighted);
+        a = static_cast<std::uint32_t>((a + total(sum)) % adlerModulus);
+        b = static_cast<std::uint32_t>(bSum % adlerModulus);
+        length -= blocks * 16;
+    }
+#endif
+    while (length > 0) {
+        const std::size_t take = std::min(length, adlerChunk);
+        for (std::size_t i = 0; i < take; ++i) {
+            a += bytes[i];
+            b += a;
+        }
+        a %= adlerModulus;
+        b %= adlerModulus;
+        bytes += take;
+        length -= take;
+    }
+}
+
+// The first byte from `at` on that differs from `value`, or `end`.
+std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::uint8_t value)
+{
+#if defined(__SSE2__)
+    const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
+    for (; at + 16 <= end; at += 16) {
+        const auto same = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), pattern)));
+        if (same != 0xFFFF)
+            return at + static_cast<std::size_t>(std::countr_one(same));
+    }
+#endif
+    while (at < end && bytes[at] == value)
+        ++at;
+    return at;
+}
+
+// Where the literals that start at `at` end: the first byte after `at` that is the
+// first of three in a row equal to the byte before them (the parse's next match), or
+// `end` when the input ends first.
+std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end)
+{
+    std::size_t k = at + 1;
+#if defined(__SSE2__)
+    // Bit t of `repeats`: byte k + t equals the byte before it, for 32 bytes; the low 16
+    // bits of three shifted masks together give whole answers.
+    auto repeatsAt = [&](std::size_t from) {
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from - 1)))));
+    };
+    if (k + 32 <= end) {
+        std::uint32_t low = repeatsAt(k);
+        for (; k + 32 <= end; k += 16) {
+            const std::uint32_t high = repeatsAt(k + 16);
+            const std::uint32_t repeats = low | high << 16;
+            const std::uint32_t starts = repeats & repeats >> 1 & repeats >> 2 & 0xFFFF;
+            if (starts != 0)
+                return k + static_cast<std::size_t>(std::countr_zero(starts));
+            low = high;
+        }
+    }
+#endif
+    for (; k + 2 < end; ++k)
+        if (bytes[k] == bytes[k - 1] && bytes[k + 1] == bytes[k] && bytes[k + 2] == bytes[k])
+            return k;
+    return end;
+}
+
+constexpr std::uint64_t byteSwapped(std::uint64_t word)
+{
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, word >>= 8)
+        swapped = swapped << 8 | (word & 0xFF);
+    return swapped;
+}
+
+// Bytes as literal symbols.
+void widen(const std::uint8_t* bytes, std::size_t count, std::uint16_t* symbols)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i + 8), _mm_unpackhi_epi8(x, zero));
+    }
+#endif
+    for (; i < count; ++i)
+        symbols[i] = bytes[i];
+}
+
 // Huffman code lengths of at most `limit` bits for the symbols that occur. Codes that
 // would come out longer are avoided by flattening the counts until they fit. One symbol
 // alone still gets a complete code: a second symbol of one bit beside it.
 void codeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* lengths)
 {
     std::fill(lengths, lengths + n, 0);
-    std::vector<std::uint32_t> weight(counts, counts + n);
-    std::vector<int> used;
+    std::array<std::uint32_t, literalCodes> weight{};
+    std::array<std::uint16_t, literalCodes> used{};
+    std::size_t leafCount = 0;
     for (int s = 0; s < n; ++s)
-        if (weight[static_cast<std::size_t>(s)] > 0)
-            used.push_back(s);
-    if (used.size() < 2) {
-        const int first = used.empty() ? 0 : used[0];
+        if (counts[s] > 0) {
+            weight[static_cast<std::size_t>(s)] = counts[s];
+            used[leafCount++] = static_cast<std::uint16_t>(s);
+        }
+    if (leafCount < 2) {
+        const int first = leafCount == 0 ? 0 : used[0];
         lengths[first] = 1;
         lengths[first == 0 ? 1 : 0] = 1;
         return;
     }
+    // Leaves by weight, equal weights in the order of their symbols: the symbols, taken in
+    // order, sorted stably by their weights' low byte and then their high byte.
+    static_assert(symbolsPerBlock + 3 < 1 << 16);
+    std::array<std::uint16_t, literalCodes> byLowByte{}, leaves{};
+    auto sortByByte = [&](const auto& from, std::array<std::uint16_t, literalCodes>& to, int shift) {
+        std::array<std::uint16_t, 257> start{};
+        for (std::size_t k = 0; k < leafCount; ++k)
+            ++start[(weight[from[k]] >> shift & 0xFF) + 1];
+        for (std::size_t v = 1; v < start.size(); ++v)
+            start[v] = static_cast<std::uint16_t>(start[v] + start[v - 1]);
+        for (std::size_t k = 0; k < leafCount; ++k)
+            to[start[weight[from[k]] >> shift & 0xFF]++] = static_cast<std::uint16_t>(from[k]);
+    };
+    std::array<std::uint32_t, literalCodes> innerWeight{};
+    std::array<std::uint16_t, 2 * literalCodes> parent{}; // leaves first, then inner nodes
+    std::array<std::uint8_t, 2 * literalCodes> depth{};
     for (;;) {
+        sortByByte(used, byLowByte, 0);
+        sortByByte(byLowByte, leaves, 8);
         // Two queues: leaves by weight, then the inner nodes in the order they are made.
-        std::vector<int> leaves = used;
-        std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) {
-            return weight[static_cast<std::size_t>(a)] < weight[static_cast<std::size_t>(b)];
-        });
-        const std::size_t leafCount = leaves.size();
-        std::vector<std::uint64_t> innerWeight;
-        std::vector<int> parent(leafCount + leafCount - 1, -1); // leaves first, then inner nodes
-        innerWeight.reserve(leafCount - 1);
-        std::size_t nextLeaf = 0, nextInner = 0;
-        auto take = [&]() -> std::size_t {
-            const bool leaf =
-                nextLeaf < leafCount && (nextInner >= innerWeight.size() ||
-                                         weight[static_cast<std::size_t>(leaves[nextLeaf])] <= innerWeight[nextInner]);
-            return leaf ? nextLeaf++ : leafCount + nextInner++;
+        std::size_t nextLeaf = 0, nextInner = 0, made = 0;
+        auto take = [&]() -> std::pair<std::size_t, std::uint32_t> {
+            if (nextLeaf < leafCount && (nextInner >= made || weight[leaves[nextLeaf]] <= innerWeight[nextInner])) {
+                const std::size_t leaf = nextLeaf++;
+                return {leaf, weight[leaves[leaf]]};
+            }
+            const std::size_t inner = nextInner++;
+            return {leafCount + inner, innerWeight[inner]};
         };
-        auto weightOf = [&](std::size_t node) -> std::uint64_t {
-            return node < leafCount ? weight[static_cast<std::size_t>(leaves[node])] : innerWeight[node - leafCount];
-        };
-        for (std::size_t made = 0; made + 1 < leafCount; ++made) {
-            const std::size_t a = take(), b = take();
-            innerWeight.push_back(weightOf(a) + weightOf(b));
-            parent[a] = parent[b] = static_cast<int>(leafCount + made);
+        for (; made + 1 < leafCount; ++made) {
+            const auto [a, aWeight] = take();
+            const auto [b, bWeight] = take();
+            innerWeight[made] = aWeight + bWeight;
+            parent[a] = parent[b] = static_cast<std::uint16_t>(leafCount + made);
         }
         // Depths from the root (the last inner node) down: parents come after children.
-        std::vector<int> depth(parent.size(), 0);
-        for (std::size_t node = parent.size() - 1; node-- > 0;)
-            depth[node] = depth[static_cast<std::size_t>(parent[node])] + 1;
+        const std::size_t nodes = leafCount + leafCount - 1;
+        depth[nodes - 1] = 0;
         int deepest = 0;
-        for (std::size_t i = 0; i < leafCount; ++i)
-            deepest = std::max(deepest, depth[i]);
+        for (std::size_t node = nodes - 1; node-- > 0;) {
+            depth[node] = static_cast<std::uint8_t>(depth[parent[node]] + 1);
+            deepest = std::max<int>(deepest, depth[node]);
+        }
         if (deepest <= limit) {
-            for (std::size_t i = 0; i < leafCount; ++i)
-                lengths[leaves[i]] = static_cast<std::uint8_t>(depth[i]);
+            for (std::size_t k = 0; k < leafCount; ++k)
+                lengths[leaves[k]] = depth[k];
             return;
         }
-        for (int s : used)
-            weight[static_cast<std::size_t>(s)] = weight[static_cast<std::size_t>(s)] / 2 + 1;
+        for (std::size_t k = 0; k < leafCount; ++k)
+            weight[static_cast<std::size_t>(used[k])] = weight[static_cast<std::size_t>(used[k])] / 2 + 1;
     }
 }
 
@@ -121,11 +258,12 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
         const int length = lengths[s];
         if (length == 0)
             continue;
-        const unsigned code = static_cast<unsigned>(next[static_cast<std::size_t>(length)]++);
-        unsigned reversed = 0;
-        for (int b = 0; b < length; ++b)
-            reversed |= ((code >> b) & 1u) << (length - 1 - b);
-        codes[s] = static_cast<std::uint16_t>(reversed);
+        unsigned code = static_cast<unsigned>(next[static_cast<std::size_t>(length)]++);
+        code = (code & 0x5555u) << 1 | (code >> 1 & 0x5555u);
+        code = (code & 0x3333u) << 2 | (code >> 2 & 0x3333u);
+        code = (code & 0x0F0Fu) << 4 | (code >> 4 & 0x0F0Fu);
+        code = (code & 0x00FFu) << 8 | (code >> 8 & 0x00FFu);
+        codes[s] = static_cast<std::uint16_t>(code >> (16 - length));
     }
 }
 
@@ -138,112 +276,40 @@ RunLengthDeflater::RunLengthDeflater()
 {
 }
 
-void RunLengthDeflater::adlerReduce()
-{
-    adlerA_ %= adlerModulus;
-    adlerB_ %= adlerModulus;
-    adlerPending_ = 0;
-}
-
-// The sums after `count` more bytes of one value, at once: a grows by count x byte, b
-// by count x a plus byte x (1 + 2 + ... + count).
-void RunLengthDeflater::adlerRun(std::uint8_t byte, std::size_t count)
-{
-    if (count < 64) {
-        // Short runs (the grey pixels' equal bytes) cost less byte by byte than divisions.
-        for (std::size_t i = 0; i < count; ++i) {
-            adlerA_ += byte;
-            adlerB_ += adlerA_;
-        }
-        adlerPending_ += static_cast<std::uint32_t>(count);
-        if (adlerPending_ >= 4096)
-            adlerReduce();
-        return;
-    }
-    const std::uint64_t k = count % adlerModulus;
-    const std::uint64_t triangle = count % 2 == 0 ? (count / 2 % adlerModulus) * ((count + 1) % adlerModulus)
-                                                  : (count % adlerModulus) * ((count + 1) / 2 % adlerModulus);
-    adlerB_ = (adlerB_ + k * (adlerA_ % adlerModulus) + byte * (triangle % adlerModulus)) % adlerModulus;
-    adlerA_ = (adlerA_ + k * byte) % adlerModulus;
-    adlerPending_ = 0;
-}
-
 void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
 {
     if (length == 0)
         return;
-    std::size_t i = 0;
-    if (!haveLast_) {
-        haveLast_ = true;
-        last_ = bytes[i++];
-        literal(last_);
-        adlerA_ += last_;
-        adlerB_ += adlerA_;
-        ++adlerPending_;
-    }
+    adlerUpdate(adlerA_, adlerB_, bytes, length);
     // The loop works on local copies, given back before a block is written and at the end.
     std::uint8_t last = last_;
     std::size_t run = run_;
-    std::uint64_t a = adlerA_, b = adlerB_;
-    std::uint32_t pending = adlerPending_;
+    if (!haveLast_) {
+        // The first byte starts literals as a byte unlike the one before does: nothing is pending.
+        haveLast_ = true;
+        last = static_cast<std::uint8_t>(~bytes[0]);
+    }
     std::uint16_t* const symbols = symbols_.data();
     std::size_t count = symbolCount_;
-    auto writeIfFull = [&] {
-        if (count >= symbolsPerBlock) {
-            symbolCount_ = count;
-            writeBlock(false);
-            count = 0;
-        }
+    auto writeFull = [&] {
+        symbolCount_ = count;
+        writeBlock(false);
+        count = 0;
     };
+    std::size_t i = 0;
     while (i < length) {
-        const std::uint8_t byte = bytes[i];
-        if (byte == last) {
-            // Short runs (a grey pixel's equal bytes) byte by byte, long ones (the white)
-            // eight bytes at a time.
-            std::size_t j = i + 1;
-            while (j < length && j < i + 8 && bytes[j] == last)
-                ++j;
-            if (j == i + 8) {
-                if constexpr (std::endian::native == std::endian::little) {
-                    const std::uint64_t pattern = 0x0101010101010101ULL * last;
-                    for (std::uint64_t word; j + 8 <= length; j += 8) {
-                        std::memcpy(&word, bytes + j, 8);
-                        if (const std::uint64_t differs = word ^ pattern) {
-                            j += static_cast<std::size_t>(std::countr_zero(differs) / 8);
-                            break;
-                        }
-                    }
-                }
-                while (j < length && bytes[j] == last)
-                    ++j;
-            }
-            const std::size_t n = j - i;
-            if (n < 64) {
-                for (std::size_t k = 0; k < n; ++k) {
-                    a += last;
-                    b += a;
-                }
-                pending += static_cast<std::uint32_t>(n);
-            } else {
-                adlerA_ = a;
-                adlerB_ = b;
-                adlerRun(last, n);
-                a = adlerA_;
-                b = adlerB_;
-                pending = 0;
-            }
-            if (pending >= 4096) {
-                a %= adlerModulus;
-                b %= adlerModulus;
-                pending = 0;
-            }
-            for (run += n; run >= longestMatch; run -= longestMatch) {
+        if (bytes[i] == last) {
+            const std::size_t j = runEnd(bytes, i, length, last);
+            for (run += j - i; run >= longestMatch; run -= longestMatch) {
                 symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
-                writeIfFull();
+                if (count >= symbolsPerBlock)
+                    writeFull();
             }
             i = j;
             continue;
         }
+        // A byte unlike the one before: the run before it becomes a match, or literals
+        // when it is shorter than three.
         if (run >= 3) {
             symbols[count++] = static_cast<std::uint16_t>(matchBase + run);
         } else {
@@ -251,23 +317,35 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
                 symbols[count++] = last;
         }
         run = 0;
-        symbols[count++] = byte;
-        a += byte;
-        b += a;
-        if (++pending >= 4096) {
-            a %= adlerModulus;
-            b %= adlerModulus;
-            pending = 0;
+        // Every byte up to the next match is a literal, but repeats at the input's end
+        // stay pending: the next bytes may make them a match.
+        const std::size_t end = literalsEnd(bytes, i, length);
+        std::size_t literalEnd = end;
+        if (end == length)
+            while (literalEnd - 1 > i && bytes[literalEnd - 1] == bytes[literalEnd - 2])
+                --literalEnd;
+        // A block is full at the first byte unlike the one before that brings it to
+        // symbolsPerBlock, as when each byte is taken alone.
+        for (std::size_t from = i;;) {
+            std::size_t full = from + (count < symbolsPerBlock ? symbolsPerBlock - 1 - count : 0);
+            if (full >= literalEnd) {
+                widen(bytes + from, literalEnd - from, symbols + count);
+                count += literalEnd - from;
+                break;
+            }
+            while (full > i && bytes[full] == bytes[full - 1])
+                ++full;
+            widen(bytes + from, full + 1 - from, symbols + count);
+            count += full + 1 - from;
+            writeFull();
+            from = full + 1;
         }
-        last = byte;
-        ++i;
-        writeIfFull();
+        run = end - literalEnd;
+        last = bytes[end - 1];
+        i = end;
     }
     last_ = last;
     run_ = static_cast<std::uint32_t>(run);
-    adlerA_ = a;
-    adlerB_ = b;
-    adlerPending_ = pending;
     symbolCount_ = count;
 }
 
@@ -295,11 +373,7 @@ void RunLengthDeflater::endRun()
     run_ = 0;
 }
 
-std::uint32_t RunLengthDeflater::adler()
-{
-    adlerReduce();
-    return static_cast<std::uint32_t>(adlerB_ << 16 | adlerA_);
-}
+std::uint32_t RunLengthDeflater::adler() { return adlerB_ << 16 | adlerA_; }
 
 void RunLengthDeflater::putBits(std::uint32_t value, int count)
 {
@@ -353,30 +427,54 @@ void RunLengthDeflater::writeBlock(bool last)
     std::uint8_t* out = out_.data() + outAt_;
     std::uint64_t bits = bits_;
     int bitCount = bitCount_;
+    // Whole bytes go out eight at a time, whatever follows them in `bits` overwritten by
+    // the next store: at most 7 bits stay behind, so two symbols of 21 bits always fit.
+    auto store = [&] {
+        std::uint64_t word = bits;
+        if constexpr (std::endian::native == std::endian::big)
+            word = byteSwapped(word);
+        std::memcpy(out, &word, 8);
+        out += bitCount >> 3;
+        bits >>= bitCount & ~7;
+        bitCount &= 7;
+    };
     auto put = [&](std::uint32_t value, int count) {
         bits |= std::uint64_t{value} << bitCount;
         bitCount += count;
-        if (bitCount >= 32) {
-            const std::uint8_t four[4] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-                                          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-            std::memcpy(out, four, 4);
-            out += 4;
-            bits >>= 32;
-            bitCount -= 32;
-        }
+        store();
     };
 
     // Every match is at distance 1, distance code 0: two one-bit distance codes make a
     // complete code, as every inflater accepts.
     constexpr int distanceCodes = 2;
-    std::array<std::uint32_t, matchBase + longestMatch + 1> symbolCounts{};
-    for (std::size_t i = 0, n = symbolCount_; i < n; ++i)
-        ++symbolCounts[symbols_[i]];
+    // Four tallies side by side: a grey pixel's equal bytes would otherwise wait on each
+    // other's increments of one count.
+    constexpr std::size_t tallies = 4;
+    std::array<std::array<std::uint32_t, matchBase + longestMatch + 1>, tallies> symbolCounts{};
+    {
+        const std::uint16_t* const symbols = symbols_.data();
+        const std::size_t n = symbolCount_;
+        std::size_t i = 0;
+        for (; i + tallies <= n; i += tallies) {
+            ++symbolCounts[0][symbols[i]];
+            ++symbolCounts[1][symbols[i + 1]];
+            ++symbolCounts[2][symbols[i + 2]];
+            ++symbolCounts[3][symbols[i + 3]];
+        }
+        for (; i < n; ++i)
+            ++symbolCounts[0][symbols[i]];
+    }
+    auto occurrences = [&](std::size_t symbol) {
+        std::uint32_t sum = 0;
+        for (const auto& tally : symbolCounts)
+            sum += tally[symbol];
+        return sum;
+    };
     std::array<std::uint32_t, literalCodes> counts{};
-    for (int s = 0; s < 256; ++s)
-        counts[static_cast<std::size_t>(s)] = symbolCounts[static_cast<std::size_t>(s)];
+    for (std::size_t s = 0; s < 256; ++s)
+        counts[s] = occurrences(s);
     for (std::uint32_t length = 3; length <= longestMatch; ++length)
-        counts[lengthTable[length].code] += symbolCounts[matchBase + length];
+        counts[lengthTable[length].code] += occurrences(matchBase + length);
     counts[endOfBlock] = 1;
     std::array<std::uint8_t, literalCodes + distanceCodes> lengths{};
     codeLengths(counts.data(), literalCodes, longestCode, lengths.data());
@@ -391,25 +489,26 @@ void RunLengthDeflater::writeBlock(bool last)
     struct LengthSymbol {
         std::uint8_t symbol, extra;
     };
-    std::vector<LengthSymbol> lengthSymbols;
+    std::array<LengthSymbol, literalCodes + distanceCodes> lengthSymbols{};
+    std::size_t lengthSymbolCount = 0;
     for (int i = 0; i < allLengths;) {
         int zeros = 0;
         while (i + zeros < allLengths && lengths[static_cast<std::size_t>(i + zeros)] == 0 && zeros < 138)
             ++zeros;
         if (zeros >= 11) {
-            lengthSymbols.push_back({18, static_cast<std::uint8_t>(zeros - 11)});
+            lengthSymbols[lengthSymbolCount++] = LengthSymbol{18, static_cast<std::uint8_t>(zeros - 11)};
             i += zeros;
         } else if (zeros >= 3) {
-            lengthSymbols.push_back({17, static_cast<std::uint8_t>(zeros - 3)});
+            lengthSymbols[lengthSymbolCount++] = LengthSymbol{17, static_cast<std::uint8_t>(zeros - 3)};
             i += zeros;
         } else {
-            lengthSymbols.push_back({lengths[static_cast<std::size_t>(i)], 0});
+            lengthSymbols[lengthSymbolCount++] = LengthSymbol{lengths[static_cast<std::size_t>(i)], 0};
             ++i;
         }
     }
     std::array<std::uint32_t, lengthCodeLengths> lengthCounts{};
-    for (const LengthSymbol& l : lengthSymbols)
-        ++lengthCounts[l.symbol];
+    for (std::size_t i = 0; i < lengthSymbolCount; ++i)
+        ++lengthCounts[lengthSymbols[i].symbol];
     std::array<std::uint8_t, lengthCodeLengths> lengthLengths{};
     codeLengths(lengthCounts.data(), lengthCodeLengths, longestLengthCode, lengthLengths.data());
     std::array<std::uint16_t, lengthCodeLengths> lengthCodesOut{};
@@ -432,7 +531,8 @@ void RunLengthDeflater::writeBlock(bool last)
     put(static_cast<std::uint32_t>(sentLengthLengths - 4), 4);
     for (int i = 0; i < sentLengthLengths; ++i)
         put(lengthLengths[order[i]], 3);
-    for (const LengthSymbol& l : lengthSymbols) {
+    for (std::size_t i = 0; i < lengthSymbolCount; ++i) {
+        const LengthSymbol& l = lengthSymbols[i];
         put(lengthCodesOut[l.symbol], lengthLengths[l.symbol]);
         if (l.symbol == 17)
             put(l.extra, 3);
@@ -459,10 +559,18 @@ void RunLengthDeflater::writeBlock(bool last)
     // Locals: writes through the byte pointer could otherwise be taken to change them.
     const std::uint16_t* const symbols = symbols_.data();
     const std::size_t symbolCount = symbolCount_;
-    for (std::size_t i = 0; i < symbolCount; ++i) {
-        const Bits& b = symbolBits[symbols[i]];
-        put(b.value, b.count);
+    std::size_t i = 0;
+    for (; i + 2 <= symbolCount; i += 2) {
+        const Bits& first = symbolBits[symbols[i]];
+        const Bits& second = symbolBits[symbols[i + 1]];
+        bits |= std::uint64_t{first.value} << bitCount;
+        bitCount += first.count;
+        bits |= std::uint64_t{second.value} << bitCount;
+        bitCount += second.count;
+        store();
     }
+    if (i < symbolCount)
+        put(symbolBits[symbols[i]].value, symbolBits[symbols[i]].count);
     put(codes[endOfBlock], lengths[endOfBlock]);
     symbolCount_ = 0;
     outAt_ = static_cast<std::size_t>(out - out_.data());

@@ -35,9 +35,6 @@ private:
     void putBits(std::uint32_t value, int count);
     std::vector<std::uint8_t> finishBlocks(bool last, std::size_t room);
 
-    void adlerRun(std::uint8_t byte, std::size_t count);
-    void adlerReduce();
-
     // Symbols of the block being gathered: a literal byte below 256, or a match's
     // length (3..258) + 254.
     std::vector<std::uint16_t> symbols_;
@@ -46,9 +43,8 @@ private:
     std::size_t outAt_ = 0; // bytes of out_ written
     std::uint64_t bits_ = 0; // not yet written, lowest first
     int bitCount_ = 0;
-    // Adler-32 sums of the input, reduced modulo 65521 every few thousand bytes.
-    std::uint64_t adlerA_ = 1, adlerB_ = 0;
-    std::uint32_t adlerPending_ = 0;
+    // Adler-32 sums of the input, modulo 65521.
+    std::uint32_t adlerA_ = 1, adlerB_ = 0;
     bool haveLast_ = false;
     std::uint8_t last_ = 0;
     std::uint32_t run_ = 0; // bytes equal to last_ after it, not yet in a symbol
