@@ -245,8 +245,8 @@ std::optional<int> Shell::handleEvent(int event)
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
         break;
     case gui::scrollEvent:
-        if (gui::eventSource() == previewId && previewPicture_)
-            showPreview(previewPicture_->layout, previewColours_, gui::eventScroll());
+        if (gui::eventSource() == previewId)
+            scrollPreview(gui::eventScroll());
         break;
     case gui::pointerEvent: {
         endNotice(state_.status);
