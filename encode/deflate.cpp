@@ -95,16 +95,38 @@ void adlerUpdate(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes, 
     }
 }
 
+// The sums after `count` more bytes of one value, at once: a grows by count x byte, b by
+// count x a plus byte x (1 + 2 + ... + count).
+void adlerRun(std::uint32_t& a, std::uint32_t& b, std::uint8_t byte, std::size_t count)
+{
+    const std::uint64_t k = count % adlerModulus;
+    const std::uint64_t triangle = count % 2 == 0 ? (count / 2 % adlerModulus) * ((count + 1) % adlerModulus)
+                                                  : (count % adlerModulus) * ((count + 1) / 2 % adlerModulus);
+    b = static_cast<std::uint32_t>((b + k * a + byte * (triangle % adlerModulus)) % adlerModulus);
+    a = static_cast<std::uint32_t>((a + k * byte) % adlerModulus);
+}
+
+// Runs at least this long have their Adler-32 sums made at once, in a few divisions,
+// rather than summed byte by byte.
+constexpr std::size_t longRun = 256;
+
 // The first byte from `at` on that differs from `value`, or `end`.
 std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::uint8_t value)
 {
 #if defined(__SSE2__)
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
+    auto same = [&](std::size_t from) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)), pattern);
+    };
+    // The white between glyphs 64 bytes at a time; the 16 where it ends are found below.
+    for (; at + 64 <= end; at += 64)
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(at), same(at + 16)),
+                                            _mm_and_si128(same(at + 32), same(at + 48)))) != 0xFFFF)
+            break;
     for (; at + 16 <= end; at += 16) {
-        const auto same = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), pattern)));
-        if (same != 0xFFFF)
-            return at + static_cast<std::size_t>(std::countr_one(same));
+        const auto equal = static_cast<unsigned>(_mm_movemask_epi8(same(at)));
+        if (equal != 0xFFFF)
+            return at + static_cast<std::size_t>(std::countr_one(equal));
     }
 #endif
     while (at < end && bytes[at] == value)
@@ -201,12 +223,18 @@ void codeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* le
         for (std::size_t k = 0; k < leafCount; ++k)
             to[start[weight[from[k]] >> shift & 0xFF]++] = static_cast<std::uint16_t>(from[k]);
     };
+    // The code lengths' own code and small blocks need one pass; halving keeps it so.
+    const bool weightsInOneByte = *std::max_element(counts, counts + n) < 256;
     std::array<std::uint32_t, literalCodes> innerWeight{};
     std::array<std::uint16_t, 2 * literalCodes> parent{}; // leaves first, then inner nodes
     std::array<std::uint8_t, 2 * literalCodes> depth{};
     for (;;) {
-        sortByByte(used, byLowByte, 0);
-        sortByByte(byLowByte, leaves, 8);
+        if (weightsInOneByte) {
+            sortByByte(used, leaves, 0);
+        } else {
+            sortByByte(used, byLowByte, 0);
+            sortByByte(byLowByte, leaves, 8);
+        }
         // Two queues: leaves by weight, then the inner nodes in the order they are made.
         std::size_t nextLeaf = 0, nextInner = 0, made = 0;
         auto take = [&]() -> std::pair<std::size_t, std::uint32_t> {
@@ -280,7 +308,6 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
 {
     if (length == 0)
         return;
-    adlerUpdate(adlerA_, adlerB_, bytes, length);
     // The loop works on local copies, given back before a block is written and at the end.
     std::uint8_t last = last_;
     std::size_t run = run_;
@@ -296,10 +323,17 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         writeBlock(false);
         count = 0;
     };
+    // The Adler-32 of the bytes before `summed` is done: long runs at once, the rest in bulk.
+    std::size_t summed = 0;
     std::size_t i = 0;
     while (i < length) {
         if (bytes[i] == last) {
             const std::size_t j = runEnd(bytes, i, length, last);
+            if (j - i >= longRun) {
+                adlerUpdate(adlerA_, adlerB_, bytes + summed, i - summed);
+                adlerRun(adlerA_, adlerB_, last, j - i);
+                summed = j;
+            }
             for (run += j - i; run >= longestMatch; run -= longestMatch) {
                 symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
                 if (count >= symbolsPerBlock)
@@ -344,6 +378,7 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         last = bytes[end - 1];
         i = end;
     }
+    adlerUpdate(adlerA_, adlerB_, bytes + summed, length - summed);
     last_ = last;
     run_ = static_cast<std::uint32_t>(run);
     symbolCount_ = count;
