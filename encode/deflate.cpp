@@ -136,8 +136,13 @@ std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, s
 
 // Where the literals that start at `at` end: the first byte after `at` that is the
 // first of three in a row equal to the byte before them (the parse's next match), or
-// `end` when the input ends first.
-std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end)
+// `end` when the input ends first. With it, where that run ends when it was seen to
+// end (a byte unlike it), else 0.
+struct Literals {
+    std::size_t end, runEnd;
+};
+
+Literals literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end)
 {
     std::size_t k = at + 1;
 #if defined(__SSE2__)
@@ -154,16 +159,21 @@ std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t e
             const std::uint32_t high = repeatsAt(k + 16);
             const std::uint32_t repeats = low | high << 16;
             const std::uint32_t starts = repeats & repeats >> 1 & repeats >> 2 & 0xFFFF;
-            if (starts != 0)
-                return k + static_cast<std::size_t>(std::countr_zero(starts));
+            if (starts != 0) {
+                // Short runs (white inside glyphs) end within the same 32 bytes.
+                const int first = std::countr_zero(starts);
+                const int length = std::countr_one(repeats >> first);
+                const std::size_t run = k + static_cast<std::size_t>(first);
+                return {run, first + length < 32 ? run + static_cast<std::size_t>(length) : 0};
+            }
             low = high;
         }
     }
 #endif
     for (; k + 2 < end; ++k)
         if (bytes[k] == bytes[k - 1] && bytes[k + 1] == bytes[k] && bytes[k + 2] == bytes[k])
-            return k;
-    return end;
+            return {k, 0};
+    return {end, 0};
 }
 
 constexpr std::uint64_t byteSwapped(std::uint64_t word)
@@ -326,19 +336,23 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
     // The Adler-32 of the bytes before `summed` is done: long runs at once, the rest in bulk.
     std::size_t summed = 0;
     std::size_t i = 0;
+    // The bytes from `first` to `end` (not included), equal to `last`.
+    auto takeRun = [&](std::size_t first, std::size_t end) {
+        if (end - first >= longRun) {
+            adlerUpdate(adlerA_, adlerB_, bytes + summed, first - summed);
+            adlerRun(adlerA_, adlerB_, last, end - first);
+            summed = end;
+        }
+        for (run += end - first; run >= longestMatch; run -= longestMatch) {
+            symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
+            if (count >= symbolsPerBlock)
+                writeFull();
+        }
+    };
     while (i < length) {
         if (bytes[i] == last) {
             const std::size_t j = runEnd(bytes, i, length, last);
-            if (j - i >= longRun) {
-                adlerUpdate(adlerA_, adlerB_, bytes + summed, i - summed);
-                adlerRun(adlerA_, adlerB_, last, j - i);
-                summed = j;
-            }
-            for (run += j - i; run >= longestMatch; run -= longestMatch) {
-                symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
-                if (count >= symbolsPerBlock)
-                    writeFull();
-            }
+            takeRun(i, j);
             i = j;
             continue;
         }
@@ -353,7 +367,7 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         run = 0;
         // Every byte up to the next match is a literal, but repeats at the input's end
         // stay pending: the next bytes may make them a match.
-        const std::size_t end = literalsEnd(bytes, i, length);
+        const auto [end, knownRunEnd] = literalsEnd(bytes, i, length);
         std::size_t literalEnd = end;
         if (end == length)
             while (literalEnd - 1 > i && bytes[literalEnd - 1] == bytes[literalEnd - 2])
@@ -377,6 +391,10 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         run = end - literalEnd;
         last = bytes[end - 1];
         i = end;
+        if (knownRunEnd != 0) {
+            takeRun(end, knownRunEnd);
+            i = knownRunEnd;
+        }
     }
     adlerUpdate(adlerA_, adlerB_, bytes + summed, length - summed);
     last_ = last;
