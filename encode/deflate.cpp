@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -307,11 +308,24 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 
 } // namespace
 
-// A step of the gathering loop adds at most three symbols before it looks for a full block.
+// A step of the gathering loop adds at most three symbols before it looks for a full
+// block. Neither buffer is cleared: only what is written is read.
 RunLengthDeflater::RunLengthDeflater()
-    : symbols_(symbolsPerBlock + 3)
-    , out_(1 << 12)
+    : symbols_(std::make_unique_for_overwrite<std::uint16_t[]>(symbolsPerBlock + 3))
 {
+    reserveOut(1 << 12);
+}
+
+void RunLengthDeflater::reserveOut(std::size_t bytes)
+{
+    if (bytes <= outCapacity_)
+        return;
+    const std::size_t capacity = std::max(bytes, 2 * outCapacity_);
+    auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (outAt_ > 0)
+        std::memcpy(grown.get(), out_.get(), outAt_);
+    out_ = std::move(grown);
+    outCapacity_ = capacity;
 }
 
 void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
@@ -326,7 +340,7 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         haveLast_ = true;
         last = static_cast<std::uint8_t>(~bytes[0]);
     }
-    std::uint16_t* const symbols = symbols_.data();
+    std::uint16_t* const symbols = symbols_.get();
     std::size_t count = symbolCount_;
     auto writeFull = [&] {
         symbolCount_ = count;
@@ -430,15 +444,14 @@ std::uint32_t RunLengthDeflater::adler() { return adlerB_ << 16 | adlerA_; }
 
 void RunLengthDeflater::putBits(std::uint32_t value, int count)
 {
-    if (out_.size() < outAt_ + 16)
-        out_.resize(std::max(outAt_ + 16, out_.size() * 2));
+    reserveOut(outAt_ + 16);
     bits_ |= std::uint64_t{value} << bitCount_;
     for (bitCount_ += count; bitCount_ >= 8; bitCount_ -= 8, bits_ >>= 8)
         out_[outAt_++] = static_cast<std::uint8_t>(bits_);
 }
 
-// The blocks, the last one closed, then byte-aligned, with `room` bytes to spare.
-std::vector<std::uint8_t> RunLengthDeflater::finishBlocks(bool last, std::size_t room)
+// The blocks, the last one closed, then byte-aligned.
+void RunLengthDeflater::finishBlocks(bool last)
 {
     endRun();
     writeBlock(last);
@@ -449,35 +462,40 @@ std::vector<std::uint8_t> RunLengthDeflater::finishBlocks(bool last, std::size_t
         for (const std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF})
             putBits(b, 8);
     }
-    out_.resize(outAt_ + 8 + room);
+    reserveOut(outAt_ + 8);
     for (; bitCount_ > 0; bitCount_ -= 8, bits_ >>= 8)
         out_[outAt_++] = static_cast<std::uint8_t>(bits_);
     bitCount_ = 0;
-    out_.resize(outAt_ + room);
-    return std::move(out_);
 }
 
-std::vector<std::uint8_t> RunLengthDeflater::finishPiece(bool last) { return finishBlocks(last, 0); }
+// The stream is copied out at its size: the deflater's own buffer is sized for the
+// longest blocks, and is used again by the next deflater once this one is gone.
+std::vector<std::uint8_t> RunLengthDeflater::finishPiece(bool last)
+{
+    finishBlocks(last);
+    return {out_.get(), out_.get() + outAt_};
+}
 
 std::vector<std::uint8_t> RunLengthDeflater::finish()
 {
+    finishBlocks(true);
     const std::uint32_t sum = adler();
-    std::vector<std::uint8_t> stream = finishBlocks(true, 4);
-    const std::size_t end = stream.size() - 4;
-    // The two header bytes go in front: deflate, 32 KiB window, no dictionary, "fastest".
-    stream.insert(stream.begin(), {0x78, 0x01});
-    for (int i = 0, shift = 24; shift >= 0; ++i, shift -= 8)
-        stream[end + 2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> shift);
+    std::vector<std::uint8_t> stream;
+    stream.reserve(2 + outAt_ + 4);
+    // Deflate, 32 KiB window, no dictionary, "fastest".
+    stream.push_back(0x78);
+    stream.push_back(0x01);
+    stream.insert(stream.end(), out_.get(), out_.get() + outAt_);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream.push_back(static_cast<std::uint8_t>(sum >> shift));
     return stream;
 }
 
 void RunLengthDeflater::writeBlock(bool last)
 {
     // Room for the longest block these symbols can make: a header, and 21 bits a symbol.
-    const std::size_t room = outAt_ + 1024 + symbolCount_ * 3;
-    if (out_.size() < room)
-        out_.resize(std::max(room, out_.size() * 2));
-    std::uint8_t* out = out_.data() + outAt_;
+    reserveOut(outAt_ + 1024 + symbolCount_ * 3);
+    std::uint8_t* out = out_.get() + outAt_;
     std::uint64_t bits = bits_;
     int bitCount = bitCount_;
     // Whole bytes go out eight at a time, whatever follows them in `bits` overwritten by
@@ -505,7 +523,7 @@ void RunLengthDeflater::writeBlock(bool last)
     constexpr std::size_t tallies = 4;
     std::array<std::array<std::uint32_t, matchBase + longestMatch + 1>, tallies> symbolCounts{};
     {
-        const std::uint16_t* const symbols = symbols_.data();
+        const std::uint16_t* const symbols = symbols_.get();
         const std::size_t n = symbolCount_;
         std::size_t i = 0;
         for (; i + tallies <= n; i += tallies) {
@@ -610,7 +628,7 @@ void RunLengthDeflater::writeBlock(bool last)
                                           codeBits + l.extraBits + 1};
     }
     // Locals: writes through the byte pointer could otherwise be taken to change them.
-    const std::uint16_t* const symbols = symbols_.data();
+    const std::uint16_t* const symbols = symbols_.get();
     const std::size_t symbolCount = symbolCount_;
     std::size_t i = 0;
     for (; i + 2 <= symbolCount; i += 2) {
@@ -626,7 +644,7 @@ void RunLengthDeflater::writeBlock(bool last)
         put(symbolBits[symbols[i]].value, symbolBits[symbols[i]].count);
     put(codes[endOfBlock], lengths[endOfBlock]);
     symbolCount_ = 0;
-    outAt_ = static_cast<std::size_t>(out - out_.data());
+    outAt_ = static_cast<std::size_t>(out - out_.get());
     bits_ = bits;
     bitCount_ = bitCount;
 }
