@@ -368,6 +368,11 @@ void drawTextAtCursor(std::u16string_view text);
 // the font, one pixel wider on every side for the blending: left, top, right, bottom,
 // inclusive. False outside a vector pass or when the font gives no bounds.
 bool textInkBounds(std::u16string_view text, int bounds[4]);
+// The pixels that any one glyph of the vector font drawn at the cursor may touch: the
+// font's own box round all its glyphs, one pixel wider on every side, as textInkBounds
+// gives them. Asked once, it spares shaping each character to bound its ink. False
+// outside a vector pass or when the font has no such box.
+bool glyphInkBounds(int bounds[4]);
 // How far drawTextAtCursor would move the cursor for the text, shaped as one string; 0
 // before setVectorFont.
 double vectorTextAdvance(std::u16string_view text);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRawFont>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -482,6 +483,41 @@ bool textInkBounds(std::u16string_view text, int bounds[4])
     const QRectF box = metrics.boundingRect(toQString(text)).translated(x, p.cursor.y() + p.ascent);
     if (!box.isValid() || !std::isfinite(box.left()) || !std::isfinite(box.bottom()) || std::abs(box.left()) > 1e9 ||
         std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 || std::abs(box.bottom()) > 1e9)
+        return false;
+    bounds[0] = static_cast<int>(std::floor(box.left())) - 1;
+    bounds[1] = static_cast<int>(std::floor(box.top())) - 1;
+    bounds[2] = static_cast<int>(std::ceil(box.right())) + 1;
+    bounds[3] = static_cast<int>(std::ceil(box.bottom())) + 1;
+    return true;
+}
+
+bool glyphInkBounds(int bounds[4])
+{
+    if (!vectorPassOpen() || !pass()->vectorFontChosen)
+        return false;
+    const Pass& p = *pass();
+    const QRawFont raw = QRawFont::fromFont(p.vectorFont);
+    // The 'head' table's unitsPerEm and xMin, yMin, xMax, yMax, big-endian.
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() < 44)
+        return false;
+    const auto number = [&](int at, bool isSigned) {
+        const auto value = static_cast<std::uint16_t>(static_cast<std::uint8_t>(head[at]) << 8 |
+                                                      static_cast<std::uint8_t>(head[at + 1]));
+        return isSigned ? static_cast<double>(static_cast<std::int16_t>(value)) : static_cast<double>(value);
+    };
+    const double unitsPerEm = number(18, false);
+    if (!(unitsPerEm > 0) || !(raw.pixelSize() > 0))
+        return false;
+    const double scale = raw.pixelSize() / unitsPerEm;
+    double x = p.cursor.x();
+    if (!p.owedAdvance.isEmpty())
+        x += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
+    const double baseline = p.cursor.y() + p.ascent;
+    const QRectF box(QPointF(x + number(36, true) * scale, baseline - number(42, true) * scale),
+                     QPointF(x + number(40, true) * scale, baseline - number(38, true) * scale));
+    if (!box.isValid() || std::abs(box.left()) > 1e9 || std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 ||
+        std::abs(box.bottom()) > 1e9)
         return false;
     bounds[0] = static_cast<int>(std::floor(box.left())) - 1;
     bounds[1] = static_cast<int>(std::floor(box.top())) - 1;

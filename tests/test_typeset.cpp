@@ -2,6 +2,7 @@
 #include "files/files.h"
 #include "pngcheck.h"
 #include "program.h"
+#include "tempdir.h"
 #include "font/place.h"
 #include "typeset/install.h"
 #include "typeset/inkcache.h"
@@ -9,6 +10,9 @@
 #include "typeset/typeset.h"
 
 #include <algorithm>
+#include <span>
+#include <fstream>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -337,6 +341,89 @@ TEST_F(Typesetting, aLongCartoucheIsDrawnWhole)
     const Picture drawn = drawnByTheLayer(cartouche);
     EXPECT_EQ(inside(p).width, drawn.width);
     EXPECT_TRUE(inside(p).rgb == drawn.rgb);
+}
+
+// The glyph font with its 'head' box, which bounds where measuring looks for a glyph's
+// ink, shrunk to a speck in the middle of the em, and its family renamed so that it
+// stands beside the real one: the ink of every unit must still be found whole.
+std::vector<std::uint8_t> fontWithASpeckForItsBox()
+{
+    const std::span<const std::uint8_t> real = font::glyphFontData();
+    std::vector<std::uint8_t> bytes(real.begin(), real.end());
+    const auto word = [&](std::size_t at) { return static_cast<std::size_t>(bytes[at] << 8 | bytes[at + 1]); };
+    const std::size_t tables = word(4);
+    for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16)
+        if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(entry),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(entry) + 4) == "head") {
+            const std::size_t head = word(entry + 8) << 16 | word(entry + 10);
+            for (std::size_t at = head + 36; at < head + 44; at += 2) { // xMin, yMin: 490; xMax, yMax: 510
+                const int value = at < head + 40 ? 490 : 510;
+                bytes[at] = static_cast<std::uint8_t>(value >> 8);
+                bytes[at + 1] = static_cast<std::uint8_t>(value);
+            }
+        }
+    // "nasin-nanpa" to "nisin-nanpa", in the name table's one-byte and two-byte strings.
+    for (std::size_t at = 0; at + 4 < bytes.size(); ++at) {
+        if (std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at) + 5, "nasin"))
+            bytes[at + 1] = 'i';
+        if (at + 9 < bytes.size() && bytes[at] == 0 && bytes[at + 1] == 'n' && bytes[at + 2] == 0 &&
+            bytes[at + 3] == 'a' && bytes[at + 5] == 's' && bytes[at + 7] == 'i' && bytes[at + 9] == 'n')
+            bytes[at + 3] = 'i';
+    }
+    return bytes;
+}
+
+TEST_F(Typesetting, aFontBoxTooSmallForItsGlyphsHidesNoInk)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> speck = fontWithASpeckForItsBox();
+    const std::string path = dir / "speck.otf";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(speck.data()), static_cast<std::streamsize>(speck.size()));
+    }
+    ASSERT_NE(gui::addPrivateFont(path, speck), 0);
+    constexpr int speckSlot = 40;
+    ASSERT_NE(gui::makeFont(speckSlot, u"nisin-nanpa", font::largePoints, gui::fontProofQuality), 0);
+
+    // The box measuring is given really is the speck's.
+    const auto boxOf = [](int slot) {
+        std::array<int, 4> box{};
+        const int image = gui::makeImage(gui::freshId, 10, 10);
+        gui::beginVector(image);
+        gui::setVectorFont(gui::fontHandle(slot), 25);
+        EXPECT_TRUE(gui::glyphInkBounds(box.data()));
+        gui::endVector();
+        gui::dropImage(image);
+        return box[2] - box[0];
+    };
+    ASSERT_LT(boxOf(speckSlot), 5);
+    ASSERT_GT(boxOf(app::glyphsLargeFont), 40);
+
+    GlyphText many;
+    for (int i = 0; i < 30; ++i)
+        many += program::glyph(i * 7 % 137);
+    const GlyphText line = a + ala + u" " + lili + start + toki + pona + end + sike + start + many + end;
+    const auto measured = [&](const typeset::GlyphFont& font, const std::span<const std::uint8_t> data) {
+        typeset::InkCache inks(dir / ("inks-" + std::to_string(font.slot)), data, gui::rasterizerVersion());
+        return typeset::measureGlyphs(line, font, inks);
+    };
+    const typeset::LineMeasure expected = measured(program::typesetter().font, font::glyphFontData());
+    const typeset::LineMeasure m = measured({speckSlot, path}, speck);
+    ASSERT_EQ(m.inks.size(), expected.inks.size());
+    EXPECT_EQ(m.inks.size(), 7u);
+    for (std::size_t k = 0; k < m.inks.size(); ++k) {
+        const typeset::GlyphInk &got = m.inks[k], &want = expected.inks[k];
+        EXPECT_EQ((std::vector{got.left, got.right, got.top, got.bottom}),
+                  (std::vector{want.left, want.right, want.top, want.bottom}))
+            << "unit " << k;
+        ASSERT_EQ(got.blank, want.blank);
+        if (!want.blank) {
+            ASSERT_TRUE(got.pixels && want.pixels);
+            EXPECT_TRUE(*got.pixels == *want.pixels) << "unit " << k;
+        }
+    }
 }
 
 // Set piece by piece, each piece where the line's rule puts a character: the pieces here

@@ -6,6 +6,7 @@
 #include "typeset/kept.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -41,7 +42,23 @@ struct Scratch {
     gui::FontHandle font;
     bool dirty = true; // white nowhere known
     DrawnInk lastInk;
+    // Where any one glyph drawn at the origin can put ink (gui::glyphInkBounds), when the
+    // font says: left, top, right, bottom.
+    std::optional<std::array<int, 4>> glyphReach;
 };
+
+std::optional<std::array<int, 4>> glyphReach(const Scratch& scratch)
+{
+    std::array<int, 4> reach{};
+    bool known = false;
+    if (gui::beginVector(scratch.id)) {
+        gui::setVectorFont(scratch.font, scratch.em);
+        gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
+        known = gui::glyphInkBounds(reach.data());
+        gui::endVector();
+    }
+    return known ? std::optional(reach) : std::nullopt;
+}
 
 std::int64_t scaled(std::int64_t pixels, double scale)
 {
@@ -107,14 +124,16 @@ std::optional<Found> scanForInk(int image, std::int64_t x0, std::int64_t y0, std
 
 // Draws the character alone at the scratch image's centre and finds its ink: the
 // smallest and largest ink column and row, as scans from the four edges would. Only
-// where the font says the glyph can reach is scanned, with a margin; ink at the margin's
+// where the font says a glyph can reach is scanned, with a margin; ink at the margin's
 // edge, or none, means the font's word is not to be trusted, and the whole square is
 // scanned.
 // The pixels of the box are kept: drawing the character anywhere else at whole-pixel
 // coordinates makes the same pixels, so the line is put together from these copies.
+constexpr int reachMargin = 2;
+
 DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
 {
-    constexpr int margin = 2;
+    constexpr int margin = reachMargin;
     whiten(scratch);
     DrawnInk box;
     int reach[4] = {0, 0, static_cast<int>(scratch.side) - 1, static_cast<int>(scratch.side) - 1};
@@ -123,7 +142,9 @@ DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
         gui::setVectorFont(scratch.font, scratch.em);
         gui::setInkColour(opaqueBlack);
         gui::moveTextCursor(static_cast<float>(scratch.origin), static_cast<float>(scratch.origin));
-        bounded = gui::textInkBounds(ch, reach);
+        if (scratch.glyphReach)
+            std::copy(scratch.glyphReach->begin(), scratch.glyphReach->end(), reach);
+        bounded = scratch.glyphReach || gui::textInkBounds(ch, reach);
         gui::drawTextAtCursor(ch);
         gui::endVector();
     }
@@ -163,9 +184,14 @@ struct InkPiece {
 // as far left of the drawing point, and as far right of the text's advance, as the
 // square scratch of one character reaches round it. The ink's pixels are put together
 // in one image of its box.
-DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
+// Only the square's rows from `top`, `rows` of them, are drawn and looked at: when they
+// are fewer than the square's, ink on their first or last row, or none, may go on
+// beyond them, and nothing is given.
+std::optional<DrawnInk> drawUnit(const Scratch& square, const text::GlyphText& unit, std::int64_t top,
+                                 std::int64_t rows)
 {
     const std::int64_t side = square.side, origin = square.origin;
+    const bool band = rows < side;
     double advance = 0;
     if (gui::beginVector(square.id)) {
         gui::setVectorFont(square.font, square.em);
@@ -175,33 +201,34 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
     const std::int64_t reach = static_cast<std::int64_t>(std::ceil(std::max(advance, 0.0))) + side;
     const std::int64_t tileWidth = std::min(reach, std::max(maxUnitScratchWidth, side));
     DrawnInk box;
-    const int tile = gui::makeImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(side));
+    const int tile = gui::makeImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(rows));
     if (tile == 0) {
         box.blank = false; // no image: the picture can't be made
         return box;
     }
     std::vector<InkPiece> pieces;
-    bool whole = true;
-    for (std::int64_t from = 0; whole && from < reach; from += tileWidth) {
+    bool whole = true, beyond = false;
+    for (std::int64_t from = 0; whole && !beyond && from < reach; from += tileWidth) {
         whole = gui::beginRaster(tile);
         if (!whole)
             break;
-        gui::fillRect(0, 0, static_cast<int>(tileWidth), static_cast<int>(side), white);
+        gui::fillRect(0, 0, static_cast<int>(tileWidth), static_cast<int>(rows), white);
         gui::endRaster();
         if (gui::beginVector(tile)) {
             gui::setVectorFont(square.font, square.em);
             gui::setInkColour(opaqueBlack);
-            gui::moveTextCursor(static_cast<float>(origin - from), static_cast<float>(origin));
+            gui::moveTextCursor(static_cast<float>(origin - from), static_cast<float>(origin - top));
             gui::drawTextAtCursor(unit);
             gui::endVector();
         }
-        const std::optional<Found> f = scanForInk(tile, 0, 0, tileWidth - 1, side - 1);
+        const std::optional<Found> f = scanForInk(tile, 0, 0, tileWidth - 1, rows - 1);
         if (!f)
             continue;
+        beyond = band && ((f->top == 0 && top > 0) || (f->bottom == rows - 1 && top + rows < side));
         const std::int64_t width = f->right - f->left + 1, height = f->bottom - f->top + 1;
         const InkPiece piece{gui::cutImage(tile, gui::freshId, static_cast<int>(f->left), static_cast<int>(f->top),
                                            static_cast<int>(width), static_cast<int>(height)),
-                             f->left + from - origin, f->top - origin, width, height};
+                             f->left + from - origin, f->top + top - origin, width, height};
         whole = piece.image != 0;
         if (whole)
             pieces.push_back(piece);
@@ -215,6 +242,11 @@ DrawnInk drawUnit(const Scratch& square, const text::GlyphText& unit)
                                    0};
     }
     gui::dropImage(tile);
+    if (band && (beyond || box.blank)) {
+        for (const InkPiece& p : pieces)
+            gui::dropImage(p.image);
+        return std::nullopt;
+    }
     if (!whole) {
         box = {false, 0, 0, 0, 0, 0};
     } else if (pieces.size() == 1) {
@@ -326,10 +358,24 @@ LineMeasure measureGlyphs(const text::GlyphText& text, const typeset::GlyphFont&
                         failed = true;
                         break;
                     }
-                    scratch = Scratch{id, side, origin, em, face, true, {}};
+                    scratch = Scratch{id, side, origin, em, face, true, {}, {}};
+                    scratch->glyphReach = glyphReach(*scratch);
                 }
-                // A character alone is drawn on the square; a unit of several, on its own.
-                DrawnInk drawn = single ? drawAlone(*scratch, ch) : drawUnit(*scratch, ch);
+                // A character alone is drawn on the square; a unit of several, on its own:
+                // first only in the rows its glyphs can reach, which are a small part of
+                // the square's, and in the whole square's when its ink may go beyond them.
+                DrawnInk drawn;
+                if (single) {
+                    drawn = drawAlone(*scratch, ch);
+                } else {
+                    std::optional<DrawnInk> unitInk;
+                    if (const auto& reach = scratch->glyphReach) {
+                        const std::int64_t top = std::clamp<std::int64_t>((*reach)[1] - reachMargin, 0, side - 1);
+                        const std::int64_t bottom = std::clamp<std::int64_t>((*reach)[3] + reachMargin, top, side - 1);
+                        unitInk = drawUnit(*scratch, ch, top, bottom - top + 1);
+                    }
+                    drawn = unitInk ? *unitInk : *drawUnit(*scratch, ch, 0, side);
+                }
                 if (drawn.blank)
                     drawn.right = blankWidth(*scratch, height, scale, ch);
                 box = withPixels(drawn);
