@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -95,16 +96,38 @@ void adlerUpdate(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes, 
     }
 }
 
+// The sums after `count` more bytes of one value, at once: a grows by count x byte, b by
+// count x a plus byte x (1 + 2 + ... + count).
+void adlerRun(std::uint32_t& a, std::uint32_t& b, std::uint8_t byte, std::size_t count)
+{
+    const std::uint64_t k = count % adlerModulus;
+    const std::uint64_t triangle = count % 2 == 0 ? (count / 2 % adlerModulus) * ((count + 1) % adlerModulus)
+                                                  : (count % adlerModulus) * ((count + 1) / 2 % adlerModulus);
+    b = static_cast<std::uint32_t>((b + k * a + byte * (triangle % adlerModulus)) % adlerModulus);
+    a = static_cast<std::uint32_t>((a + k * byte) % adlerModulus);
+}
+
+// Runs at least this long have their Adler-32 sums made at once, in a few divisions,
+// rather than summed byte by byte.
+constexpr std::size_t longRun = 256;
+
 // The first byte from `at` on that differs from `value`, or `end`.
 std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, std::uint8_t value)
 {
 #if defined(__SSE2__)
     const __m128i pattern = _mm_set1_epi8(static_cast<char>(value));
+    auto same = [&](std::size_t from) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)), pattern);
+    };
+    // The white between glyphs 64 bytes at a time; the 16 where it ends are found below.
+    for (; at + 64 <= end; at += 64)
+        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(at), same(at + 16)),
+                                            _mm_and_si128(same(at + 32), same(at + 48)))) != 0xFFFF)
+            break;
     for (; at + 16 <= end; at += 16) {
-        const auto same = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), pattern)));
-        if (same != 0xFFFF)
-            return at + static_cast<std::size_t>(std::countr_one(same));
+        const auto equal = static_cast<unsigned>(_mm_movemask_epi8(same(at)));
+        if (equal != 0xFFFF)
+            return at + static_cast<std::size_t>(std::countr_one(equal));
     }
 #endif
     while (at < end && bytes[at] == value)
@@ -114,8 +137,13 @@ std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, s
 
 // Where the literals that start at `at` end: the first byte after `at` that is the
 // first of three in a row equal to the byte before them (the parse's next match), or
-// `end` when the input ends first.
-std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end)
+// `end` when the input ends first. With it, where that run ends when it was seen to
+// end (a byte unlike it), else 0.
+struct Literals {
+    std::size_t end, runEnd;
+};
+
+Literals literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end)
 {
     std::size_t k = at + 1;
 #if defined(__SSE2__)
@@ -132,16 +160,21 @@ std::size_t literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t e
             const std::uint32_t high = repeatsAt(k + 16);
             const std::uint32_t repeats = low | high << 16;
             const std::uint32_t starts = repeats & repeats >> 1 & repeats >> 2 & 0xFFFF;
-            if (starts != 0)
-                return k + static_cast<std::size_t>(std::countr_zero(starts));
+            if (starts != 0) {
+                // Short runs (white inside glyphs) end within the same 32 bytes.
+                const int first = std::countr_zero(starts);
+                const int length = std::countr_one(repeats >> first);
+                const std::size_t run = k + static_cast<std::size_t>(first);
+                return {run, first + length < 32 ? run + static_cast<std::size_t>(length) : 0};
+            }
             low = high;
         }
     }
 #endif
     for (; k + 2 < end; ++k)
         if (bytes[k] == bytes[k - 1] && bytes[k + 1] == bytes[k] && bytes[k + 2] == bytes[k])
-            return k;
-    return end;
+            return {k, 0};
+    return {end, 0};
 }
 
 constexpr std::uint64_t byteSwapped(std::uint64_t word)
@@ -201,12 +234,18 @@ void codeLengths(const std::uint32_t* counts, int n, int limit, std::uint8_t* le
         for (std::size_t k = 0; k < leafCount; ++k)
             to[start[weight[from[k]] >> shift & 0xFF]++] = static_cast<std::uint16_t>(from[k]);
     };
+    // The code lengths' own code and small blocks need one pass; halving keeps it so.
+    const bool weightsInOneByte = *std::max_element(counts, counts + n) < 256;
     std::array<std::uint32_t, literalCodes> innerWeight{};
     std::array<std::uint16_t, 2 * literalCodes> parent{}; // leaves first, then inner nodes
     std::array<std::uint8_t, 2 * literalCodes> depth{};
     for (;;) {
-        sortByByte(used, byLowByte, 0);
-        sortByByte(byLowByte, leaves, 8);
+        if (weightsInOneByte) {
+            sortByByte(used, leaves, 0);
+        } else {
+            sortByByte(used, byLowByte, 0);
+            sortByByte(byLowByte, leaves, 8);
+        }
         // Two queues: leaves by weight, then the inner nodes in the order they are made.
         std::size_t nextLeaf = 0, nextInner = 0, made = 0;
         auto take = [&]() -> std::pair<std::size_t, std::uint32_t> {
@@ -269,18 +308,30 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 
 } // namespace
 
-// A step of the gathering loop adds at most three symbols before it looks for a full block.
+// A step of the gathering loop adds at most three symbols before it looks for a full
+// block. Neither buffer is cleared: only what is written is read.
 RunLengthDeflater::RunLengthDeflater()
-    : symbols_(symbolsPerBlock + 3)
-    , out_(1 << 12)
+    : symbols_(std::make_unique_for_overwrite<std::uint16_t[]>(symbolsPerBlock + 3))
 {
+    reserveOut(1 << 12);
+}
+
+void RunLengthDeflater::reserveOut(std::size_t bytes)
+{
+    if (bytes <= outCapacity_)
+        return;
+    const std::size_t capacity = std::max(bytes, 2 * outCapacity_);
+    auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+    if (outAt_ > 0)
+        std::memcpy(grown.get(), out_.get(), outAt_);
+    out_ = std::move(grown);
+    outCapacity_ = capacity;
 }
 
 void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
 {
     if (length == 0)
         return;
-    adlerUpdate(adlerA_, adlerB_, bytes, length);
     // The loop works on local copies, given back before a block is written and at the end.
     std::uint8_t last = last_;
     std::size_t run = run_;
@@ -289,22 +340,33 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         haveLast_ = true;
         last = static_cast<std::uint8_t>(~bytes[0]);
     }
-    std::uint16_t* const symbols = symbols_.data();
+    std::uint16_t* const symbols = symbols_.get();
     std::size_t count = symbolCount_;
     auto writeFull = [&] {
         symbolCount_ = count;
         writeBlock(false);
         count = 0;
     };
+    // The Adler-32 of the bytes before `summed` is done: long runs at once, the rest in bulk.
+    std::size_t summed = 0;
     std::size_t i = 0;
+    // The bytes from `first` to `end` (not included), equal to `last`.
+    auto takeRun = [&](std::size_t first, std::size_t end) {
+        if (end - first >= longRun) {
+            adlerUpdate(adlerA_, adlerB_, bytes + summed, first - summed);
+            adlerRun(adlerA_, adlerB_, last, end - first);
+            summed = end;
+        }
+        for (run += end - first; run >= longestMatch; run -= longestMatch) {
+            symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
+            if (count >= symbolsPerBlock)
+                writeFull();
+        }
+    };
     while (i < length) {
         if (bytes[i] == last) {
             const std::size_t j = runEnd(bytes, i, length, last);
-            for (run += j - i; run >= longestMatch; run -= longestMatch) {
-                symbols[count++] = static_cast<std::uint16_t>(matchBase + longestMatch);
-                if (count >= symbolsPerBlock)
-                    writeFull();
-            }
+            takeRun(i, j);
             i = j;
             continue;
         }
@@ -319,7 +381,7 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         run = 0;
         // Every byte up to the next match is a literal, but repeats at the input's end
         // stay pending: the next bytes may make them a match.
-        const std::size_t end = literalsEnd(bytes, i, length);
+        const auto [end, knownRunEnd] = literalsEnd(bytes, i, length);
         std::size_t literalEnd = end;
         if (end == length)
             while (literalEnd - 1 > i && bytes[literalEnd - 1] == bytes[literalEnd - 2])
@@ -343,7 +405,12 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         run = end - literalEnd;
         last = bytes[end - 1];
         i = end;
+        if (knownRunEnd != 0) {
+            takeRun(end, knownRunEnd);
+            i = knownRunEnd;
+        }
     }
+    adlerUpdate(adlerA_, adlerB_, bytes + summed, length - summed);
     last_ = last;
     run_ = static_cast<std::uint32_t>(run);
     symbolCount_ = count;
@@ -377,15 +444,14 @@ std::uint32_t RunLengthDeflater::adler() { return adlerB_ << 16 | adlerA_; }
 
 void RunLengthDeflater::putBits(std::uint32_t value, int count)
 {
-    if (out_.size() < outAt_ + 16)
-        out_.resize(std::max(outAt_ + 16, out_.size() * 2));
+    reserveOut(outAt_ + 16);
     bits_ |= std::uint64_t{value} << bitCount_;
     for (bitCount_ += count; bitCount_ >= 8; bitCount_ -= 8, bits_ >>= 8)
         out_[outAt_++] = static_cast<std::uint8_t>(bits_);
 }
 
-// The blocks, the last one closed, then byte-aligned, with `room` bytes to spare.
-std::vector<std::uint8_t> RunLengthDeflater::finishBlocks(bool last, std::size_t room)
+// The blocks, the last one closed, then byte-aligned.
+void RunLengthDeflater::finishBlocks(bool last)
 {
     endRun();
     writeBlock(last);
@@ -396,35 +462,40 @@ std::vector<std::uint8_t> RunLengthDeflater::finishBlocks(bool last, std::size_t
         for (const std::uint8_t b : {0x00, 0x00, 0xFF, 0xFF})
             putBits(b, 8);
     }
-    out_.resize(outAt_ + 8 + room);
+    reserveOut(outAt_ + 8);
     for (; bitCount_ > 0; bitCount_ -= 8, bits_ >>= 8)
         out_[outAt_++] = static_cast<std::uint8_t>(bits_);
     bitCount_ = 0;
-    out_.resize(outAt_ + room);
-    return std::move(out_);
 }
 
-std::vector<std::uint8_t> RunLengthDeflater::finishPiece(bool last) { return finishBlocks(last, 0); }
+// The stream is copied out at its size: the deflater's own buffer is sized for the
+// longest blocks, and is used again by the next deflater once this one is gone.
+std::vector<std::uint8_t> RunLengthDeflater::finishPiece(bool last)
+{
+    finishBlocks(last);
+    return {out_.get(), out_.get() + outAt_};
+}
 
 std::vector<std::uint8_t> RunLengthDeflater::finish()
 {
+    finishBlocks(true);
     const std::uint32_t sum = adler();
-    std::vector<std::uint8_t> stream = finishBlocks(true, 4);
-    const std::size_t end = stream.size() - 4;
-    // The two header bytes go in front: deflate, 32 KiB window, no dictionary, "fastest".
-    stream.insert(stream.begin(), {0x78, 0x01});
-    for (int i = 0, shift = 24; shift >= 0; ++i, shift -= 8)
-        stream[end + 2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sum >> shift);
+    std::vector<std::uint8_t> stream;
+    stream.reserve(2 + outAt_ + 4);
+    // Deflate, 32 KiB window, no dictionary, "fastest".
+    stream.push_back(0x78);
+    stream.push_back(0x01);
+    stream.insert(stream.end(), out_.get(), out_.get() + outAt_);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream.push_back(static_cast<std::uint8_t>(sum >> shift));
     return stream;
 }
 
 void RunLengthDeflater::writeBlock(bool last)
 {
     // Room for the longest block these symbols can make: a header, and 21 bits a symbol.
-    const std::size_t room = outAt_ + 1024 + symbolCount_ * 3;
-    if (out_.size() < room)
-        out_.resize(std::max(room, out_.size() * 2));
-    std::uint8_t* out = out_.data() + outAt_;
+    reserveOut(outAt_ + 1024 + symbolCount_ * 3);
+    std::uint8_t* out = out_.get() + outAt_;
     std::uint64_t bits = bits_;
     int bitCount = bitCount_;
     // Whole bytes go out eight at a time, whatever follows them in `bits` overwritten by
@@ -452,7 +523,7 @@ void RunLengthDeflater::writeBlock(bool last)
     constexpr std::size_t tallies = 4;
     std::array<std::array<std::uint32_t, matchBase + longestMatch + 1>, tallies> symbolCounts{};
     {
-        const std::uint16_t* const symbols = symbols_.data();
+        const std::uint16_t* const symbols = symbols_.get();
         const std::size_t n = symbolCount_;
         std::size_t i = 0;
         for (; i + tallies <= n; i += tallies) {
@@ -557,7 +628,7 @@ void RunLengthDeflater::writeBlock(bool last)
                                           codeBits + l.extraBits + 1};
     }
     // Locals: writes through the byte pointer could otherwise be taken to change them.
-    const std::uint16_t* const symbols = symbols_.data();
+    const std::uint16_t* const symbols = symbols_.get();
     const std::size_t symbolCount = symbolCount_;
     std::size_t i = 0;
     for (; i + 2 <= symbolCount; i += 2) {
@@ -573,7 +644,7 @@ void RunLengthDeflater::writeBlock(bool last)
         put(symbolBits[symbols[i]].value, symbolBits[symbols[i]].count);
     put(codes[endOfBlock], lengths[endOfBlock]);
     symbolCount_ = 0;
-    outAt_ = static_cast<std::size_t>(out - out_.data());
+    outAt_ = static_cast<std::size_t>(out - out_.get());
     bits_ = bits;
     bitCount_ = bitCount;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A zlib stream (RFC 1950/1951) made by run-length matching alone: a byte that repeats
@@ -33,13 +34,15 @@ private:
     void match(std::uint32_t length);
     void writeBlock(bool last);
     void putBits(std::uint32_t value, int count);
-    std::vector<std::uint8_t> finishBlocks(bool last, std::size_t room);
+    void finishBlocks(bool last);
+    void reserveOut(std::size_t bytes);
 
     // Symbols of the block being gathered: a literal byte below 256, or a match's
     // length (3..258) + 254.
-    std::vector<std::uint16_t> symbols_;
+    std::unique_ptr<std::uint16_t[]> symbols_;
     std::size_t symbolCount_ = 0;
-    std::vector<std::uint8_t> out_;
+    std::unique_ptr<std::uint8_t[]> out_;
+    std::size_t outCapacity_ = 0;
     std::size_t outAt_ = 0; // bytes of out_ written
     std::uint64_t bits_ = 0; // not yet written, lowest first
     int bitCount_ = 0;
