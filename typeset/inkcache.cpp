@@ -24,7 +24,7 @@ constexpr std::size_t fixedBytes = sizeof magic + 4 + 8 + 4 + 8;
 // What one entry takes in the file: its length, characters, blank flag, box and pixels.
 std::size_t entryBytes(const text::GlyphText& ch, const CachedInk& ink)
 {
-    return 4 + 2 * ch.size() + 1 + 4 * 8 + ink.rgb.size();
+    return 4 + 2 * ch.size() + 1 + 4 * 8 + ink.pixels().size();
 }
 
 // Whether the box can be one that measuring found: drawing happens at the middle of a
@@ -146,14 +146,16 @@ void InkCache::begin(double em, double dpi, double size)
         return written.substr(0, given.size()) == given && files::fileStampsHold(written.substr(given.size()));
     };
     // A file larger than any this program writes is read as none.
-    if (deserialize(files::readWholeFile(file_, maxKeptFileBytes), accept, height, inks_)) {
+    read_ = files::readWholeFile(file_, maxKeptFileBytes);
+    if (deserialize(read_, accept, height, inks_)) {
         referenceHeight_ = height;
         for (const auto& [ch, ink] : inks_) {
-            pixelBytes_ += ink.rgb.size();
+            pixelBytes_ += ink.pixels().size();
             fileBytes_ += entryBytes(ch, ink);
         }
     } else {
         inks_.clear();
+        std::vector<std::uint8_t>().swap(read_);
     }
 }
 
@@ -162,6 +164,7 @@ void InkCache::setReferenceHeight(std::int64_t height)
     if (active() && referenceHeight_ != height) {
         referenceHeight_ = height;
         inks_.clear(); // measured for another line height, if any
+        std::vector<std::uint8_t>().swap(read_);
         pixelBytes_ = 0;
         fileBytes_ = fixedBytes + conditions_.size();
         changed_ = true;
@@ -179,10 +182,10 @@ const CachedInk* InkCache::find(const text::GlyphText& ch) const
 void InkCache::add(const text::GlyphText& ch, CachedInk ink)
 {
     if (!active() || !referenceHeight_ || ch.size() > maxKeptUnitLength || inks_.count(ch) ||
-        inks_.size() >= maxKeptInks || pixelBytes_ + ink.rgb.size() > maxKeptPixelBytes ||
+        inks_.size() >= maxKeptInks || pixelBytes_ + ink.pixels().size() > maxKeptPixelBytes ||
         fileBytes_ + entryBytes(ch, ink) > maxKeptFileBytes)
         return;
-    pixelBytes_ += ink.rgb.size();
+    pixelBytes_ += ink.pixels().size();
     fileBytes_ += entryBytes(ch, ink);
     inks_.emplace(ch, std::move(ink));
     changed_ = true;
@@ -208,6 +211,7 @@ void InkCache::forget()
     conditions_.clear();
     referenceHeight_.reset();
     std::map<text::GlyphText, CachedInk>().swap(inks_);
+    std::vector<std::uint8_t>().swap(read_);
     pixelBytes_ = 0;
     fileBytes_ = 0;
 }
@@ -228,7 +232,7 @@ std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std
         for (const std::int64_t v : {ink.left, ink.right, ink.top, ink.bottom})
             put(out, static_cast<std::uint64_t>(v), 8);
         if (!ink.blank)
-            out.insert(out.end(), ink.rgb.begin(), ink.rgb.end());
+            out.insert(out.end(), ink.pixels().begin(), ink.pixels().end());
     }
     put(out, fnv1a(out.data(), out.size()), 8);
     return out;
@@ -286,7 +290,7 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::fu
             const std::uint8_t* rgb = pixelBytes <= maxKeptPixelBytes ? in.bytes(length) : nullptr;
             if (!rgb)
                 return false;
-            ink.rgb.assign(rgb, rgb + length);
+            ink.read = {rgb, length};
         }
         inks[ch] = std::move(ink);
     }

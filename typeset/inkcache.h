@@ -36,6 +36,11 @@ struct CachedInk {
     bool blank = true;
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
     std::vector<std::uint8_t> rgb; // the ink box's rows of red, green, blue bytes
+    // Or, as read from the ink file, where they lie in the file's bytes: only the inks a
+    // line uses are copied out of them.
+    std::span<const std::uint8_t> read;
+
+    std::span<const std::uint8_t> pixels() const { return rgb.empty() ? read : std::span<const std::uint8_t>(rgb); }
 };
 
 // The caller's own: measuring is handed one and reads and adds to it. One made with no
@@ -50,6 +55,11 @@ public:
     // is taken while the rasterizer's library files it names are unchanged
     // (files::fileStampsHold).
     InkCache(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer);
+    // Its inks may lie in the bytes it read: moved, never copied.
+    InkCache(const InkCache&) = delete;
+    InkCache& operator=(const InkCache&) = delete;
+    InkCache(InkCache&&) = default;
+    InkCache& operator=(InkCache&&) = default;
     bool active() const { return !file_.empty(); }
 
     // Before measuring at this text size and resolution, for a picture of this size
@@ -71,7 +81,7 @@ public:
                                                const std::map<text::GlyphText, CachedInk>& inks);
     static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::string& conditions,
                             std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
-    // The same for a file whose conditions `accept` takes.
+    // The same for a file whose conditions `accept` takes. The inks' pixels lie in `bytes`.
     static bool deserialize(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
                             std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks);
 
@@ -81,6 +91,7 @@ private:
     std::string conditions_; // the ones the inks below are for
     std::optional<std::int64_t> referenceHeight_;
     std::map<text::GlyphText, CachedInk> inks_;
+    std::vector<std::uint8_t> read_; // the file as read, which inks_ may point into
     std::size_t pixelBytes_ = 0; // in inks_
     std::size_t fileBytes_ = 0; // what inks_ takes in the file
     bool changed_ = false;

@@ -58,7 +58,7 @@ GlyphInk fromCached(const CachedInk& ink)
 {
     GlyphInk box{ink.blank, ink.left, ink.right, ink.top, ink.bottom, nullptr};
     if (!ink.blank)
-        box.pixels = std::make_shared<const std::vector<std::uint8_t>>(ink.rgb);
+        box.pixels = std::make_shared<const std::vector<std::uint8_t>>(ink.pixels().begin(), ink.pixels().end());
     return box;
 }
 
