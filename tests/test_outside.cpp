@@ -226,7 +226,7 @@ void makeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600),
 
 void makeSparse(const std::string& path, std::uintmax_t size)
 {
-    std::ofstream(path) << "VMINKS02";
+    std::ofstream(path) << "VMINKS03";
     fs::resize_file(path, size);
 }
 

@@ -12,7 +12,7 @@ namespace typeset {
 namespace {
 
 // Names the format and the way measuring finds an ink: a change to either needs a new one.
-constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '2'};
+constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '3'};
 // Far beyond any glyph's ink box at any resolution the program takes: a box larger than
 // this is a damaged file.
 constexpr std::int64_t largestBox = 1 << 16;
@@ -39,20 +39,32 @@ bool plausibleBox(const CachedInk& ink, std::size_t units, std::int64_t referenc
     return ink.top >= -origin && ink.bottom < side - origin && ink.left >= -origin && ink.right <= reach;
 }
 
-// FNV-1a over eight bytes at a time (the last few alone): every run hashes the font and
-// the ink file, and one multiplication a byte was most of reading them. Any one word
-// changed changes the hash, as each step is a bijection of the state.
+// FNV-1a over eight bytes at a time in four lanes, each word in turn to the next lane
+// (the last few bytes alone to the first), the lanes then hashed in order: every run
+// hashes the font and the ink file, and one chain of multiplications was most of reading
+// them; four chains go side by side. Any one word changed changes the hash, as each step
+// is a bijection of the state, and of its input.
 std::uint64_t fnv1a(const std::uint8_t* bytes, std::size_t length)
 {
     constexpr std::uint64_t prime = 1099511628211ULL;
-    std::uint64_t hash = 14695981039346656037ULL;
+    constexpr std::uint64_t basis = 14695981039346656037ULL;
+    std::uint64_t lanes[4] = {basis, basis, basis, basis};
     std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= length; i += 8) {
+    for (std::uint64_t word[4]; i + 32 <= length; i += 32) {
+        std::memcpy(word, bytes + i, 32);
+        for (int lane = 0; lane < 4; ++lane)
+            lanes[lane] = (lanes[lane] ^ word[lane]) * prime;
+    }
+    for (int lane = 0; i + 8 <= length; i += 8, ++lane) {
+        std::uint64_t word;
         std::memcpy(&word, bytes + i, 8);
-        hash = (hash ^ word) * prime;
+        lanes[lane] = (lanes[lane] ^ word) * prime;
     }
     for (; i < length; ++i)
-        hash = (hash ^ bytes[i]) * prime;
+        lanes[0] = (lanes[0] ^ bytes[i]) * prime;
+    std::uint64_t hash = basis;
+    for (const std::uint64_t lane : lanes)
+        hash = (hash ^ lane) * prime;
     return hash;
 }
 
@@ -116,7 +128,8 @@ InkCache::InkCache(const std::string& file, std::span<const std::uint8_t> font, 
     if (file.empty() || font.empty())
         return;
     file_ = file;
-    fontIdentity_ = std::to_string(font.size()) + " bytes, FNV-1a " + std::to_string(fnv1a(font.data(), font.size()));
+    fontIdentity_ =
+        std::to_string(font.size()) + " bytes, FNV-1a in four lanes " + std::to_string(fnv1a(font.data(), font.size()));
     rasterizer_ = rasterizer;
 }
 
