@@ -81,6 +81,13 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
         return started;
     const SettingsProblem settingsProblem = startSettings();
     startLanguage(settingsSession().settings);
+    state_ = {};
+    prepareDirectMode();
+    if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
+                         gui::standardWindow | gui::windowCentred | gui::windowScalable))
+        return base::Failure{base::Fault::noDisplay, "the window could not be made"};
+    restoreWindowPlace();
+    // The window is on its way to the screen meanwhile: nothing here shows before its keys.
     files::removeStaleTemporaryFiles(files::directoryOf(files::programPath())); // the picture's folder
     if (const auto installed = typeset::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
         glyphFont_ = *installed;
@@ -88,12 +95,6 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
     }
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
-    state_ = {};
-    prepareDirectMode();
-    if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
-                         gui::standardWindow | gui::windowCentred | gui::windowScalable))
-        return base::Failure{base::Fault::noDisplay, "the window could not be made"};
-    restoreWindowPlace();
     refreshDisplay(glyphsSmallFont);
     buildKeyboard();
     labelKeys();
@@ -245,8 +246,8 @@ std::optional<int> Shell::handleEvent(int event)
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
         break;
     case gui::scrollEvent:
-        if (gui::eventSource() == previewId && previewPicture_)
-            showPreview(previewPicture_->layout, previewColours_, gui::eventScroll());
+        if (gui::eventSource() == previewId)
+            scrollPreview(gui::eventScroll());
         break;
     case gui::pointerEvent: {
         endNotice(state_.status);

@@ -7,8 +7,10 @@
 #include "font/place.h"
 #include "typeset/install.h"
 #include "typeset/inkcache.h"
+#include "typeset/kepttext.h"
 #include "typeset/typeset.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -98,20 +100,22 @@ private:
     bool typesetAndDeliver(const text::GlyphText& line);
     // The delivery: the picture shown in the preview, saved beside the program (or in
     // the user's pictures folder, see picturefile.h) with a status line that says where,
-    // and put on the clipboard, each step whatever became of the one before; then its
-    // image slot is freed, as the three keep what they need of it.
-    void deliverPicture(const typeset::PageLayout& layout, const typeset::Colours& colours,
-                        std::vector<std::uint8_t> png);
+    // and put on the clipboard, each step whatever became of the one before. The set text
+    // is kept, its inks deflated, to make the preview's slices and the clipboard's PNG again.
+    void deliverPicture(typeset::SetText set, const typeset::Colours& colours, std::vector<std::uint8_t> png);
     // In the picture's colours; a transparent one's glyphs over white. A wide one scrolls:
     // then the slice from the column scrolled to.
     void showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours,
                      std::optional<int> scrolledTo = std::nullopt);
+    // The kept picture's slice from the column scrolled to.
+    void scrollPreview(int scrolledTo);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
 
     WindowState state_;
-    // The last picture's layout and colours, for the slices of the preview as it scrolls.
-    std::optional<typeset::SetText> previewPicture_;
+    // The last picture and its colours, for the slices of the preview as it scrolls (and
+    // the clipboard's, which shares it).
+    std::shared_ptr<typeset::KeptText> previewPicture_;
     typeset::Colours previewColours_;
     // What the picture is typeset with. Without the installed font its slot stays empty,
     // and the platform draws what it can.

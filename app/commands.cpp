@@ -116,9 +116,7 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
         // As large as an image may be, as the typesetter's pictures are.
         base::Result<std::vector<std::uint8_t>> png = set ? typeset::picturePng(set->layout, colours) : set.failure();
         if (png) {
-            previewPicture_ = std::move(*set);
-            previewColours_ = colours;
-            deliverPicture(previewPicture_->layout, colours, std::move(*png));
+            deliverPicture(std::move(*set), colours, std::move(*png));
             return true;
         }
         gui::removeControl(previewId);

@@ -30,16 +30,43 @@ void namePreview(int width, int height)
 
 } // namespace
 
-void Shell::deliverPicture(const typeset::PageLayout& layout, const typeset::Colours& colours,
-                           std::vector<std::uint8_t> png)
+void Shell::deliverPicture(typeset::SetText set, const typeset::Colours& colours, std::vector<std::uint8_t> png)
 {
-    showPreview(layout, colours);
+    showPreview(set.layout, colours);
     showSaveReport(state_.status, savePicture(png, files::directoryOf(files::programPath()), pictureFileName,
                                               state_.picturesFolderCleaned));
-    gui::putClipboardPng(std::move(png));
+    png = {};
+    // The picture is kept as its layout and its inks deflated, a part of the PNG's size,
+    // and made again for the preview's slices and for each program that asks the
+    // clipboard for it: the same bytes as the file's.
+    previewPicture_ = std::make_shared<typeset::KeptText>(std::move(set));
+    previewColours_ = colours;
+    gui::putClipboardPngMaker([kept = previewPicture_, colours] {
+        base::Result<std::vector<std::uint8_t>> made = kept->png(colours);
+        return made ? std::move(*made) : std::vector<std::uint8_t>{};
+    });
     // What making the picture took would stay with the process otherwise.
     gui::returnFreeMemory();
 }
+
+namespace {
+
+// The columns of a picture this wide that the preview shows from the column scrolled to:
+// as many as it has room for.
+struct PreviewColumns {
+    int first, count;
+};
+
+PreviewColumns previewColumns(std::int64_t pictureWidth, std::optional<int> scrolledTo)
+{
+    const int width = static_cast<int>(std::clamp<std::int64_t>(gui::imageViewRoom(previewX, previewY).width, 1,
+                                                                std::max<std::int64_t>(pictureWidth, 1)));
+    return {static_cast<int>(
+                std::clamp<std::int64_t>(scrolledTo.value_or(0), 0, std::max<std::int64_t>(pictureWidth - width, 0))),
+            width};
+}
+
+} // namespace
 
 // The preview holds only the part of the picture the window can show; a wider one
 // scrolls, and each scroll brings the slice then in sight.
@@ -52,9 +79,10 @@ void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colour
     const typeset::Colours shown{ink, colours.transparent ? (lightInk ? 0x404040u : 0xFFFFFFu) : colours.paper, false};
     const typeset::RowComposer composer(layout);
     const gui::ViewRoom room = gui::imageViewRoom(previewX, previewY);
-    const int width = composer.ok() ? std::clamp(room.width, 1, composer.width()) : 1;
+    const PreviewColumns columns = previewColumns(composer.ok() ? composer.width() : 1, scrolledTo);
+    const int width = composer.ok() ? columns.count : 1;
     const int height = composer.ok() ? std::clamp(room.height, 1, composer.height()) : 1;
-    const int offset = composer.ok() ? std::clamp(scrolledTo.value_or(0), 0, composer.width() - width) : 0;
+    const int offset = composer.ok() ? columns.first : 0;
     bool made = composer.ok() && gui::makeImage(pictureSlot, width, height);
     std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(width) : 0);
     std::vector<std::uint8_t> painted(shown.isBlackOnWhite() ? 0 : row.size());
@@ -75,6 +103,15 @@ void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colour
     gui::dropImage(pictureSlot);
     if (!scrolledTo)
         namePreview(composer.ok() ? composer.width() : 0, composer.ok() ? composer.height() : 0);
+}
+
+void Shell::scrollPreview(int scrolledTo)
+{
+    if (!previewPicture_)
+        return;
+    const PreviewColumns columns = previewColumns(previewPicture_->width(), scrolledTo);
+    showPreview(previewPicture_->columns(columns.first, columns.count), previewColours_, scrolledTo);
+    previewPicture_->release();
 }
 
 void Shell::showBlankPreview()

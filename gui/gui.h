@@ -3,6 +3,7 @@
 #include "files/files.h"
 
 #include <cstdint>
+#include <functional>
 #include <climits>
 #include <optional>
 #include <span>
@@ -273,6 +274,10 @@ bool putClipboardText(std::u16string_view text);
 bool putClipboardImage(int imageId);
 // The same for a picture given as its PNG, which the clipboard keeps as it is.
 bool putClipboardPng(std::vector<std::uint8_t> png);
+// The same for a picture whose PNG is made each time a program asks for it, by a
+// function that gives the same bytes every time (none when it can't): a long line's
+// picture need not be held as well as what it is made from.
+bool putClipboardPngMaker(std::function<std::vector<std::uint8_t>()> make);
 // Gives the memory freed since back to the system, which the allocator would otherwise
 // keep for the process.
 void returnFreeMemory();

@@ -598,12 +598,17 @@ std::u16string clipboardText()
 
 namespace {
 
-// The picture on the clipboard: its PNG bytes, held; the bitmap is made from them only
-// when a program asks for it, so that a long line's picture is held compressed alone.
+// The picture on the clipboard: its PNG bytes, held or made when asked for; the bitmap
+// is made from them only when a program asks for it, so that a long line's picture is
+// held compressed alone.
 class PictureMimeData : public QMimeData {
 public:
     explicit PictureMimeData(QByteArray png)
         : png_(std::move(png))
+    {
+    }
+    explicit PictureMimeData(std::function<std::vector<std::uint8_t>()> make)
+        : make_(std::move(make))
     {
     }
     QStringList formats() const override { return {pngType(), bmpType()}; }
@@ -613,7 +618,7 @@ protected:
     QVariant retrieveData(const QString& type, QMetaType) const override
     {
         if (type == pngType())
-            return png_;
+            return png();
         if (type == bmpType())
             return bitmap();
         return {};
@@ -623,14 +628,26 @@ private:
     static QString pngType() { return QStringLiteral("image/png"); }
     static QString bmpType() { return QStringLiteral("image/bmp"); }
 
-    // Empty when memory runs out: the asking program then gets no bitmap.
+    // Empty when memory runs out: the asking program then gets nothing.
+    QByteArray png() const
+    {
+        if (!make_)
+            return png_;
+        try {
+            return toByteArray(make_());
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
+    }
+
     QByteArray bitmap() const
     {
         try {
             std::vector<std::uint8_t> bmp;
             {
+                const QByteArray png = this->png();
                 const encode::DecodedRows rows = encode::decodeOwnPng(
-                    reinterpret_cast<const std::uint8_t*>(png_.constData()), static_cast<std::size_t>(png_.size()));
+                    reinterpret_cast<const std::uint8_t*>(png.constData()), static_cast<std::size_t>(png.size()));
                 if (rows.rgb.empty())
                     return {};
                 bmp = encode::encodeBmp(
@@ -643,6 +660,7 @@ private:
     }
 
     QByteArray png_;
+    std::function<std::vector<std::uint8_t>()> make_;
 };
 
 } // namespace
@@ -660,6 +678,13 @@ bool putClipboardPng(std::vector<std::uint8_t> png)
     QByteArray bytes = toByteArray(png);
     png = {}; // one copy at a time
     return setClipboard(std::make_unique<PictureMimeData>(std::move(bytes)));
+}
+
+bool putClipboardPngMaker(std::function<std::vector<std::uint8_t>()> make)
+{
+    if (!runtime().application || !make)
+        return false;
+    return setClipboard(std::make_unique<PictureMimeData>(std::move(make)));
 }
 
 void returnFreeMemory()

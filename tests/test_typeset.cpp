@@ -567,6 +567,25 @@ TEST_F(Typesetting, theFileAndTheClipboardHoldTheLineImage)
     EXPECT_EQ(place->y, 650);
 }
 
+// The window keeps the picture as its layout and deflated inks and makes the PNG again
+// for each program that asks: the file's bytes every time, however the line goes on.
+TEST_F(Typesetting, theClipboardsPictureIsTheFilesLongAfter)
+{
+    program::clearLine();
+    // Keys 137 and 138 are the cartouche's start and end.
+    for (const int key : {2, 92, 137, 40, 0, 7, 138, 11, 3})
+        program::clickControl(key);
+    program::clickControl(app::renderKey);
+    const std::vector<std::uint8_t> file =
+        pngcheck::readFile(files::directoryOf(files::programPath()) + app::pictureFileName);
+    ASSERT_TRUE(pngcheck::decode(file).ok);
+    EXPECT_EQ(gui::inspect::clipboardData("image/png"), file);
+    for (const int key : {5, 6, 137, 8})
+        program::clickControl(key);
+    EXPECT_EQ(gui::inspect::clipboardData("image/png"), file) << "after more keys";
+    EXPECT_EQ(gui::inspect::clipboardData("image/png"), file) << "asked again";
+}
+
 // A picture wider than the window: the preview is as wide as the window has room for
 // and scrolls, holding only the slice in sight, which is the picture's own columns there.
 TEST_F(Typesetting, aLongPictureScrollsInThePreview)
