@@ -187,13 +187,17 @@ constexpr std::uint64_t byteSwapped(std::uint64_t word)
     return swapped;
 }
 
-// Bytes as literal symbols.
-void widen(const std::uint8_t* bytes, std::size_t count, std::uint16_t* symbols)
+// Room after a block's symbols for widen's last 16, which may go past them.
+constexpr std::size_t widenSpill = 15;
+
+// Bytes as literal symbols, 16 at a time while `readable` bytes allow it: the symbols
+// written after `count` are written over by the next ones.
+void widen(const std::uint8_t* bytes, std::size_t count, std::size_t readable, std::uint16_t* symbols)
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
+    for (; i < count && i + 16 <= readable; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i), _mm_unpacklo_epi8(x, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i + 8), _mm_unpackhi_epi8(x, zero));
@@ -313,7 +317,7 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 // A step of the gathering loop adds at most three symbols before it looks for a full
 // block. Neither buffer is cleared: only what is written is read.
 RunLengthDeflater::RunLengthDeflater()
-    : symbols_(std::make_unique_for_overwrite<std::uint16_t[]>(symbolsPerBlock + 3))
+    : symbols_(std::make_unique_for_overwrite<std::uint16_t[]>(symbolsPerBlock + 3 + widenSpill))
 {
     reserveOut(1 << 12);
 }
@@ -393,13 +397,13 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         for (std::size_t from = i;;) {
             std::size_t full = from + (count < symbolsPerBlock ? symbolsPerBlock - 1 - count : 0);
             if (full >= literalEnd) {
-                widen(bytes + from, literalEnd - from, symbols + count);
+                widen(bytes + from, literalEnd - from, length - from, symbols + count);
                 count += literalEnd - from;
                 break;
             }
             while (full > i && bytes[full] == bytes[full - 1])
                 ++full;
-            widen(bytes + from, full + 1 - from, symbols + count);
+            widen(bytes + from, full + 1 - from, length - from, symbols + count);
             count += full + 1 - from;
             writeFull();
             from = full + 1;
