@@ -119,15 +119,21 @@ std::size_t runEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end, s
     auto same = [&](std::size_t from) {
         return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)), pattern);
     };
-    // The white between glyphs 64 bytes at a time; the 16 where it ends are found below.
-    for (; at + 64 <= end; at += 64)
-        if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(at), same(at + 16)),
-                                            _mm_and_si128(same(at + 32), same(at + 48)))) != 0xFFFF)
-            break;
+    auto equalAt = [&](std::size_t from) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(same(from))));
+    };
+    // 64 bytes at a time, with one branch: the white inside and between glyphs ends
+    // within them, the margins' white goes on.
+    for (; at + 64 <= end; at += 64) {
+        const std::uint64_t unlike =
+            ~(equalAt(at) | equalAt(at + 16) << 16 | equalAt(at + 32) << 32 | equalAt(at + 48) << 48);
+        if (unlike != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(unlike));
+    }
     for (; at + 16 <= end; at += 16) {
-        const auto equal = static_cast<unsigned>(_mm_movemask_epi8(same(at)));
-        if (equal != 0xFFFF)
-            return at + static_cast<std::size_t>(std::countr_one(equal));
+        const auto unlike = static_cast<unsigned>(equalAt(at)) ^ 0xFFFFu;
+        if (unlike != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(unlike));
     }
 #endif
     while (at < end && bytes[at] == value)
@@ -147,27 +153,23 @@ Literals literalsEnd(const std::uint8_t* bytes, std::size_t at, std::size_t end)
 {
     std::size_t k = at + 1;
 #if defined(__SSE2__)
-    // Bit t of `repeats`: byte k + t equals the byte before it, for 32 bytes; the low 16
-    // bits of three shifted masks together give whole answers.
+    // Bit t: byte from + t equals the byte before it.
     auto repeatsAt = [&](std::size_t from) {
         return static_cast<std::uint32_t>(
             _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from)),
                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from - 1)))));
     };
-    if (k + 32 <= end) {
-        std::uint32_t low = repeatsAt(k);
-        for (; k + 32 <= end; k += 16) {
-            const std::uint32_t high = repeatsAt(k + 16);
-            const std::uint32_t repeats = low | high << 16;
-            const std::uint32_t starts = repeats & repeats >> 1 & repeats >> 2 & 0xFFFF;
-            if (starts != 0) {
-                // Short runs (white inside glyphs) end within the same 32 bytes.
-                const int first = std::countr_zero(starts);
-                const int length = std::countr_one(repeats >> first);
-                const std::size_t run = k + static_cast<std::size_t>(first);
-                return {run, first + length < 32 ? run + static_cast<std::size_t>(length) : 0};
-            }
-            low = high;
+    // 64 bytes at a time, with one branch: the next match and, mostly, its end are
+    // within them. Starts are whole answers for the first 62 bytes.
+    for (; k + 64 <= end; k += 62) {
+        const std::uint64_t repeats = std::uint64_t{repeatsAt(k)} | std::uint64_t{repeatsAt(k + 16)} << 16 |
+                                      std::uint64_t{repeatsAt(k + 32)} << 32 | std::uint64_t{repeatsAt(k + 48)} << 48;
+        const std::uint64_t starts = repeats & repeats >> 1 & repeats >> 2 & ((std::uint64_t{1} << 62) - 1);
+        if (starts != 0) {
+            const int first = std::countr_zero(starts);
+            const int length = std::countr_one(repeats >> first);
+            const std::size_t run = k + static_cast<std::size_t>(first);
+            return {run, first + length < 64 ? run + static_cast<std::size_t>(length) : 0};
         }
     }
 #endif
@@ -185,13 +187,17 @@ constexpr std::uint64_t byteSwapped(std::uint64_t word)
     return swapped;
 }
 
-// Bytes as literal symbols.
-void widen(const std::uint8_t* bytes, std::size_t count, std::uint16_t* symbols)
+// Room after a block's symbols for widen's last 16, which may go past them.
+constexpr std::size_t widenSpill = 15;
+
+// Bytes as literal symbols, 16 at a time while `readable` bytes allow it: the symbols
+// written after `count` are written over by the next ones.
+void widen(const std::uint8_t* bytes, std::size_t count, std::size_t readable, std::uint16_t* symbols)
 {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
+    for (; i < count && i + 16 <= readable; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i), _mm_unpacklo_epi8(x, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(symbols + i + 8), _mm_unpackhi_epi8(x, zero));
@@ -311,7 +317,7 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
 // A step of the gathering loop adds at most three symbols before it looks for a full
 // block. Neither buffer is cleared: only what is written is read.
 RunLengthDeflater::RunLengthDeflater()
-    : symbols_(std::make_unique_for_overwrite<std::uint16_t[]>(symbolsPerBlock + 3))
+    : symbols_(std::make_unique_for_overwrite<std::uint16_t[]>(symbolsPerBlock + 3 + widenSpill))
 {
     reserveOut(1 << 12);
 }
@@ -391,13 +397,13 @@ void RunLengthDeflater::add(const std::uint8_t* bytes, std::size_t length)
         for (std::size_t from = i;;) {
             std::size_t full = from + (count < symbolsPerBlock ? symbolsPerBlock - 1 - count : 0);
             if (full >= literalEnd) {
-                widen(bytes + from, literalEnd - from, symbols + count);
+                widen(bytes + from, literalEnd - from, length - from, symbols + count);
                 count += literalEnd - from;
                 break;
             }
             while (full > i && bytes[full] == bytes[full - 1])
                 ++full;
-            widen(bytes + from, full + 1 - from, symbols + count);
+            widen(bytes + from, full + 1 - from, length - from, symbols + count);
             count += full + 1 - from;
             writeFull();
             from = full + 1;

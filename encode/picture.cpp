@@ -93,10 +93,15 @@ std::size_t usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// A thread is started for each this many bytes of rows beyond the first: the deflater
+// takes about a millisecond for them, while a new thread on a busy machine may wait
+// that long for a core, and the picture waits for its last slice.
+constexpr std::int64_t threadShareBytes = std::int64_t{1} << 21;
+
 // Slices of whole rows of about pngSliceBytes each, deflated by a thread for each core
-// the process may use; the calling thread works too, and a thread that can't start
-// leaves its share to the others. The slicing depends on the picture alone, so the
-// bytes are the same on every machine.
+// the process may use, up to one for each threadShareBytes; the calling thread works
+// too, and a thread that can't start leaves its share to the others. The slicing
+// depends on the picture alone, so the bytes are the same on every machine.
 std::vector<Slice> deflateSlices(const PixelRows& pixels)
 {
     const std::int64_t rowBytes = 1 + pixels.channels * std::int64_t{pixels.width};
@@ -113,7 +118,8 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
         for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
             deflateSlice(pixels, slices[i], alone, i + 1 == slices.size());
     };
-    const std::size_t helpers = std::min<std::size_t>(slices.size(), usableCores()) - 1;
+    const auto shares = static_cast<std::size_t>(1 + rowBytes * pixels.height / threadShareBytes);
+    const std::size_t helpers = std::min({slices.size(), usableCores(), shares}) - 1;
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         try {
