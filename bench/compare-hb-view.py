@@ -116,6 +116,12 @@ class Runs:
         return text
 
 
+def memory_folder():
+    """/dev/shm where the system has it: the disk's journal is shared with whatever else
+    the machine runs, and its load would decide both programs' figures."""
+    return "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("typeset", nargs="?", default=str(ROOT / "build" / "velomarin-typeset"),
@@ -132,7 +138,7 @@ def main():
         sys.exit("compare-hb-view: -n needs at least 1")
 
     glyphs = keyed_characters()
-    with tempfile.TemporaryDirectory(prefix="velomarin-compare-") as folder:
+    with tempfile.TemporaryDirectory(prefix="velomarin-compare-", dir=memory_folder()) as folder:
         # velomarin-typeset keeps its font and the inks it measured in the cache folder: a
         # fresh one, filled by a first run that is not timed.
         os.environ["XDG_CACHE_HOME"] = os.path.join(folder, "cache")

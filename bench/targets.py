@@ -163,10 +163,7 @@ def typesetter_targets(build, runs):
     benchmark_line = compare.make_line(1000, glyphs)
     everything = os.sched_getaffinity(0)
     holding = []
-    # In memory where the system has a place for it: the disk is shared with whatever else
-    # the machine runs, and its journal's load would decide the figures of both programs.
-    memory = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
-    with tempfile.TemporaryDirectory(prefix="velomarin-targets-", dir=memory) as folder:
+    with tempfile.TemporaryDirectory(prefix="velomarin-targets-", dir=compare.memory_folder()) as folder:
         typesetter = Typesetter(build, folder)
         for cores in ("all cores", "one core"):
             os.sched_setaffinity(0, everything if cores == "all cores" else {min(everything)})
