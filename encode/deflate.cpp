@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace encode {
 
@@ -52,9 +55,55 @@ constexpr auto lengthTable = lengthCodes();
 // zlib's bound: the most bytes whose Adler-32 sums fit 32 bits before they are reduced.
 constexpr std::size_t adlerChunk = 5552;
 
-// The Adler-32 sums after `bytes`, 16 at a time where the processor has SSE2.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELOMARIN_AVX2 1
+__attribute__((target("avx2"))) std::uint64_t total(__m256i v)
+{
+    __m128i w = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    w = _mm_add_epi32(w, _mm_shuffle_epi32(w, _MM_SHUFFLE(1, 0, 3, 2)));
+    w = _mm_add_epi32(w, _mm_shuffle_epi32(w, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(w)));
+}
+
+// The Adler-32 sums of whole 32-byte blocks, for processors with AVX2; returns the bytes
+// it took. Bytes are weighted by their distance from the block's end in one multiply.
+__attribute__((target("avx2"))) std::size_t adlerWide(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes,
+                                                      std::size_t length)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weights = _mm256_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14,
+                                             13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m256i ones = _mm256_set1_epi16(1);
+    std::size_t taken = 0;
+    while (length - taken >= 32) {
+        const std::size_t blocks = std::min(length - taken, adlerChunk) / 32;
+        __m256i sum = zero, before = zero, weighted = zero;
+        for (std::size_t k = 0; k < blocks; ++k, taken += 32) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + taken));
+            before = _mm256_add_epi32(before, sum);
+            sum = _mm256_add_epi32(sum, _mm256_sad_epu8(x, zero));
+            weighted = _mm256_add_epi32(weighted, _mm256_madd_epi16(_mm256_maddubs_epi16(x, weights), ones));
+        }
+        const std::uint64_t bSum = b + std::uint64_t{a} * 32 * blocks + 32 * total(before) + total(weighted);
+        a = static_cast<std::uint32_t>((a + total(sum)) % adlerModulus);
+        b = static_cast<std::uint32_t>(bSum % adlerModulus);
+    }
+    return taken;
+}
+#endif
+
+// The Adler-32 sums after `bytes`: 32 at a time where the processor has AVX2, else 16
+// at a time where it has SSE2.
 void adlerUpdate(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes, std::size_t length)
 {
+#if defined(VELOMARIN_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) {
+        const std::size_t taken = adlerWide(a, b, bytes, length);
+        bytes += taken;
+        length -= taken;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
