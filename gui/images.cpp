@@ -554,7 +554,7 @@ std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16strin
     // Laid out as drawTextAtCursor lays it out: the same font variant, the baseline at
     // the ascent below the cursor, measured against the same kind of device.
     const QImage device(1, 1, QImage::Format_RGB888);
-    const QFont variant = vectorVariant(font ? font->inImages : defaultFont(), size);
+    const QFont variant = vectorVariant(outlineFont(font ? font->inImages : defaultFont()), size);
     QPainterPath path;
     path.addText(QPointF(0, QFontMetricsF(variant, &device).ascent()), variant, toQString(text));
     for (int i = 0; i < path.elementCount(); ++i) {

@@ -55,6 +55,9 @@ struct Runtime {
     bool widgets = false;
     std::map<int, std::unique_ptr<Font>> fonts;
     std::map<QString, QString> privateFamilies; // face asked for -> family registered
+    // Without a display: each private family's bytes, and the copy outlines come from.
+    std::map<QString, std::vector<std::uint8_t>> privateBytes;
+    std::map<QString, QString> outlineFamilies;
     std::deque<Event> events;
     int lastSource = 0;
     KeyPress lastKey;
@@ -517,7 +520,36 @@ int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expect
     for (const std::u16string& family : families)
         runtime().privateFamilies[toQString(family).toLower()] = added.front();
     runtime().privateFamilies[added.front().toLower()] = added.front();
+    if (startingHeadless)
+        runtime().privateBytes[added.front().toLower()] = std::move(bytes);
     return 1;
+}
+
+QFont outlineFont(const QFont& font)
+{
+    Runtime& r = runtime();
+    const QString key = font.family().toLower();
+    auto twin = r.outlineFamilies.find(key);
+    if (twin == r.outlineFamilies.end()) {
+        QString family;
+        if (const auto found = r.privateBytes.find(key); found != r.privateBytes.end()) {
+            const std::vector<std::uint8_t> renamed =
+                encode::withFamilyName(found->second, toU16(font.family()), toU16(font.family()) + u" (outlines)");
+            const int id = renamed.empty() ? -1
+                                           : QFontDatabase::addApplicationFontFromData(
+                                                 QByteArray(reinterpret_cast<const char*>(renamed.data()),
+                                                            static_cast<qsizetype>(renamed.size())));
+            const QStringList added = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+            if (!added.isEmpty())
+                family = added.front();
+        }
+        twin = r.outlineFamilies.emplace(key, family).first;
+    }
+    if (twin->second.isEmpty())
+        return font;
+    QFont copy = font;
+    copy.setFamily(twin->second);
+    return copy;
 }
 
 double displayDpi()

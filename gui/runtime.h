@@ -46,6 +46,12 @@ constexpr char markedProperty[] = "velomarinMarked";
 QString toQString(std::u16string_view text);
 std::u16string toU16(const QString& text);
 const QImage* imagePixels(ImageHandle image);
+// The font, for taking its outlines: drawing with a font leaves its last glyph's
+// sub-pixel shift set on the FreeType face it shares, which Qt's outlines then carry (a
+// 64th of a pixel, whatever was drawn last), so a private font's bytes, kept when drawing
+// without a display, are registered once more under a name of their own and that copy,
+// never drawn with, gives them. Any other font is given as it is.
+QFont outlineFont(const QFont& font);
 QWidget* mainWindowWidget();
 // Null when there is no control of that id.
 QWidget* controlWidget(int id);

@@ -382,6 +382,21 @@ TEST(TypesetterPaths, keptInksGiveTheDrawnBytesWithoutQt)
     }
 }
 
+// The SVG's outlines are the same whatever was drawn before them in the run: Qt leaves
+// the last glyph drawn shifted by a part of a pixel on the face its outlines come from, a
+// cartouche last above all.
+TEST(TypesetterPaths, anSvgIsTheSameWithItsInksDrawnOrKept)
+{
+    TempDir dir;
+    const std::string cache = "XDG_CACHE_HOME=" + (dir / "cache") + " ";
+    for (const std::string text : {"'toki li [sona pona]'", "'jan [sona pona] li toki'", "'[a] e [kijetesantakalu]'"}) {
+        std::filesystem::remove_all(dir / "cache");
+        ASSERT_EQ(typesetter(dir, "-o " + (dir / "drawn.svg") + " " + text, cache).status, 0) << text;
+        ASSERT_EQ(typesetter(dir, "-o " + (dir / "kept.svg") + " " + text, cache).status, 0) << text;
+        EXPECT_EQ(pngcheck::readFile(dir / "kept.svg"), pngcheck::readFile(dir / "drawn.svg")) << text;
+    }
+}
+
 // --each-line: a picture per line, every one what a single run of that line writes.
 TEST(TypesetterEachLine, writesEachLineAsItsOwnRunWouldNamedByItsNumber)
 {
