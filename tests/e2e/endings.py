@@ -110,8 +110,8 @@ def case_display_killed(rendering, case):
             type_long_line(own, program, RENDER_LINE)
             if begin_render(own, program):
                 print("note: the X server went only after the picture was done", flush=True)
-        xvfb = next(p for p in own.processes if p.args[0] == "Xvfb")
-        xvfb.kill()
+        # The session's own server: an Xvfb of a start given up may still run beside it.
+        own.server.kill()
         code = wait_end(program)
         check(code > 0, "with the X server gone the program ended with %s; output: %s"
               % (ended_how(code), program.output()[-1500:]))

@@ -61,6 +61,7 @@ class Session:
         self.runtime = self._private_dir("runtime")
         self.processes = []
         self.display = None
+        self.server = None  # the Xvfb of the display, not one of a start given up
         self.env = self._clean_environment()
 
     def _private_dir(self, name):
@@ -150,6 +151,7 @@ class Session:
             return ("openbox did not come up on %s (Xvfb %s): %s %s"
                     % (self.display, "running" if xvfb.poll() is None else "ended with %s" % xvfb.returncode,
                        self.log("openbox.log").strip(), self.log("xvfb.log").strip()))
+        self.server = xvfb
         return None
 
     def wait_wm_manages(self):
