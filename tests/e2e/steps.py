@@ -80,7 +80,16 @@ def copy_line(session, program, timeout=CLIPBOARD_TIMEOUT, text_expected=False):
     With text_expected, an empty clipboard does not count as the copy: clicks still
     queued before the copy key may empty it first (the delete key does)."""
     sentinel = "velomarin-e2e-before-copy-%f" % time.monotonic()
-    holder = session.offer_text(sentinel)
+    # A delete the program still has to handle empties the clipboard, and may take it
+    # from the text before it was seen there: it is offered again then.
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            holder = session.offer_text(sentinel)
+            break
+        except ToolError:
+            if time.monotonic() > deadline:
+                raise
     program.click(COPY_KEY)
     result = wait_clipboard_change(session, sentinel.encode(), timeout, text_expected)
     if result is None and text_expected:

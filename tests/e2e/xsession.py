@@ -236,7 +236,10 @@ class Session:
                              stdin=subprocess.PIPE)
         process.stdin.write(text.encode())
         process.stdin.close()
-        if not poll(lambda: self.clipboard() == (True, text.encode()), TOOL_TIMEOUT, 0.05):
+        # xclip ends when another program takes the clipboard from it.
+        if not poll(lambda: self.clipboard() == (True, text.encode()) or process.poll() is not None, TOOL_TIMEOUT,
+                    0.05) or process.poll() is not None:
+            self.stop_process(process)
             raise ToolError("xclip could not put %r on the clipboard" % text)
         return process
 
