@@ -471,6 +471,24 @@ void moveTextCursor(float x, float y)
     }
 }
 
+namespace {
+
+// The pixels a box of ink in image coordinates may touch, one wider on every side for
+// the blending: left, top, right, bottom, inclusive. False for a box no image could hold.
+bool pixelsAround(const QRectF& box, int bounds[4])
+{
+    if (!box.isValid() || !std::isfinite(box.left()) || !std::isfinite(box.bottom()) || std::abs(box.left()) > 1e9 ||
+        std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 || std::abs(box.bottom()) > 1e9)
+        return false;
+    bounds[0] = static_cast<int>(std::floor(box.left())) - 1;
+    bounds[1] = static_cast<int>(std::floor(box.top())) - 1;
+    bounds[2] = static_cast<int>(std::ceil(box.right())) + 1;
+    bounds[3] = static_cast<int>(std::ceil(box.bottom())) + 1;
+    return true;
+}
+
+} // namespace
+
 bool textInkBounds(std::u16string_view text, int bounds[4])
 {
     if (!vectorPassOpen() || text.empty() || !pass()->vectorFontChosen)
@@ -480,15 +498,7 @@ bool textInkBounds(std::u16string_view text, int bounds[4])
     double x = p.cursor.x();
     if (!p.owedAdvance.isEmpty())
         x += metrics.horizontalAdvance(p.owedAdvance);
-    const QRectF box = metrics.boundingRect(toQString(text)).translated(x, p.cursor.y() + p.ascent);
-    if (!box.isValid() || !std::isfinite(box.left()) || !std::isfinite(box.bottom()) || std::abs(box.left()) > 1e9 ||
-        std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 || std::abs(box.bottom()) > 1e9)
-        return false;
-    bounds[0] = static_cast<int>(std::floor(box.left())) - 1;
-    bounds[1] = static_cast<int>(std::floor(box.top())) - 1;
-    bounds[2] = static_cast<int>(std::ceil(box.right())) + 1;
-    bounds[3] = static_cast<int>(std::ceil(box.bottom())) + 1;
-    return true;
+    return pixelsAround(metrics.boundingRect(toQString(text)).translated(x, p.cursor.y() + p.ascent), bounds);
 }
 
 bool glyphInkBounds(int bounds[4])
@@ -514,16 +524,9 @@ bool glyphInkBounds(int bounds[4])
     if (!p.owedAdvance.isEmpty())
         x += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
     const double baseline = p.cursor.y() + p.ascent;
-    const QRectF box(QPointF(x + number(36, true) * scale, baseline - number(42, true) * scale),
-                     QPointF(x + number(40, true) * scale, baseline - number(38, true) * scale));
-    if (!box.isValid() || std::abs(box.left()) > 1e9 || std::abs(box.right()) > 1e9 || std::abs(box.top()) > 1e9 ||
-        std::abs(box.bottom()) > 1e9)
-        return false;
-    bounds[0] = static_cast<int>(std::floor(box.left())) - 1;
-    bounds[1] = static_cast<int>(std::floor(box.top())) - 1;
-    bounds[2] = static_cast<int>(std::ceil(box.right())) + 1;
-    bounds[3] = static_cast<int>(std::ceil(box.bottom())) + 1;
-    return true;
+    return pixelsAround(QRectF(QPointF(x + number(36, true) * scale, baseline - number(42, true) * scale),
+                               QPointF(x + number(40, true) * scale, baseline - number(38, true) * scale)),
+                        bounds);
 }
 
 double vectorTextAdvance(std::u16string_view text)

@@ -133,7 +133,6 @@ constexpr int reachMargin = 2;
 
 DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
 {
-    constexpr int margin = reachMargin;
     whiten(scratch);
     DrawnInk box;
     int reach[4] = {0, 0, static_cast<int>(scratch.side) - 1, static_cast<int>(scratch.side) - 1};
@@ -149,10 +148,10 @@ DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
         gui::endVector();
     }
     const std::int64_t last = scratch.side - 1;
-    const std::int64_t x0 = bounded ? std::clamp<std::int64_t>(reach[0] - margin, 0, last) : 0;
-    const std::int64_t y0 = bounded ? std::clamp<std::int64_t>(reach[1] - margin, 0, last) : 0;
-    const std::int64_t x1 = bounded ? std::clamp<std::int64_t>(reach[2] + margin, x0, last) : last;
-    const std::int64_t y1 = bounded ? std::clamp<std::int64_t>(reach[3] + margin, y0, last) : last;
+    const std::int64_t x0 = bounded ? std::clamp<std::int64_t>(reach[0] - reachMargin, 0, last) : 0;
+    const std::int64_t y0 = bounded ? std::clamp<std::int64_t>(reach[1] - reachMargin, 0, last) : 0;
+    const std::int64_t x1 = bounded ? std::clamp<std::int64_t>(reach[2] + reachMargin, x0, last) : last;
+    const std::int64_t y1 = bounded ? std::clamp<std::int64_t>(reach[3] + reachMargin, y0, last) : last;
     std::optional<Found> f = scanForInk(scratch.id, x0, y0, x1, y1);
     const bool whole = x0 == 0 && y0 == 0 && x1 == last && y1 == last;
     // No ink at all is rare (the spaces): the whole square is looked at then too.

@@ -18,7 +18,7 @@ sys.path = [p for p in sys.path if os.path.abspath(p or ".") != _here]
 import typing  # noqa: E402,F401
 sys.path.insert(0, _here)
 
-import select  # noqa: E402
+import xsession  # noqa: E402
 import struct  # noqa: E402
 import time  # noqa: E402
 
@@ -66,18 +66,11 @@ def start_buses(session):
     session.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=%d" % write_end],
                   pass_fds=(write_end,), log_name="dbus.log")
     os.close(write_end)
-    address = b""
-    deadline = time.monotonic() + EVENT_TIMEOUT
-    while not address.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([read_end], [], [], left)[0]:
-            raise ToolError("dbus-daemon gave no address: " + session.log("dbus.log"))
-        chunk = os.read(read_end, 256)
-        if not chunk:
-            raise ToolError("dbus-daemon ended: " + session.log("dbus.log"))
-        address += chunk
-    os.close(read_end)
-    address = address.decode().strip()
+    try:
+        address = xsession.read_line(read_end, EVENT_TIMEOUT, "dbus-daemon gave no address", "dbus-daemon ended",
+                                     lambda: session.log("dbus.log"))
+    finally:
+        os.close(read_end)
     session.env["DBUS_SESSION_BUS_ADDRESS"] = address
     session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = address

@@ -52,6 +52,22 @@ def poll(predicate, timeout, interval=0.05):
 _probes = itertools.count(1)
 
 
+def read_line(fd, timeout, silent, ended, log):
+    """The first line a starting process writes to fd, without its newline; a ToolError
+    saying `silent` or `ended`, with log(), when none comes within timeout."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise ToolError("%s: %s" % (silent, log()))
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise ToolError("%s: %s" % (ended, log()))
+        data += chunk
+    return data.decode().strip()
+
+
 class Session:
     def __init__(self, screen=SCREEN):
         self.screen = screen
@@ -174,17 +190,8 @@ class Session:
             self.stop_process(probe)
 
     def _read_display_number(self, fd):
-        data = b""
-        deadline = time.monotonic() + START_TIMEOUT
-        while not data.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([fd], [], [], left)[0]:
-                raise ToolError("Xvfb gave no display number: " + self.log("xvfb.log"))
-            chunk = os.read(fd, 64)
-            if not chunk:
-                raise ToolError("Xvfb ended before it was ready: " + self.log("xvfb.log"))
-            data += chunk
-        return data.decode().strip()
+        return read_line(fd, START_TIMEOUT, "Xvfb gave no display number", "Xvfb ended before it was ready",
+                         lambda: self.log("xvfb.log"))
 
     def _wm_running(self):
         result = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
