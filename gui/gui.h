@@ -320,13 +320,21 @@ std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16strin
 
 // 24-bit images; their first content is not defined.
 int makeImage(int id, int width, int height);
+// 8-bit grey images, a byte a pixel, for finding ink: black text drawn on white on one
+// has the pixels it has on a 24-bit image (each pixel's three bytes its grey), and is
+// drawn in half the time. Their rows (imageRow) hold a byte a pixel; fillRect fills them
+// with the colour's grey; cutImage keeps the kind, copyPixels copies only between images
+// of one kind; putPixels and the image files take 24-bit images alone.
+int makeGreyImage(int id, int width, int height);
+// 3 for a 24-bit image, 1 for a grey one, 0 for none.
+int imageBytesPerPixel(int id);
 void dropImage(int id);
 bool imageExists(int id);
 ImageHandle imageHandle(int id);
 int imageWidth(int id);
 int imageHeight(int id);
-// Direct read access to a row of pixels, 3 bytes each in red, green, blue order; null
-// when there is no such image or row.
+// Direct read access to a row of pixels, 3 bytes each in red, green, blue order (one grey
+// byte in a grey image); null when there is no such image or row.
 const std::uint8_t* imageRow(int id, int y);
 int duplicateImage(int source, int target);
 int cutImage(int source, int target, int x, int y, int width, int height);

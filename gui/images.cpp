@@ -30,7 +30,7 @@
 namespace gui {
 
 struct Image {
-    QImage pixels; // Format_RGB888: rows of red, green, blue bytes, as PNG wants them
+    QImage pixels; // Format_RGB888: rows of red, green, blue bytes, as PNG wants them; or Format_Grayscale8
     std::uint64_t version = 0; // unique to this content: new for every change
 };
 
@@ -170,6 +170,25 @@ int makeImage(int id, int width, int height)
     return store(id, QImage(width, height, QImage::Format_RGB888));
 }
 
+int makeGreyImage(int id, int width, int height)
+{
+    if (width <= 0 || height <= 0 || vectorPassOpen() || rasterPassOpen())
+        return 0;
+    return store(id, QImage(width, height, QImage::Format_Grayscale8));
+}
+
+namespace {
+
+int bytesPerPixel(const QImage& pixels) { return pixels.format() == QImage::Format_Grayscale8 ? 1 : 3; }
+
+} // namespace
+
+int imageBytesPerPixel(int id)
+{
+    const Image* image = find(id);
+    return image ? bytesPerPixel(image->pixels) : 0;
+}
+
 int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb)
 {
     if (width <= 0 || height <= 0 || !rgb || vectorPassOpen() || rasterPassOpen())
@@ -281,16 +300,18 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
                top + std::int64_t{height} <= pixels.height();
     };
     if (!from || !to || from == to || width <= 0 || height <= 0 || !inside(from->pixels, x, y) ||
-        !inside(to->pixels, targetX, targetY) || (pass() && pass()->target == to))
+        !inside(to->pixels, targetX, targetY) || (pass() && pass()->target == to) ||
+        bytesPerPixel(from->pixels) != bytesPerPixel(to->pixels))
         return false;
     to->version = newVersion();
-    const auto rowBytes = 3 * static_cast<std::size_t>(width);
+    const auto pixel = static_cast<std::size_t>(bytesPerPixel(to->pixels));
+    const auto rowBytes = pixel * static_cast<std::size_t>(width);
     // The rows' addresses from the first one's: scanLine() asks for a private copy each time,
     // and a line is put together from a thousand small copies.
     const auto toStride = static_cast<std::size_t>(to->pixels.bytesPerLine());
     const auto fromStride = static_cast<std::size_t>(from->pixels.bytesPerLine());
-    std::uint8_t* into = to->pixels.scanLine(targetY) + 3 * static_cast<std::size_t>(targetX);
-    const std::uint8_t* outOf = from->pixels.constScanLine(y) + 3 * static_cast<std::size_t>(x);
+    std::uint8_t* into = to->pixels.scanLine(targetY) + pixel * static_cast<std::size_t>(targetX);
+    const std::uint8_t* outOf = from->pixels.constScanLine(y) + pixel * static_cast<std::size_t>(x);
     for (int row = 0; row < height; ++row, into += toStride, outOf += fromStride)
         std::memcpy(into, outOf, rowBytes);
     return true;
@@ -300,7 +321,8 @@ bool putPixels(int target, int x, int y, int width, int height, const std::uint8
 {
     Image* to = find(target);
     if (!to || !rgb || width <= 0 || height <= 0 || x < 0 || y < 0 || x + std::int64_t{width} > to->pixels.width() ||
-        y + std::int64_t{height} > to->pixels.height() || (pass() && pass()->target == to))
+        y + std::int64_t{height} > to->pixels.height() || (pass() && pass()->target == to) ||
+        bytesPerPixel(to->pixels) != 3)
         return false;
     to->version = newVersion();
     const auto rowBytes = 3 * static_cast<std::size_t>(width);
@@ -314,7 +336,7 @@ bool putPixels(int target, int x, int y, int width, int height, const std::uint8
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
 {
     const Image* image = find(id);
-    if (!image || format != ImageFormat::png)
+    if (!image || format != ImageFormat::png || bytesPerPixel(image->pixels) != 3)
         return {};
     EncodedPng& last = lastEncoding();
     if (last.version != image->version) {
@@ -368,12 +390,14 @@ void fillRect(int x, int y, int width, int height, std::uint32_t colour)
     pass()->target->version = newVersion();
     const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
                                  static_cast<std::uint8_t>(colour >> 16)};
-    std::uint8_t* first = pixels.scanLine(top) + 3 * left;
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(right - left);
+    const int pixel = bytesPerPixel(pixels);
+    std::uint8_t* first = pixels.scanLine(top) + pixel * left;
+    const std::size_t rowBytes = static_cast<std::size_t>(pixel) * static_cast<std::size_t>(right - left);
     const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
-    if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) { // white, black, the greys: one byte throughout
+    if (pixel == 1 || (rgb[0] == rgb[1] && rgb[1] == rgb[2])) { // white, black, the greys: one byte throughout
+        const int grey = pixel == 1 ? qGray(rgb[0], rgb[1], rgb[2]) : rgb[0];
         for (int row = top; row < bottom; ++row)
-            std::memset(first + stride * static_cast<std::size_t>(row - top), rgb[0], rowBytes);
+            std::memset(first + stride * static_cast<std::size_t>(row - top), grey, rowBytes);
         return;
     }
     for (std::size_t i = 0; i < rowBytes; ++i)
@@ -411,6 +435,10 @@ std::uint32_t pixelAt(int x, int y)
     const QImage& pixels = pass()->target->pixels;
     if (x < 0 || y < 0 || x >= pixels.width() || y >= pixels.height())
         return 0;
+    if (bytesPerPixel(pixels) == 1) {
+        const std::uint8_t grey = pixels.constScanLine(y)[x];
+        return packRgb(grey, grey, grey);
+    }
     const std::uint8_t* p = pixels.constScanLine(y) + 3 * x;
     return packRgb(p[0], p[1], p[2]);
 }

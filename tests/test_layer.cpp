@@ -3,6 +3,8 @@
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "program.h"
+#include "text/glyphtext.h"
+#include "text/units.h"
 #include "typeset/measure.h"
 
 #include <ft2build.h>
@@ -255,6 +257,111 @@ TEST_F(Layer, antiAliasingIsGreyscale)
         }
     EXPECT_GT(grey, 0);
     gui::dropImage(50);
+}
+
+// Ink is found on grey images, and the line's pixels are its pixels there: every
+// character the font maps, and the units of several (a cartouche, joined pairs, a long
+// glyph, long pi), drawn black on white at sizes and fractions of a pixel, must give on a
+// grey image each 24-bit pixel's grey.
+TEST_F(Layer, greyImagesTakeTextAsColourImagesDo)
+{
+    FT_Library library;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, BUILT_FONT, 0, &face), 0);
+    std::vector<text::GlyphText> texts;
+    FT_UInt index = 0;
+    for (FT_ULong cp = FT_Get_First_Char(face, &index); index != 0; cp = FT_Get_Next_Char(face, cp, &index))
+        texts.push_back(text::fromCodePoint(static_cast<char32_t>(cp)));
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    ASSERT_GT(texts.size(), 250u);
+    const auto of = [](std::initializer_list<char32_t> cps) {
+        text::GlyphText t;
+        for (const char32_t cp : cps)
+            t += text::fromCodePoint(cp);
+        return t;
+    };
+    texts.push_back(of({text::cartoucheStart, 0xF1900, 0xF1934, 0xF195C, 0xF1902, text::cartoucheEnd}));
+    texts.push_back(of({0xF1949, text::stackingJoiner, 0xF1920}));
+    texts.push_back(of({0xF1949, text::scalingJoiner, 0xF1920}));
+    texts.push_back(of({0xF1902, text::longGlyphStart, 0xF1930, text::longGlyphExtension, text::longGlyphEnd}));
+    texts.push_back(of({text::longPiStart, 0xF1900, text::longPiExtension, 0xF1901, text::longPiExtension}));
+
+    const int width = 400, height = 120;
+    const int colour = gui::makeImage(gui::freshId, width, height);
+    const int grey = gui::makeGreyImage(gui::freshId, width, height);
+    ASSERT_NE(colour, 0);
+    ASSERT_NE(grey, 0);
+    EXPECT_EQ(gui::imageBytesPerPixel(colour), 3);
+    EXPECT_EQ(gui::imageBytesPerPixel(grey), 1);
+    int differing = 0, inked = 0;
+    for (const double size : {12.0, 25.0, 38.0, 61.0})
+        for (const float fraction : {0.0f, 0.3f, 0.5f, 0.8f})
+            for (const text::GlyphText& t : texts) {
+                for (const int image : {colour, grey}) {
+                    ASSERT_TRUE(gui::beginRaster(image));
+                    gui::fillRect(0, 0, width, height, white);
+                    gui::endRaster();
+                    ASSERT_TRUE(gui::beginVector(image));
+                    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), size);
+                    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
+                    gui::moveTextCursor(20 + fraction, 20 + fraction);
+                    gui::drawTextAtCursor(t);
+                    gui::endVector();
+                }
+                bool same = true;
+                for (int y = 0; y < height; ++y) {
+                    const std::uint8_t* c = gui::imageRow(colour, y);
+                    const std::uint8_t* g = gui::imageRow(grey, y);
+                    for (int x = 0; x < width; ++x) {
+                        same = same && c[3 * x] == g[x] && c[3 * x + 1] == g[x] && c[3 * x + 2] == g[x];
+                        inked += g[x] != 255;
+                    }
+                }
+                differing += !same;
+                EXPECT_TRUE(same) << "size " << size << ", at +" << fraction << ", text of " << t.size()
+                                  << " units starting U+" << std::hex << static_cast<int>(t[0]);
+            }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 0);
+    gui::dropImage(colour);
+    gui::dropImage(grey);
+}
+
+// A grey image is filled, read, cut and copied a byte a pixel, and is never taken where
+// 24-bit pixels are.
+TEST_F(Layer, greyImagesKeepTheirKind)
+{
+    const int grey = gui::makeGreyImage(gui::freshId, 6, 4);
+    ASSERT_NE(grey, 0);
+    ASSERT_TRUE(gui::beginRaster(grey));
+    gui::fillRect(0, 0, 6, 4, white);
+    gui::fillRect(2, 1, 2, 2, gui::packRgb(90, 90, 90));
+    EXPECT_EQ(gui::pixelAt(2, 1), gui::packRgb(90, 90, 90));
+    EXPECT_EQ(gui::pixelAt(1, 1), white);
+    gui::endRaster();
+    EXPECT_EQ(gui::imageRow(grey, 1)[3], 90);
+    EXPECT_EQ(gui::imageRow(grey, 1)[4], 255);
+
+    const int piece = gui::cutImage(grey, gui::freshId, 2, 1, 3, 2);
+    ASSERT_NE(piece, 0);
+    EXPECT_EQ(gui::imageBytesPerPixel(piece), 1);
+    EXPECT_EQ(gui::imageRow(piece, 1)[1], 90);
+    EXPECT_EQ(gui::imageRow(piece, 1)[2], 255);
+    const int other = gui::makeGreyImage(gui::freshId, 6, 4);
+    EXPECT_TRUE(gui::copyPixels(piece, 0, 0, 3, 2, other, 3, 2));
+    EXPECT_EQ(gui::imageRow(other, 3)[4], 90);
+
+    const int colour = whiteImage(gui::freshId, 6, 4);
+    const std::uint8_t rgb[3] = {1, 2, 3};
+    EXPECT_FALSE(gui::copyPixels(piece, 0, 0, 1, 1, colour, 0, 0)) << "a grey byte is not a pixel there";
+    EXPECT_FALSE(gui::copyPixels(colour, 0, 0, 1, 1, other, 0, 0));
+    EXPECT_FALSE(gui::putPixels(other, 0, 0, 1, 1, rgb));
+    EXPECT_TRUE(gui::encodedImage(grey, gui::ImageFormat::png).empty());
+    EXPECT_EQ(gui::imageBytesPerPixel(999999), 0);
+    for (const int id : {grey, piece, other, colour})
+        gui::dropImage(id);
 }
 
 TEST_F(Layer, rasterTextMeasures)

@@ -12,9 +12,9 @@
 // from the inks the ink file keeps.
 namespace typeset {
 
-std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width)
+std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width, int pixelBytes)
 {
-    const std::int64_t bytes = 3 * width;
+    const std::int64_t bytes = pixelBytes * width;
     std::int64_t i = 0;
     // Eight bytes at a time through the white.
     for (std::uint64_t word; i + 8 <= bytes; i += 8) {
@@ -24,23 +24,23 @@ std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width)
     }
     for (; i < bytes; ++i)
         if (row[i] != 0xFF)
-            return i / 3;
+            return i / pixelBytes;
     return -1;
 }
 
-bool rowIsWhite(const std::uint8_t* row, std::int64_t width)
+bool rowIsWhite(const std::uint8_t* row, std::int64_t width, int pixelBytes)
 {
     // Compared with a white row: memcmp goes through many bytes at once.
     static std::vector<std::uint8_t> white;
-    const auto bytes = static_cast<std::size_t>(3 * width);
+    const auto bytes = static_cast<std::size_t>(pixelBytes * width);
     if (white.size() < bytes)
         white.assign(bytes, 0xFF);
     return std::memcmp(row, white.data(), bytes) == 0;
 }
 
-std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
+std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width, int pixelBytes)
 {
-    std::int64_t i = 3 * width;
+    std::int64_t i = pixelBytes * width;
     for (std::uint64_t word; i >= 8; i -= 8) {
         std::memcpy(&word, row + i - 8, 8);
         if (word != ~std::uint64_t{0})
@@ -48,7 +48,7 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width)
     }
     for (; i > 0; --i)
         if (row[i - 1] != 0xFF)
-            return (i - 1) / 3;
+            return (i - 1) / pixelBytes;
     return -1;
 }
 

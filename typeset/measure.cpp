@@ -101,6 +101,8 @@ struct Found {
     std::int64_t left, right, top, bottom;
 };
 
+// Ink is found on grey images (a byte a pixel): drawn black on white, text has the
+// pixels there that it has on 24-bit ones, drawn and scanned in much less time.
 std::optional<Found> scanForInk(int image, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
 {
     std::optional<Found> f;
@@ -109,10 +111,10 @@ std::optional<Found> scanForInk(int image, std::int64_t x0, std::int64_t y0, std
         const std::uint8_t* row = gui::imageRow(image, static_cast<int>(y));
         if (!row)
             continue;
-        row += 3 * x0;
-        if (rowIsWhite(row, width))
+        row += x0;
+        if (rowIsWhite(row, width, 1))
             continue;
-        const std::int64_t first = x0 + firstInkInRow(row, width), last = x0 + lastInkInRow(row, width);
+        const std::int64_t first = x0 + firstInkInRow(row, width, 1), last = x0 + lastInkInRow(row, width, 1);
         if (!f)
             f = Found{first, last, y, y};
         f->left = std::min(f->left, first);
@@ -200,7 +202,7 @@ std::optional<DrawnInk> drawUnit(const Scratch& square, const text::GlyphText& u
     const std::int64_t reach = static_cast<std::int64_t>(std::ceil(std::max(advance, 0.0))) + side;
     const std::int64_t tileWidth = std::min(reach, std::max(maxUnitScratchWidth, side));
     DrawnInk box;
-    const int tile = gui::makeImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(rows));
+    const int tile = gui::makeGreyImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(rows));
     if (tile == 0) {
         box.blank = false; // no image: the picture can't be made
         return box;
@@ -252,8 +254,8 @@ std::optional<DrawnInk> drawUnit(const Scratch& square, const text::GlyphText& u
         box.image = pieces.front().image;
         pieces.clear();
     } else if (!pieces.empty()) {
-        box.image = gui::makeImage(gui::freshId, static_cast<int>(box.right - box.left + 1),
-                                   static_cast<int>(box.bottom - box.top + 1));
+        box.image = gui::makeGreyImage(gui::freshId, static_cast<int>(box.right - box.left + 1),
+                                       static_cast<int>(box.bottom - box.top + 1));
     }
     if (box.image != 0 && !pieces.empty()) {
         // The box is white where no piece lies.
@@ -293,21 +295,22 @@ std::int64_t blankWidth(const Scratch& scratch, std::int64_t height, double scal
 
 namespace {
 
-// The drawn ink with its pixels read out of its image, which goes.
+// The drawn ink with its pixels read out of its grey image, which goes: each grey as
+// the three bytes of red, green and blue it would have been drawn as.
 GlyphInk withPixels(const DrawnInk& drawn)
 {
     GlyphInk ink{drawn.blank, drawn.left, drawn.right, drawn.top, drawn.bottom, nullptr};
     if (drawn.blank || drawn.image == 0)
         return ink;
-    const auto rowBytes = static_cast<std::size_t>(3 * ink.width());
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>();
-    pixels->reserve(rowBytes * static_cast<std::size_t>(ink.height()));
+    const auto width = static_cast<std::size_t>(ink.width());
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(3 * width * static_cast<std::size_t>(ink.height()));
+    std::uint8_t* into = pixels->data();
     bool whole = true;
     for (int y = 0; whole && y < ink.height(); ++y) {
         const std::uint8_t* row = gui::imageRow(drawn.image, y);
         whole = row != nullptr;
-        if (whole)
-            pixels->insert(pixels->end(), row, row + rowBytes);
+        for (std::size_t x = 0; whole && x < width; ++x, into += 3)
+            into[0] = into[1] = into[2] = row[x];
     }
     gui::dropImage(drawn.image);
     if (whole)
@@ -352,7 +355,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text, const typeset::GlyphFont&
                 box = fromCached(*cached);
             } else {
                 if (!scratch) {
-                    const int id = gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side));
+                    const int id = gui::makeGreyImage(gui::freshId, static_cast<int>(side), static_cast<int>(side));
                     if (id == 0) {
                         failed = true;
                         break;

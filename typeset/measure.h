@@ -74,10 +74,11 @@ std::optional<LineMeasure> keptMeasure(const text::GlyphText& text, InkCache& in
 // True when the 24-bit pixel (red, green, blue bytes) is anything but pure white.
 inline bool isInk(const std::uint8_t* pixel) { return (pixel[0] & pixel[1] & pixel[2]) != 0xFF; }
 
-// The column of the first or last ink pixel in a row of 24-bit pixels, or -1 when the
-// row is all white. A pixel is ink when any of its bytes is below 255.
-std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width);
-std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width);
-bool rowIsWhite(const std::uint8_t* row, std::int64_t width);
+// The column of the first or last ink pixel in a row of 24-bit pixels (or of grey ones,
+// a byte each, for pixelBytes 1), or -1 when the row is all white. A pixel is ink when
+// any of its bytes is below 255.
+std::int64_t firstInkInRow(const std::uint8_t* row, std::int64_t width, int pixelBytes = 3);
+std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width, int pixelBytes = 3);
+bool rowIsWhite(const std::uint8_t* row, std::int64_t width, int pixelBytes = 3);
 
 } // namespace typeset
