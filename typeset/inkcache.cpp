@@ -232,7 +232,14 @@ void InkCache::forget()
 std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std::int64_t referenceHeight,
                                               const std::map<text::GlyphText, CachedInk>& inks)
 {
-    std::vector<std::uint8_t> out(magic, magic + sizeof magic);
+    // Made at its full size at once: growing it by doubling copied a long line's inks
+    // several times over, and the first run's file is up to a megabyte.
+    std::size_t size = fixedBytes + conditions.size();
+    for (const auto& [ch, ink] : inks)
+        size += entryBytes(ch, ink);
+    std::vector<std::uint8_t> out;
+    out.reserve(size);
+    out.insert(out.end(), magic, magic + sizeof magic);
     put(out, conditions.size(), 4);
     out.insert(out.end(), conditions.begin(), conditions.end());
     put(out, static_cast<std::uint64_t>(referenceHeight), 8);
