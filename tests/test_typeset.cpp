@@ -832,7 +832,8 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
     const std::string conditions(good.begin() + 12, good.begin() + 12 + conditionsLength);
     const auto crafted = [&](std::int64_t referenceHeight, std::int64_t left, std::int64_t top) {
         std::map<GlyphText, typeset::CachedInk> inks;
-        inks[a] = typeset::CachedInk{false, left, left + 1, top, top + 1, std::vector<std::uint8_t>(12, 0)};
+        inks[a] = typeset::CachedInk{
+            false, left, left + 1, top, top + 1, std::make_shared<const std::vector<std::uint8_t>>(12, 0), {}};
         return typeset::InkCache::serialize(conditions, referenceHeight, inks);
     };
     const struct {

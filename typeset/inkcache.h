@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,12 +36,14 @@ constexpr std::size_t maxKeptFileBytes = maxKeptPixelBytes + (std::size_t{1} << 
 struct CachedInk {
     bool blank = true;
     std::int64_t left = 0, right = 0, top = 0, bottom = 0;
-    std::vector<std::uint8_t> rgb; // the ink box's rows of red, green, blue bytes
-    // Or, as read from the ink file, where they lie in the file's bytes: only the inks a
+    // The ink box's rows of red, green, blue bytes, as drawn (shared with the line that
+    // drew them);
+    std::shared_ptr<const std::vector<std::uint8_t>> rgb;
+    // or, as read from the ink file, where they lie in the file's bytes: only the inks a
     // line uses are copied out of them.
     std::span<const std::uint8_t> read;
 
-    std::span<const std::uint8_t> pixels() const { return rgb.empty() ? read : std::span<const std::uint8_t>(rgb); }
+    std::span<const std::uint8_t> pixels() const { return rgb ? std::span<const std::uint8_t>(*rgb) : read; }
 };
 
 // The caller's own: measuring is handed one and reads and adds to it. One made with no

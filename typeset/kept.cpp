@@ -56,17 +56,17 @@ double pictureEmPixels(double dpi, double size) { return std::round(size * dpi /
 
 GlyphInk fromCached(const CachedInk& ink)
 {
-    GlyphInk box{ink.blank, ink.left, ink.right, ink.top, ink.bottom, nullptr};
-    if (!ink.blank)
-        box.pixels = std::make_shared<const std::vector<std::uint8_t>>(ink.pixels().begin(), ink.pixels().end());
+    GlyphInk box{ink.blank, ink.left, ink.right, ink.top, ink.bottom, ink.rgb};
+    if (!ink.blank && !ink.rgb)
+        box.pixels = std::make_shared<const std::vector<std::uint8_t>>(ink.read.begin(), ink.read.end());
     return box;
 }
 
 CachedInk toCached(const GlyphInk& box)
 {
-    CachedInk ink{box.blank, box.left, box.right, box.top, box.bottom, {}};
-    if (!box.blank && box.pixels)
-        ink.rgb = *box.pixels;
+    CachedInk ink{box.blank, box.left, box.right, box.top, box.bottom, {}, {}};
+    if (!box.blank)
+        ink.rgb = box.pixels;
     return ink;
 }
 
