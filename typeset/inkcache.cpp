@@ -3,9 +3,11 @@
 #include "gui/gui.h"
 #include "typeset/decimal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace typeset {
 
@@ -43,35 +45,123 @@ bool plausibleBox(const CachedInk& ink, std::size_t units, std::int64_t referenc
 // (the last few bytes alone to the first), the lanes then hashed in order: every run
 // hashes the font and the ink file, and one chain of multiplications was most of reading
 // them; four chains go side by side. Any one word changed changes the hash, as each step
-// is a bijection of the state, and of its input.
+// is a bijection of the state, and of its input. The bytes may come in pieces of any
+// length: the ink file is hashed as it is written.
+class Fnv1a {
+public:
+    void add(const std::uint8_t* bytes, std::size_t length)
+    {
+        if (held_ > 0) {
+            const std::size_t taken = std::min(length, sizeof pending_ - held_);
+            std::memcpy(pending_ + held_, bytes, taken);
+            held_ += taken;
+            bytes += taken;
+            length -= taken;
+            if (held_ < sizeof pending_)
+                return;
+            block(pending_);
+            held_ = 0;
+        }
+        for (; length >= sizeof pending_; bytes += sizeof pending_, length -= sizeof pending_)
+            block(bytes);
+        std::memcpy(pending_, bytes, length);
+        held_ = length;
+    }
+
+    // The hash of all the bytes added.
+    std::uint64_t hash() const
+    {
+        std::uint64_t lanes[4] = {lanes_[0], lanes_[1], lanes_[2], lanes_[3]};
+        std::size_t i = 0;
+        for (int lane = 0; i + 8 <= held_; i += 8, ++lane) {
+            std::uint64_t word;
+            std::memcpy(&word, pending_ + i, 8);
+            lanes[lane] = (lanes[lane] ^ word) * prime;
+        }
+        for (; i < held_; ++i)
+            lanes[0] = (lanes[0] ^ pending_[i]) * prime;
+        std::uint64_t hash = basis;
+        for (const std::uint64_t lane : lanes)
+            hash = (hash ^ lane) * prime;
+        return hash;
+    }
+
+private:
+    static constexpr std::uint64_t prime = 1099511628211ULL;
+    static constexpr std::uint64_t basis = 14695981039346656037ULL;
+
+    void block(const std::uint8_t* bytes)
+    {
+        std::uint64_t word[4];
+        std::memcpy(word, bytes, sizeof word);
+        for (int lane = 0; lane < 4; ++lane)
+            lanes_[lane] = (lanes_[lane] ^ word[lane]) * prime;
+    }
+
+    std::uint64_t lanes_[4] = {basis, basis, basis, basis};
+    std::uint8_t pending_[32];
+    std::size_t held_ = 0;
+};
+
 std::uint64_t fnv1a(const std::uint8_t* bytes, std::size_t length)
 {
-    constexpr std::uint64_t prime = 1099511628211ULL;
-    constexpr std::uint64_t basis = 14695981039346656037ULL;
-    std::uint64_t lanes[4] = {basis, basis, basis, basis};
-    std::size_t i = 0;
-    for (std::uint64_t word[4]; i + 32 <= length; i += 32) {
-        std::memcpy(word, bytes + i, 32);
-        for (int lane = 0; lane < 4; ++lane)
-            lanes[lane] = (lanes[lane] ^ word[lane]) * prime;
-    }
-    for (int lane = 0; i + 8 <= length; i += 8, ++lane) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        lanes[lane] = (lanes[lane] ^ word) * prime;
-    }
-    for (; i < length; ++i)
-        lanes[0] = (lanes[0] ^ bytes[i]) * prime;
-    std::uint64_t hash = basis;
-    for (const std::uint64_t lane : lanes)
-        hash = (hash ^ lane) * prime;
-    return hash;
+    Fnv1a hash;
+    hash.add(bytes, length);
+    return hash.hash();
 }
 
-void put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)
+// Where the file's bytes go as they are made, and their checksum at the end.
+class Writer {
+public:
+    explicit Writer(std::function<void(const std::uint8_t*, std::size_t)> take)
+        : take_(std::move(take))
+    {
+    }
+    void bytes(const std::uint8_t* bytes, std::size_t length)
+    {
+        hash_.add(bytes, length);
+        take_(bytes, length);
+    }
+    void number(std::uint64_t value, int length)
+    {
+        std::uint8_t little[8];
+        for (int i = 0; i < length; ++i)
+            little[i] = static_cast<std::uint8_t>(value >> (8 * i));
+        bytes(little, static_cast<std::size_t>(length));
+    }
+    void checksum()
+    {
+        std::uint8_t little[8];
+        const std::uint64_t sum = hash_.hash();
+        for (int i = 0; i < 8; ++i)
+            little[i] = static_cast<std::uint8_t>(sum >> (8 * i));
+        take_(little, sizeof little);
+    }
+
+private:
+    std::function<void(const std::uint8_t*, std::size_t)> take_;
+    Fnv1a hash_;
+};
+
+void writeFile(Writer& out, const std::string& conditions, std::int64_t referenceHeight,
+               const std::map<text::GlyphText, CachedInk>& inks)
 {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    out.bytes(reinterpret_cast<const std::uint8_t*>(magic), sizeof magic);
+    out.number(conditions.size(), 4);
+    out.bytes(reinterpret_cast<const std::uint8_t*>(conditions.data()), conditions.size());
+    out.number(static_cast<std::uint64_t>(referenceHeight), 8);
+    out.number(inks.size(), 4);
+    for (const auto& [ch, ink] : inks) {
+        out.number(ch.size(), 4);
+        for (const char16_t unit : ch)
+            out.number(unit, 2);
+        out.number(ink.blank ? 1 : 0, 1);
+        for (const std::int64_t v : {ink.left, ink.right, ink.top, ink.bottom})
+            out.number(static_cast<std::uint64_t>(v), 8);
+        if (!ink.blank)
+            out.bytes(ink.pixels().data(), ink.pixels().size());
+    }
+    out.checksum();
 }
 
 // Reads little-endian numbers and byte runs, and fails for good at the first read past
@@ -210,12 +300,30 @@ void InkCache::end()
     if (!active() || rasterizer_.empty() || !changed_ || !referenceHeight_)
         return;
     changed_ = false;
-    const std::vector<std::uint8_t> bytes = serialize(conditions_, *referenceHeight_, inks_);
-    // Written beside and renamed into place: never half a file, never through a link.
-    if (const int file = files::createOutputFile(files::freshId, file_)) {
-        files::writeBytes(file, bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        files::closeOutputFile(file);
-    }
+    // Written beside and renamed into place: never half a file, never through a link. The
+    // bytes go out as they are made, through a buffer, the inks' pixels straight from
+    // where they are: a first run's file is up to a megabyte, made for nothing else.
+    const int file = files::createOutputFile(files::freshId, file_);
+    if (file == 0)
+        return;
+    std::vector<std::uint8_t> buffer;
+    constexpr std::size_t bufferBytes = 64 * 1024;
+    buffer.reserve(bufferBytes);
+    const auto flush = [&] {
+        files::writeBytes(file, buffer.data(), static_cast<std::int64_t>(buffer.size()));
+        buffer.clear();
+    };
+    Writer out([&](const std::uint8_t* bytes, std::size_t length) {
+        if (buffer.size() + length > bufferBytes)
+            flush();
+        if (length >= bufferBytes)
+            files::writeBytes(file, bytes, static_cast<std::int64_t>(length));
+        else
+            buffer.insert(buffer.end(), bytes, bytes + length);
+    });
+    writeFile(out, conditions_, *referenceHeight_, inks_);
+    flush();
+    files::closeOutputFile(file);
 }
 
 void InkCache::forget()
@@ -232,29 +340,9 @@ void InkCache::forget()
 std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std::int64_t referenceHeight,
                                               const std::map<text::GlyphText, CachedInk>& inks)
 {
-    // Made at its full size at once: growing it by doubling copied a long line's inks
-    // several times over, and the first run's file is up to a megabyte.
-    std::size_t size = fixedBytes + conditions.size();
-    for (const auto& [ch, ink] : inks)
-        size += entryBytes(ch, ink);
     std::vector<std::uint8_t> out;
-    out.reserve(size);
-    out.insert(out.end(), magic, magic + sizeof magic);
-    put(out, conditions.size(), 4);
-    out.insert(out.end(), conditions.begin(), conditions.end());
-    put(out, static_cast<std::uint64_t>(referenceHeight), 8);
-    put(out, inks.size(), 4);
-    for (const auto& [ch, ink] : inks) {
-        put(out, ch.size(), 4);
-        for (const char16_t unit : ch)
-            put(out, unit, 2);
-        put(out, ink.blank ? 1 : 0, 1);
-        for (const std::int64_t v : {ink.left, ink.right, ink.top, ink.bottom})
-            put(out, static_cast<std::uint64_t>(v), 8);
-        if (!ink.blank)
-            out.insert(out.end(), ink.pixels().begin(), ink.pixels().end());
-    }
-    put(out, fnv1a(out.data(), out.size()), 8);
+    Writer writer([&](const std::uint8_t* bytes, std::size_t length) { out.insert(out.end(), bytes, bytes + length); });
+    writeFile(writer, conditions, referenceHeight, inks);
     return out;
 }
 
