@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,6 +15,10 @@ constexpr double smallPoints = 15; // the glyph keys
 
 // The font's bytes, as the program carries them and registers them.
 std::span<const std::uint8_t> glyphFontData();
+
+// The glyph the character takes when it is shaped alone, where that is its own glyph at
+// the drawing point (font/fontdata.h); nothing for the others, which need shaping.
+std::optional<std::uint16_t> glyphAlone(char32_t character);
 
 // Where the font file lives: in the user's own cache folder; empty when there is none.
 std::string glyphFontPath();

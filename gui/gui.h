@@ -377,6 +377,10 @@ void moveTextCursor(float x, float y);
 // Draws with the line box's top-left at the cursor, then moves the cursor right by the
 // text's advance.
 void drawTextAtCursor(std::u16string_view text);
+// Draws the vector font's glyph of this index as drawTextAtCursor draws a character that
+// shapes to it alone at the drawing point (font::glyphAlone), without shaping: the same
+// pixels, in a fraction of the time. The cursor stays where it is.
+void drawGlyphAtCursor(std::uint16_t glyph);
 // The pixels that drawing the text at the cursor may touch, from its outlines' bounds in
 // the font, one pixel wider on every side for the blending: left, top, right, bottom,
 // inclusive. False outside a vector pass or when the font gives no bounds.

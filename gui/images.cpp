@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QGlyphRun>
 #include <QRawFont>
 #include <QPainterPath>
 
@@ -139,6 +140,19 @@ std::optional<Pass>& pass()
 
 QFont defaultFont() { return QGuiApplication::font(); }
 
+// The raw font drawGlyphAtCursor draws with, and the font it is of: let go of with the
+// images, before Qt ends.
+struct RawFont {
+    QFont of;
+    QRawFont font;
+};
+
+std::optional<RawFont>& rawFont()
+{
+    static std::optional<RawFont> kept;
+    return kept;
+}
+
 // Vector text follows the outlines exactly: no hinting, and greyscale coverage only.
 QFont vectorVariant(QFont font, double size)
 {
@@ -159,6 +173,7 @@ const QImage* imagePixels(ImageHandle image) { return image ? &image->pixels : n
 void releaseImages()
 {
     pass().reset();
+    rawFont().reset();
     lastFound().image = nullptr;
     images().clear();
 }
@@ -575,6 +590,29 @@ void drawTextAtCursor(std::u16string_view text)
         p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
     p.owedAdvance = toQString(text);
     p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), p.owedAdvance);
+}
+
+void drawGlyphAtCursor(std::uint16_t glyph)
+{
+    if (!vectorPassOpen())
+        return;
+    if (!pass()->vectorFontChosen)
+        setVectorFont(nullptr, defaultFont().pixelSize() > 0 ? defaultFont().pixelSize() : 16);
+    Pass& p = *pass();
+    if (!p.owedAdvance.isEmpty()) {
+        p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
+        p.owedAdvance.clear();
+    }
+    // The raw font of the font's own engine: the glyph is drawn through the same glyph
+    // cache as text in it. Measuring draws every character of a line in one font.
+    std::optional<RawFont>& raw = rawFont();
+    if (!raw || !(raw->of == p.vectorFont))
+        raw = RawFont{p.vectorFont, QRawFont::fromFont(p.vectorFont)};
+    QGlyphRun run;
+    run.setRawFont(raw->font);
+    run.setGlyphIndexes({glyph});
+    run.setPositions({QPointF(0, 0)});
+    p.painter->drawGlyphRun(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), run);
 }
 
 std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16string_view text)

@@ -3,6 +3,8 @@
 #include "gui/gui.h"
 #include "gui/inspect.h"
 #include "program.h"
+#include "font/fontdata.h"
+#include "font/place.h"
 #include "text/glyphtext.h"
 #include "text/units.h"
 #include "typeset/measure.h"
@@ -13,6 +15,7 @@
 #include FT_BBOX_H
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -327,6 +330,51 @@ TEST_F(Layer, greyImagesTakeTextAsColourImagesDo)
     EXPECT_GT(inked, 0);
     gui::dropImage(colour);
     gui::dropImage(grey);
+}
+
+// Measuring draws a character the font leaves alone as its glyph, unshaped: for every
+// character the font's data names so, at sizes and fractions of a pixel, that must give
+// the pixels the character drawn as text gives. The characters it leaves out are the
+// ones shaping changes alone (a Latin letter that is a word) or that have no glyph.
+TEST_F(Layer, aCharacterAloneDrawsAsItsGlyph)
+{
+    ASSERT_GT(font::glyphsAloneCount, 200u);
+    EXPECT_FALSE(font::glyphAlone(U'a')) << "the word a is a ligature";
+    EXPECT_FALSE(font::glyphAlone(text::longPiExtension)) << "alone, it takes its last form";
+    EXPECT_FALSE(font::glyphAlone(0xF1989)) << "not in the font";
+    ASSERT_TRUE(font::glyphAlone(0xF1900));
+    const int width = 300, height = 300;
+    const int byText = gui::makeGreyImage(gui::freshId, width, height);
+    const int byGlyph = gui::makeGreyImage(gui::freshId, width, height);
+    int differing = 0;
+    for (const double size : {12.0, 25.0, 38.0, 61.0})
+        for (const float fraction : {0.0f, 0.5f})
+            for (std::size_t k = 0; k < font::glyphsAloneCount; ++k) {
+                const font::GlyphAlone& g = font::glyphsAlone[k];
+                for (const int image : {byText, byGlyph}) {
+                    ASSERT_TRUE(gui::beginRaster(image));
+                    gui::fillRect(0, 0, width, height, white);
+                    gui::endRaster();
+                    ASSERT_TRUE(gui::beginVector(image));
+                    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), size);
+                    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
+                    gui::moveTextCursor(100 + fraction, 100);
+                    if (image == byText)
+                        gui::drawTextAtCursor(text::fromCodePoint(g.character));
+                    else
+                        gui::drawGlyphAtCursor(g.glyph);
+                    gui::endVector();
+                }
+                bool same = true;
+                for (int y = 0; same && y < height; ++y)
+                    same = std::memcmp(gui::imageRow(byText, y), gui::imageRow(byGlyph, y), width) == 0;
+                differing += !same;
+                EXPECT_TRUE(same) << "U+" << std::hex << static_cast<std::uint32_t>(g.character) << std::dec
+                                  << " at size " << size << ", +" << fraction;
+            }
+    EXPECT_EQ(differing, 0);
+    gui::dropImage(byText);
+    gui::dropImage(byGlyph);
 }
 
 // A grey image is filled, read, cut and copied a byte a pixel, and is never taken where

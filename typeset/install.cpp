@@ -25,7 +25,7 @@ std::optional<GlyphFont> installGlyphFontAt(const std::string& path, FontSlots s
     gui::makeFont(slots.large, font::glyphFontFace, font::largePoints, gui::fontProofQuality);
     if (slots.small >= 0)
         gui::makeFont(slots.small, font::glyphFontFace, font::smallPoints, gui::fontProofQuality);
-    return GlyphFont{slots.large, path};
+    return GlyphFont{slots.large, path, true};
 }
 
 } // namespace typeset

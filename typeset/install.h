@@ -20,6 +20,9 @@ struct FontSlots {
 struct GlyphFont {
     int slot = 0;
     std::string file;
+    // Registered from the very bytes the program carries, whose glyphs font::glyphAlone
+    // names: single characters may be drawn as their glyphs.
+    bool carried = false;
 };
 
 // Writes the font file unless the embedded font's very bytes are there, registers it for

@@ -45,7 +45,21 @@ struct Scratch {
     // Where any one glyph drawn at the origin can put ink (gui::glyphInkBounds), when the
     // font says: left, top, right, bottom.
     std::optional<std::array<int, 4>> glyphReach;
+    bool plainGlyphs = false; // the font is the one font::glyphAlone knows
 };
+
+// The glyph the single character is alone, where font::glyphAlone knows it.
+std::optional<std::uint16_t> alone(const text::GlyphText& ch)
+{
+    char32_t cp = 0;
+    if (ch.size() == 1 && !text::isHighSurrogate(ch[0]))
+        cp = ch[0];
+    else if (ch.size() == 2 && text::isHighSurrogate(ch[0]))
+        cp = 0x10000 + ((static_cast<char32_t>(ch[0]) - 0xD800) << 10) + (static_cast<char32_t>(ch[1]) - 0xDC00);
+    else
+        return std::nullopt;
+    return font::glyphAlone(cp);
+}
 
 std::optional<std::array<int, 4>> glyphReach(const Scratch& scratch)
 {
@@ -146,7 +160,12 @@ DrawnInk drawAlone(Scratch& scratch, const text::GlyphText& ch)
         if (scratch.glyphReach)
             std::copy(scratch.glyphReach->begin(), scratch.glyphReach->end(), reach);
         bounded = scratch.glyphReach || gui::textInkBounds(ch, reach);
-        gui::drawTextAtCursor(ch);
+        // Most characters are their own glyph alone: drawn as it, without shaping, which
+        // was most of the time a first run took to draw a character.
+        if (const std::optional<std::uint16_t> glyph = scratch.plainGlyphs ? alone(ch) : std::nullopt)
+            gui::drawGlyphAtCursor(*glyph);
+        else
+            gui::drawTextAtCursor(ch);
         gui::endVector();
     }
     const std::int64_t last = scratch.side - 1;
@@ -360,7 +379,7 @@ LineMeasure measureGlyphs(const text::GlyphText& text, const typeset::GlyphFont&
                         failed = true;
                         break;
                     }
-                    scratch = Scratch{id, side, origin, em, face, true, {}, {}};
+                    scratch = Scratch{id, side, origin, em, face, true, {}, {}, font.carried};
                     scratch->glyphReach = glyphReach(*scratch);
                 }
                 // A character alone is drawn on the square; a unit of several, on its own:
