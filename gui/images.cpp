@@ -484,16 +484,25 @@ void endVector()
     }
 }
 
+namespace {
+
+// Moves the cursor past the text drawn last, whose advance it still owed.
+void payOwedAdvance(Pass& p)
+{
+    if (p.owedAdvance.isEmpty())
+        return;
+    p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
+    p.owedAdvance.clear();
+}
+
+} // namespace
+
 void setVectorFont(FontHandle font, double size)
 {
     if (!vectorPassOpen() || !(size > 0))
         return;
     // Text drawn before the change of font still moves the cursor by its own advance.
-    if (!pass()->owedAdvance.isEmpty()) {
-        pass()->cursor.rx() +=
-            QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).horizontalAdvance(pass()->owedAdvance);
-        pass()->owedAdvance.clear();
-    }
+    payOwedAdvance(*pass());
     pass()->vectorFont = vectorVariant(font ? font->inImages : defaultFont(), size);
     pass()->vectorFontChosen = true;
     pass()->painter->setFont(pass()->vectorFont);
@@ -579,15 +588,25 @@ double vectorTextAdvance(std::u16string_view text)
     return QFontMetricsF(pass()->vectorFont, &pass()->target->pixels).horizontalAdvance(toQString(text));
 }
 
+namespace {
+
+// The open vector pass, ready to draw at its cursor: a font chosen (the default one if
+// none was), and the cursor past what was drawn before.
+Pass& passAtCursor()
+{
+    if (!pass()->vectorFontChosen)
+        setVectorFont(nullptr, defaultFont().pixelSize() > 0 ? defaultFont().pixelSize() : 16);
+    payOwedAdvance(*pass());
+    return *pass();
+}
+
+} // namespace
+
 void drawTextAtCursor(std::u16string_view text)
 {
     if (!vectorPassOpen() || text.empty())
         return;
-    if (!pass()->vectorFontChosen)
-        setVectorFont(nullptr, defaultFont().pixelSize() > 0 ? defaultFont().pixelSize() : 16);
-    Pass& p = *pass();
-    if (!p.owedAdvance.isEmpty())
-        p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
+    Pass& p = passAtCursor();
     p.owedAdvance = toQString(text);
     p.painter->drawText(QPointF(p.cursor.x(), p.cursor.y() + p.ascent), p.owedAdvance);
 }
@@ -596,13 +615,7 @@ void drawGlyphAtCursor(std::uint16_t glyph)
 {
     if (!vectorPassOpen())
         return;
-    if (!pass()->vectorFontChosen)
-        setVectorFont(nullptr, defaultFont().pixelSize() > 0 ? defaultFont().pixelSize() : 16);
-    Pass& p = *pass();
-    if (!p.owedAdvance.isEmpty()) {
-        p.cursor.rx() += QFontMetricsF(p.vectorFont, &p.target->pixels).horizontalAdvance(p.owedAdvance);
-        p.owedAdvance.clear();
-    }
+    Pass& p = passAtCursor();
     // The raw font of the font's own engine: the glyph is drawn through the same glyph
     // cache as text in it. Measuring draws every character of a line in one font.
     std::optional<RawFont>& raw = rawFont();
