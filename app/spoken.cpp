@@ -70,13 +70,6 @@ std::optional<int> glyphKeyOf(char32_t cp)
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-char32_t codePointAt(const text::GlyphText& line, std::size_t offset, std::size_t length)
-{
-    if (length == 2)
-        return 0x10000 + ((static_cast<char32_t>(line[offset]) - 0xD800) << 10) + (line[offset + 1] - 0xDC00);
-    return line[offset];
-}
-
 bool isPlainLatin(char32_t cp) { return cp > u' ' && cp < 0x7F; }
 
 } // namespace
@@ -109,7 +102,7 @@ SpokenLine spokenLine(const text::GlyphText& line)
     // Latin letters in the line are a word no key has (a name, or a typo): said so after it.
     const std::u16string latinMark = u" " + say(u"(lateinisch)");
     text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t length) {
-        const char32_t cp = codePointAt(line, offset, length);
+        const char32_t cp = text::codePointAt(line, offset, length);
         std::u16string said;
         bool joinsLeft = false, latinText = false;
         if (cp == u' ') {

@@ -12,6 +12,13 @@ GlyphText fromCodePoint(char32_t codePoint)
     return GlyphText{static_cast<char16_t>(0xD800 + (offset >> 10)), static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
 }
 
+char32_t codePointAt(const GlyphText& line, std::size_t offset, std::size_t length)
+{
+    if (length == 2 && line[offset + 1] >= 0xDC00 && line[offset + 1] <= 0xDFFF)
+        return 0x10000 + ((char32_t{line[offset]} - 0xD800) << 10) + (char32_t{line[offset + 1]} - 0xDC00);
+    return line[offset];
+}
+
 void appendText(GlyphText& line, const GlyphText& s) { line += s; }
 
 std::int64_t charCount(const GlyphText& text)

@@ -19,6 +19,9 @@ constexpr bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <=
 GlyphText glyphChar(std::int64_t low);
 // The character in UTF-16: one unit, or a surrogate pair beyond U+FFFF.
 GlyphText fromCodePoint(char32_t codePoint);
+// The code point of the character at the offset, `length` units long as forEachChar
+// gives it: a surrogate pair's, or else the first unit's (an unpaired surrogate's too).
+char32_t codePointAt(const GlyphText& line, std::size_t offset, std::size_t length);
 
 void appendText(GlyphText& line, const GlyphText& s);
 

@@ -36,13 +36,6 @@ struct Cluster {
     std::size_t offset, end;
 };
 
-char32_t codePointAt(const GlyphText& line, std::size_t offset, std::size_t length)
-{
-    if (length == 2 && line[offset + 1] >= 0xDC00 && line[offset + 1] <= 0xDFFF)
-        return 0x10000 + ((char32_t{line[offset]} - 0xD800) << 10) + (char32_t{line[offset + 1]} - 0xDC00);
-    return line[offset];
-}
-
 std::vector<Cluster> clusters(const GlyphText& line)
 {
     std::vector<Cluster> out;

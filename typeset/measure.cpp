@@ -51,14 +51,7 @@ struct Scratch {
 // The glyph the single character is alone, where font::glyphAlone knows it.
 std::optional<std::uint16_t> alone(const text::GlyphText& ch)
 {
-    char32_t cp = 0;
-    if (ch.size() == 1 && !text::isHighSurrogate(ch[0]))
-        cp = ch[0];
-    else if (ch.size() == 2 && text::isHighSurrogate(ch[0]))
-        cp = 0x10000 + ((static_cast<char32_t>(ch[0]) - 0xD800) << 10) + (static_cast<char32_t>(ch[1]) - 0xDC00);
-    else
-        return std::nullopt;
-    return font::glyphAlone(cp);
+    return ch.empty() ? std::nullopt : font::glyphAlone(text::codePointAt(ch, 0, ch.size()));
 }
 
 std::optional<std::array<int, 4>> glyphReach(const Scratch& scratch)
