@@ -41,22 +41,38 @@ Box inkBox(int image)
     return b;
 }
 
+bool whiten(int image, int w, int h)
+{
+    if (!gui::beginRaster(image))
+        return false;
+    gui::fillRect(0, 0, w, h, white);
+    gui::endRaster();
+    return true;
+}
+
 int whiteImage(int id, int w, int h)
 {
     const int made = gui::makeImage(id, w, h);
-    if (made && gui::beginRaster(id == gui::freshId ? made : id)) {
-        gui::fillRect(0, 0, w, h, white);
-        gui::endRaster();
-    }
+    if (made)
+        whiten(id == gui::freshId ? made : id, w, h);
     return id == gui::freshId ? made : id;
+}
+
+// Opens a vector pass on the image for black text in the glyph font at this size, the
+// cursor at (x, y).
+bool beginBlackText(int image, double size, float x, float y)
+{
+    if (!gui::beginVector(image))
+        return false;
+    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), size);
+    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
+    gui::moveTextCursor(x, y);
+    return true;
 }
 
 void drawGlyph(int image, float x, float y, const std::u16string& text)
 {
-    ASSERT_TRUE(gui::beginVector(image));
-    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), 25);
-    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
-    gui::moveTextCursor(x, y);
+    ASSERT_TRUE(beginBlackText(image, 25, x, y));
     gui::drawTextAtCursor(text);
     gui::endVector();
 }
@@ -303,13 +319,8 @@ TEST_F(Layer, greyImagesTakeTextAsColourImagesDo)
         for (const float fraction : {0.0f, 0.3f, 0.5f, 0.8f})
             for (const text::GlyphText& t : texts) {
                 for (const int image : {colour, grey}) {
-                    ASSERT_TRUE(gui::beginRaster(image));
-                    gui::fillRect(0, 0, width, height, white);
-                    gui::endRaster();
-                    ASSERT_TRUE(gui::beginVector(image));
-                    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), size);
-                    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
-                    gui::moveTextCursor(20 + fraction, 20 + fraction);
+                    ASSERT_TRUE(whiten(image, width, height));
+                    ASSERT_TRUE(beginBlackText(image, size, 20 + fraction, 20 + fraction));
                     gui::drawTextAtCursor(t);
                     gui::endVector();
                 }
@@ -352,13 +363,8 @@ TEST_F(Layer, aCharacterAloneDrawsAsItsGlyph)
             for (std::size_t k = 0; k < font::glyphsAloneCount; ++k) {
                 const font::GlyphAlone& g = font::glyphsAlone[k];
                 for (const int image : {byText, byGlyph}) {
-                    ASSERT_TRUE(gui::beginRaster(image));
-                    gui::fillRect(0, 0, width, height, white);
-                    gui::endRaster();
-                    ASSERT_TRUE(gui::beginVector(image));
-                    gui::setVectorFont(gui::fontHandle(app::glyphsLargeFont), size);
-                    gui::setInkColour(gui::packRgba(0, 0, 0, 255));
-                    gui::moveTextCursor(100 + fraction, 100);
+                    ASSERT_TRUE(whiten(image, width, height));
+                    ASSERT_TRUE(beginBlackText(image, size, 100 + fraction, 100));
                     if (image == byText)
                         gui::drawTextAtCursor(text::fromCodePoint(g.character));
                     else
