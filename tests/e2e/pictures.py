@@ -18,6 +18,28 @@ def dark_pixels(image, inset=0, threshold=DARK):
             if data[x, y] < threshold]
 
 
+# How far a pixel's luminance must lie from a key's face to count as its caption's ink: the
+# faces and the captions of every theme lie further apart than this, anti-aliasing's
+# edges and a focus ring's tint less.
+INK_CONTRAST = 96
+
+
+def ink_on_face(image, inset=0):
+    """(x, y) of the pixels of a key's image that stand out from its face, the colour most
+    of the key has, leaving out a frame `inset` wide. An unpainted key, all one colour
+    (black before the window's first paint), has none."""
+    grey = image.convert("L")
+    w, h = grey.size
+    inner = grey.crop((inset, inset, w - inset, h - inset))
+    colours = inner.getcolors(256)
+    if not colours:
+        return []
+    face = max(colours)[1]
+    data = grey.load()
+    return [(x, y) for y in range(inset, h - inset) for x in range(inset, w - inset)
+            if abs(data[x, y] - face) > INK_CONTRAST]
+
+
 def bounds(points):
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]

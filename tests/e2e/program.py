@@ -9,7 +9,7 @@ import shutil
 import subprocess
 import time
 
-from pictures import dark_pixels
+from pictures import dark_pixels, ink_on_face
 from xsession import ToolError, poll
 
 WINDOW_TITLE = "Velomarin"
@@ -194,7 +194,9 @@ class Program:
         return client.crop((x, y, x + w, y + h))
 
     def has_ink(self, client, key):
-        return len(dark_pixels(self.key_image(client, key), inset=4)) > 10
+        """Whether the key shows a caption on its face: compared with the face, not with
+        black, so that a window not painted yet (black) never counts."""
+        return len(ink_on_face(self.key_image(client, key), inset=4)) > 10
 
     @staticmethod
     def display_ink(client):
