@@ -45,9 +45,11 @@ elif [ ${#missing[@]} -eq 0 ]; then
   echo "setup: ${optional_missing[*]} not installed (no root, no sudo): the LibreOffice test will be skipped" >&2
   exit 0
 else
-  echo "setup: these packages are missing and neither root nor sudo is available:" >&2
-  echo "  apt-get install -y ${missing[*]}" >&2
-  echo "Run that as root, then run this command again." >&2
+  # The very commands this script runs as root below.
+  echo "setup: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  echo "Run these as root, then run this command again:" >&2
+  echo "  apt-get update -q" >&2
+  echo "  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
