@@ -314,6 +314,12 @@ def check_package(build, version, cpack, icon_sizes):
         check(result.returncode == 0 or bad, "lintian ended with %d: %s" % (result.returncode, result.stderr))
         for tag in tags:
             print("lintian " + tag)
+        # What remains is listed for packagers in install.md, each tag by its name.
+        with open(os.path.join(SOURCE, "docs", "install.md"), encoding="utf-8") as page:
+            said = page.read()
+        unlisted = sorted({t.split()[2] for t in tags if t.startswith("I:") and len(t.split()) > 2} -
+                          set(re.findall(r"[a-z0-9]+(?:-[a-z0-9]+)+", said)))
+        check(not unlisted, "lintian notes tags that docs/install.md does not list: %s" % ", ".join(unlisted))
     finally:
         shutil.rmtree(out)
 
