@@ -29,7 +29,7 @@ template <typename Reply> Owned<Reply> own(Reply* reply) { return Owned<Reply>(r
 xcb_atom_t atom(xcb_connection_t* x, const char* name)
 {
     auto reply = own(xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::strlen(name), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 std::vector<xcb_window_t> children(xcb_connection_t* x, xcb_window_t window)

@@ -792,7 +792,7 @@ TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
     for (int i = 0; i < static_cast<int>(typeset::maxKeptInks); ++i) {
         GlyphText unit(typeset::maxKeptUnitLength, u' ');
         unit[0] = static_cast<char16_t>(0x4E00 + i);
-        cache.add(unit, typeset::CachedInk{true, 0, 0, 0, 6, {}});
+        cache.add(unit, typeset::CachedInk{true, 0, 0, 0, 6, {}, {}});
     }
     cache.end();
     EXPECT_LE(files::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes));

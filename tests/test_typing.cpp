@@ -125,10 +125,21 @@ protected:
 };
 
 struct Step {
+    // A row names what it checks and leaves the rest as it is by default.
+    Step(std::string keys, GlyphText line, std::string pending = {}, bool unknown = false,
+         std::optional<text::Selection> selection = {}, std::optional<GlyphText> copied = {})
+        : keys(std::move(keys))
+        , line(std::move(line))
+        , pending(std::move(pending))
+        , unknown(unknown)
+        , selection(selection)
+        , copied(std::move(copied))
+    {
+    }
     std::string keys;
     GlyphText line;
     std::string pending;
-    bool unknown = false; // the pending word is one no key has
+    bool unknown; // the pending word is one no key has
     std::optional<text::Selection> selection; // none: the cursor at the end, nothing selected
     std::optional<GlyphText> copied; // what the clipboard holds as text
 };
@@ -155,8 +166,9 @@ TEST_P(TypedSequences, giveTheLineTheCursorAndThePendingWord)
         EXPECT_EQ(program::state().line, step.line);
         EXPECT_EQ(program::state().pending.letters, step.pending);
         EXPECT_EQ(program::state().selection, step.selection.value_or(at(step.line.size())));
-        if (step.copied)
+        if (step.copied) {
             EXPECT_EQ(gui::clipboardText(), *step.copied);
+        }
         // What the display shows: the line, and the pending word at the cursor, grey, or
         // marked when no key's word begins so.
         EXPECT_EQ(gui::inspect::controlText(app::textDisplayId), step.line);
