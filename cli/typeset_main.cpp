@@ -244,15 +244,21 @@ std::optional<double> parseDpi(const std::string& text)
     return value;
 }
 
-bool endsWithSvg(const std::string& path)
+// The extension of the file name at the end of the path, in small letters, with its dot;
+// empty when the name has none.
+std::string extensionOf(const std::string& path)
 {
-    if (path.size() < 4)
-        return false;
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end)
+    const std::size_t name = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= name)
+        return {};
+    std::string extension = path.substr(dot);
+    for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".svg";
+    return extension;
 }
+
+bool endsWithSvg(const std::string& path) { return extensionOf(path) == ".svg"; }
 
 // The options and the words of the text; a message for bad usage.
 std::variant<Request, std::string> parseArguments(int argc, char** argv)
@@ -348,6 +354,10 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
     return r;
 }
 
+// Most unknown words are names, which --latin sets as their letters.
+constexpr char unknownWordHint[] = ": no key has it; --latin sets such words (names) as their Latin letters "
+                                   "(see --help for what TEXT may hold)";
+
 // The text's lines, each parsed as the window's one line is; a message for an unknown word.
 std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input,
                                                                    app::UnknownWords unknownWords)
@@ -362,7 +372,7 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
         const auto parsed = app::parseTokiPona(line, unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             const std::string where = input.find('\n') == std::string::npos ? "" : " on line " + std::to_string(number);
-            return "unknown word \"" + unknown->word + "\"" + where + " (see --help for what TEXT may hold)";
+            return "unknown word \"" + unknown->word + "\"" + where + unknownWordHint;
         }
         lines.push_back(std::get<text::GlyphText>(parsed));
         if (end == input.size())
@@ -493,10 +503,30 @@ private:
     typeset::InkCache kept_; // read only: what it lacks is drawn, and kept, by the drawing
 };
 
-bool writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
+// Why a file was not written, in words a person can act on.
+std::string writeFaultWords(base::Fault fault)
 {
-    return output == "-" ? files::writeStandardOutput(bytes)
-                         : files::writeWholeFile(output, bytes, files::PathRule::userNamed).ok();
+    switch (fault) {
+    case base::Fault::noPermission: return "no permission to write there";
+    case base::Fault::noSpace: return "no room left on the device";
+    case base::Fault::readOnlyFileSystem: return "the file system is read-only";
+    case base::Fault::noFolder: return "no such folder";
+    default: return "the write failed";
+    }
+}
+
+// Written, or the message that says why not.
+std::optional<std::string> writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
+{
+    if (output == "-") {
+        if (files::writeStandardOutput(bytes))
+            return std::nullopt;
+        return "could not write standard output";
+    }
+    const auto written = files::writeWholeFile(output, bytes, files::PathRule::userNamed);
+    if (written)
+        return std::nullopt;
+    return "could not write " + output + ": " + writeFaultWords(written.failure().fault);
 }
 
 // The text to typeset: the words, standard input or (for --each-line) a file.
@@ -558,8 +588,8 @@ int singlePicture(Pictures& pictures, const Request& request, Format format, con
     const auto made = pictures.make(std::get<std::vector<text::GlyphText>>(parsedLines), format);
     if (const auto* failure = std::get_if<Failure>(&made))
         return fail(failure->message, failure->status);
-    if (!writeOutput(request.output, std::get<std::vector<std::uint8_t>>(made)))
-        return fail("could not write " + request.output, exitFailed);
+    if (const auto unwritten = writeOutput(request.output, std::get<std::vector<std::uint8_t>>(made)))
+        return fail(*unwritten, exitFailed);
     return exitOk;
 }
 
@@ -597,14 +627,14 @@ int picturePerLine(Pictures& pictures, const Request& request, Format format, co
         }
         const auto parsed = app::parseTokiPona(job.text, request.unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
-            lineFailed("unknown word \"" + unknown->word + "\" (see --help for what TEXT may hold)");
+            lineFailed("unknown word \"" + unknown->word + "\"" + unknownWordHint);
             continue;
         }
         const auto made = pictures.make({std::get<text::GlyphText>(parsed)}, format);
         if (const auto* failure = std::get_if<Failure>(&made))
             lineFailed(failure->message);
-        else if (!writeOutput(outputs[j], std::get<std::vector<std::uint8_t>>(made)))
-            lineFailed("could not write " + outputs[j]);
+        else if (const auto unwritten = writeOutput(outputs[j], std::get<std::vector<std::uint8_t>>(made)))
+            lineFailed(*unwritten);
     }
     return status;
 }
@@ -624,6 +654,12 @@ int typesetCommand(int argc, char** argv)
         std::puts("velomarin-typeset " VELOMARIN_VERSION);
         return exitOk;
     }
+    // A name that says another format would be a PNG under a false name.
+    if (const std::string extension = extensionOf(request.output);
+        !request.format && !extension.empty() && extension != ".png" && extension != ".svg")
+        return fail("-o " + request.output + ": the picture is PNG or SVG, not " + extension +
+                        " (name the file .png or .svg, or choose with --format)",
+                    exitUsage);
     const Format format = request.format.value_or(endsWithSvg(request.output) ? Format::svg : Format::png);
     std::optional<NamePattern> names;
     if (request.eachLine) {

@@ -454,6 +454,38 @@ TEST(TypesetterEachLine, badUsageWritesNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "lines.txt, errors.txt";
 }
 
+// What a writer meets first: a name without --latin, a folder that is not there, a name
+// that says another format. Each message says what to do, and nothing is written.
+TEST(TypesetterMessages, sayWhatWentWrongAndWhatToDo)
+{
+    TempDir dir;
+    struct Case {
+        std::string arguments;
+        int status;
+        std::vector<std::string> named;
+        std::string unwritten;
+    };
+    for (const Case& c : {Case{"-o " + (dir / "jan.png") + " 'jan Sonja li pona'",
+                               2,
+                               {"unknown word \"Sonja\"", "--latin"},
+                               dir / "jan.png"},
+                          Case{"-o " + (dir / "missing/x.png") + " toki",
+                               1,
+                               {"could not write " + (dir / "missing/x.png"), "no such folder"},
+                               dir / "missing"},
+                          Case{"-o " + (dir / "x.gif") + " toki", 2, {".gif", "--format"}, dir / "x.gif"},
+                          Case{"--each-line -o '" + (dir / "%d.GIF") + "' -", 2, {".gif"}, dir / "1.GIF"}}) {
+        const Outcome run = typesetter(dir, c.arguments, "echo toki | ");
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        for (const std::string& words : c.named)
+            EXPECT_NE(run.errors.find(words), std::string::npos) << c.arguments << ": " << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(c.unwritten)) << c.arguments;
+    }
+    // A format chosen by name writes whatever the file is called.
+    EXPECT_EQ(typesetter(dir, "--format png -o " + (dir / "x.gif") + " toki").status, 0);
+    EXPECT_TRUE(pngcheck::decode(pngcheck::readFile(dir / "x.gif")).ok);
+}
+
 struct BadOption {
     std::string name;
     std::string arguments;
