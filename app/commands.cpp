@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/picturefile.h"
 #include "app/status.h"
-#include "app/textinput.h"
+#include "words/textinput.h"
 #include "app/typing.h"
 
 #include "gui/gui.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/intent.h"
-#include "app/keytable.h"
+#include "app/keyplaces.h"
 #include "app/state.h"
 
 // Direct mode: a click on a key types into the program being written in as well as into

@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/status.h"
-#include "app/textinput.h"
+#include "words/textinput.h"
 #include "app/typing.h"
 
 #include "gui/gui.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/gui.h"
+#include "words/keytable.h"
 
 #include <iterator>
 
@@ -19,7 +20,6 @@ constexpr bool apart(IdRange a, IdRange b) { return a.last < b.first || b.last <
 
 // --- Controls --------------------------------------------------------------------------
 constexpr int mainWindowId = 0; // windows have ids of their own
-constexpr int glyphKeyCount = 150;
 constexpr int firstGlyphKeyId = 0;
 constexpr int textDisplayId = 185;
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does

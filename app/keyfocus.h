@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/keytable.h"
+#include "app/keyplaces.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "app/direct.h"
 #include "app/ids.h"
-#include "app/keytable.h"
+#include "app/keyplaces.h"
 #include "app/language.h"
 #include "app/settings.h"
 #include "app/spoken.h"

@@ -1,9 +1,9 @@
 #include "app/spoken.h"
 
 #include "app/ids.h"
-#include "app/keytable.h"
+#include "app/keyplaces.h"
 #include "app/language.h"
-#include "app/textinput.h"
+#include "words/textinput.h"
 #include "gui/gui.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "app/typing.h"
 
-#include "app/keytable.h"
+#include "app/keyplaces.h"
 #include "app/language.h"
 #include "app/picturefile.h"
 #include "app/spoken.h"
-#include "app/textinput.h"
+#include "words/textinput.h"
 
 #include <algorithm>
 #include <cstdio>

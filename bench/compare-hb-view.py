@@ -23,7 +23,7 @@ import time
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-KEY_DATA = ROOT / "app" / "keys.tsv"
+KEY_DATA = ROOT / "words" / "keys.tsv"
 SEED = 20240601
 BREAK_PERCENT = 10
 FONT_SIZE = 25

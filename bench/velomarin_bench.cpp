@@ -5,7 +5,7 @@
 // random glyphs from the 150 keys with about one break (two spaces) in ten, from a fixed
 // seed, so every run sets the same lines.
 #include "app/app.h"
-#include "app/keytable.h"
+#include "words/keytable.h"
 #include "font/place.h"
 #include "typeset/install.h"
 #include "gui/gui.h"

@@ -4,7 +4,7 @@
 // encoded and written here, and the drawing module (app/typeset_drawing.cpp) is opened
 // only when something must be drawn.
 #include "app/app.h"
-#include "app/textinput.h"
+#include "words/textinput.h"
 #include "cli/typesetdrawing.h"
 #include "encode/picture.h"
 #include "font/place.h"

@@ -3,7 +3,7 @@
 
 usage: build-font.py [--keys KEYS.tsv] [--family NAME] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
 
-With --keys, the keyboard's data file (app/keys.tsv): every key's word must be a glyph
+With --keys, the keyboard's data file (words/keys.tsv): every key's word must be a glyph
 drawn at the key's code point, or the build fails. With --family, one of the families
 installed for other programs (families.py: latin, ucsur) instead of nasin-nanpa. Given a
 second output name ending in .fea, it also writes the layout's feature text there, for

@@ -3,7 +3,7 @@
 // The real program, started once per test binary on the offscreen platform, driven by
 // clicks at the places of its keys, as a user drives it.
 #include "app/app.h"
-#include "app/keytable.h"
+#include "app/keyplaces.h"
 #include "font/place.h"
 #include "typeset/install.h"
 #include "gui/gui.h"

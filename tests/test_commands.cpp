@@ -1,6 +1,6 @@
 #include "program.h"
 #include "app/app.h"
-#include "app/textinput.h"
+#include "words/textinput.h"
 
 #include <algorithm>
 

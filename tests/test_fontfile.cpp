@@ -1,6 +1,6 @@
 // The built glyph font, read back with FreeType as any program would read it.
-#include "app/keytable.h"
-#include "app/textinput.h"
+#include "words/keytable.h"
+#include "words/textinput.h"
 #include "font/fontdata.h"
 #include "text/units.h"
 #include "pngcheck.h"

@@ -1,4 +1,4 @@
-#include "app/keytable.h"
+#include "app/keyplaces.h"
 #include "app/options.h"
 #include "gui/scaling.h"
 

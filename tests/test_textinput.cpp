@@ -1,4 +1,4 @@
-#include "app/textinput.h"
+#include "words/textinput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // velomarin-typeset's options, run as a script runs it, checked on the decoded pixels.
-#include "app/textinput.h"
+#include "words/textinput.h"
 #include "pngcheck.h"
 #include "program.h"
 #include "typeset/typeset.h"

@@ -1,5 +1,5 @@
 #include "app/options.h"
-#include "app/textinput.h"
+#include "words/textinput.h"
 #include "app/typing.h"
 #include "files/files.h"
 #include "pngcheck.h"

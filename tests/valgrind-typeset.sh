@@ -5,7 +5,7 @@ set -euo pipefail
 typesetter=$1 keys=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-characters=$(/usr/bin/python3 "$(dirname "$0")/../app/keys.py" characters "$keys")
+characters=$(/usr/bin/python3 "$(dirname "$0")/../words/keys.py" characters "$keys")
 line=$(CHARACTERS=$characters /usr/bin/python3 -c '
 import os, random
 random.seed(7)

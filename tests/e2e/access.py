@@ -27,7 +27,7 @@ from program import PICTURE_NAME, key_rect  # noqa: E402
 from steps import CLIPBOARD_TIMEOUT, Failed, check, describe_text, wait_clipboard_change  # noqa: E402
 from xsession import ToolError, poll  # noqa: E402
 
-KEY_DATA = os.path.join(_here, "..", "..", "app", "keys.tsv")
+KEY_DATA = os.path.join(_here, "..", "..", "words", "keys.tsv")
 EVENT_TIMEOUT = 30.0
 # Large enough for the window at 200 %.
 SCREEN = (2800, 1600)

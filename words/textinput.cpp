@@ -1,6 +1,6 @@
-#include "app/textinput.h"
+#include "words/textinput.h"
 
-#include "app/keytable.h"
+#include "words/keytable.h"
 #include "text/units.h"
 
 #include <cctype>
