@@ -13,6 +13,7 @@
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
+#include "typeset/wrap.h"
 
 #include <dlfcn.h>
 
@@ -38,6 +39,9 @@ constexpr int exitUsage = 2;
 // about a hundred megabytes.
 constexpr int smallestSize = 8;
 constexpr int largestSize = 400;
+// A picture's greatest width: from a thumbnail's to beyond any screen's.
+constexpr int smallestWidth = 50;
+constexpr int largestWidth = 100000;
 constexpr double lowestDpi = 24, highestDpi = 2400;
 // The largest em --dpi alone makes, and the most --size and --dpi may make together.
 constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / gui::standardDpi;
@@ -67,6 +71,8 @@ const char usage[] = "usage: velomarin-typeset [OPTION]... [TEXT...]\n"
                      "  --bg COLOUR      the background's colour (default white)\n"
                      "  --transparent    no background (RGBA PNG)\n"
                      "  --align WHERE    left (default), center or right\n"
+                     "  --width PX       rows broken between units so that the picture is no wider\n"
+                     "                   than PX pixels, 50 to 100000 (default: no bound)\n"
                      "  --latin          words no key has as their Latin letters, as the window takes them\n"
                      "  --each-line      a picture for each line of FILE or standard input; -o is then a\n"
                      "                   PATTERN whose %d becomes the line's number (default vavazoduv-%03d.png)\n"
@@ -223,15 +229,18 @@ struct Request {
     app::UnknownWords unknownWords = app::UnknownWords::refused;
 };
 
-std::optional<int> parseSize(const std::string& text)
+// A whole number from lowest to highest; nothing otherwise.
+std::optional<int> parseWhole(const std::string& text, int lowest, int highest)
 {
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end || value < smallestSize || value > largestSize)
+    if (error != std::errc{} || stop != end || value < lowest || value > highest)
         return std::nullopt;
     return value;
 }
+
+std::optional<int> parseSize(const std::string& text) { return parseWhole(text, smallestSize, largestSize); }
 
 // Dots per inch in the range a screen may have; nothing otherwise.
 std::optional<double> parseDpi(const std::string& text)
@@ -318,6 +327,13 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
                 return "--size takes a whole number of pixels from " + std::to_string(smallestSize) + " to " +
                        std::to_string(largestSize) + ", not '" + v.value_or("") + "'";
             r.setting.em = *size;
+        } else if (arg == "--width") {
+            const auto v = value();
+            const auto width = v ? parseWhole(*v, smallestWidth, largestWidth) : std::nullopt;
+            if (!width)
+                return "--width takes a whole number of pixels from " + std::to_string(smallestWidth) + " to " +
+                       std::to_string(largestWidth) + ", not '" + v.value_or("") + "'";
+            r.setting.width = *width;
         } else if (arg == "--dpi") {
             const auto v = value();
             const auto dpi = v ? parseDpi(*v) : std::nullopt;
@@ -453,7 +469,9 @@ public:
         auto measured = measure(lines, format == Format::svg);
         if (const auto* failure = std::get_if<Failure>(&measured))
             return *failure;
-        const auto& measures = std::get<std::vector<typeset::LineMeasure>>(measured);
+        auto& measures = std::get<std::vector<typeset::LineMeasure>>(measured);
+        if (request_.setting.width > 0)
+            measures = typeset::wrapLines(measures, request_.setting.width, request_.setting);
         const typeset::PageLayout layout = typeset::layOut(measures, request_.setting);
         if (format == Format::svg) {
             const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));

@@ -267,6 +267,30 @@ TEST(TypesetterOptions, noOptionGivesTheWindowsBytes)
     EXPECT_EQ(pngcheck::readFile(dir / "a.png"), gui::encodedImage(app::pictureSlot, gui::ImageFormat::png));
 }
 
+// --width breaks a long line into rows between units, each set as a line of its own: the
+// same bytes as the text broken there by hand; a width the line fits leaves it as it is.
+TEST(TypesetterOptions, widthBreaksTheLineIntoRowsSetAsLines)
+{
+    TempDir dir;
+    const std::string message = "'jan ale li pona. mi olin e sina. [sona pona] li suli mute a'";
+    ASSERT_EQ(typesetter(dir, "--width 200 -o " + (dir / "wrapped.png") + " " + message).status, 0);
+    ASSERT_EQ(typesetter(dir, "-o " + (dir / "broken.png") +
+                                  " 'jan ale li pona. mi olin\ne sina. [sona pona] "
+                                  "li\nsuli mute a'")
+                  .status,
+              0);
+    const std::vector<std::uint8_t> wrapped = pngcheck::readFile(dir / "wrapped.png");
+    EXPECT_EQ(wrapped, pngcheck::readFile(dir / "broken.png"));
+    const Pixels picture{pngcheck::decode(wrapped)};
+    ASSERT_TRUE(picture.png.ok);
+    EXPECT_LE(picture.png.width, 200);
+    EXPECT_EQ(picture.rowBands().size(), 3u);
+
+    ASSERT_EQ(typesetter(dir, "--width 1000 -o " + (dir / "wide.png") + " " + message).status, 0);
+    ASSERT_EQ(typesetter(dir, "-o " + (dir / "plain.png") + " " + message).status, 0);
+    EXPECT_EQ(pngcheck::readFile(dir / "wide.png"), pngcheck::readFile(dir / "plain.png"));
+}
+
 TEST(TypesetterInput, standardInputGivesThePictureOfTheSameArguments)
 {
     TempDir dir;
@@ -508,15 +532,15 @@ TEST_P(TypesetterBadOptions, exitTwoNamingTheOptionAndWriteNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypesetterBadOptions,
-    testing::Values(BadOption{"unknown", "--frobnicate", "--frobnicate"}, BadOption{"sizeZero", "--size 0", "--size"},
-                    BadOption{"sizeAbsurd", "--size 100000", "--size"},
-                    BadOption{"sizeNotANumber", "--size=big", "--size"}, BadOption{"sizeMissing", "--size", "--size"},
-                    BadOption{"colourUnknown", "--fg blurple", "--fg"},
-                    BadOption{"colourShortHex", "--bg '#12345'", "--bg"},
-                    BadOption{"colourWithAlpha", "--bg transparent", "--bg"},
-                    BadOption{"transparentAndBg", "--transparent --bg red", "--transparent"},
-                    BadOption{"align", "--align up", "--align"}, BadOption{"format", "--format gif", "--format"},
-                    BadOption{"sizeTooLargeForDpi", "--size 400 --dpi 192", "--size"}),
+    testing::Values(
+        BadOption{"unknown", "--frobnicate", "--frobnicate"}, BadOption{"sizeZero", "--size 0", "--size"},
+        BadOption{"sizeAbsurd", "--size 100000", "--size"}, BadOption{"sizeNotANumber", "--size=big", "--size"},
+        BadOption{"sizeMissing", "--size", "--size"}, BadOption{"colourUnknown", "--fg blurple", "--fg"},
+        BadOption{"colourShortHex", "--bg '#12345'", "--bg"}, BadOption{"colourWithAlpha", "--bg transparent", "--bg"},
+        BadOption{"transparentAndBg", "--transparent --bg red", "--transparent"},
+        BadOption{"align", "--align up", "--align"}, BadOption{"widthTooSmall", "--width 10", "--width"},
+        BadOption{"widthNotANumber", "--width wide", "--width"}, BadOption{"format", "--format gif", "--format"},
+        BadOption{"sizeTooLargeForDpi", "--size 400 --dpi 192", "--size"}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "typeset/typeset.h"
+#include "typeset/wrap.h"
 
 #include "gui/gui.h"
 #include "text/units.h"
@@ -35,6 +36,8 @@ base::Result<SetText> setLines(const std::vector<text::GlyphText>& lines, const 
         if (set.measures.back().size() != text::typesetUnits(line).size())
             return base::Failure{base::Fault::noMemory, {}};
     }
+    if (setting.width > 0)
+        set.measures = wrapLines(set.measures, setting.width, setting);
     set.layout = layOut(set.measures, setting);
     return set;
 }

@@ -32,6 +32,9 @@ struct Setting {
     double em = glyphEmPixels; // at the standard dpi: the glyphs grow with the display's too
 
     Align align = Align::left;
+    // The picture's greatest width in pixels, its lines broken into rows to fit it
+    // (typeset/wrap.h); 0 for none: each line one row, however long.
+    std::int64_t width = 0;
 };
 
 // Pixels at the window's em, as the setting's em makes them.
