@@ -11,7 +11,7 @@ import re
 import sys
 
 # Lowest first: each may include from those before it.
-LAYERS = ["base", "text", "words", "files", "encode", "gui", "font", "typeset", "app", "cli"]
+LAYERS = ["base", "text", "words", "files", "encode", "gui", "font", "typeset", "app", "ime", "cli"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
