@@ -15,7 +15,7 @@ void History::change(GlyphText& line, Selection& selection, std::size_t from, st
     from = std::min(from, to);
     if (from == to && with.empty())
         return;
-    Step step{from, line.substr(from, to - from), std::move(with), selection};
+    Step step{from, line.substr(from, to - from), std::move(with)};
     apply(line, step.offset, step.removed, step.inserted);
     const std::size_t after = from + step.inserted.size();
     selection = {after, after};
@@ -31,14 +31,12 @@ bool History::replay(std::vector<Step>& from, std::vector<Step>& to, GlyphText& 
         return false;
     Step step = std::move(from.back());
     from.pop_back();
-    if (backwards) {
-        apply(line, step.offset, step.inserted, step.removed);
-        selection = step.before;
-    } else {
-        apply(line, step.offset, step.removed, step.inserted);
-        const std::size_t after = step.offset + step.inserted.size();
-        selection = {after, after};
-    }
+    // The cursor after what came back, nothing selected: a text given back selected would
+    // be all that the next copy or picture took.
+    const GlyphText& back = backwards ? step.removed : step.inserted;
+    apply(line, step.offset, backwards ? step.inserted : step.removed, back);
+    const std::size_t after = step.offset + back.size();
+    selection = {after, after};
     to.push_back(std::move(step));
     return true;
 }

@@ -28,7 +28,8 @@ public:
     // Replaces units [from, to) of the line by `with` and puts the cursor after it, as one
     // step that undo takes back whole. A step that changes nothing is not kept.
     void change(GlyphText& line, Selection& selection, std::size_t from, std::size_t to, GlyphText with);
-    // False when there is nothing to take back or to do again.
+    // Each puts the cursor after the text it gives back, with nothing selected. False
+    // when there is nothing to take back or to do again.
     bool undo(GlyphText& line, Selection& selection);
     bool redo(GlyphText& line, Selection& selection);
 
@@ -40,7 +41,6 @@ private:
         std::size_t offset;
         GlyphText removed;
         GlyphText inserted;
-        Selection before; // where the cursor stood, for undo to bring it back
     };
     static void apply(GlyphText& line, std::size_t offset, const GlyphText& out, const GlyphText& in);
     static bool replay(std::vector<Step>& from, std::vector<Step>& to, GlyphText& line, Selection& selection,
