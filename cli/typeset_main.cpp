@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -708,6 +709,10 @@ int main(int argc, char** argv)
     // Out of memory somewhere on the way, the command fails as a command, with no file
     // written (files are only ever renamed into place whole).
     int status = exitFailed;
+    // A write beyond the file-size limit (the picture, the ink file, the font) then fails
+    // with EFBIG, as a full disk does, and the old file stays: the signal would kill the
+    // process halfway through, whether or not the drawing module was ever opened.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         status = typesetCommand(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -510,6 +510,42 @@ TEST(TypesetterMessages, sayWhatWentWrongAndWhatToDo)
     EXPECT_TRUE(pngcheck::decode(pngcheck::readFile(dir / "x.gif")).ok);
 }
 
+// Past the file-size limit every write fails as on a full disk, with the same status and
+// words, whether it is the picture or the ink file the run would grow: the old files stay.
+TEST(TypesetterFaults, aFileSizeLimitFailsAsAFullDiskDoes)
+{
+    TempDir dir;
+    const std::string cache = "XDG_CACHE_HOME=" + (dir / "cache") + " ";
+    const std::string inks = dir / "cache/velomarin/nasin-nanpa-ucsur.inks";
+    std::string words;
+    for (int i = 0; i < 2000; ++i)
+        words += " toki pona";
+    const std::string picture = dir / "toki.png";
+    // The test process may ignore the signal itself, and a child would inherit that.
+    const std::string limited = "ulimit -f 2; env --default-signal=XFSZ " + cache;
+    struct Case {
+        const char* label;
+        const char* first; // what a run without the limit wrote before
+    };
+    // Kept: the picture alone grows past the limit; drawn: the ink file too.
+    for (const Case c : {Case{"kept", words.c_str()}, Case{"drawn", "a"}}) {
+        std::filesystem::remove_all(dir / "cache");
+        ASSERT_EQ(typesetter(dir, "-o " + picture + " " + c.first, cache).status, 0) << c.label;
+        const std::vector<std::uint8_t> oldPicture = pngcheck::readFile(picture);
+        const std::vector<std::uint8_t> oldInks = pngcheck::readFile(inks);
+        ASSERT_FALSE(oldInks.empty()) << c.label;
+        const Outcome run = typesetter(dir, "-o " + picture + words, limited);
+        EXPECT_EQ(run.status, 1) << c.label << ": " << run.errors;
+        EXPECT_NE(run.errors.find("could not write " + picture + ": no room left on the device"),
+                  std::string::npos)
+            << c.label << ": " << run.errors;
+        EXPECT_EQ(pngcheck::readFile(picture), oldPicture) << c.label;
+        EXPECT_EQ(pngcheck::readFile(inks), oldInks) << c.label;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find("velomarin~"), std::string::npos) << c.label;
+    }
+}
+
 struct BadOption {
     std::string name;
     std::string arguments;
