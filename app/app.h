@@ -20,7 +20,7 @@ namespace app {
 
 constexpr int previewX = 30;
 constexpr int previewY = 650;
-constexpr char pictureFileName[] = "vavazoduv.png";
+using base::pictureFileName;
 
 constexpr int exitClosed = 0; // the window closed, or SIGTERM or SIGHUP
 constexpr int exitInterrupted = 130; // SIGINT, as shells report it

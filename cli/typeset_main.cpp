@@ -3,13 +3,13 @@
 // It links no Qt: a picture whose inks the ink file keeps is laid out, put together,
 // encoded and written here, and the drawing module (app/typeset_drawing.cpp) is opened
 // only when something must be drawn.
-#include "app/app.h"
 #include "words/textinput.h"
 #include "cli/typesetdrawing.h"
+#include "base/limits.h"
 #include "encode/picture.h"
+#include "files/files.h"
 #include "font/place.h"
 #include "typeset/install.h"
-#include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
@@ -45,7 +45,7 @@ constexpr int smallestWidth = 50;
 constexpr int largestWidth = 100000;
 constexpr double lowestDpi = 24, highestDpi = 2400;
 // The largest em --dpi alone makes, and the most --size and --dpi may make together.
-constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / gui::standardDpi;
+constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / base::standardDpi;
 constexpr char svgFileName[] = "vavazoduv.svg";
 // The font slot the drawing module installs the glyph font in: the typesetter's own.
 constexpr int glyphFontSlot = 1;
@@ -133,11 +133,11 @@ Failure noPicture(const base::Failure& why)
     switch (why.fault) {
     case base::Fault::tooWide:
         return {"the line is too long: its picture would be " + pixels + ", and an image can be at most " +
-                    std::to_string(gui::maximumImageWidth) + " pixels wide",
+                    std::to_string(base::maximumImageWidth) + " pixels wide",
                 exitFailed};
     case base::Fault::tooTall:
         return {"the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
-                    std::to_string(gui::maximumImageHeight) + " pixels tall",
+                    std::to_string(base::maximumImageHeight) + " pixels tall",
                 exitFailed};
     default: break;
     }
@@ -221,7 +221,7 @@ struct Request {
     std::optional<Format> format;
     typeset::Setting setting;
     typeset::Colours colours;
-    double dpi = gui::standardDpi;
+    double dpi = base::standardDpi;
     bool paperGiven = false;
     std::vector<std::string> words;
     bool help = false;
@@ -691,7 +691,7 @@ int typesetCommand(int argc, char** argv)
                             request.output + "' (see --help)",
                         exitUsage);
     } else if (request.output.empty()) {
-        request.output = format == Format::svg ? svgFileName : app::pictureFileName;
+        request.output = format == Format::svg ? svgFileName : base::pictureFileName;
     }
     auto input = readInput(request);
     if (const auto* failure = std::get_if<Failure>(&input))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/limits.h"
 #include "files/files.h"
 
 #include <cstdint>
@@ -102,7 +103,7 @@ constexpr int fontProofQuality = 16;
 // it needs no display, and takes the font configuration NAME.fonts.conf beside the
 // program NAME when there is one. Its images are made for a display of headlessDpi.
 enum class Mode { windows, headless };
-constexpr double standardDpi = 96; // the resolution that 1/96-inch units are pixels at
+using base::standardDpi;
 // Started, or why not: no display to open windows on (base::Fault::noDisplay), or the
 // platform could not be reached for want of resources (base::Fault::cannotStart). What
 // Qt itself meets on the way still ends the process (with exit code 0 when there is no
@@ -303,12 +304,8 @@ constexpr std::uint32_t packRgba(std::uint32_t r, std::uint32_t g, std::uint32_t
 
 enum class ImageFormat { png };
 
-// The widest image there can be: Qt keeps a row's bits countable in an int.
-constexpr std::int64_t maximumImageWidth = (INT32_MAX - 31) / 24;
-// The tallest image made: the most rows PNG readers take by default (libpng's own
-// limit), far beyond any text a person writes, and a bound on the memory a picture of
-// many lines takes.
-constexpr std::int64_t maximumImageHeight = 1'000'000;
+using base::maximumImageHeight;
+using base::maximumImageWidth;
 
 // The outline of text as drawTextAtCursor draws it at (0, 0) in the font at this vector
 // size: closed contours of lines and cubic curves, filled by the nonzero rule.

@@ -1,6 +1,6 @@
 #include "typeset/inkcache.h"
 
-#include "gui/gui.h"
+#include "files/files.h"
 #include "typeset/decimal.h"
 
 #include <algorithm>

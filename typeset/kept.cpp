@@ -1,6 +1,6 @@
 #include "typeset/kept.h"
 
-#include "gui/gui.h"
+#include "base/limits.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
 
@@ -52,7 +52,7 @@ std::int64_t lastInkInRow(const std::uint8_t* row, std::int64_t width, int pixel
     return -1;
 }
 
-double pictureEmPixels(double dpi, double size) { return std::round(size * dpi / gui::standardDpi); }
+double pictureEmPixels(double dpi, double size) { return std::round(size * dpi / base::standardDpi); }
 
 GlyphInk fromCached(const CachedInk& ink)
 {

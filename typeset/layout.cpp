@@ -1,7 +1,7 @@
 #include "typeset/typeset.h"
 
+#include "base/limits.h"
 #include "encode/picture.h"
-#include "gui/gui.h"
 
 #include <algorithm>
 #include <climits>
@@ -167,9 +167,9 @@ std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& col
 base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, const Colours& colours)
 {
     const std::string size = base::sizeDetail(layout.width, layout.height);
-    if (layout.width > gui::maximumImageWidth)
+    if (layout.width > base::maximumImageWidth)
         return base::Failure{base::Fault::tooWide, size};
-    if (layout.height > gui::maximumImageHeight)
+    if (layout.height > base::maximumImageHeight)
         return base::Failure{base::Fault::tooTall, size};
     std::vector<std::uint8_t> png = layoutPng(layout, colours);
     if (png.empty())
@@ -179,7 +179,7 @@ base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, con
 
 bool fitsAnImage(std::int64_t width, std::int64_t height)
 {
-    return width <= gui::maximumImageWidth && height <= gui::maximumImageHeight;
+    return width <= base::maximumImageWidth && height <= base::maximumImageHeight;
 }
 
 } // namespace typeset

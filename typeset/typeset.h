@@ -89,7 +89,7 @@ private:
 // as encoding drawLayout's picture. Empty when it can't be made.
 std::vector<std::uint8_t> layoutPng(const PageLayout& layout, const Colours& colours = {});
 // The same, or why there is none: wider or taller than an image can be
-// (gui::maximumImageWidth, gui::maximumImageHeight), or short of memory; the detail is
+// (base::maximumImageWidth, base::maximumImageHeight), or short of memory; the detail is
 // the size the picture has.
 base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, const Colours& colours = {});
 
