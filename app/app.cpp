@@ -192,7 +192,7 @@ void Shell::dispatch(int controlId)
     // In direct mode a clicked key also goes to the program being written in. Keys
     // pressed in the window do not: it has the focus then, and they would come back.
     if (directModeOn() && intent->act == Act::render) {
-        commitKnownWord();
+        endWord();
         const bool delivered = typesetAndDeliver(selectedText());
         refreshDisplay();
         if (delivered)

@@ -63,10 +63,14 @@ private:
     void move(Motion motion, bool extend);
     void point(Pointer pointer, std::size_t offset, bool extend);
     void selectAll();
-    // The pending word into the line when a key has it, as a command finds the line.
+    // The pending word into the line when a key has it.
     void commitKnownWord();
     // The pending word into the line as Space puts it: its glyph, or its Latin letters.
+    // Every command that reads the line or puts something in it does this first, so that
+    // nothing typed is ever left out.
     void endWord();
+    // Whether a key of this character is one the pending word can still become.
+    bool completesPendingWord(char32_t codePoint) const;
     // What the commands that read the line take: the selection, or the whole line.
     text::GlyphText selectedText() const;
     void copyText();

@@ -19,11 +19,16 @@ Shell::Refresh Shell::apply(const Intent& intent)
     WindowState& s = state_;
     switch (intent.act) {
     case Act::insertCharacter:
-        commitKnownWord();
+        // A key the pending word can still become (marked) completes it; any other key
+        // finds the word put in first, as Space puts it.
+        if (completesPendingWord(intent.codePoint))
+            s.pending = {};
+        else
+            endWord();
         replaceSelection(text::fromCodePoint(intent.codePoint));
         return Refresh::all;
     case Act::appendTwoSpaces:
-        commitKnownWord();
+        endWord();
         replaceSelection(u"  ");
         return Refresh::all;
     case Act::deleteLast:
@@ -38,7 +43,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
         return Refresh::all;
     case Act::copyText: copyText(); return Refresh::all;
     case Act::render:
-        commitKnownWord();
+        endWord();
         typesetAndDeliver(selectedText());
         return Refresh::all;
     case Act::move: move(intent.motion, intent.extend); return Refresh::all;
@@ -85,7 +90,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
 // until the next key, click or text.
 Shell::Refresh Shell::insertText(std::u16string_view text)
 {
-    commitKnownWord();
+    endWord();
     const ReadText read = readTokiPona(toUtf8(text), UnknownWords::latin);
     if (!read.line.empty())
         replaceSelection(read.line);

@@ -101,6 +101,14 @@ void Shell::commitKnownWord()
         replaceSelection(*glyph);
 }
 
+bool Shell::completesPendingWord(char32_t codePoint) const
+{
+    for (const int key : keysBeginningWith(state_.pending.letters))
+        if (glyphKeys[key].codePoint == codePoint)
+            return true;
+    return false;
+}
+
 void Shell::endWord()
 {
     WindowState& s = state_;
@@ -124,7 +132,7 @@ text::GlyphText Shell::selectedText() const
 
 void Shell::copyText()
 {
-    commitKnownWord();
+    endWord();
     const text::GlyphText copied = selectedText();
     if (gui::putClipboardText(copied))
         showNotice(state_.status, copiedNotice(text::charCount(copied)));

@@ -31,7 +31,7 @@ enum class Act {
     endWord, // as commitWord, or its Latin letters when no key has it
     completeWord, // text: the only word it can still become
     // Text from outside: an input method, paste or a key that types a character.
-    insertText, // text: the pending word is committed first
+    insertText, // text: the pending word goes in first, as Space puts it
     paste, // the clipboard's text, as insertText
     compose, // text: what an input method composes, shown after the pending word
     // The options menu.

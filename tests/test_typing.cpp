@@ -317,6 +317,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {"#371", mi + moku + pona + toki + a, ""},
                       {"<S-home><S-right>", mi + moku + pona + toki + a, "", false, sel(10, 2)},
                       {"<C-c>", mi + moku + pona + toki + a, "", false, sel(10, 2), moku + pona + toki + a}}},
+        // A name typed last goes in as its letters before anything reads the line.
+        SequenceCase{"aNameAtTheEndGoesInForCopyPictureAndKeys",
+                     {{"jan Sonja", jan, "Sonja", true},
+                      {"<C-c>", jan + u"Sonja", "", false, {}, jan + u"Sonja"},
+                      {"jan Ana", jan + u"Sonja" + jan, "Ana", true},
+                      {"<C-enter>", jan + u"Sonja" + jan + u"Ana", ""},
+                      {"jan Ali<S-space>", jan + u"Sonja" + jan + u"Ana" + jan + u"Ali  ", ""},
+                      {"jan Pipa", jan + u"Sonja" + jan + u"Ana" + jan + u"Ali  " + jan, "Pipa", true},
+                      {"=pona", jan + u"Sonja" + jan + u"Ana" + jan + u"Ali  " + jan, "Pipa", true},
+                      {"<C-v>", jan + u"Sonja" + jan + u"Ana" + jan + u"Ali  " + jan + u"Pipa" + pona, ""}}},
         SequenceCase{"theCursorNeverEntersAJoinedPair",
                      {{"toki<space>", toki, ""},
                       {"=a\U000F1995a", toki, ""},
@@ -351,10 +361,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"#0", a, ""},
                       {"<space>", a, ""},
                       {"to", a, "to"},
-                      {"#2", a + ala, "to"},
-                      {"ki<space>", a + ala + toki, ""},
-                      {"#373", a + ala, ""},
-                      {"po", a + ala, "po"},
+                      // A key the pending word can still become completes it ...
+                      {"#108", a + toki, ""},
+                      {"to", a + toki, "to"},
+                      // ... any other finds its letters put in first: nothing typed is lost.
+                      {"#2", a + toki + u"to" + ala, ""},
+                      {"#373", a + toki + u"to", ""},
+                      {"po", a + toki + u"to", "po"},
                       {"#372", u"", ""}}},
         SequenceCase{"otherCharactersAreLeftOut", {{"mi5", mi, ""}, {"a,", mi + a, ""}}},
         SequenceCase{"bracketsMakeACartouche",
@@ -571,8 +584,8 @@ TEST_F(Typing, aPendingWordGoesInBeforeThePastedText)
     press("tokx");
     gui::putClipboardText(u"pona");
     press("<C-v>");
-    EXPECT_EQ(program::state().line, mi + moku + pona) << "an unknown pending word stays, the paste goes in";
-    EXPECT_EQ(program::state().pending.letters, "tokx");
+    EXPECT_EQ(program::state().line, mi + moku + u"tokx" + pona) << "an unknown pending word goes in as its letters";
+    EXPECT_EQ(program::state().pending.letters, "");
 }
 
 TEST_F(Typing, tooltipsAndAccessibleNames)
