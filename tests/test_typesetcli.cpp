@@ -536,8 +536,7 @@ TEST(TypesetterFaults, aFileSizeLimitFailsAsAFullDiskDoes)
         ASSERT_FALSE(oldInks.empty()) << c.label;
         const Outcome run = typesetter(dir, "-o " + picture + words, limited);
         EXPECT_EQ(run.status, 1) << c.label << ": " << run.errors;
-        EXPECT_NE(run.errors.find("could not write " + picture + ": no room left on the device"),
-                  std::string::npos)
+        EXPECT_NE(run.errors.find("could not write " + picture + ": no room left on the device"), std::string::npos)
             << c.label << ": " << run.errors;
         EXPECT_EQ(pngcheck::readFile(picture), oldPicture) << c.label;
         EXPECT_EQ(pngcheck::readFile(inks), oldInks) << c.label;
