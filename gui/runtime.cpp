@@ -201,7 +201,8 @@ std::optional<base::Failure> displayProblem()
 
 // SIGTERM, SIGHUP and SIGINT end the window as a close does, once the command under way
 // is done: the handler only writes the signal's number into a pipe, which the event loop
-// watches like any other source of events.
+// watches like any other source of events. An open menu runs a loop of its own, which
+// would hold the event until the user closed it: it is closed.
 int signalPipe[2] = {-1, -1};
 
 void noteSignal(int number)
@@ -217,6 +218,8 @@ void readSignals()
     unsigned char byte = 0;
     while (::read(signalPipe[0], &byte, 1) == 1)
         postEvent(byte == SIGINT ? interruptEvent : closeEvent, 0);
+    if (windowsPart().endNestedLoops)
+        windowsPart().endNestedLoops();
 }
 
 void watchEndingSignals()

@@ -98,6 +98,9 @@ std::optional<double> lineDisplayCursorX(QWidget* widget, std::size_t offset);
 struct WindowsPart {
     std::unique_ptr<QGuiApplication> (*makeApplication)(int& argc, char** argv) = nullptr;
     void (*closeWindows)() = nullptr;
+    // Ends what runs an event loop of its own (an open menu, a modal dialog), so that the
+    // main loop gets the next event: a signal must not wait for the user to close a menu.
+    void (*endNestedLoops)() = nullptr;
 };
 void setWindowsPart(const WindowsPart& part);
 

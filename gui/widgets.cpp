@@ -365,7 +365,17 @@ void closeWindows()
     w.started = false;
 }
 
-const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows}), true);
+void endNestedLoops()
+{
+    // A submenu is a popup over its menu: closed from the top down. One that refuses to
+    // close ends the round, which must not spin.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup && popup->close();)
+        popup = QApplication::activePopupWidget();
+    for (QWidget* modal = QApplication::activeModalWidget(); modal && modal->close();)
+        modal = QApplication::activeModalWidget();
+}
+
+const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows, &endNestedLoops}), true);
 
 } // namespace
 

@@ -179,6 +179,45 @@ def case_remembered(case):
     check_clicks(case.session, again, "reopened")
 
 
+OPTIONS_RECT = (1190, 510, 140, 30)  # the options menu's button, in the design
+SIGNAL_END_TIMEOUT = 20.0  # a bound for a busy machine; the menu itself never closes
+
+
+def case_signal_with_menu_open(case):
+    """SIGTERM with the options menu and a submenu open ends the window at once (the
+    menus' own event loops do not hold it), and the size it was given is remembered."""
+    first = case.start(kind=FittedProgram)
+    size = (1000, 560)
+    first.session.run(["xdotool", "windowsize", first.window, str(size[0]), str(size[1])])
+    first.wait_placed(size)
+
+    def windows():
+        result = first.session.run(["xdotool", "search", "--onlyvisible", "--pid", str(first.process.pid)],
+                                   check=False)
+        return set(result.stdout.decode().split()) if result.returncode == 0 else set()
+
+    before = windows()
+    factor = min(size[0] / CLIENT_SIZE[0], size[1] / CLIENT_SIZE[1])
+    x, y, w, h = (round(v * factor) for v in OPTIONS_RECT)
+    first.session.run(["xdotool", "mousemove", "--window", first.window, str(x + w // 2), str(y + h // 2),
+                       "click", "1"])
+    check(poll(lambda: windows() - before, SCREEN_TIMEOUT, 0.1), "the options menu did not open")
+    menu = (windows() - before).pop()
+    # Its first item opens the languages' submenu: a popup over the popup.
+    info = first.window_info(menu)
+    left, top = int(info["Absolute upper-left X"]), int(info["Absolute upper-left Y"])
+    first.session.run(["xdotool", "mousemove", str(left + 30), str(top + 10)])
+    check(poll(lambda: len(windows() - before) >= 2, SCREEN_TIMEOUT, 0.1), "the languages' submenu did not open")
+    first.screenshot_client(case.artefact("menu-open"))
+    first.process.terminate()
+    code = first.wait_exit(SIGNAL_END_TIMEOUT)
+    check(code == 0, "with the menu open, SIGTERM left the program %s after %.0f s"
+          % ("running" if code is None else "ending with %d" % code, SIGNAL_END_TIMEOUT))
+    again = case.start(kind=FittedProgram, subdirectory="again", env={"XDG_CONFIG_HOME": first.config})
+    client = again.wait_placed()[0]
+    check(client[2:] == size, "the window opened at %dx%d, not the %dx%d it was left at" % (client[2:] + size))
+
+
 def case_scaled(case):
     """At 150 % on a 1920 x 1080 screen: the window scaled to fit, all of it inside."""
     area = work_area(case.session)
@@ -190,7 +229,8 @@ def case_scaled(case):
 
 if __name__ == "__main__":
     laptop = main(sys.argv, [("laptop", case_laptop), ("resized", case_resized), ("second-copy", case_second_copy),
-                             ("remembered", case_remembered)],
+                             ("remembered", case_remembered),
+                             ("signal-with-menu-open", case_signal_with_menu_open)],
                   "fit.py", prepare=start_panel, tools=("xprop",), screen=LAPTOP)
     large = main(sys.argv, [("scaled", case_scaled)], "fit.py", screen=LARGE)
     sys.exit(max(laptop, large))
