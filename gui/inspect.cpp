@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFontInfo>
 #include <QMenu>
 #include <QPixmap>
 #include <QMimeData>
@@ -180,6 +181,12 @@ std::string controlFontFamily(int id)
 {
     const QWidget* w = control(id);
     return w ? w->font().family().toStdString() : std::string();
+}
+
+std::string controlFontFace(int id)
+{
+    const QWidget* w = control(id);
+    return w ? QFontInfo(w->font()).family().toStdString() : std::string();
 }
 
 int controlFontPixelSize(int id)

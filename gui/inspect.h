@@ -31,6 +31,8 @@ struct Trailer {
 // What a static text shows after its own text (setLabelTrailer).
 Trailer labelTrailer(int id);
 std::string controlFontFamily(int id);
+// The face the platform draws the control's text in, as its font resolves there.
+std::string controlFontFace(int id);
 int controlFontPixelSize(int id);
 bool controlHasSunkenEdge(int id);
 // The size of the picture an image view shows; nothing for no picture.

@@ -407,6 +407,11 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
     // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
     // descriptors, where Qt's ends with a fatal message that endOnFatal handles.
     ::setenv("QT_NO_GLIB", "1", 0);
+    // The window speaks German, English or toki pona, all in Latin letters: its faces are
+    // matched for them, not for the desktop's language (under ja_JP fontconfig gives
+    // the Latin captions a Japanese bitmap face). A language the user set stays.
+    if (runtime().widgets)
+        ::setenv("FC_LANG", "en", 0);
     const QtMessageHandler previous = qInstallMessageHandler(endOnFatal);
     if (runtime().widgets && !runtime().desktopEntry.isEmpty())
         QGuiApplication::setDesktopFileName(runtime().desktopEntry);

@@ -2,7 +2,9 @@
 // with only DejaVu installed (tests/dejavu-only.fonts.conf), whose Sans is wider.
 #include "program.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,31 @@ TEST(Captions, everyWordKeysCaptionStaysInsideItsBorder)
         EXPECT_GE(first, 3) << app::glyphKeys[i].caption << " runs into its left border";
         EXPECT_LE(last, key.width - 4) << app::glyphKeys[i].caption << " runs into its right border";
     }
+}
+
+// The face fontconfig gives the window's default family for Latin text, whatever the
+// desktop's language: what the action keys are drawn in under C or de_DE.
+std::string latinDefaultFace()
+{
+    std::string face;
+    if (FILE* match = ::popen("fc-match -f '%{family[0]}' 'sans-serif:lang=en'", "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, match))
+            face += buffer;
+        ::pclose(match);
+    }
+    return face;
+}
+
+// ctest runs this under ja_JP.UTF-8 too, where fontconfig prefers a Japanese face.
+TEST(Captions, actionKeysKeepTheWindowsFaceInEveryLocale)
+{
+    program::start();
+    const std::string expected = latinDefaultFace();
+    ASSERT_FALSE(expected.empty()) << "fc-match gave no face";
+    for (const auto& key : app::actionKeys)
+        EXPECT_EQ(gui::inspect::controlFontFace(key.id), expected) << "action key " << key.id;
+    EXPECT_EQ(gui::inspect::controlFontFace(app::optionsMenuId), expected);
 }
 
 } // namespace
