@@ -88,7 +88,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
     restoreWindowPlace();
     // The window is on its way to the screen meanwhile: nothing here shows before its keys.
-    files::removeStaleTemporaryFiles(files::directoryOf(files::programPath())); // the picture's folder
+    files::removeStaleTemporaryFiles(files::directoryOf(files::programPath()) + pictureFileName);
     if (const auto installed = typeset::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
         glyphFont_ = *installed;
         inks_ = typeset::inksBeside(installed->file, font::glyphFontData(), gui::rasterizerVersion());

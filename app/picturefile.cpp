@@ -44,9 +44,9 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
     std::string folder = programFolder;
     if (!savesBesideProgram(folder)) {
         folder = files::picturesDirectory();
-        // Start-up cleans the program's folder; this one is known only now, the first time.
+        // Start-up cleans the picture beside the program; this one is known only now, the first time.
         if (!folder.empty() && !std::exchange(picturesFolderCleaned, true))
-            files::removeStaleTemporaryFiles(folder);
+            files::removeStaleTemporaryFiles(folder + std::string(fileName));
     }
     if (folder.empty())
         return {std::string(fileName), base::Failure{base::Fault::noPermission, std::string(fileName)}, true};

@@ -10,7 +10,8 @@ affinity), it times, as medians of alternating runs:
   each run (the first run), against hb-view with the same font at 25 pixels;
 - one character, ink file kept, against bench/bare_png (a bare C program that writes a
   1 x 1 PNG with libpng: the floor of a process that writes a picture);
-- 100 short lines in one `--each-line` run against 100 single runs of the same lines.
+- 100 short lines in one `--each-line` run against 100 single runs of the same lines;
+- a short line written into a folder of 20,000 files against the same into an empty one.
 
 With an X server to be had (Xvfb, openbox, xdotool, xclip), it then measures the
 window from outside: its resident set (VmRSS, VmHWM in /proc) before and after 20,000
@@ -44,6 +45,8 @@ KEPT_TARGET = 0.35         # plain line, ink file kept, on one core and on all
 FIRST_RUN_TARGET = 0.8     # no ink file, one core
 ONE_CHARACTER_TARGET = 3   # x the bare libpng program
 BATCH_TARGET = 0.1         # one --each-line run / 100 single runs
+CROWDED_FILES = 20000
+CROWDED_TARGET = 1.1       # a run writing into a folder of CROWDED_FILES files / into an empty one
 GROWTH_TARGET = 512        # bytes of resident set per pasted character, after the picture
 PEAK_TARGET = 2048         # bytes per character at the peak while making it
 START_TARGET = 1.0         # x the bare Qt window
@@ -126,6 +129,28 @@ class Typesetter:
         print(f"  one character: velomarin-typeset {o:.2f} ms, bare libpng program {b:.2f} ms")
         return o / b
 
+    def crowded_folder(self, runs):
+        """A short line written into a folder of CROWDED_FILES files against the same into
+        an empty folder, ink file kept."""
+        empty = os.path.join(self.folder, "empty")
+        crowded = os.path.join(self.folder, "crowded")
+        os.makedirs(empty, exist_ok=True)
+        os.makedirs(crowded, exist_ok=True)
+        for i in range(CROWDED_FILES):
+            with open(os.path.join(crowded, f"picture-{i:05d}.png"), "wb"):
+                pass
+        line = "toki pona. mi moku"
+        commands = [[self.program, "-o", os.path.join(folder, "out.png"), line] for folder in (empty, crowded)]
+        for command in commands:
+            timed(command)
+        times = ([], [])
+        for _ in range(runs):
+            for kind, command in enumerate(commands):
+                times[kind].append(timed(command))
+        e, c = median_ms(times[0]), median_ms(times[1])
+        print(f"  a short line: {e:.2f} ms into an empty folder, {c:.2f} ms into one of {CROWDED_FILES} files")
+        return c / e
+
     def batch(self, runs):
         # An ink file of their own, filled by the first batch: the long lines' cartouches
         # take most of the room in the other, and drawing what it lacks is not what this
@@ -187,6 +212,11 @@ def typesetter_targets(build, runs):
             print(f"  TARGET one character, ink file kept, {cores}: {one:.2f} x the bare libpng program "
                   f"({verdict(one, ONE_CHARACTER_TARGET)})")
             holding.append(one <= ONE_CHARACTER_TARGET)
+            if cores == "all cores":
+                crowded = typesetter.crowded_folder(runs)
+                print(f"  TARGET a folder of {CROWDED_FILES} files, {cores}: {crowded:.2f} x an empty folder "
+                      f"({verdict(crowded, CROWDED_TARGET)})")
+                holding.append(crowded <= CROWDED_TARGET)
             batch = typesetter.batch(runs)
             print(f"  TARGET {BATCH_LINES} lines in one --each-line run, {cores}: {batch:.3f} x {BATCH_LINES} "
                   f"single runs ({verdict(batch, BATCH_TARGET)})")

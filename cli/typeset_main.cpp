@@ -459,7 +459,8 @@ public:
         // The inks are kept for the font the program carries, beside its file.
         const std::string fontPath = font::glyphFontPath();
         if (!fontPath.empty()) {
-            files::removeStaleTemporaryFiles(files::directoryOf(fontPath));
+            files::removeStaleTemporaryFiles(fontPath);
+            files::removeStaleTemporaryFiles(typeset::inkFileFor(fontPath));
             kept_ = typeset::inksBeside(fontPath, font::glyphFontData(), {});
         }
     }
@@ -583,18 +584,15 @@ std::variant<std::string, Failure> readInput(const Request& request)
     return input;
 }
 
-// Clears what killed runs left in the folders the run writes in.
-void clearOutputFolders(const std::vector<std::string>& outputs)
+// Clears what killed runs left of the files this run writes: their own temporary names
+// alone, so a folder of thousands of files costs no more than an empty one.
+void clearLeftovers(const std::vector<std::string>& outputs)
 {
-    std::vector<std::string> cleared;
     for (const std::string& output : outputs) {
         if (output == "-")
             continue;
-        const auto folder = files::outputFolder(output, files::PathRule::userNamed);
-        if (folder && std::find(cleared.begin(), cleared.end(), *folder) == cleared.end()) {
-            files::removeStaleTemporaryFiles(*folder);
-            cleared.push_back(*folder);
-        }
+        if (const auto target = files::outputTarget(output, files::PathRule::userNamed))
+            files::removeStaleTemporaryFiles(*target);
     }
 }
 
@@ -603,7 +601,7 @@ int singlePicture(Pictures& pictures, const Request& request, Format format, con
     auto parsedLines = parseLines(input, request.unknownWords);
     if (const auto* message = std::get_if<std::string>(&parsedLines))
         return fail(*message, exitUsage);
-    clearOutputFolders({request.output});
+    clearLeftovers({request.output});
     const auto made = pictures.make(std::get<std::vector<text::GlyphText>>(parsedLines), format);
     if (const auto* failure = std::get_if<Failure>(&made))
         return fail(failure->message, failure->status);
@@ -633,7 +631,7 @@ int picturePerLine(Pictures& pictures, const Request& request, Format format, co
     std::vector<std::string> outputs;
     for (const Job& job : jobs)
         outputs.push_back(names.nameFor(job.number));
-    clearOutputFolders(outputs);
+    clearLeftovers(outputs);
     int status = exitOk;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         const Job& job = jobs[j];

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -41,13 +41,14 @@ std::map<int, OutputFile>& outputFiles()
 constexpr int firstFreshFileId = 10000;
 // A file is written without a name where the file system allows (O_TMPFILE): a process
 // killed on the way leaves nothing. It is named only to be renamed into place, and
-// elsewhere it is written under a name: this prefix, six random letters or digits and
-// this suffix, whatever the file it becomes. A name of 255 bytes still has room for its
-// temporary, and start-up can tell its own leftovers from anything a user would call a
-// file.
+// elsewhere it is written under a name. Either name is one of a few the target's own name
+// gives: this prefix, five letters or digits of a hash of the target's name and a slot
+// digit, and this suffix. A name of 255 bytes still has room for its temporary, and a run
+// can clear what a killed writer of its own files left by trying those names alone,
+// without reading the folder (which may hold thousands of files).
 constexpr char temporaryPrefix[] = ".velomarin~";
-constexpr std::size_t temporaryRandomLength = 6;
 constexpr char temporarySuffix[] = "~partial";
+constexpr int temporarySlots = 4; // writers of one file at the same moment, before a random name
 // A temporary untouched for this long belongs to no live writer: every write touches it,
 // and it is renamed right after the last one.
 constexpr time_t staleAfterSeconds = 5 * 60;
@@ -77,44 +78,78 @@ mode_t creationMode()
     return 0666 & ~mask;
 }
 
-bool isTemporaryName(std::string_view name)
+// The temporary's name in the slot, for the file of this name: FNV-1a of the name, in
+// five base-36 digits.
+std::string temporaryName(std::string_view name, int slot)
 {
-    const std::string_view prefix = temporaryPrefix, suffix = temporarySuffix;
-    if (name.size() != prefix.size() + temporaryRandomLength + suffix.size() || !name.starts_with(prefix) ||
-        !name.ends_with(suffix))
-        return false;
-    for (const char c : name.substr(prefix.size(), temporaryRandomLength))
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return false;
-    return true;
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    std::string code;
+    for (int digit = 0; digit < 5; ++digit, hash /= 36)
+        code += "0123456789abcdefghijklmnopqrstuvwxyz"[hash % 36];
+    return temporaryPrefix + code + static_cast<char>('0' + slot) + temporarySuffix;
 }
 
-std::string temporaryTemplate(const std::string& folder)
+std::string baseName(const std::string& path) { return path.substr(directoryOf(path).size()); }
+
+// What a killed writer left: a regular file of this user, untouched for some minutes.
+bool stale(int folder, const char* name)
 {
-    return folder + temporaryPrefix + std::string(temporaryRandomLength, 'X') + temporarySuffix;
+    struct stat info { };
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid() && ::time(nullptr) - info.st_mtime > staleAfterSeconds;
 }
 
-// Gives the nameless file a temporary name in its folder, to be renamed over its place.
-int nameTemporary(OutputFile& file)
+// Makes a name for the file to be written at finalPath: `make` tries one (true when it
+// took it, else errno says why not). The slots' names first, a stale leftover in one of
+// them taken over; when live writers hold them all, a random name.
+int takeTemporaryName(const std::string& finalPath, const std::function<bool(const std::string&)>& make,
+                      std::string& taken)
 {
-    const std::string from = "/proc/self/fd/" + std::to_string(file.descriptor);
-    const std::string folder = directoryOf(file.finalPath);
+    const std::string folder = directoryOf(finalPath);
+    const std::string name = baseName(finalPath);
+    for (int slot = 0; slot < temporarySlots; ++slot) {
+        const std::string candidate = folder + temporaryName(name, slot);
+        if (make(candidate)) {
+            taken = candidate;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+        if (stale(AT_FDCWD, candidate.c_str()) && ::unlink(candidate.c_str()) == 0 && make(candidate)) {
+            taken = candidate;
+            return 0;
+        }
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string name = temporaryTemplate(folder);
+        std::string candidate = folder + temporaryPrefix + "XXXXXX" + temporarySuffix;
         // A fresh random name, as mkostemps makes one, without the file it would make.
-        const int probe = ::mkostemps(name.data(), static_cast<int>(std::strlen(temporarySuffix)), O_CLOEXEC);
+        const int probe = ::mkostemps(candidate.data(), static_cast<int>(std::strlen(temporarySuffix)), O_CLOEXEC);
         if (probe < 0)
             return errno;
         ::close(probe);
-        ::unlink(name.c_str());
-        if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            file.temporaryPath = std::move(name);
+        ::unlink(candidate.c_str());
+        if (make(candidate)) {
+            taken = std::move(candidate);
             return 0;
         }
         if (errno != EEXIST)
             return errno;
     }
     return EEXIST;
+}
+
+// Gives the nameless file a temporary name in its folder, to be renamed over its place.
+int nameTemporary(OutputFile& file)
+{
+    const std::string from = "/proc/self/fd/" + std::to_string(file.descriptor);
+    return takeTemporaryName(
+        file.finalPath,
+        [&](const std::string& name) {
+            return ::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        },
+        file.temporaryPath);
 }
 
 // /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N name a descriptor the process
@@ -290,8 +325,15 @@ int createOutputFile(int id, const std::string& path, PathRule rule)
     int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         nameless = false;
-        temporary = temporaryTemplate(folder);
-        descriptor = ::mkostemps(temporary.data(), static_cast<int>(std::strlen(temporarySuffix)), O_CLOEXEC);
+        const int error = takeTemporaryName(
+            finalPath,
+            [&](const std::string& name) {
+                descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                return descriptor >= 0;
+            },
+            temporary);
+        if (error != 0)
+            descriptor = -1;
     }
     if (descriptor < 0)
         return 0;
@@ -301,39 +343,42 @@ int createOutputFile(int id, const std::string& path, PathRule rule)
     return registerOutput(id, OutputFile{descriptor, std::move(temporary), std::move(finalPath), false, 0, nameless});
 }
 
+std::optional<std::string> outputTarget(const std::string& path, PathRule rule)
+{
+    if (rule == PathRule::replaceLink)
+        return path;
+    UserTarget target = userTarget(path);
+    if (target.direct)
+        return std::nullopt;
+    return std::move(target.path);
+}
+
 std::optional<std::string> outputFolder(const std::string& path, PathRule rule)
 {
-    std::string finalPath = path;
-    if (rule == PathRule::userNamed) {
-        UserTarget target = userTarget(path);
-        if (target.direct)
-            return std::nullopt;
-        finalPath = std::move(target.path);
-    }
-    const std::string folder = directoryOf(finalPath);
+    const auto target = outputTarget(path, rule);
+    if (!target)
+        return std::nullopt;
+    const std::string folder = directoryOf(*target);
     return folder.empty() ? std::string("./") : folder;
 }
 
-void removeStaleTemporaryFiles(const std::string& folder)
+void removeStaleTemporaryFiles(const std::string& path)
 {
-    const int directory = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0)
-        return;
-    DIR* listing = ::fdopendir(directory);
-    if (!listing) {
-        ::close(directory);
-        return;
+    const std::string folder = directoryOf(path);
+    const std::string name = baseName(path);
+    for (int slot = 0; slot < temporarySlots; ++slot) {
+        const std::string candidate = folder + temporaryName(name, slot);
+        if (stale(AT_FDCWD, candidate.c_str()))
+            ::unlink(candidate.c_str());
     }
-    const time_t now = ::time(nullptr);
-    while (const dirent* entry = ::readdir(listing)) {
-        if (!isTemporaryName(entry->d_name))
-            continue;
-        struct stat info { };
-        if (::fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == ::geteuid() && now - info.st_mtime > staleAfterSeconds)
-            ::unlinkat(directory, entry->d_name, 0);
-    }
-    ::closedir(listing);
+}
+
+std::vector<std::string> temporaryPaths(const std::string& path)
+{
+    std::vector<std::string> paths;
+    for (int slot = 0; slot < temporarySlots; ++slot)
+        paths.push_back(directoryOf(path) + temporaryName(baseName(path), slot));
+    return paths;
 }
 
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)

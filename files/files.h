@@ -33,13 +33,19 @@ enum class PathRule {
     userNamed,
 };
 int createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
+// The file that createOutputFile replaces for the path; nothing when it writes into a
+// file directly.
+std::optional<std::string> outputTarget(const std::string& path, PathRule rule);
 // The folder that createOutputFile writes in for the path, ending in '/'; nothing when
 // it writes into a file directly.
 std::optional<std::string> outputFolder(const std::string& path, PathRule rule);
-// Removes what output files left behind when the process was killed before it could
-// finish them: regular files of this user with the temporary name pattern, untouched for
-// some minutes. Links and anything else are left alone.
-void removeStaleTemporaryFiles(const std::string& folder);
+// Removes what writers of the file at the path left behind when killed before they
+// could finish it: regular files of this user under the temporary names that path gives,
+// untouched for some minutes. Links and anything else are left alone, and the folder is
+// never read.
+void removeStaleTemporaryFiles(const std::string& path);
+// The temporary names a writer of the file at the path uses, as paths (for tests).
+std::vector<std::string> temporaryPaths(const std::string& path);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
 // The bytes of the regular file at the path, never through a symbolic link; empty when

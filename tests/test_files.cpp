@@ -216,11 +216,12 @@ TEST(UserNamedOutput, writesIntoAFifoDirectly)
     EXPECT_EQ(files::outputFolder(fifo, files::PathRule::userNamed), std::nullopt);
 }
 
-// Leftovers of a killed writer (where the file system can't write without a name) are
-// ".velomarin~", six letters or digits and "~partial"; a user's ".velomarin-Ab12cZ" is
-// the user's.
+// Leftovers of a killed writer are under the temporary names the target's own name
+// gives: only those are tried, the folder is never read. A user's ".velomarin-Ab12cZ"
+// is the user's, and a temporary of another name is left to its own file's writer.
 struct StaleCase {
     const char* label;
+    int slot; // of the target's temporary names; -1: the name below
     const char* name;
     enum Kind { file, link, folder } kind;
     int ageMinutes;
@@ -231,11 +232,13 @@ void PrintTo(const StaleCase& c, std::ostream* out) { *out << c.label; }
 
 class StaleTemporaries : public testing::TestWithParam<StaleCase> { };
 
-TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
+TEST_P(StaleTemporaries, onlyOldRegularFilesUnderTheTargetsNamesGo)
 {
     const StaleCase c = GetParam();
     TempDir dir;
-    const std::string path = dir / c.name;
+    const std::string target = dir / "picture.png";
+    const std::string path = c.slot >= 0 ? files::temporaryPaths(target).at(static_cast<std::size_t>(c.slot))
+                                         : dir / c.name;
     writeText(dir / "elsewhere", "kept");
     switch (c.kind) {
     case StaleCase::file: writeText(path, "left over"); break;
@@ -246,21 +249,20 @@ TEST_P(StaleTemporaries, onlyOldRegularFilesOfOurPatternGo)
                                {std::time(nullptr) - c.ageMinutes * 60, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "elsewhere").c_str(), times, 0), 0);
-    files::removeStaleTemporaryFiles(dir.path() + "/");
+    files::removeStaleTemporaryFiles(target);
     EXPECT_EQ(fs::exists(fs::symlink_status(path)), !c.removed);
     EXPECT_EQ(readText(dir / "elsewhere"), "kept");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StaleTemporaries,
-    testing::Values(StaleCase{"oldOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 30, true},
-                    StaleCase{"freshOwnFile", ".velomarin~Ab12cZ~partial", StaleCase::file, 1, false},
-                    StaleCase{"oldLink", ".velomarin~Ab12cZ~partial", StaleCase::link, 30, false},
-                    StaleCase{"oldFolder", ".velomarin~Ab12cZ~partial", StaleCase::folder, 30, false},
-                    StaleCase{"otherPattern", ".picture.png.Ab12cZ", StaleCase::file, 30, false},
-                    StaleCase{"longerName", ".velomarin~Ab12cZ7~partial", StaleCase::file, 30, false},
-                    StaleCase{"notHidden", "velomarin~Ab12cZ~partial", StaleCase::file, 30, false},
-                    StaleCase{"usersOwnLookalike", ".velomarin-ab12cd", StaleCase::file, 30, false}),
+    testing::Values(StaleCase{"oldOwnFile", 0, "", StaleCase::file, 30, true},
+                    StaleCase{"oldInTheLastSlot", 3, "", StaleCase::file, 30, true},
+                    StaleCase{"freshOwnFile", 0, "", StaleCase::file, 1, false},
+                    StaleCase{"oldLink", 0, "", StaleCase::link, 30, false},
+                    StaleCase{"oldFolder", 1, "", StaleCase::folder, 30, false},
+                    StaleCase{"anotherFilesTemporary", -1, ".velomarin~Ab12cZ~partial", StaleCase::file, 30, false},
+                    StaleCase{"usersOwnLookalike", -1, ".velomarin-ab12cd", StaleCase::file, 30, false}),
     [](const testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.label); });
 
 TEST(StaleTemporariesOfOthers, areLeftAlone)
@@ -268,13 +270,33 @@ TEST(StaleTemporariesOfOthers, areLeftAlone)
     if (::geteuid() != 0)
         GTEST_SKIP() << "making a file of another user needs root";
     TempDir dir;
-    const std::string path = dir / ".velomarin~Ab12cZ~partial";
+    const std::string path = files::temporaryPaths(dir / "picture.png").front();
     writeText(path, "someone else's");
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), old, 0);
-    files::removeStaleTemporaryFiles(dir.path() + "/");
+    files::removeStaleTemporaryFiles(dir / "picture.png");
     EXPECT_TRUE(fs::exists(path));
+}
+
+// A writer whose first names are taken passes a live writer's temporary by and takes
+// over a killed one's: the file is written either way, the live one's left as it was.
+TEST(TemporaryNames, aWriterPassesLiveOnesAndTakesOverStaleOnes)
+{
+    TempDir dir;
+    const std::string target = dir / "picture.png";
+    const std::vector<std::string> names = files::temporaryPaths(target);
+    writeText(names[0], "live");
+    writeText(names[1], "killed");
+    const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, names[1].c_str(), old, 0), 0);
+    const int file = files::createOutputFile(gui::freshId, target);
+    ASSERT_NE(file, 0);
+    files::writeBytes(file, "picture", 7);
+    ASSERT_TRUE(files::closeOutputFile(file));
+    EXPECT_EQ(readText(target), "picture");
+    EXPECT_EQ(readText(names[0]), "live");
+    EXPECT_FALSE(fs::exists(names[1]));
 }
 
 TEST(Paths, directoryOfCutsAfterTheLastSeparator)

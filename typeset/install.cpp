@@ -2,6 +2,7 @@
 
 #include "font/fontdata.h"
 #include "gui/gui.h"
+#include "typeset/inkcache.h"
 
 namespace typeset {
 
@@ -11,7 +12,8 @@ std::optional<GlyphFont> installGlyphFontAt(const std::string& path, FontSlots s
 {
     if (path.empty())
         return std::nullopt;
-    files::removeStaleTemporaryFiles(files::directoryOf(path));
+    files::removeStaleTemporaryFiles(path);
+    files::removeStaleTemporaryFiles(inkFileFor(path));
     // Only a file of exactly our bytes is registered: one damaged to the right length
     // would otherwise be used for good. Anything else there is replaced.
     if (!gui::addPrivateFont(path, font::glyphFontData())) {

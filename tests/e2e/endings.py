@@ -149,18 +149,39 @@ def case_signal(number, rendering, case):
 
 # --- what a killed run left behind -------------------------------------------------------------
 
+def temporary_name(target, slot):
+    """The temporary name in the slot that a writer of the file named `target` uses:
+    FNV-1a of the name in five base-36 digits, then the slot's digit."""
+    value = 2166136261
+    for byte in target.encode():
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    code = ""
+    for _ in range(5):
+        code += "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36]
+        value //= 36
+    return ".velomarin~%s%d~partial" % (code, slot)
+
+
 def case_stale_temporaries(case):
-    """The window's start removes old temporaries of its own pattern from the folders it
-    writes, the program's and the font's; a fresh one, another pattern and a link stay."""
+    """The window's start removes old temporaries of the files it writes (the picture,
+    the font, its ink file), found under their own names without reading the folders; a
+    fresh one, a link, another file's and another pattern stay."""
     program = case.program(cache=os.path.join(case.directory, "cache"))
     os.makedirs(font_folder(program), 0o700)
     an_hour_ago = time.time() - 3600
     kept, removed = [], []
-    for folder in (program.directory, font_folder(program)):
-        for name, old, kind in ((".velomarin~Old123~partial", True, "file"), (".velomarin~Fresh1~partial", False, "file"),
-                                (".vavazoduv.png.Old123", True, "file"), (".velomarin~Link12~partial", True, "link"),
-                                (".velomarin-Old123", True, "file")):
+    for folder, target in ((program.directory, PICTURE_NAME), (font_folder(program), "nasin-nanpa-ucsur.otf"),
+                           (font_folder(program), "nasin-nanpa-ucsur.inks")):
+        for name, old, kind, gone in ((temporary_name(target, 0), True, "file", True),
+                                      (temporary_name(target, 3), True, "file", True),
+                                      (temporary_name(target, 1), False, "file", False),
+                                      (temporary_name(target, 2), True, "link", False),
+                                      (".velomarin~Old123~partial", True, "file", False),
+                                      (".vavazoduv.png.Old123", True, "file", False),
+                                      (".velomarin-Old123", True, "file", False)):
             path = os.path.join(folder, name)
+            if os.path.lexists(path):
+                continue
             if kind == "link":
                 os.symlink(os.path.join(case.directory, "elsewhere"), path)
             else:
@@ -168,7 +189,7 @@ def case_stale_temporaries(case):
                     f.write(b"left over")
             if old:
                 os.utime(path, (an_hour_ago, an_hour_ago), follow_symlinks=False)
-            (removed if name == ".velomarin~Old123~partial" else kept).append(path)
+            (removed if gone else kept).append(path)
     program.start()
     check(not [p for p in removed if os.path.lexists(p)], "old temporaries still there: %s"
           % [p for p in removed if os.path.lexists(p)])
