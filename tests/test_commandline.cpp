@@ -1,5 +1,6 @@
 // velomarin-typeset from the outside: where -o puts the picture, and what start-up
 // clears away.
+#include "files/files.h"
 #include "font/place.h"
 #include "pngcheck.h"
 #include "tempdir.h"
@@ -129,25 +130,35 @@ void age(const std::string& path, int minutes)
     ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
+// Each under the temporary names of the file the run writes there: the picture, the
+// font and its ink file. Another file's temporary is its own writer's to clear.
 TEST(StartUp, removesOldTemporariesFromTheOutputAndFontFolders)
 {
     TempDir dir, cache;
     const std::string fontFolder = cache / "velomarin";
     fs::create_directory(fontFolder);
     ::chmod(fontFolder.c_str(), 0700);
-    for (const std::string& folder : {dir.path(), fontFolder}) {
-        writeFile(folder + "/.velomarin~Old123~partial", "old");
-        age(folder + "/.velomarin~Old123~partial", 60);
-        writeFile(folder + "/.velomarin~Fresh1~partial", "fresh");
-        writeFile(folder + "/.other-Old123", "other");
-        age(folder + "/.other-Old123", 60);
+    std::vector<std::string> old, kept;
+    for (const std::string& file :
+         {dir / "out.png", fontFolder + "/nasin-nanpa-ucsur.otf", fontFolder + "/nasin-nanpa-ucsur.inks"}) {
+        const std::vector<std::string> names = files::temporaryPaths(file);
+        writeFile(names[0], "old");
+        age(names[0], 60);
+        old.push_back(names[0]);
+        writeFile(names[1], "fresh");
+        kept.push_back(names[1]);
+        const std::string folder = files::directoryOf(file);
+        writeFile(folder + ".other-Old123", "other");
+        age(folder + ".other-Old123", 60);
+        writeFile(folder + ".velomarin~Old123~partial", "another file's");
+        age(folder + ".velomarin~Old123~partial", 60);
+        kept.insert(kept.end(), {folder + ".other-Old123", folder + ".velomarin~Old123~partial"});
     }
     ASSERT_EQ(run(typesetter(dir / "out.png", cache.path())), 0);
-    for (const std::string& folder : {dir.path(), fontFolder}) {
-        EXPECT_FALSE(fs::exists(folder + "/.velomarin~Old123~partial")) << folder;
-        EXPECT_TRUE(fs::exists(folder + "/.velomarin~Fresh1~partial")) << folder;
-        EXPECT_TRUE(fs::exists(folder + "/.other-Old123")) << folder;
-    }
+    for (const std::string& path : old)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const std::string& path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 // libpng refuses pictures wider than a million pixels unless told otherwise: this line's

@@ -237,8 +237,8 @@ TEST_P(StaleTemporaries, onlyOldRegularFilesUnderTheTargetsNamesGo)
     const StaleCase c = GetParam();
     TempDir dir;
     const std::string target = dir / "picture.png";
-    const std::string path = c.slot >= 0 ? files::temporaryPaths(target).at(static_cast<std::size_t>(c.slot))
-                                         : dir / c.name;
+    const std::string path =
+        c.slot >= 0 ? files::temporaryPaths(target).at(static_cast<std::size_t>(c.slot)) : dir / c.name;
     writeText(dir / "elsewhere", "kept");
     switch (c.kind) {
     case StaleCase::file: writeText(path, "left over"); break;
