@@ -3,6 +3,7 @@
 #include "app/ids.h"
 #include "app/keyplaces.h"
 #include "app/language.h"
+#include "text/utf16.h"
 #include "words/textinput.h"
 #include "gui/gui.h"
 
@@ -101,8 +102,14 @@ SpokenLine spokenLine(const text::GlyphText& line)
     bool afterWord = false, afterLatin = false;
     // Latin letters in the line are a word no key has (a name, or a typo): said so after it.
     const std::u16string latinMark = u" " + say(u"(lateinisch)");
-    text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t length) {
-        const char32_t cp = text::codePointAt(line, offset, length);
+    // Said by code points (text/utf16.h), so that what follows a lone surrogate is said
+    // too. A character (text/glyphtext.h) can hold two of them, a high surrogate and the
+    // unit after it, and a pair can begin inside one: each character starts at the code
+    // point that holds its first unit.
+    std::vector<std::size_t> characterStarts;
+    text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t) { characterStarts.push_back(offset); });
+    std::size_t nextCharacter = 0;
+    text::forEachCodePoint(line, [&](char32_t cp, std::size_t offset, std::size_t length) {
         std::u16string said;
         bool joinsLeft = false, latinText = false;
         if (cp == u' ') {
@@ -126,7 +133,9 @@ SpokenLine spokenLine(const text::GlyphText& line)
             spoken.text += latinMark;
         if (cp != u' ' && afterWord && !joinsLeft)
             spoken.text += u' ';
-        spoken.starts.push_back(spoken.text.size());
+        for (; nextCharacter < characterStarts.size() && characterStarts[nextCharacter] < offset + length;
+             ++nextCharacter)
+            spoken.starts.push_back(spoken.text.size());
         spoken.text += said;
         afterWord = cp != u' ';
         afterLatin = latinText;

@@ -4,6 +4,7 @@
 #include "app/language.h"
 #include "app/picturefile.h"
 #include "app/spoken.h"
+#include "text/utf16.h"
 #include "words/textinput.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ void typeText(Plan& plan, std::u16string_view typed)
                 plan.add({Act::appendTwoSpaces});
             }
         } else {
-            const std::size_t length = text::isHighSurrogate(c) && i + 1 < typed.size() ? 2 : 1;
+            const std::size_t length = text::decodeAt(typed, i).length;
             plan.insertText(typed.substr(i, length));
             i += length - 1;
         }

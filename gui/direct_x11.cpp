@@ -8,6 +8,7 @@
 // runs, and its package installs, without them, and direct mode then types by the
 // clipboard.
 #include "gui/directkeys.h"
+#include "text/utf16.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -72,14 +73,8 @@ std::uint32_t keySymbolOf(char32_t character)
 std::vector<std::uint32_t> keySymbolsOf(std::u16string_view text)
 {
     std::vector<std::uint32_t> symbols;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        symbols.push_back(keySymbolOf(c));
-    }
+    text::forEachCodePoint(text,
+                           [&symbols](char32_t c, std::size_t, std::size_t) { symbols.push_back(keySymbolOf(c)); });
     return symbols;
 }
 

@@ -14,9 +14,7 @@ GlyphText fromCodePoint(char32_t codePoint)
 
 char32_t codePointAt(const GlyphText& line, std::size_t offset, std::size_t length)
 {
-    if (length == 2 && line[offset + 1] >= 0xDC00 && line[offset + 1] <= 0xDFFF)
-        return 0x10000 + ((char32_t{line[offset]} - 0xD800) << 10) + (char32_t{line[offset + 1]} - 0xDC00);
-    return line[offset];
+    return decodeAt(std::u16string_view(line).substr(offset, length), 0).value;
 }
 
 void appendText(GlyphText& line, const GlyphText& s) { line += s; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/utf16.h"
+
 #include <cstdint>
 #include <string>
 
@@ -13,14 +15,14 @@ using GlyphText = std::u16string;
 
 constexpr char16_t glyphHighUnit = 0xDB86;
 
-constexpr bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-
 // The glyph whose low surrogate is the low 16 bits of `low`.
 GlyphText glyphChar(std::int64_t low);
 // The character in UTF-16: one unit, or a surrogate pair beyond U+FFFF.
 GlyphText fromCodePoint(char32_t codePoint);
-// The code point of the character at the offset, `length` units long as forEachChar
-// gives it: a surrogate pair's, or else the first unit's (an unpaired surrogate's too).
+// The code point that begins the character at the offset, `length` units long as
+// forEachChar gives it, read as utf16.h reads: a surrogate pair's, or a lone surrogate's
+// own. A high surrogate before any other unit is a character of two units and two code
+// points (codePoints gives both).
 char32_t codePointAt(const GlyphText& line, std::size_t offset, std::size_t length);
 
 void appendText(GlyphText& line, const GlyphText& s);

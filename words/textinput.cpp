@@ -2,6 +2,7 @@
 
 #include "words/keytable.h"
 #include "text/units.h"
+#include "text/utf16.h"
 
 #include <cctype>
 #include <utility>
@@ -186,12 +187,9 @@ std::u32string codePoints(std::string_view utf8)
 std::string toUtf8(std::u16string_view text)
 {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (cp >= 0xD800 && cp <= 0xDFFF)
-            cp = 0xFFFD; // a lone surrogate
+    text::forEachCodePoint(text, [&out](char32_t cp, std::size_t, std::size_t) {
+        if (text::isSurrogate(cp))
+            cp = 0xFFFD;
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {
@@ -207,7 +205,7 @@ std::string toUtf8(std::u16string_view text)
             out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
-    }
+    });
     return out;
 }
 
