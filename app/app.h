@@ -69,6 +69,9 @@ private:
     // Every command that reads the line or puts something in it does this first, so that
     // nothing typed is ever left out.
     void endWord();
+    // The pending word becomes the next of the words its stem fits (Tab after Tab), which
+    // the status line lists.
+    void stepCompletion();
     // Whether a key of this character is one the pending word can still become.
     bool completesPendingWord(char32_t codePoint) const;
     // What the commands that read the line take: the selection, or the whole line.

@@ -59,10 +59,12 @@ Shell::Refresh Shell::apply(const Intent& intent)
         if (s.pending.letters.empty() && !s.selection.empty())
             replaceSelection({});
         s.pending.letters += static_cast<char>(intent.text.front());
+        s.pending.stem.clear();
         return Refresh::all;
     case Act::eraseLetter:
         if (!s.pending.letters.empty())
             s.pending.letters.pop_back();
+        s.pending.stem.clear();
         return Refresh::all;
     case Act::dropWord:
         s.pending = {};
@@ -70,7 +72,8 @@ Shell::Refresh Shell::apply(const Intent& intent)
         return Refresh::all;
     case Act::commitWord: commitKnownWord(); return Refresh::all;
     case Act::endWord: endWord(); return Refresh::all;
-    case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end())}; return Refresh::all;
+    case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end()), {}}; return Refresh::all;
+    case Act::nextCompletion: stepCompletion(); return Refresh::all;
     case Act::insertText: return insertText(intent.text);
     case Act::paste:
         // The text comes as an event of its own: a slow clipboard must not stop the window.

@@ -101,6 +101,17 @@ void Shell::commitKnownWord()
         replaceSelection(*glyph);
 }
 
+void Shell::stepCompletion()
+{
+    PendingWord& word = state_.pending;
+    const std::string stem = word.stem.empty() ? word.letters : word.stem;
+    const std::string next = nextWordOf(stem, word.letters);
+    if (next.empty())
+        return;
+    word = {next, stem};
+    showNotice(state_.status, completionsNotice(wordsBeginningWith(stem), next));
+}
+
 bool Shell::completesPendingWord(char32_t codePoint) const
 {
     for (const int key : keysBeginningWith(state_.pending.letters))

@@ -29,7 +29,8 @@ enum class Act {
     dropWord, // all of it
     commitWord, // its character into the line, when a key has it
     endWord, // as commitWord, or its Latin letters when no key has it
-    completeWord, // text: the only word it can still become
+    completeWord, // text: the only word it can still become, or the beginning all its words share
+    nextCompletion, // the next of the words the letters fit, Tab after Tab
     // Text from outside: an input method, paste or a key that types a character.
     insertText, // text: the pending word goes in first, as Space puts it
     paste, // the clipboard's text, as insertText

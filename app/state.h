@@ -15,6 +15,9 @@ namespace app {
 // character there, as a click on its key would, or, when no key has it, its letters.
 struct PendingWord {
     std::string letters; // as typed
+    // While Tab steps through the words the letters fit: the letters typed before it, of
+    // which these are the words. Any other change of the word ends the stepping.
+    std::string stem;
 };
 
 // The one line of words between the action keys and the text display.

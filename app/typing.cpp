@@ -181,10 +181,16 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
     case gui::Key::enter: plan.end(); break;
     case gui::Key::backspace: plan.add({pending.letters.empty() ? Act::deleteLast : Act::eraseLetter}); break;
     case gui::Key::escape: plan.add({Act::dropWord}); break;
-    case gui::Key::tab:
-        if (const std::vector<int> fits = keysBeginningWith(pending.letters); fits.size() == 1)
-            plan.add({Act::completeWord, latin(fullWord(fits.front()))});
+    case gui::Key::tab: {
+        // One word: it; several: first the beginning they share, then each in turn.
+        const std::vector<std::string> words = wordsBeginningWith(pending.letters);
+        const std::string shared = commonBeginning(words);
+        if (!pending.stem.empty() || (words.size() > 1 && shared.size() <= pending.letters.size()))
+            plan.add({Act::nextCompletion});
+        else if (!words.empty())
+            plan.add({Act::completeWord, latin(words.size() == 1 ? words.front() : shared)});
         break;
+    }
     case gui::Key::character: typeText(plan, key.text); break;
     case gui::Key::del: plan.add({Act::deleteNext}); break;
     case gui::Key::help: plan.add({Act::showHelp}); break;
@@ -210,6 +216,46 @@ std::u16string leftOutNotice(const std::vector<std::string>& leftOut)
     if (leftOut.size() > noticePieces)
         pieces += u" \u2026";
     return say(u"Nicht \u00FCbernommen: %1", pieces);
+}
+
+std::vector<std::string> wordsBeginningWith(std::string_view letters)
+{
+    std::vector<std::string> words;
+    for (const int key : keysBeginningWith(letters)) {
+        std::string word(fullWord(key));
+        for (char& c : word)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (std::find(words.begin(), words.end(), word) == words.end())
+            words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string commonBeginning(const std::vector<std::string>& words)
+{
+    if (words.empty())
+        return {};
+    std::string shared = words.front();
+    for (const std::string& word : words)
+        shared.resize(std::mismatch(shared.begin(), shared.end(), word.begin(), word.end()).first - shared.begin());
+    return shared;
+}
+
+std::string nextWordOf(std::string_view stem, std::string_view current)
+{
+    const std::vector<std::string> words = wordsBeginningWith(stem);
+    if (words.empty())
+        return {};
+    const auto at = std::find(words.begin(), words.end(), current);
+    return at == words.end() || at + 1 == words.end() ? words.front() : *(at + 1);
+}
+
+std::u16string completionsNotice(const std::vector<std::string>& words, std::string_view current)
+{
+    std::u16string listed;
+    for (const std::string& word : words)
+        listed += (listed.empty() ? u"" : u" \u00B7 ") + (word == current ? u"[" + latin(word) + u"]" : latin(word));
+    return listed;
 }
 
 std::u16string unknownWordsNotice(const std::vector<std::string>& words)

@@ -24,6 +24,16 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
 // word. Nothing, the word kept, when no key has it.
 std::optional<text::GlyphText> commitWord(PendingWord& word);
 
+// The words of the keys whose word begins with the letters, each once, in key order.
+std::vector<std::string> wordsBeginningWith(std::string_view letters);
+// The beginning all the words share (in small letters); empty for none.
+std::string commonBeginning(const std::vector<std::string>& words);
+// The word after `current` among the words the stem fits, the first after the last or
+// when `current` is none of them; empty when the stem fits none.
+std::string nextWordOf(std::string_view stem, std::string_view current);
+// The status line's notice while Tab steps through the words: each, the current one in [ ].
+std::u16string completionsNotice(const std::vector<std::string>& words, std::string_view current);
+
 // The status line's notice for what text from outside left out; the pieces as read.
 std::u16string leftOutNotice(const std::vector<std::string>& leftOut);
 

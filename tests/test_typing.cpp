@@ -217,11 +217,28 @@ INSTANTIATE_TEST_SUITE_P(
                       {"<tab>", u"", "akesi"},
                       {"<space>", akesi, ""},
                       {"lo", akesi, "lo"},
-                      {"<tab>", akesi, "lo"},
+                      {"<tab>", akesi, "loje"},
                       {"<esc>", akesi, ""},
                       {"kijet", akesi, "kijet"},
                       {"<tab>", akesi, "kijetesantakalu"},
                       {"<tab>", akesi, "kijetesantakalu"}}},
+        // Several words fit: Tab gives the beginning they share, then each in turn.
+        SequenceCase{"tabStepsThroughTheWordsThatFit",
+                     {{"pak", u"", "pak"},
+                      {"<tab>", u"", "pakala"},
+                      {"<tab>", u"", "pake"},
+                      {"<tab>", u"", "pakala"},
+                      {"<space>", g(0xDD48), ""},
+                      {"pal", g(0xDD48), "pal"},
+                      {"<tab>", g(0xDD48), "pali"},
+                      {"<tab>", g(0xDD48), "palisa"},
+                      {"<tab>", g(0xDD48), "pali"},
+                      {"<esc>", g(0xDD48), ""},
+                      {"pa", g(0xDD48), "pa"},
+                      {"<tab><tab><tab>", g(0xDD48), "palisa"},
+                      {"<bs>", g(0xDD48), "palis"},
+                      {"<tab>", g(0xDD48), "palisa"},
+                      {"<space>", g(0xDD48) + g(0xDD4A), ""}}},
         SequenceCase{"anUnknownWordGoesInAsItsLetters",
                      {{"tokx", u"", "tokx", true},
                       {"<space>", u"tokx", ""},
@@ -495,6 +512,17 @@ void PrintTo(const TakenInCase& c, std::ostream* out) { *out << c.name; }
 std::u16string statusWords()
 {
     return gui::controlExists(app::statusLineId) ? gui::inspect::controlText(app::statusLineId) : u"";
+}
+
+// While Tab steps through the words the letters fit, the status line lists them.
+TEST_F(Typing, tabStepsSayTheWordsThatFit)
+{
+    press("pa<tab>");
+    EXPECT_EQ(statusWords(), u"[pakala] \u00B7 pali \u00B7 palisa \u00B7 pan \u00B7 pana \u00B7 pake");
+    press("<tab>");
+    EXPECT_EQ(statusWords(), u"pakala \u00B7 [pali] \u00B7 palisa \u00B7 pan \u00B7 pana \u00B7 pake");
+    press("<space>");
+    EXPECT_EQ(program::state().line, g(0xDD49));
 }
 
 class TakenIn : public Typing, public testing::WithParamInterface<TakenInCase> { };
