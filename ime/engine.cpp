@@ -128,10 +128,11 @@ void Engine::reset()
 Reply Engine::press(const Key& key)
 {
     if (key.release) {
-        const bool tapped = key.kind == KeyKind::rightShift && rightShiftAlone_;
-        rightShiftAlone_ = false;
-        if (!tapped)
+        // Only a press in between makes it no tap: xdotool, for one, releases a Shift it
+        // held for the key first.
+        if (key.kind != KeyKind::rightShift || !rightShiftAlone_)
             return {};
+        rightShiftAlone_ = false;
         latin_ = !latin_;
         // The word typed so far goes in before the way of typing changes.
         return {false, flush()};

@@ -14,7 +14,8 @@ using ime::KeyKind;
 std::u16string g(char16_t low) { return text::glyphChar(low); }
 
 // Keys written as text: a character stands for itself (a space for Space), {name} for a named key, with
-// S- for Shift and C- for Control; {rshift} is a tap of Right Shift alone.
+// S- for Shift and C- for Control; {rshift} is a tap of Right Shift alone, press and
+// release.
 std::vector<Key> keysOf(std::string_view written)
 {
     static const std::map<std::string, KeyKind, std::less<>> named = {
@@ -45,6 +46,20 @@ std::vector<Key> keysOf(std::string_view written)
         if (name == "rshift") {
             keys.push_back({KeyKind::rightShift});
             keys.push_back({KeyKind::rightShift, 0, false, false, true});
+            continue;
+        }
+        if (name == "rshift+a") { // a letter typed with Right Shift: no tap
+            keys.push_back({KeyKind::rightShift});
+            keys.push_back({KeyKind::character, U'A', true});
+            keys.push_back({KeyKind::character, U'A', true, false, true});
+            keys.push_back({KeyKind::rightShift, 0, false, false, true});
+            continue;
+        }
+        if (name == "shift+rshift") { // as xdotool taps it: Left Shift held around it
+            keys.push_back({KeyKind::modifier});
+            keys.push_back({KeyKind::rightShift, 0, true});
+            keys.push_back({KeyKind::modifier, 0, true, false, true});
+            keys.push_back({KeyKind::rightShift, 0, true, false, true});
             continue;
         }
         if (const auto found = named.find(name); found != named.end()) {
@@ -132,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"nextPage", "p{pgdn}1", g(0xDD51), u"", ""},
         EngineCase{"latinSwitch", "toki{rshift}pona {rshift}pona ", toki + u"pona " + pona, u"", ""},
         EngineCase{"shiftBeforeALetterIsNoSwitch", "{shift}Sonja ", u"Sonja", u"", ""},
+        EngineCase{"rightShiftWithALetterIsNoSwitch", "{rshift+a} li ", g(0xDD00) + li, u"", ""},
+        EngineCase{"rightShiftTappedUnderLeftShift", "{shift+rshift}pona ", u"pona ", u"", ""},
         EngineCase{"aShortcutCommitsThenPassesOn", "toki{C-c}", toki + u"c", u"", ""},
         EngineCase{"otherKeysCommitThenPassOn", "toki{left}", toki + u"<key>", u"", ""},
         EngineCase{"shiftSpaceGivesTwoSpaces", "toki{S-space}pona ", toki + u"  " + pona, u"", ""},

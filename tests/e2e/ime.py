@@ -1,0 +1,227 @@
+"""End-to-end tests of the input method engines: IBus's velomarin-ibus or fcitx5's
+velomarin addon, from the build tree, typing into a GTK 3 text field and a Qt 6 line
+edit through the toolkits' own input method modules, under Xvfb with a private session
+bus.
+
+    python3 tests/e2e/ime.py ibus|fcitx5 PATH/TO/velomarin ARTEFACT_DIR
+
+VELOMARIN_IME_BUILD names the build folder, VELOMARIN_LINE_EDIT the Qt line edit program.
+Each framework runs in a home and on a session bus of its own: fcitx5 would otherwise
+answer IBus's clients itself."""
+
+import os
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from steps import FILE_TIMEOUT, check, describe_text, file_bytes, main  # noqa: E402
+from xsession import START_TIMEOUT, ToolError, poll, read_line  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+TEXT_PROGRAM = os.path.join(os.path.dirname(HERE), "text-program.py")
+PANEL = os.path.join(os.path.dirname(HERE), "ibus-panel.py")
+BUILD = os.environ.get("VELOMARIN_IME_BUILD", "")
+LINE_EDIT = os.environ.get("VELOMARIN_LINE_EDIT", "")
+PYTHON = "/usr/bin/python3"
+
+
+def glyphs_of_words():
+    words = {}
+    with open(os.path.join(SOURCE, "words", "keys.tsv"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                fields = line.rstrip("\n").split("\t")
+                words[fields[2]] = chr(int(fields[0], 16))
+                if fields[3] != "-":
+                    words[fields[3]] = chr(int(fields[0], 16))
+    return words
+
+
+WORDS = glyphs_of_words()
+START, END = "\U000F1990", "\U000F1991"
+SENTENCE = "jan Sonja li toki e [sona pona] "
+SENTENCE_TEXT = (WORDS["jan"] + "Sonja" + WORDS["li"] + WORDS["toki"] + WORDS["e"] + START + WORDS["sona"] +
+                 WORDS["pona"] + END)
+PA = ["pakala", "pali", "palisa", "pan", "pana", "pake"]
+
+
+def start_session_bus(session):
+    read_end, write_end = os.pipe()
+    try:
+        session.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
+                      log_name="dbus.log", pass_fds=(write_end,))
+        os.close(write_end)
+        write_end = -1
+        address = read_line(read_end, START_TIMEOUT, "dbus-daemon gave no address", "dbus-daemon ended",
+                            lambda: session.log("dbus.log"))
+    finally:
+        os.close(read_end)
+        if write_end >= 0:
+            os.close(write_end)
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+
+class Program:
+    """A program being written in: a GTK 3 text field or a Qt 6 line edit, its window and
+    its text."""
+
+    def __init__(self, case, kind, env):
+        self.session = case.session
+        self.kind = kind
+        self.title = "velomarin-ime-%s" % kind
+        self.out = os.path.join(case.directory, kind)
+        args = ([PYTHON, TEXT_PROGRAM, self.out, self.title] if kind == "gtk"
+                else [LINE_EDIT, self.out, self.title])
+        self.process = self.session.spawn(args, env=env, log_name="%s.log" % kind)
+        case.cleanups.append(lambda: self.session.stop_process(self.process))
+        self.window = poll(lambda: self.text() is not None and self._window(), FILE_TIMEOUT, 0.1)
+        if not self.window:
+            raise ToolError("the %s program did not start: %s" % (kind, self.session.log("%s.log" % kind)[-2000:]))
+
+    def _window(self):
+        found = self.session.run(["xdotool", "search", "--name", "^%s$" % self.title], check=False)
+        ids = found.stdout.decode().split()
+        return ids[0] if found.returncode == 0 and ids else None
+
+    def text(self):
+        data = file_bytes(self.out + ".txt")
+        return None if data is None else data.decode("utf-8", "replace")
+
+    def focus(self):
+        self.session.run(["xdotool", "windowactivate", "--sync", self.window])
+        focused = lambda: self.session.run(["xdotool", "getwindowfocus"]).stdout.decode().strip() == self.window
+        check(poll(focused, FILE_TIMEOUT, 0.05), "the %s program never got the keyboard focus" % self.kind)
+
+    def screenshot(self, path):
+        self.session.run(["import", "-window", self.window, path], timeout=30.0)
+
+    def wait_text(self, want, what):
+        got = poll(lambda: self.text() == want, FILE_TIMEOUT, 0.05)
+        check(got, "after %s the %s program holds %s; expected %s"
+              % (what, self.kind, describe_text((self.text() or "").encode()), describe_text(want.encode())))
+
+
+class Framework:
+    """One input method framework running the engine from the build tree."""
+
+    name = None
+
+    def __init__(self, case):
+        self.case = case
+        self.session = case.session
+        start_session_bus(self.session)
+
+    def client_env(self):
+        raise NotImplementedError
+
+    def type(self, text):
+        self.session.run(["xdotool", "type", "--delay", "40", text])
+
+    def key(self, *keys):
+        self.session.run(["xdotool", "key", "--delay", "40"] + list(keys))
+
+
+class Ibus(Framework):
+    name = "ibus"
+
+    def __init__(self, case):
+        super().__init__(case)
+        env = dict(self.session.env, IBUS_COMPONENT_PATH=os.path.join(BUILD, "ime", "ibus", "component"))
+        # Not daemonized: a daemon left without its parent ends a few seconds later.
+        self.daemon = self.session.spawn(["ibus-daemon", "--panel=disable", "--emoji-extension=disable",
+                                          "--config=disable", "--cache=none", "--verbose"],
+                                         env=env, log_name="ibus-daemon.log")
+        case.cleanups.append(lambda: self.session.stop_process(self.daemon))
+        listed = poll(lambda: b"velomarin" in self.ibus("list-engine").stdout, START_TIMEOUT, 0.2)
+        check(listed, "ibus list-engine never listed velomarin: %s" % self.session.log("ibus-daemon.log")[-2000:])
+        self.listing = self.ibus("list-engine").stdout.decode()
+        self.panel_out = os.path.join(case.directory, "panel")
+        panel = self.session.spawn([PYTHON, PANEL, self.panel_out], log_name="panel.log")
+        case.cleanups.append(lambda: self.session.stop_process(panel))
+        check(poll(lambda: os.path.exists(self.panel_out + ".ready"), START_TIMEOUT, 0.1),
+              "the panel did not start: " + self.session.log("panel.log")[-2000:])
+
+    def ibus(self, *args):
+        return self.session.run(["ibus"] + list(args), check=False)
+
+    def client_env(self):
+        return dict(self.session.env, GTK_IM_MODULE="ibus", QT_IM_MODULE="ibus")
+
+    def activate(self):
+        def active():
+            self.ibus("engine", "velomarin")
+            return self.ibus("engine").stdout.decode().strip() == "velomarin"
+        check(poll(active, FILE_TIMEOUT, 0.2), "IBus never took velomarin as its engine: %s"
+              % self.session.log("ibus-daemon.log")[-2000:])
+
+    def candidates(self):
+        data = file_bytes(self.panel_out + ".candidates")
+        return None if data is None else data.decode().splitlines()
+
+
+FRAMEWORKS = {"ibus": Ibus}
+
+
+def type_into(case, framework, kind):
+    program = Program(case, kind, framework.client_env())
+    program.focus()
+    framework.activate()
+
+    framework.type("pa")
+    want = ["%s %s" % (WORDS[word], word) for word in PA]
+    # The preedit is drawn by the program itself (the screenshot shows it), the candidates
+    # by the framework's panel.
+    shown = poll(lambda: framework.candidates() == want, FILE_TIMEOUT, 0.05)
+    program.screenshot(case.artefact("candidates"))
+    check(shown, "after pa the candidates are %r; expected %r" % (framework.candidates(), want))
+    framework.key("Escape")
+    check(poll(lambda: framework.candidates() == [], FILE_TIMEOUT, 0.05),
+          "Escape left the candidates %r" % framework.candidates())
+    program.wait_text("", "pa and Escape")
+
+    framework.type(SENTENCE)
+    program.wait_text(SENTENCE_TEXT, "typing %r" % SENTENCE)
+    program.screenshot(case.artefact("sentence"))
+
+    # Right Shift alone switches to Latin typing and back.
+    framework.key("Shift_R")
+    framework.type("toki pona ")
+    want = SENTENCE_TEXT + "toki pona "
+    program.wait_text(want, "Right Shift and toki pona")
+    framework.key("Shift_R")
+    framework.type("pona ")
+    program.wait_text(want + WORDS["pona"], "Right Shift again and pona")
+    program.screenshot(case.artefact("latin"))
+
+
+def case_listed(case):
+    """The framework lists the engine with its name and language."""
+    framework = FRAMEWORKS[FRAMEWORK](case)
+    if FRAMEWORK == "ibus":
+        line = [l for l in framework.listing.splitlines() if "velomarin" in l]
+        check(line and "Toki Pona" in line[0] and "sitelen pona" in line[0],
+              "ibus list-engine lists %r" % line)
+
+
+def case_gtk(case):
+    """A GTK 3 text field: the candidates of pa, a sentence with a name and a cartouche,
+    the Latin switch."""
+    type_into(case, FRAMEWORKS[FRAMEWORK](case), "gtk")
+
+
+def case_qt(case):
+    """The same in a Qt 6 line edit."""
+    type_into(case, FRAMEWORKS[FRAMEWORK](case), "qt")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4 or sys.argv[1] not in FRAMEWORKS:
+        print("usage: ime.py %s PATH/TO/velomarin ARTEFACT_DIR" % "|".join(FRAMEWORKS), file=sys.stderr)
+        sys.exit(2)
+    FRAMEWORK = sys.argv[1]
+    sys.exit(main([sys.argv[0]] + sys.argv[2:],
+                  [("listed", case_listed), ("gtk", case_gtk), ("qt", case_qt)], "ime.py",
+                  tools=("dbus-daemon", "ibus-daemon" if FRAMEWORK == "ibus" else "fcitx5")))
