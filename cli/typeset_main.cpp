@@ -5,12 +5,14 @@
 // only when something must be drawn.
 #include "words/textinput.h"
 #include "cli/typesetdrawing.h"
+#include "cli/typesetraster.h"
 #include "base/limits.h"
 #include "encode/picture.h"
 #include "files/files.h"
 #include "font/place.h"
 #include "typeset/install.h"
 #include "typeset/colours.h"
+#include "typeset/fontfile.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 #include "typeset/wrap.h"
@@ -146,6 +148,59 @@ Failure noPicture(const base::Failure& why)
     return {"the picture of " + pixels + " could not be made: not enough memory", exitFailed};
 }
 
+// The entry of a module beside the program in the build, in the library folder once
+// installed; or null, and why.
+void* moduleEntry(const char* name, const char* entry, std::string& why)
+{
+    const std::string folder = files::directoryOf(files::programPath());
+    for (const std::string& path : {folder + name, folder + VELOMARIN_MODULE_FROM_BIN + name}) {
+        void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        const char* error = module ? nullptr : ::dlerror();
+        if (!module) {
+            why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
+            continue;
+        }
+        if (void* found = ::dlsym(module, entry))
+            return found;
+        why += "; " + path + " has no " + entry;
+    }
+    return nullptr;
+}
+
+// The raster module, opened at the first unit the ink file lacks: it draws what the
+// font can set as the drawing module would, without Qt, and keeps it in the ink file.
+class Raster {
+public:
+    // The lines measured by it; nothing when it can't be had or leaves a line to Qt; or
+    // why there is no picture: the font file, which the drawing module would install
+    // too, could not be put in its place.
+    std::variant<std::optional<std::vector<typeset::LineMeasure>>, Failure>
+    measure(const std::vector<text::GlyphText>& lines, double size, double dpi)
+    {
+        if (!opened_) {
+            opened_ = true;
+            std::string why;
+            if (void* entry = moduleEntry(moduleName, app::typesetRasterEntry, why))
+                table_ = reinterpret_cast<app::TypesetRasterEntry>(entry)();
+            const std::string fontPath = font::glyphFontPath();
+            if (table_ && !typeset::placeGlyphFontFile(fontPath))
+                return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
+            const std::string identity = table_ ? table_->identity() : std::string();
+            if (!identity.empty())
+                inks_ = typeset::inksBeside(fontPath, font::glyphFontData(), identity);
+        }
+        if (!table_)
+            return std::nullopt;
+        return table_->measure(lines, size, dpi, inks_);
+    }
+
+private:
+    static constexpr char moduleName[] = "velomarin-typeset-raster.so";
+    bool opened_ = false;
+    const app::TypesetRaster* table_ = nullptr;
+    typeset::InkCache inks_;
+};
+
 // The drawing module, opened at the first need and started at the second.
 class Drawing {
 public:
@@ -168,21 +223,9 @@ public:
     {
         if (table_)
             return table_;
-        // Beside the program in the build; in the library folder once installed.
-        const std::string folder = files::directoryOf(files::programPath());
         std::string why;
-        for (const std::string& path : {folder + moduleName, folder + VELOMARIN_MODULE_FROM_BIN + moduleName}) {
-            void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-            const char* error = module ? nullptr : ::dlerror();
-            if (!module) {
-                why += std::string(why.empty() ? "" : "; ") + (error ? error : path);
-                continue;
-            }
-            if (const auto entry =
-                    reinterpret_cast<app::TypesetDrawingEntry>(::dlsym(module, app::typesetDrawingEntry)))
-                return table_ = entry();
-            why += "; " + path + " has no " + app::typesetDrawingEntry;
-        }
+        if (void* entry = moduleEntry(moduleName, app::typesetDrawingEntry, why))
+            return table_ = reinterpret_cast<app::TypesetDrawingEntry>(entry)();
         return Failure{"drawing could not be set up: " + why, exitFailed};
     }
 
@@ -508,6 +551,14 @@ private:
             if (measures.size() == lines.size() && !drawingNeeded)
                 return measures;
         }
+        // What the font can set is drawn without Qt; Qt is started only for the rest.
+        if (!drawingNeeded && !drawing_.started()) {
+            auto drawn = raster_.measure(lines, request_.setting.em, request_.dpi);
+            if (const auto* failure = std::get_if<Failure>(&drawn))
+                return *failure;
+            if (auto& measures = std::get<0>(drawn))
+                return std::move(*measures);
+        }
         auto started = drawing_.start(request_.dpi);
         if (const auto* failure = std::get_if<Failure>(&started))
             return *failure;
@@ -520,6 +571,7 @@ private:
 
     const Request& request_;
     Drawing& drawing_;
+    Raster raster_;
     typeset::InkCache kept_; // read only: what it lacks is drawn, and kept, by the drawing
 };
 

@@ -9,7 +9,7 @@ packages=(
   libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev clang-format
   python3 python3-fontforge python3-fonttools python3-pil
-  libfreetype-dev
+  libfreetype-dev libharfbuzz-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-unifont fontconfig
   libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev util-linux

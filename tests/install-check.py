@@ -36,6 +36,7 @@ INSTALLED = [
     "bin/velomarin",
     "bin/velomarin-typeset",
     "lib/velomarin/modules/velomarin-typeset-drawing.so",
+    "lib/velomarin/modules/velomarin-typeset-raster.so",
     "share/velomarin/velomarin-typeset.fonts.conf",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
@@ -209,9 +210,13 @@ def check_programs(prefix, version):
         result = run([path, "--help"], env=env)
         check(result.returncode == 0 and result.stdout.startswith("usage: %s" % program),
               "%s --help: exit %d, %r" % (program, result.returncode, result.stdout[:200]))
-    # The installed typesetter finds its font configuration in its data folder.
+    # The installed typesetter draws without Qt from its modules folder, and finds its font
+    # configuration in its data folder where Qt draws (an em above 64 pixels).
     out = os.path.join(env["HOME"], "toki.png")
-    result = run([os.path.join(prefix, "bin/velomarin-typeset"), "-o", out, "toki pona"],
+    result = run([os.path.join(prefix, "bin/velomarin-typeset"), "-o", out, "toki pona"], env=env)
+    check(result.returncode == 0 and os.path.isfile(out), "the installed velomarin-typeset failed without Qt: %s"
+          % result.stderr[-500:])
+    result = run([os.path.join(prefix, "bin/velomarin-typeset"), "--size", "80", "-o", out, "toki pona"],
                  env=dict(env, FC_DEBUG="1024"))
     check(result.returncode == 0 and os.path.isfile(out), "the installed velomarin-typeset failed: %s"
           % result.stderr[-500:])

@@ -35,7 +35,8 @@ def search_paths(binary):
 
 def main():
     build = Path(sys.argv[1]).resolve()
-    programs = [build / "velomarin", build / "velomarin-typeset", build / "velomarin-typeset-drawing.so"]
+    programs = [build / "velomarin", build / "velomarin-typeset", build / "velomarin-typeset-drawing.so",
+                build / "velomarin-typeset-raster.so"]
     failures = []
     for program in programs:
         # Empty or relative entries are searched from the current folder.

@@ -374,14 +374,23 @@ TEST(TypesetterInput, aTerminalWithNoTextIsBadUsage)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
 }
 
-// The first run draws (the drawing module, on Qt); a second finds every ink kept and
-// makes the same bytes without loading Qt at all.
+// The first run draws: without Qt (the raster module) up to an em of 64 pixels, with the
+// drawing module, on Qt, above it, where Qt fills outlines; a second finds every ink kept
+// and makes the same bytes without loading Qt or the raster module at all.
 TEST(TypesetterPaths, keptInksGiveTheDrawnBytesWithoutQt)
 {
     TempDir dir;
     const std::string cache = "XDG_CACHE_HOME=" + (dir / "cache") + " ";
     const std::string loads = dir / "loads.txt";
-    for (const std::string options : {"", "--size 40 --dpi 144 --transparent --fg '#2060c0' --align right"}) {
+    const struct {
+        std::string options;
+        std::string drawer, notLoaded;
+    } cases[] = {
+        {"", "velomarin-typeset-raster", "libQt6"},
+        {"--size 40 --dpi 144 --transparent --fg '#2060c0' --align right", "velomarin-typeset-raster", "libQt6"},
+        {"--size 80", "libQt6Gui", ""},
+    };
+    for (const auto& [options, drawer, notLoaded] : cases) {
         std::filesystem::remove_all(dir / "cache");
         const std::string line = " " + options + " 'jan [sona pona] li toki.\nmi moku' ";
         const Outcome drawn =
@@ -397,11 +406,17 @@ TEST(TypesetterPaths, keptInksGiveTheDrawnBytesWithoutQt)
                 }
             return all;
         };
-        EXPECT_NE(loaded().find("libQt6Gui"), std::string::npos) << "the first run draws";
+        const std::string first = loaded();
+        EXPECT_NE(first.find(drawer), std::string::npos) << "the first run draws, " << options;
+        if (!notLoaded.empty()) {
+            EXPECT_EQ(first.find(notLoaded), std::string::npos) << options;
+        }
         const Outcome kept =
             typesetter(dir, "-o " + (dir / "kept.png") + line, cache + "LD_DEBUG=libs LD_DEBUG_OUTPUT=" + loads + " ");
         ASSERT_EQ(kept.status, 0) << kept.errors;
-        EXPECT_EQ(loaded().find("libQt6"), std::string::npos) << options;
+        const std::string second = loaded();
+        EXPECT_EQ(second.find("libQt6"), std::string::npos) << options;
+        EXPECT_EQ(second.find("velomarin-typeset-raster"), std::string::npos) << options;
         EXPECT_EQ(pngcheck::readFile(dir / "kept.png"), pngcheck::readFile(dir / "drawn.png")) << options;
     }
 }

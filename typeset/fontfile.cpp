@@ -1,0 +1,30 @@
+#include "typeset/fontfile.h"
+
+#include "files/files.h"
+#include "font/place.h"
+
+#include <algorithm>
+
+namespace typeset {
+
+bool placeGlyphFontFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    files::removeStaleTemporaryFiles(files::directoryOf(path));
+    const auto ours = font::glyphFontData();
+    // Only a regular file is read: anything else there (a pipe, a link) is replaced.
+    const auto holdsOurs = [&] {
+        const std::vector<std::uint8_t> bytes = files::readRegularFile(path, ours.size());
+        return std::equal(bytes.begin(), bytes.end(), ours.begin(), ours.end());
+    };
+    if (holdsOurs())
+        return true;
+    if (const int file = files::createOutputFile(files::freshId, path)) {
+        files::writeBytes(file, ours.data(), static_cast<std::int64_t>(ours.size()));
+        files::closeOutputFile(file);
+    }
+    return holdsOurs();
+}
+
+} // namespace typeset
