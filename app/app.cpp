@@ -31,8 +31,8 @@ constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
-constexpr std::u16string_view emptyHint =
-    german(u"Toki Pona tippen oder die Tasten klicken \u00B7 F1 oder Optionen \u2192 Hilfe: wie es geht");
+constexpr GermanText emptyHint =
+    german("Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht");
 
 // The Latin words of the line: runs of letters no key turned into a glyph.
 std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
@@ -80,7 +80,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
     if (base::Result<void> started = gui::start(argc, argv); !started)
         return started;
     const SettingsProblem settingsProblem = startSettings();
-    startLanguage(settingsSession().settings);
+    language_.start(settingsSession().settings);
     state_ = {};
     prepareDirectMode();
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
@@ -242,7 +242,7 @@ std::optional<int> Shell::handleEvent(int event)
     case gui::composingEvent: carryOut({{Act::compose, gui::eventText()}}); break;
     case gui::clipboardTextEvent: carryOut({{Act::insertText, gui::eventText()}}); break;
     case gui::clipboardSilentEvent:
-        showNotice(state_.status, say(u"Nicht eingef\u00FCgt: die Zwischenablage antwortete %1 s lang nicht",
+        showNotice(state_.status, say("Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht",
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
         break;
     case gui::scrollEvent:

@@ -2,6 +2,7 @@
 
 #include "app/ids.h"
 #include "app/intent.h"
+#include "app/language.h"
 #include "app/state.h"
 #include "gui/gui.h"
 #include "font/place.h"
@@ -45,6 +46,7 @@ public:
     void carryOut(const std::vector<Intent>& intents);
 
     const WindowState& state() const { return state_; }
+    WindowLanguage& language() { return language_; }
 
 private:
     enum class Refresh { none, word, all };
@@ -120,6 +122,7 @@ private:
     void showBlankPreview();
 
     WindowState state_;
+    WindowLanguage language_;
     // The last picture and its colours, for the slices of the preview as it scrolls (and
     // the clipboard's, which shares it).
     std::shared_ptr<typeset::KeptText> previewPicture_;

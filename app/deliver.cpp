@@ -25,7 +25,7 @@ void namePreview(int width, int height)
         return std::u16string(digits.begin(), digits.end());
     };
     gui::setControlAccessibleName(previewId,
-                                  say(u"Bild der Zeile, %1 Pixel", number(width) + u" \u00D7 " + number(height)));
+                                  say("Bild der Zeile, %1 Pixel", number(width) + u" \u00D7 " + number(height)));
 }
 
 } // namespace
@@ -128,7 +128,7 @@ void Shell::showBlankPreview()
     }
     gui::addImageView(previewId, previewX, previewY, blankPreviewWidth, blankPreviewHeight,
                       gui::imageHandle(pictureSlot));
-    gui::setControlAccessibleName(previewId, say(u"Bild der Zeile, leer"));
+    gui::setControlAccessibleName(previewId, say("Bild der Zeile, leer"));
 }
 
 } // namespace app

@@ -14,23 +14,22 @@ namespace app {
 
 namespace {
 
-constexpr std::u16string_view switchCaption = german(u"direkt tippen");
-constexpr std::u16string_view switchCaptionOn = german(u"direkt tippen: an");
-constexpr std::u16string_view tooltip = german(
-    u"Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
-constexpr std::u16string_view keysTypeThere =
-    german(u"Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.");
-constexpr std::u16string_view desktopRefuses = german(
-    u"Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einf\u00FCgen mit Strg+V).");
-constexpr std::u16string_view switchedOff = german(u"Direkt tippen aus: Die Tasten schreiben nur in die Zeile.");
-constexpr std::u16string_view ownFocus =
-    german(u"Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.");
-constexpr std::u16string_view typingFailed = german(u"Tippen in das andere Programm ist fehlgeschlagen.");
-constexpr std::u16string_view cannotErase =
-    german(u"L\u00F6schen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde k\u00FCrzer.");
-constexpr std::u16string_view pasted = german(u"Bild eingef\u00FCgt in das Programm mit dem Tastaturfokus.");
-constexpr std::u16string_view pasteYourself = german(u"Bild in der Zwischenablage: einf\u00FCgen mit Strg+V.");
-constexpr std::u16string_view pasteFailed = german(u"Einf\u00FCgen in das andere Programm ist fehlgeschlagen.");
+constexpr GermanText switchCaption = german("direkt tippen");
+constexpr GermanText switchCaptionOn = german("direkt tippen: an");
+constexpr GermanText tooltip = german(
+    "Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
+constexpr GermanText keysTypeThere = german("Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.");
+constexpr GermanText desktopRefuses = german(
+    "Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).");
+constexpr GermanText switchedOff = german("Direkt tippen aus: Die Tasten schreiben nur in die Zeile.");
+constexpr GermanText ownFocus =
+    german("Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.");
+constexpr GermanText typingFailed = german("Tippen in das andere Programm ist fehlgeschlagen.");
+constexpr GermanText cannotErase =
+    german("Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.");
+constexpr GermanText pasted = german("Bild eingefügt in das Programm mit dem Tastaturfokus.");
+constexpr GermanText pasteYourself = german("Bild in der Zwischenablage: einfügen mit Strg+V.");
+constexpr GermanText pasteFailed = german("Einfügen in das andere Programm ist fehlgeschlagen.");
 
 constexpr char directSetting[] = "direct";
 
@@ -111,7 +110,7 @@ void startDirectMode(StatusLine& status)
 namespace {
 
 // Each way typing can fail has its own words; nothing when it went.
-void report(StatusLine& status, gui::DirectOutcome outcome, std::u16string_view failed)
+void report(StatusLine& status, gui::DirectOutcome outcome, GermanText failed)
 {
     switch (outcome) {
     case gui::DirectOutcome::typed:

@@ -69,7 +69,7 @@ void Shell::enterKeyMode()
         gui::focusControl(state_.keyFocus.key = firstFocusKey);
     showNotice(
         state_.status,
-        say(u"Tasten w\u00E4hlen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste dr\u00FCckt, Escape beendet"));
+        say("Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet"));
 }
 
 void Shell::leaveKeyMode()

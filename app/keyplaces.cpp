@@ -5,11 +5,11 @@
 namespace app {
 
 const std::array<ActionKey, actionKeyCount> actionKeys{{
-    {twoSpacesKey, german(u"Leerzeichen (2x)"), {370, 510, 220, 30}},
-    {renderKey, german(u"\u00DCbertrag Bild Clipboard"), {900, 510, 280, 30}},
-    {clearKey, german(u"alles L\u00F6schen"), {605, 510, 220, 30}},
-    {deleteKey, german(u"ein Zeichen l\u00F6schen"), {135, 510, 220, 30}},
-    {copyTextKey, german(u"Text kopieren als Zeichencode"), {900, 560, 280, 30}},
+    {twoSpacesKey, german("Leerzeichen (2x)"), {370, 510, 220, 30}},
+    {renderKey, german("Übertrag Bild Clipboard"), {900, 510, 280, 30}},
+    {clearKey, german("alles Löschen"), {605, 510, 220, 30}},
+    {deleteKey, german("ein Zeichen löschen"), {135, 510, 220, 30}},
+    {copyTextKey, german("Text kopieren als Zeichencode"), {900, 560, 280, 30}},
 }};
 
 namespace {

@@ -26,7 +26,7 @@ struct KeyPlace {
 
 struct ActionKey {
     int id;
-    std::u16string_view caption;
+    std::string_view caption; // German, said in the language of the run
     KeyPlace place;
 };
 

@@ -1,7 +1,6 @@
 #include "app/language.h"
 
 #include "app/settings.h"
-#include "gui/gui.h"
 
 #include <cstdlib>
 
@@ -9,20 +8,14 @@ namespace app {
 
 namespace {
 
-std::string_view& current()
-{
-    static std::string_view code = defaultLanguage;
-    return code;
-}
-
 // "en_GB.UTF-8@euro" -> "en".
 std::string_view languageOfLocale(std::string_view locale) { return locale.substr(0, locale.find_first_of("_.@")); }
 
 } // namespace
 
-std::u16string say(std::u16string_view germanText) { return gui::translate(germanText); }
+std::u16string say(GermanText germanText) { return gui::translate(germanText); }
 
-std::u16string say(std::u16string_view germanText, std::u16string_view value)
+std::u16string say(GermanText germanText, std::u16string_view value)
 {
     std::u16string text = gui::translate(germanText);
     if (const std::size_t at = text.find(u"%1"); at != std::u16string::npos)
@@ -62,22 +55,20 @@ std::string_view languageFromEnvironment(const std::function<const char*(const c
     return defaultLanguage;
 }
 
-bool setLanguage(std::string_view code)
+bool WindowLanguage::set(std::string_view code)
 {
     const Language* language = findLanguage(code);
-    if (!language || !gui::useLanguage(language->code))
+    if (!language || !translation_.use(language->code))
         return false;
-    current() = language->code;
+    code_ = language->code;
     return true;
 }
 
-std::string_view currentLanguage() { return current(); }
-
-void startLanguage(const Settings& settings)
+void WindowLanguage::start(const Settings& settings)
 {
-    if (const std::optional<std::string> chosen = settings.text(languageSetting); chosen && setLanguage(*chosen))
+    if (const std::optional<std::string> chosen = settings.text(languageSetting); chosen && set(*chosen))
         return;
-    setLanguage(languageFromEnvironment([](const char* name) { return std::getenv(name); }));
+    set(languageFromEnvironment([](const char* name) { return std::getenv(name); }));
 }
 
 } // namespace app

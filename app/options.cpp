@@ -35,11 +35,11 @@ constexpr std::uint32_t lightInk = 0xE6E6E6, darkPaper = 0x221F1E, blueInk = 0xC
 } // namespace
 
 const PictureLook pictureLooks[5] = {
-    {"black-on-white", german(u"schwarz auf wei\u00DF"), {}},
-    {"light-on-dark", german(u"hell auf dunkel"), {lightInk, darkPaper, false}},
-    {"transparent-black", german(u"durchsichtig, Schrift schwarz"), {0x000000, 0xFFFFFF, true}},
-    {"transparent-white", german(u"durchsichtig, Schrift wei\u00DF"), {0xFFFFFF, 0xFFFFFF, true}},
-    {"transparent-blue", german(u"durchsichtig, Schrift blau"), {blueInk, 0xFFFFFF, true}},
+    {"black-on-white", german("schwarz auf weiß"), {}},
+    {"light-on-dark", german("hell auf dunkel"), {lightInk, darkPaper, false}},
+    {"transparent-black", german("durchsichtig, Schrift schwarz"), {0x000000, 0xFFFFFF, true}},
+    {"transparent-white", german("durchsichtig, Schrift weiß"), {0xFFFFFF, 0xFFFFFF, true}},
+    {"transparent-blue", german("durchsichtig, Schrift blau"), {blueInk, 0xFFFFFF, true}},
 };
 
 typeset::Setting pictureSetting(const Settings& settings)
@@ -123,27 +123,27 @@ std::optional<Intent> intentOfMenuItem(int id)
 
 void Shell::buildOptionsMenu()
 {
-    gui::addMenuButton(optionsMenuId, optionsX, optionsY, optionsWidth, optionsHeight, say(u"Optionen"));
-    gui::setControlTooltip(optionsMenuId, say(u"Sprache des Fensters, Gr\u00F6\u00DFe und Farben des Bildes"));
-    const std::u16string languageHeading = say(u"Sprache");
+    gui::addMenuButton(optionsMenuId, optionsX, optionsY, optionsWidth, optionsHeight, say("Optionen"));
+    gui::setControlTooltip(optionsMenuId, say("Sprache des Fensters, Größe und Farben des Bildes"));
+    const std::u16string languageHeading = say("Sprache");
     for (int i = 0; i < languageCount; ++i)
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
-                         languages[i].code == currentLanguage());
+                         languages[i].code == language_.code());
     const Settings& settings = settingsSession().settings;
-    const std::u16string sizeHeading = say(u"Bildgr\u00F6\u00DFe");
+    const std::u16string sizeHeading = say("Bildgröße");
     const double em = pictureSetting(settings).em;
     for (int i = 0; i < sizeCount; ++i) {
         const std::string digits = std::to_string(pictureSizes[i]);
         gui::addMenuItem(optionsMenuId, firstPictureSizeItem + i, sizeHeading,
-                         say(u"%1 Pixel", std::u16string(digits.begin(), digits.end())), em == pictureSizes[i]);
+                         say("%1 Pixel", std::u16string(digits.begin(), digits.end())), em == pictureSizes[i]);
     }
-    const std::u16string lookHeading = say(u"Bildfarben");
+    const std::u16string lookHeading = say("Bildfarben");
     const PictureLook& chosen = pictureLook(settings);
     for (int i = 0; i < lookCount; ++i)
         gui::addMenuItem(optionsMenuId, firstPictureLookItem + i, lookHeading, say(pictureLooks[i].caption),
                          &pictureLooks[i] == &chosen);
-    gui::addMenuItem(optionsMenuId, keyModeItem, {}, say(u"Tasten mit der Tastatur w\u00E4hlen (F6)"), false);
-    gui::addMenuItem(optionsMenuId, helpItem, {}, say(u"Hilfe: Tippen und Tastenk\u00FCrzel (F1)"), false);
+    gui::addMenuItem(optionsMenuId, keyModeItem, {}, say("Tasten mit der Tastatur wählen (F6)"), false);
+    gui::addMenuItem(optionsMenuId, helpItem, {}, say("Hilfe: Tippen und Tastenkürzel (F1)"), false);
 }
 
 void Shell::labelKeys()
@@ -159,18 +159,18 @@ Shell::Refresh Shell::chooseOption(const Intent& intent)
 {
     if (intent.act == Act::chooseLanguage) {
         const std::string code = narrow(intent.text);
-        if (!setLanguage(code))
+        if (!language_.set(code))
             return Refresh::none;
         labelKeys();
         if (!changeSetting(languageSetting, code))
-            showNotice(state_.status, say(u"Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
+            showNotice(state_.status, say("Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
     } else {
         // The next picture is made so; the one shown stays as it was made.
         const bool size = intent.act == Act::choosePictureSize;
         const bool saved = size ? changeSetting(pictureSizeSetting, pictureSizes[intent.codePoint])
                                 : changeSetting(pictureLookSetting, pictureLooks[intent.codePoint].name);
         if (!saved)
-            showNotice(state_.status, say(u"Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
+            showNotice(state_.status, say("Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
     }
     buildOptionsMenu();
     // The menu's key is made anew: back in its place for screen readers, with the focus.

@@ -29,7 +29,7 @@ constexpr std::string_view pictureSizeSetting = "picture.size";
 // first is the window's own black on white.
 struct PictureLook {
     std::string_view name; // in the settings
-    std::u16string_view caption; // German, said in the language of the run
+    std::string_view caption; // German, said in the language of the run
     typeset::Colours colours;
 };
 extern const PictureLook pictureLooks[5];

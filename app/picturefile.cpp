@@ -14,18 +14,18 @@ std::u16string reason(const PictureSaved& saved)
 {
     const std::u16string folder = gui::pathForDisplay(files::directoryOf(saved.path));
     if (saved.noFolder)
-        return say(u"kein beschreibbarer Ordner (weder beim Programm noch f\u00FCr Bilder)");
+        return say("kein beschreibbarer Ordner (weder beim Programm noch für Bilder)");
     if (saved.written)
         return {};
     switch (saved.written.failure().fault) {
-    case base::Fault::noImage: return say(u"es gibt kein Bild");
-    case base::Fault::noPermission: return say(u"keine Schreibrechte in %1", folder);
-    case base::Fault::noSpace: return say(u"kein Platz mehr auf dem Datentr\u00E4ger (%1)", folder);
-    case base::Fault::readOnlyFileSystem: return say(u"Datentr\u00E4ger nur lesbar (%1)", folder);
-    case base::Fault::noFolder: return say(u"Ordner fehlt: %1", folder);
+    case base::Fault::noImage: return say("es gibt kein Bild");
+    case base::Fault::noPermission: return say("keine Schreibrechte in %1", folder);
+    case base::Fault::noSpace: return say("kein Platz mehr auf dem Datenträger (%1)", folder);
+    case base::Fault::readOnlyFileSystem: return say("Datenträger nur lesbar (%1)", folder);
+    case base::Fault::noFolder: return say("Ordner fehlt: %1", folder);
     default: break;
     }
-    return say(u"Schreibfehler bei %1", gui::pathForDisplay(saved.path));
+    return say("Schreibfehler bei %1", gui::pathForDisplay(saved.path));
 }
 
 } // namespace
@@ -59,8 +59,8 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
 std::u16string saveReport(const PictureSaved& saved)
 {
     if (saved.written)
-        return say(u"Bild gespeichert: %1", gui::pathForDisplay(saved.path));
-    return say(u"Bild nicht gespeichert: %1", reason(saved));
+        return say("Bild gespeichert: %1", gui::pathForDisplay(saved.path));
+    return say("Bild nicht gespeichert: %1", reason(saved));
 }
 
 std::u16string noPictureReport(const base::Failure& why)
@@ -73,19 +73,23 @@ std::u16string noPictureReport(const base::Failure& why)
     std::u16string pixels(why.detail.begin(), why.detail.end());
     if (const auto by = pixels.find(u" x "); by != std::u16string::npos)
         pixels.replace(by, 3, u" \u00D7 ");
-    const std::u16string size = pixels.empty() ? u"" : say(u"%1 Pixel", pixels);
+    const std::u16string size = pixels.empty() ? u"" : say("%1 Pixel", pixels);
+    // One say() after another, never one inside another's arguments: lupdate would miss it.
+    std::u16string reason;
     switch (why.fault) {
-    case base::Fault::tooWide:
-        return say(u"Bild nicht gemacht: %1",
-                   say(u"die Zeile ist zu lang: %1",
-                       size + u", " + say(u"h\u00F6chstens %1 Pixel breit", number(gui::maximumImageWidth))));
-    case base::Fault::tooTall:
-        return say(u"Bild nicht gemacht: %1",
-                   say(u"zu viele Zeilen: %1",
-                       size + u", " + say(u"h\u00F6chstens %1 Pixel hoch", number(gui::maximumImageHeight))));
-    default: break;
+    case base::Fault::tooWide: {
+        const std::u16string most = say("höchstens %1 Pixel breit", number(gui::maximumImageWidth));
+        reason = say("die Zeile ist zu lang: %1", size + u", " + most);
+        break;
     }
-    return say(u"Bild nicht gemacht: %1", say(u"nicht genug Speicher"));
+    case base::Fault::tooTall: {
+        const std::u16string most = say("höchstens %1 Pixel hoch", number(gui::maximumImageHeight));
+        reason = say("zu viele Zeilen: %1", size + u", " + most);
+        break;
+    }
+    default: reason = say("nicht genug Speicher"); break;
+    }
+    return say("Bild nicht gemacht: %1", reason);
 }
 
 void showSaveReport(StatusLine& line, const PictureSaved& saved) { showStatus(line, saveReport(saved)); }

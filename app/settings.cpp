@@ -9,9 +9,9 @@ std::u16string settingsNote(SettingsProblem problem)
 {
     const std::u16string path = gui::pathForDisplay(settingsPath());
     switch (problem) {
-    case SettingsProblem::unreadable: return say(u"Einstellungen nicht lesbar, es gilt die Voreinstellung: %1", path);
-    case SettingsProblem::corrupt: return say(u"Einstellungen besch\u00E4digt, es gilt die Voreinstellung: %1", path);
-    case SettingsProblem::future: return say(u"Einstellungen einer neueren Version, hier nicht gelesen: %1", path);
+    case SettingsProblem::unreadable: return say("Einstellungen nicht lesbar, es gilt die Voreinstellung: %1", path);
+    case SettingsProblem::corrupt: return say("Einstellungen beschädigt, es gilt die Voreinstellung: %1", path);
+    case SettingsProblem::future: return say("Einstellungen einer neueren Version, hier nicht gelesen: %1", path);
     case SettingsProblem::none:
     case SettingsProblem::missing: break;
     }

@@ -20,17 +20,17 @@ constexpr char32_t dot = 0xF199C, colon = 0xF199D, humming = 0xF1986;
 
 struct SpokenName {
     char32_t codePoint;
-    std::u16string_view name;
+    std::string_view name; // German
 };
 
 // The keys whose captions a voice would read as something else, or as nothing.
 constexpr SpokenName spokenNames[] = {
-    {cartoucheStart, german(u"Kartusche Anfang")},
-    {cartoucheEnd, german(u"Kartusche Ende")},
-    {cartoucheExtension, german(u"Kartusche verl\u00E4ngert")},
-    {dot, german(u"Punkt")},
-    {colon, german(u"Doppelpunkt")},
-    {humming, german(u"n, Summlaut")},
+    {cartoucheStart, german("Kartusche Anfang")},
+    {cartoucheEnd, german("Kartusche Ende")},
+    {cartoucheExtension, german("Kartusche verlängert")},
+    {dot, german("Punkt")},
+    {colon, german("Doppelpunkt")},
+    {humming, german("n, Summlaut")},
 };
 
 // How the glyphs that are punctuation stand in the spoken line.
@@ -90,9 +90,9 @@ std::u16string spokenGlyph(int glyphId)
     return latin(fullWord(glyphId));
 }
 
-std::u16string glyphKeyName(int glyphId) { return say(u"%1, Glyphe", spokenGlyph(glyphId)); }
+std::u16string glyphKeyName(int glyphId) { return say("%1, Glyphe", spokenGlyph(glyphId)); }
 
-std::u16string wordKeyName(int glyphId) { return say(u"%1, Wort", spokenGlyph(glyphId)); }
+std::u16string wordKeyName(int glyphId) { return say("%1, Wort", spokenGlyph(glyphId)); }
 
 SpokenLine spokenLine(const text::GlyphText& line)
 {
@@ -101,7 +101,7 @@ SpokenLine spokenLine(const text::GlyphText& line)
     // whether it was Latin text, which runs on without spaces.
     bool afterWord = false, afterLatin = false;
     // Latin letters in the line are a word no key has (a name, or a typo): said so after it.
-    const std::u16string latinMark = u" " + say(u"(lateinisch)");
+    const std::u16string latinMark = u" " + say("(lateinisch)");
     // Said by code points (text/utf16.h), so that what follows a lone surrogate is said
     // too. A character (text/glyphtext.h) can hold two of them, a high surrogate and the
     // unit after it, and a pair can begin inside one: each character starts at the code
@@ -159,7 +159,7 @@ SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std
     const std::u16string typed = latin(pendingLetters) + std::u16string(composing);
     if (typed.empty())
         return {spoken.text, at};
-    constexpr std::u16string_view beingTyped = german(u"%1, getippt"), noWord = german(u"%1, kein Wort");
+    constexpr GermanText beingTyped = german("%1, getippt"), noWord = german("%1, kein Wort");
     std::u16string said = say(pendingUnknown ? noWord : beingTyped, typed);
     if (at > 0 && spoken.text[at - 1] != u' ')
         said.insert(said.begin(), u' ');

@@ -20,18 +20,18 @@ constexpr std::size_t noticePieces = 6; // named in the notice; more are only hi
 
 struct ActionHelp {
     int key;
-    std::u16string_view does;
-    std::u16string_view shortcut;
+    std::string_view does; // German
+    std::string_view shortcut;
 };
 
 constexpr ActionHelp actionHelp[] = {
-    {twoSpacesKey, german(u"H\u00E4ngt zwei Leerzeichen an"), german(u"Umschalt+Leertaste oder \u201E.\u201C")},
+    {twoSpacesKey, german("Hängt zwei Leerzeichen an"), german("Umschalt+Leertaste oder „.“")},
     {renderKey,
-     german(u"Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage"),
-     german(u"Strg+Umschalt+C oder Strg+Eingabe")},
-    {clearKey, german(u"L\u00F6scht die ganze Zeile"), german(u"Strg+R\u00FCcktaste")},
-    {deleteKey, german(u"L\u00F6scht das letzte Zeichen"), german(u"R\u00FCcktaste")},
-    {copyTextKey, german(u"Kopiert die Zeile als Text in die Zwischenablage"), german(u"Strg+C")},
+     german("Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage"),
+     german("Strg+Umschalt+C oder Strg+Eingabe")},
+    {clearKey, german("Löscht die ganze Zeile"), german("Strg+Rücktaste")},
+    {deleteKey, german("Löscht das letzte Zeichen"), german("Rücktaste")},
+    {copyTextKey, german("Kopiert die Zeile als Text in die Zwischenablage"), german("Strg+C")},
 };
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
@@ -40,7 +40,7 @@ std::u16string describePiece(const std::string& piece)
 {
     const bool plain = std::all_of(piece.begin(), piece.end(), [](char c) { return c > ' ' && c < 0x7F; });
     if (plain)
-        return say(u"\u201E%1\u201C", latin(piece));
+        return say("„%1“", latin(piece));
     // Characters that may not show, or not as themselves: named by code point.
     std::u16string names;
     for (const char32_t cp : codePoints(piece))
@@ -215,7 +215,7 @@ std::u16string leftOutNotice(const std::vector<std::string>& leftOut)
         pieces += (i ? u", " : u"") + describePiece(leftOut[i]);
     if (leftOut.size() > noticePieces)
         pieces += u" \u2026";
-    return say(u"Nicht \u00FCbernommen: %1", pieces);
+    return say("Nicht übernommen: %1", pieces);
 }
 
 std::vector<std::string> wordsBeginningWith(std::string_view letters)
@@ -265,12 +265,12 @@ std::u16string unknownWordsNotice(const std::vector<std::string>& words)
         named += (i ? u", " : u"") + latin(words[i]);
     if (words.size() > noticePieces)
         named += u" \u2026";
-    return words.size() == 1 ? say(u"Unbekanntes Wort: %1", named) : say(u"Unbekannte W\u00F6rter: %1", named);
+    return words.size() == 1 ? say("Unbekanntes Wort: %1", named) : say("Unbekannte Wörter: %1", named);
 }
 
 std::u16string copiedNotice(std::int64_t characters)
 {
-    return say(u"Text kopiert: %1 Zeichen", latin(std::to_string(characters)));
+    return say("Text kopiert: %1 Zeichen", latin(std::to_string(characters)));
 }
 
 void describeKeys()
@@ -282,8 +282,8 @@ void describeKeys()
         gui::setControlTooltip(firstWordKeyId + i, tip);
     }
     // Where the picture goes, as savePicture will decide it.
-    constexpr std::u16string_view toPictures =
-        german(u"Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage");
+    constexpr GermanText toPictures =
+        german("Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage");
     const bool beside = savesBesideProgram(files::directoryOf(files::programPath()));
     for (const ActionHelp& help : actionHelp)
         gui::setControlTooltip(help.key, say(help.key == renderKey && !beside ? toPictures : help.does) + u" (" +

@@ -241,15 +241,6 @@ const PointerAction& eventPointer();
 int eventScroll();
 const std::u16string& eventText();
 
-// --- Languages -----------------------------------------------------------------------
-// The window's texts are written in German. A translation the program carries
-// (velomarin_CODE.qm) gives them in another language; "de" gives them as written. False,
-// with the language as it was, when there is no translation for the code.
-bool useLanguage(std::string_view code);
-// The German text in the language of useLanguage; the German itself where that language
-// has no translation for it.
-std::u16string translate(std::u16string_view german);
-
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only, when it holds exactly the expected
 // bytes (any font file, up to a bound, when none are given); 0 otherwise. Never follows

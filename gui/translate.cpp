@@ -1,48 +1,42 @@
-// The window's texts in other languages: Qt's translations, compiled by lrelease from
-// app/translations/velomarin_CODE.ts and carried in the program as resources.
-#include "gui/gui.h"
+#include "gui/translate.h"
+
 #include "gui/runtime.h"
 
+#include <QCoreApplication>
 #include <QTranslator>
-
-#include <memory>
 
 namespace gui {
 
-namespace {
+Translation::Translation() = default;
 
-constexpr char context[] = "velomarin";
-
-std::unique_ptr<QTranslator>& translator()
+Translation::~Translation()
 {
-    static auto* const current = new std::unique_ptr<QTranslator>; // used until exit
-    return *current;
+    // A window kept to the end of the process may outlive the application.
+    if (translator_ && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(translator_.get());
 }
 
-} // namespace
-
-bool useLanguage(std::string_view code)
+bool Translation::use(std::string_view code)
 {
-    if (code == "de") { // the texts as written
-        translator().reset();
-        return true;
+    std::unique_ptr<QTranslator> loaded;
+    if (code != "de") {
+        loaded = std::make_unique<QTranslator>();
+        if (!loaded->load(QStringLiteral(":/translations/velomarin_%1.qm")
+                              .arg(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())))) ||
+            !QCoreApplication::installTranslator(loaded.get()))
+            return false;
     }
-    auto loaded = std::make_unique<QTranslator>();
-    if (!loaded->load(QStringLiteral(":/translations/velomarin_%1.qm")
-                          .arg(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())))))
-        return false;
-    translator() = std::move(loaded);
+    if (translator_)
+        QCoreApplication::removeTranslator(translator_.get());
+    translator_ = std::move(loaded);
     return true;
 }
 
-std::u16string translate(std::u16string_view german)
+std::u16string translate(std::string_view german)
 {
-    if (!translator())
-        return std::u16string(german);
-    const QByteArray source = toQString(german).toUtf8();
-    const QString found = translator()->translate(context, source.constData());
-    // An empty translation is a string not yet translated: the German stands in.
-    return found.isEmpty() ? std::u16string(german) : toU16(found);
+    const std::string source(german); // Qt wants it ended by a NUL
+    // lrelease leaves unfinished entries out, so a text not yet translated comes back in German.
+    return toU16(QCoreApplication::translate(translationContext, source.c_str()));
 }
 
 } // namespace gui

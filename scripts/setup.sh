@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
   libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev clang-format
   python3 python3-fontforge python3-fonttools python3-pil

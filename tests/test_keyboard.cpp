@@ -1,4 +1,5 @@
 #include "program.h"
+#include "words/textinput.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(Keyboard, captionsPlacesAndFonts)
         EXPECT_EQ(g->y, key.place.y);
         EXPECT_EQ(g->width, key.place.width);
         EXPECT_EQ(g->height, 30);
-        EXPECT_EQ(gui::inspect::controlText(key.id), key.caption);
+        EXPECT_EQ(app::toUtf8(gui::inspect::controlText(key.id)), key.caption);
         EXPECT_NE(gui::inspect::controlFontFamily(key.id), "Arial") << "action keys keep the system font";
     }
     EXPECT_EQ(gui::inspect::controlText(app::renderKey), u"\u00DCbertrag Bild Clipboard");

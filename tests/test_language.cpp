@@ -2,6 +2,7 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "program.h"
+#include "words/textinput.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -86,7 +87,7 @@ TEST(Language, theWindowStartsInTheDesktopsLanguage)
     if (!language)
         GTEST_SKIP() << "run by ctest under a locale of its own";
     program::start();
-    EXPECT_EQ(app::currentLanguage(), language);
+    EXPECT_EQ(program::shell().language().code(), language);
     expectWindowIn(language);
 }
 
@@ -101,17 +102,17 @@ std::string settingsFile()
 TEST(Language, chosenFromTheMenuRelabelsTheWindowAndIsRemembered)
 {
     program::start();
-    const std::string_view before = app::currentLanguage();
+    const std::string_view before = program::shell().language().code();
     for (const int i : {1, 2, 0}) {
         ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstLanguageItem + i));
         program::handleEvents();
-        EXPECT_EQ(app::currentLanguage(), app::languages[i].code);
+        EXPECT_EQ(program::shell().language().code(), app::languages[i].code);
         expectWindowIn(app::languages[i].code);
         EXPECT_NE(settingsFile().find("\nlanguage=" + std::string(app::languages[i].code) + "\n"), std::string::npos);
     }
     for (const auto& key : app::actionKeys)
-        EXPECT_EQ(gui::inspect::controlText(key.id), key.caption) << "German again, exactly";
-    app::setLanguage(before);
+        EXPECT_EQ(app::toUtf8(gui::inspect::controlText(key.id)), key.caption) << "German again, exactly";
+    program::shell().language().set(before);
 }
 
 // Started by ctest with a settings file (VELOMARIN_TEST_SETTINGS) in place.
@@ -131,14 +132,14 @@ TEST(StartSettings, areReadOrNotedOnTheStatusLine)
 TEST(Language, aTextMissingFromATranslationStaysGerman)
 {
     program::start();
-    const std::string_view before = app::currentLanguage();
-    ASSERT_TRUE(app::setLanguage("en"));
-    EXPECT_EQ(app::say(u"Bild gespeichert: %1", u"/x.png"), u"Picture saved: /x.png");
-    EXPECT_EQ(app::say(u"Ein Satz, den keine \u00DCbersetzung kennt: %1", u"/x"),
+    const std::string_view before = program::shell().language().code();
+    ASSERT_TRUE(program::shell().language().set("en"));
+    EXPECT_EQ(app::say("Bild gespeichert: %1", u"/x.png"), u"Picture saved: /x.png");
+    EXPECT_EQ(app::say("Ein Satz, den keine Übersetzung kennt: %1", u"/x"),
               u"Ein Satz, den keine \u00DCbersetzung kennt: /x");
-    EXPECT_FALSE(app::setLanguage("xx")) << "no such translation";
-    EXPECT_EQ(app::currentLanguage(), "en");
-    app::setLanguage(before);
+    EXPECT_FALSE(program::shell().language().set("xx")) << "no such translation";
+    EXPECT_EQ(program::shell().language().code(), "en");
+    program::shell().language().set(before);
 }
 
 } // namespace

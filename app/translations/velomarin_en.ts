@@ -4,168 +4,12 @@
 <context>
     <name>velomarin</name>
     <message>
-        <source>Leerzeichen (2x)</source>
-        <translation>Two spaces</translation>
+        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
+        <translation>Type Toki Pona or click the keys · F1 or Options → Help: how it works</translation>
     </message>
     <message>
-        <source>Übertrag Bild Clipboard</source>
-        <translation>Picture to clipboard</translation>
-    </message>
-    <message>
-        <source>alles Löschen</source>
-        <translation>Clear all</translation>
-    </message>
-    <message>
-        <source>ein Zeichen löschen</source>
-        <translation>Delete one character</translation>
-    </message>
-    <message>
-        <source>Text kopieren als Zeichencode</source>
-        <translation>Copy the line as text</translation>
-    </message>
-    <message>
-        <source>Hängt zwei Leerzeichen an</source>
-        <translation>Appends two spaces</translation>
-    </message>
-    <message>
-        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
-        <translation>Typesets the line as a picture, shows it, saves it beside the program and puts it on the clipboard</translation>
-    </message>
-    <message>
-        <source>Löscht die ganze Zeile</source>
-        <translation>Clears the whole line</translation>
-    </message>
-    <message>
-        <source>Löscht das letzte Zeichen</source>
-        <translation>Deletes the last character</translation>
-    </message>
-    <message>
-        <source>Kopiert die Zeile als Text in die Zwischenablage</source>
-        <translation>Copies the line as text to the clipboard</translation>
-    </message>
-    <message>
-        <source>Umschalt+Leertaste oder „.“</source>
-        <translation>Shift+Space or “.”</translation>
-    </message>
-    <message>
-        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
-        <translation>Ctrl+Shift+C or Ctrl+Enter</translation>
-    </message>
-    <message>
-        <source>Strg+Rücktaste</source>
-        <translation>Ctrl+Backspace</translation>
-    </message>
-    <message>
-        <source>Rücktaste</source>
-        <translation>Backspace</translation>
-    </message>
-    <message>
-        <source>Strg+C</source>
-        <translation>Ctrl+C</translation>
-    </message>
-    <message>
-        <source>„%1“</source>
-        <translation>“%1”</translation>
-    </message>
-    <message>
-        <source>Nicht übernommen: %1</source>
-        <translation>Left out: %1</translation>
-    </message>
-    <message>
-        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
-        <translation>no folder to write in (neither the program's nor the pictures folder)</translation>
-    </message>
-    <message>
-        <source>es gibt kein Bild</source>
-        <translation>there is no picture</translation>
-    </message>
-    <message>
-        <source>keine Schreibrechte in %1</source>
-        <translation>no permission to write in %1</translation>
-    </message>
-    <message>
-        <source>kein Platz mehr auf dem Datenträger (%1)</source>
-        <translation>no space left on the disk (%1)</translation>
-    </message>
-    <message>
-        <source>Datenträger nur lesbar (%1)</source>
-        <translation>the disk is read-only (%1)</translation>
-    </message>
-    <message>
-        <source>Ordner fehlt: %1</source>
-        <translation>missing folder: %1</translation>
-    </message>
-    <message>
-        <source>Schreibfehler bei %1</source>
-        <translation>could not write %1</translation>
-    </message>
-    <message>
-        <source>Bild gespeichert: %1</source>
-        <translation>Picture saved: %1</translation>
-    </message>
-    <message>
-        <source>Bild nicht gespeichert: %1</source>
-        <translation>Picture not saved: %1</translation>
-    </message>
-    <message>
-        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
-        <translation>Settings unreadable, the defaults apply: %1</translation>
-    </message>
-    <message>
-        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
-        <translation>Settings damaged, the defaults apply: %1</translation>
-    </message>
-    <message>
-        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
-        <translation>Settings of a newer version, not read here: %1</translation>
-    </message>
-    <message>
-        <source>Optionen</source>
-        <translation>Options</translation>
-    </message>
-    <message>
-        <source>Sprache</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
-        <translation>The window's language, the picture's size and colours</translation>
-    </message>
-    <message>
-        <source>Einstellungen nicht gespeichert: %1</source>
-        <translation>Settings not saved: %1</translation>
-    </message>
-    <message>
-        <source>Bild nicht gemacht: %1</source>
-        <translation>No picture made: %1</translation>
-    </message>
-    <message>
-        <source>die Zeile ist zu lang: %1</source>
-        <translation>the line is too long: %1</translation>
-    </message>
-    <message>
-        <source>zu viele Zeilen: %1</source>
-        <translation>too many lines: %1</translation>
-    </message>
-    <message>
-        <source>höchstens %1 Pixel breit</source>
-        <translation>at most %1 pixels wide</translation>
-    </message>
-    <message>
-        <source>höchstens %1 Pixel hoch</source>
-        <translation>at most %1 pixels high</translation>
-    </message>
-    <message>
-        <source>%1 Pixel</source>
-        <translation>%1 pixels</translation>
-    </message>
-    <message>
-        <source>nicht genug Speicher</source>
-        <translation>not enough memory</translation>
-    </message>
-    <message>
-        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
-        <translation>Nothing pasted: the clipboard did not answer for %1 s</translation>
+        <source>Bild der Zeile, %1 Pixel</source>
+        <translation>Picture of the line, %1 pixels</translation>
     </message>
     <message>
         <source>direkt tippen</source>
@@ -216,26 +60,6 @@
         <translation>Pasting into the other program failed.</translation>
     </message>
     <message>
-        <source>Unbekanntes Wort: %1</source>
-        <translation>Unknown word: %1</translation>
-    </message>
-    <message>
-        <source>Unbekannte Wörter: %1</source>
-        <translation>Unknown words: %1</translation>
-    </message>
-    <message>
-        <source>Text kopiert: %1 Zeichen</source>
-        <translation>Text copied: %1 characters</translation>
-    </message>
-    <message>
-        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
-        <translation>Type Toki Pona or click the keys · F1 or Options → Help: how it works</translation>
-    </message>
-    <message>
-        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
-        <translation>Help: typing and shortcuts (F1)</translation>
-    </message>
-    <message>
         <source>So schreiben Sie</source>
         <translation>How to write</translation>
     </message>
@@ -261,7 +85,7 @@
     </message>
     <message>
         <source>Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles.</source>
-        <translation>Left/Right: one character.   Ctrl+arrow: to the next space.   Home/End: the line's start and end.   With Shift: select.   Ctrl+A: all.</translation>
+        <translation>Left/Right: one character.   Ctrl+arrow: to the next space.   Home/End: the line&apos;s start and end.   With Shift: select.   Ctrl+A: all.</translation>
     </message>
     <message>
         <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
@@ -280,8 +104,60 @@
         <translation>Ctrl+Z: undo.   Ctrl+Shift+Z or Ctrl+Y: redo.   Every change is one step.</translation>
     </message>
     <message>
+        <source>Tasten ohne Maus</source>
+        <translation>Keys without a mouse</translation>
+    </message>
+    <message>
+        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
+        <translation>F6 (or Optionen → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block&apos;s first/last key.</translation>
+    </message>
+    <message>
+        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
+        <translation>Page Up/Down: the previous/next block.   Enter or Space presses the key.   Escape or F6: back to typing.</translation>
+    </message>
+    <message>
         <source>F1, Escape oder ein Klick hierher schließt diese Hilfe.</source>
         <translation>F1, Escape or a click here closes this help.</translation>
+    </message>
+    <message>
+        <source>Leerzeichen (2x)</source>
+        <translation>Two spaces</translation>
+    </message>
+    <message>
+        <source>Übertrag Bild Clipboard</source>
+        <translation>Picture to clipboard</translation>
+    </message>
+    <message>
+        <source>alles Löschen</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>ein Zeichen löschen</source>
+        <translation>Delete one character</translation>
+    </message>
+    <message>
+        <source>Text kopieren als Zeichencode</source>
+        <translation>Copy the line as text</translation>
+    </message>
+    <message>
+        <source>schwarz auf weiß</source>
+        <translation>black on white</translation>
+    </message>
+    <message>
+        <source>hell auf dunkel</source>
+        <translation>light on dark</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift schwarz</source>
+        <translation>transparent, black glyphs</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift weiß</source>
+        <translation>transparent, white glyphs</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift blau</source>
+        <translation>transparent, blue glyphs</translation>
     </message>
     <message>
         <source>Kartusche Anfang</source>
@@ -308,12 +184,8 @@
         <translation>n, hum</translation>
     </message>
     <message>
-        <source>%1, Glyphe</source>
-        <translation>%1, glyph</translation>
-    </message>
-    <message>
-        <source>%1, Wort</source>
-        <translation>%1, word</translation>
+        <source>(lateinisch)</source>
+        <translation>(Latin)</translation>
     </message>
     <message>
         <source>%1, getippt</source>
@@ -324,36 +196,72 @@
         <translation>%1, not a word</translation>
     </message>
     <message>
-        <source>Tasten mit der Tastatur wählen (F6)</source>
-        <translation>Choose keys with the keyboard (F6)</translation>
+        <source>Hängt zwei Leerzeichen an</source>
+        <translation>Appends two spaces</translation>
     </message>
     <message>
-        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
-        <translation>Choosing keys: arrows, Home/End, Page Up/Down; Enter or Space presses, Escape ends</translation>
+        <source>Umschalt+Leertaste oder „.“</source>
+        <translation>Shift+Space or “.”</translation>
     </message>
     <message>
-        <source>Bild der Zeile, %1 Pixel</source>
-        <translation>Picture of the line, %1 pixels</translation>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
+        <translation>Typesets the line as a picture, shows it, saves it beside the program and puts it on the clipboard</translation>
     </message>
     <message>
-        <source>Bild der Zeile, leer</source>
-        <translation>Picture of the line, empty</translation>
+        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
+        <translation>Ctrl+Shift+C or Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>Löscht die ganze Zeile</source>
+        <translation>Clears the whole line</translation>
+    </message>
+    <message>
+        <source>Strg+Rücktaste</source>
+        <translation>Ctrl+Backspace</translation>
+    </message>
+    <message>
+        <source>Löscht das letzte Zeichen</source>
+        <translation>Deletes the last character</translation>
+    </message>
+    <message>
+        <source>Rücktaste</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Kopiert die Zeile als Text in die Zwischenablage</source>
+        <translation>Copies the line as text to the clipboard</translation>
+    </message>
+    <message>
+        <source>Strg+C</source>
+        <translation>Ctrl+C</translation>
     </message>
     <message>
         <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
         <translation>Typesets the line as a picture, shows it, saves it in your pictures folder and puts it on the clipboard</translation>
     </message>
     <message>
-        <source>Tasten ohne Maus</source>
-        <translation>Keys without a mouse</translation>
+        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
+        <translation>Nothing pasted: the clipboard did not answer for %1 s</translation>
     </message>
     <message>
-        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
-        <translation>F6 (or Optionen → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block's first/last key.</translation>
+        <source>Bild der Zeile, leer</source>
+        <translation>Picture of the line, empty</translation>
     </message>
     <message>
-        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
-        <translation>Page Up/Down: the previous/next block.   Enter or Space presses the key.   Escape or F6: back to typing.</translation>
+        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
+        <translation>Choosing keys: arrows, Home/End, Page Up/Down; Enter or Space presses, Escape ends</translation>
+    </message>
+    <message>
+        <source>Optionen</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
+        <translation>The window&apos;s language, the picture&apos;s size and colours</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
     </message>
     <message>
         <source>Bildgröße</source>
@@ -368,28 +276,116 @@
         <translation>Picture colours</translation>
     </message>
     <message>
-        <source>schwarz auf weiß</source>
-        <translation>black on white</translation>
+        <source>Tasten mit der Tastatur wählen (F6)</source>
+        <translation>Choose keys with the keyboard (F6)</translation>
     </message>
     <message>
-        <source>hell auf dunkel</source>
-        <translation>light on dark</translation>
+        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
+        <translation>Help: typing and shortcuts (F1)</translation>
     </message>
     <message>
-        <source>durchsichtig, Schrift schwarz</source>
-        <translation>transparent, black glyphs</translation>
+        <source>Einstellungen nicht gespeichert: %1</source>
+        <translation>Settings not saved: %1</translation>
     </message>
     <message>
-        <source>durchsichtig, Schrift weiß</source>
-        <translation>transparent, white glyphs</translation>
+        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
+        <translation>no folder to write in (neither the program&apos;s nor the pictures folder)</translation>
     </message>
     <message>
-        <source>durchsichtig, Schrift blau</source>
-        <translation>transparent, blue glyphs</translation>
+        <source>es gibt kein Bild</source>
+        <translation>there is no picture</translation>
     </message>
     <message>
-        <source>(lateinisch)</source>
-        <translation>(Latin)</translation>
+        <source>keine Schreibrechte in %1</source>
+        <translation>no permission to write in %1</translation>
+    </message>
+    <message>
+        <source>kein Platz mehr auf dem Datenträger (%1)</source>
+        <translation>no space left on the disk (%1)</translation>
+    </message>
+    <message>
+        <source>Datenträger nur lesbar (%1)</source>
+        <translation>the disk is read-only (%1)</translation>
+    </message>
+    <message>
+        <source>Ordner fehlt: %1</source>
+        <translation>missing folder: %1</translation>
+    </message>
+    <message>
+        <source>Schreibfehler bei %1</source>
+        <translation>could not write %1</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert: %1</source>
+        <translation>Picture saved: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gespeichert: %1</source>
+        <translation>Picture not saved: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>at most %1 pixels wide</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>the line is too long: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>at most %1 pixels high</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>too many lines: %1</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>No picture made: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
+        <translation>Settings unreadable, the defaults apply: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
+        <translation>Settings damaged, the defaults apply: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
+        <translation>Settings of a newer version, not read here: %1</translation>
+    </message>
+    <message>
+        <source>%1, Glyphe</source>
+        <translation>%1, glyph</translation>
+    </message>
+    <message>
+        <source>%1, Wort</source>
+        <translation>%1, word</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen: %1</source>
+        <translation>Left out: %1</translation>
+    </message>
+    <message>
+        <source>Unbekanntes Wort: %1</source>
+        <translation>Unknown word: %1</translation>
+    </message>
+    <message>
+        <source>Unbekannte Wörter: %1</source>
+        <translation>Unknown words: %1</translation>
+    </message>
+    <message>
+        <source>Text kopiert: %1 Zeichen</source>
+        <translation>Text copied: %1 characters</translation>
     </message>
 </context>
 </TS>

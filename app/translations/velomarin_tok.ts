@@ -4,168 +4,12 @@
 <context>
     <name>velomarin</name>
     <message>
-        <source>Leerzeichen (2x)</source>
-        <translation>lupa tu</translation>
+        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
+        <translation>o sitelen e toki pona, anu o luka e nena · F1 anu ante → sona: nasin</translation>
     </message>
     <message>
-        <source>Übertrag Bild Clipboard</source>
-        <translation>sitelen lukin tawa poki</translation>
-    </message>
-    <message>
-        <source>alles Löschen</source>
-        <translation>weka e ale</translation>
-    </message>
-    <message>
-        <source>ein Zeichen löschen</source>
-        <translation>weka e sitelen wan</translation>
-    </message>
-    <message>
-        <source>Text kopieren als Zeichencode</source>
-        <translation>linja tawa poki</translation>
-    </message>
-    <message>
-        <source>Hängt zwei Leerzeichen an</source>
-        <translation>ni li pana e lupa tu lon pini linja</translation>
-    </message>
-    <message>
-        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
-        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona, li pana e ona tawa poki</translation>
-    </message>
-    <message>
-        <source>Löscht die ganze Zeile</source>
-        <translation>ni li weka e linja ale</translation>
-    </message>
-    <message>
-        <source>Löscht das letzte Zeichen</source>
-        <translation>ni li weka e sitelen pini</translation>
-    </message>
-    <message>
-        <source>Kopiert die Zeile als Text in die Zwischenablage</source>
-        <translation>ni li pana e linja tawa poki, sama sitelen nimi</translation>
-    </message>
-    <message>
-        <source>Umschalt+Leertaste oder „.“</source>
-        <translation>Shift+Space anu „.“</translation>
-    </message>
-    <message>
-        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
-        <translation>Ctrl+Shift+C anu Ctrl+Enter</translation>
-    </message>
-    <message>
-        <source>Strg+Rücktaste</source>
-        <translation>Ctrl+Backspace</translation>
-    </message>
-    <message>
-        <source>Rücktaste</source>
-        <translation>Backspace</translation>
-    </message>
-    <message>
-        <source>Strg+C</source>
-        <translation>Ctrl+C</translation>
-    </message>
-    <message>
-        <source>„%1“</source>
-        <translation>„%1“</translation>
-    </message>
-    <message>
-        <source>Nicht übernommen: %1</source>
-        <translation>mi jo ala e ni: %1</translation>
-    </message>
-    <message>
-        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
-        <translation>tomo pi ken sitelen li lon ala (lon ilo ala, lon tomo pi sitelen lukin ala)</translation>
-    </message>
-    <message>
-        <source>es gibt kein Bild</source>
-        <translation>sitelen lukin li lon ala</translation>
-    </message>
-    <message>
-        <source>keine Schreibrechte in %1</source>
-        <translation>mi ken ala sitelen lon %1</translation>
-    </message>
-    <message>
-        <source>kein Platz mehr auf dem Datenträger (%1)</source>
-        <translation>poki awen li jo ala e lupa (%1)</translation>
-    </message>
-    <message>
-        <source>Datenträger nur lesbar (%1)</source>
-        <translation>poki awen li ken lukin taso (%1)</translation>
-    </message>
-    <message>
-        <source>Ordner fehlt: %1</source>
-        <translation>tomo li lon ala: %1</translation>
-    </message>
-    <message>
-        <source>Schreibfehler bei %1</source>
-        <translation>pakala li kama lon sitelen %1</translation>
-    </message>
-    <message>
-        <source>Bild gespeichert: %1</source>
-        <translation>sitelen lukin li awen: %1</translation>
-    </message>
-    <message>
-        <source>Bild nicht gespeichert: %1</source>
-        <translation>sitelen lukin li awen ala: %1</translation>
-    </message>
-    <message>
-        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
-        <translation>mi ken ala lukin e lipu nasin, nasin open li lon: %1</translation>
-    </message>
-    <message>
-        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
-        <translation>lipu nasin li pakala, nasin open li lon: %1</translation>
-    </message>
-    <message>
-        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
-        <translation>lipu nasin li tan ilo sin, mi lukin ala e ona: %1</translation>
-    </message>
-    <message>
-        <source>Optionen</source>
-        <translation>ante</translation>
-    </message>
-    <message>
-        <source>Sprache</source>
-        <translation>toki</translation>
-    </message>
-    <message>
-        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
-        <translation>toki pi ilo ni, en suli en kule pi sitelen lukin</translation>
-    </message>
-    <message>
-        <source>Einstellungen nicht gespeichert: %1</source>
-        <translation>lipu nasin li awen ala: %1</translation>
-    </message>
-    <message>
-        <source>Bild nicht gemacht: %1</source>
-        <translation>sitelen lukin li kama ala: %1</translation>
-    </message>
-    <message>
-        <source>die Zeile ist zu lang: %1</source>
-        <translation>linja li suli ike: %1</translation>
-    </message>
-    <message>
-        <source>zu viele Zeilen: %1</source>
-        <translation>linja li mute ike: %1</translation>
-    </message>
-    <message>
-        <source>höchstens %1 Pixel breit</source>
-        <translation>suli poka ken li %1 taso</translation>
-    </message>
-    <message>
-        <source>höchstens %1 Pixel hoch</source>
-        <translation>suli sewi ken li %1 taso</translation>
-    </message>
-    <message>
-        <source>%1 Pixel</source>
-        <translation>leko lili %1</translation>
-    </message>
-    <message>
-        <source>nicht genug Speicher</source>
-        <translation>poki sona li lili ike</translation>
-    </message>
-    <message>
-        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
-        <translation>mi pana ala: poki li toki ala lon tenpo %1</translation>
+        <source>Bild der Zeile, %1 Pixel</source>
+        <translation>sitelen lukin pi linja, %1</translation>
     </message>
     <message>
         <source>direkt tippen</source>
@@ -216,26 +60,6 @@
         <translation>pana lon ilo ante li pakala.</translation>
     </message>
     <message>
-        <source>Unbekanntes Wort: %1</source>
-        <translation>nimi sin: %1</translation>
-    </message>
-    <message>
-        <source>Unbekannte Wörter: %1</source>
-        <translation>nimi sin mute: %1</translation>
-    </message>
-    <message>
-        <source>Text kopiert: %1 Zeichen</source>
-        <translation>linja li lon poki: sitelen %1</translation>
-    </message>
-    <message>
-        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
-        <translation>o sitelen e toki pona, anu o luka e nena · F1 anu ante → sona: nasin</translation>
-    </message>
-    <message>
-        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
-        <translation>sona: nasin sitelen (F1)</translation>
-    </message>
-    <message>
         <source>So schreiben Sie</source>
         <translation>nasin sitelen</translation>
     </message>
@@ -280,8 +104,60 @@
         <translation>Ctrl+Z: ante monsi.   Ctrl+Shift+Z anu Ctrl+Y: ante sin.   ante ale li tenpo wan.</translation>
     </message>
     <message>
+        <source>Tasten ohne Maus</source>
+        <translation>nena li ken kepeken ala ilo luka</translation>
+    </message>
+    <message>
+        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
+        <translation>F6 (anu Optionen → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
+    </message>
+    <message>
+        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
+        <translation>Page Up/Down: kulupu pini/kama.   Enter anu Space li luka e nena.   Escape anu F6: o sitelen sin.</translation>
+    </message>
+    <message>
         <source>F1, Escape oder ein Klick hierher schließt diese Hilfe.</source>
         <translation>F1 anu Escape anu luka lon ni li pini e sona ni.</translation>
+    </message>
+    <message>
+        <source>Leerzeichen (2x)</source>
+        <translation>lupa tu</translation>
+    </message>
+    <message>
+        <source>Übertrag Bild Clipboard</source>
+        <translation>sitelen lukin tawa poki</translation>
+    </message>
+    <message>
+        <source>alles Löschen</source>
+        <translation>weka e ale</translation>
+    </message>
+    <message>
+        <source>ein Zeichen löschen</source>
+        <translation>weka e sitelen wan</translation>
+    </message>
+    <message>
+        <source>Text kopieren als Zeichencode</source>
+        <translation>linja tawa poki</translation>
+    </message>
+    <message>
+        <source>schwarz auf weiß</source>
+        <translation>pimeja lon walo</translation>
+    </message>
+    <message>
+        <source>hell auf dunkel</source>
+        <translation>walo lon pimeja</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift schwarz</source>
+        <translation>lukin ala, sitelen pimeja</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift weiß</source>
+        <translation>lukin ala, sitelen walo</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift blau</source>
+        <translation>lukin ala, sitelen laso</translation>
     </message>
     <message>
         <source>Kartusche Anfang</source>
@@ -308,12 +184,8 @@
         <translation>n, kalama</translation>
     </message>
     <message>
-        <source>%1, Glyphe</source>
-        <translation>%1, sitelen</translation>
-    </message>
-    <message>
-        <source>%1, Wort</source>
-        <translation>%1, nimi</translation>
+        <source>(lateinisch)</source>
+        <translation>(sitelen Lasina)</translation>
     </message>
     <message>
         <source>%1, getippt</source>
@@ -324,36 +196,72 @@
         <translation>%1, nimi ala</translation>
     </message>
     <message>
-        <source>Tasten mit der Tastatur wählen (F6)</source>
-        <translation>o luka e nena kepeken ilo sitelen (F6)</translation>
+        <source>Hängt zwei Leerzeichen an</source>
+        <translation>ni li pana e lupa tu lon pini linja</translation>
     </message>
     <message>
-        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
-        <translation>o luka e nena: nena tawa, Home/End, Page Up/Down; Enter anu Space li luka, Escape li pini</translation>
+        <source>Umschalt+Leertaste oder „.“</source>
+        <translation>Shift+Space anu „.“</translation>
     </message>
     <message>
-        <source>Bild der Zeile, %1 Pixel</source>
-        <translation>sitelen lukin pi linja, %1</translation>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
+        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona, li pana e ona tawa poki</translation>
     </message>
     <message>
-        <source>Bild der Zeile, leer</source>
-        <translation>sitelen lukin pi linja, ala</translation>
+        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
+        <translation>Ctrl+Shift+C anu Ctrl+Enter</translation>
+    </message>
+    <message>
+        <source>Löscht die ganze Zeile</source>
+        <translation>ni li weka e linja ale</translation>
+    </message>
+    <message>
+        <source>Strg+Rücktaste</source>
+        <translation>Ctrl+Backspace</translation>
+    </message>
+    <message>
+        <source>Löscht das letzte Zeichen</source>
+        <translation>ni li weka e sitelen pini</translation>
+    </message>
+    <message>
+        <source>Rücktaste</source>
+        <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Kopiert die Zeile als Text in die Zwischenablage</source>
+        <translation>ni li pana e linja tawa poki, sama sitelen nimi</translation>
+    </message>
+    <message>
+        <source>Strg+C</source>
+        <translation>Ctrl+C</translation>
     </message>
     <message>
         <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
         <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona lon poki sitelen sina, li pana e ona tawa poki</translation>
     </message>
     <message>
-        <source>Tasten ohne Maus</source>
-        <translation>nena li ken kepeken ala ilo luka</translation>
+        <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
+        <translation>mi pana ala: poki li toki ala lon tenpo %1</translation>
     </message>
     <message>
-        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
-        <translation>F6 (anu Optionen → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
+        <source>Bild der Zeile, leer</source>
+        <translation>sitelen lukin pi linja, ala</translation>
     </message>
     <message>
-        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
-        <translation>Page Up/Down: kulupu pini/kama.   Enter anu Space li luka e nena.   Escape anu F6: o sitelen sin.</translation>
+        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
+        <translation>o luka e nena: nena tawa, Home/End, Page Up/Down; Enter anu Space li luka, Escape li pini</translation>
+    </message>
+    <message>
+        <source>Optionen</source>
+        <translation>ante</translation>
+    </message>
+    <message>
+        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
+        <translation>toki pi ilo ni, en suli en kule pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>toki</translation>
     </message>
     <message>
         <source>Bildgröße</source>
@@ -368,28 +276,116 @@
         <translation>kule pi sitelen lukin</translation>
     </message>
     <message>
-        <source>schwarz auf weiß</source>
-        <translation>pimeja lon walo</translation>
+        <source>Tasten mit der Tastatur wählen (F6)</source>
+        <translation>o luka e nena kepeken ilo sitelen (F6)</translation>
     </message>
     <message>
-        <source>hell auf dunkel</source>
-        <translation>walo lon pimeja</translation>
+        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
+        <translation>sona: nasin sitelen (F1)</translation>
     </message>
     <message>
-        <source>durchsichtig, Schrift schwarz</source>
-        <translation>lukin ala, sitelen pimeja</translation>
+        <source>Einstellungen nicht gespeichert: %1</source>
+        <translation>lipu nasin li awen ala: %1</translation>
     </message>
     <message>
-        <source>durchsichtig, Schrift weiß</source>
-        <translation>lukin ala, sitelen walo</translation>
+        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
+        <translation>tomo pi ken sitelen li lon ala (lon ilo ala, lon tomo pi sitelen lukin ala)</translation>
     </message>
     <message>
-        <source>durchsichtig, Schrift blau</source>
-        <translation>lukin ala, sitelen laso</translation>
+        <source>es gibt kein Bild</source>
+        <translation>sitelen lukin li lon ala</translation>
     </message>
     <message>
-        <source>(lateinisch)</source>
-        <translation>(sitelen Lasina)</translation>
+        <source>keine Schreibrechte in %1</source>
+        <translation>mi ken ala sitelen lon %1</translation>
+    </message>
+    <message>
+        <source>kein Platz mehr auf dem Datenträger (%1)</source>
+        <translation>poki awen li jo ala e lupa (%1)</translation>
+    </message>
+    <message>
+        <source>Datenträger nur lesbar (%1)</source>
+        <translation>poki awen li ken lukin taso (%1)</translation>
+    </message>
+    <message>
+        <source>Ordner fehlt: %1</source>
+        <translation>tomo li lon ala: %1</translation>
+    </message>
+    <message>
+        <source>Schreibfehler bei %1</source>
+        <translation>pakala li kama lon sitelen %1</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert: %1</source>
+        <translation>sitelen lukin li awen: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gespeichert: %1</source>
+        <translation>sitelen lukin li awen ala: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>suli poka ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>linja li suli ike: %1</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>suli sewi ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>linja li mute ike: %1</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>poki sona li lili ike</translation>
+    </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>sitelen lukin li kama ala: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
+        <translation>mi ken ala lukin e lipu nasin, nasin open li lon: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
+        <translation>lipu nasin li pakala, nasin open li lon: %1</translation>
+    </message>
+    <message>
+        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
+        <translation>lipu nasin li tan ilo sin, mi lukin ala e ona: %1</translation>
+    </message>
+    <message>
+        <source>%1, Glyphe</source>
+        <translation>%1, sitelen</translation>
+    </message>
+    <message>
+        <source>%1, Wort</source>
+        <translation>%1, nimi</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>Nicht übernommen: %1</source>
+        <translation>mi jo ala e ni: %1</translation>
+    </message>
+    <message>
+        <source>Unbekanntes Wort: %1</source>
+        <translation>nimi sin: %1</translation>
+    </message>
+    <message>
+        <source>Unbekannte Wörter: %1</source>
+        <translation>nimi sin mute: %1</translation>
+    </message>
+    <message>
+        <source>Text kopiert: %1 Zeichen</source>
+        <translation>linja li lon poki: sitelen %1</translation>
     </message>
 </context>
 </TS>
