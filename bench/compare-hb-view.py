@@ -37,7 +37,7 @@ PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 def keyed_characters():
     """The 150 characters the glyph keys insert, from the keys' data file."""
     sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-    sys.path.insert(0, str(ROOT / "app"))
+    sys.path.insert(0, str(ROOT / "words"))
     import keys
     try:
         return [chr(k.code_point) for k in keys.read_keys(KEY_DATA)]

@@ -8,6 +8,8 @@ affinity), it times, as medians of alternating runs:
   line of bench/compare-hb-view.py (1,000 keyed glyphs, about one two-space break in
   ten): velomarin-typeset with its ink file kept, and with the ink file removed before
   each run (the first run), against hb-view with the same font at 25 pixels;
+- a chat line (keyed glyphs, a break, a name in a cartouche) with a name never seen
+  before and with no ink file at all, against hb-view on the same line;
 - one character, ink file kept, against bench/bare_png (a bare C program that writes a
   1 x 1 PNG with libpng: the floor of a process that writes a picture);
 - 100 short lines in one `--each-line` run against 100 single runs of the same lines;
@@ -43,6 +45,8 @@ PASTED_GLYPHS = 20000
 
 KEPT_TARGET = 0.35         # plain line, ink file kept, on one core and on all
 FIRST_RUN_TARGET = 0.8     # no ink file, one core
+NEW_NAME_TARGET = 1.0      # the chat line with a name never seen before, x hb-view
+COLD_CHAT_TARGET = 0.8     # the chat line with no ink file, x hb-view
 ONE_CHARACTER_TARGET = 3   # x the bare libpng program
 BATCH_TARGET = 0.1         # one --each-line run / 100 single runs
 CROWDED_FILES = 20000
@@ -117,6 +121,32 @@ class Typesetter:
               f"hb-view {h:.1f} ms")
         results[name] = (k / h, f / h)
         return k / h, f / h
+
+    def chat_line(self, runs):
+        """A chat line (keyed glyphs, a two-space break and a name in a cartouche): with the
+        ink file holding all but the name, new in every run, and with no ink file at all,
+        against hb-view on the same line. Both are drawn without Qt."""
+        glyphs = compare.keyed_characters()
+        rng = random.Random(compare.SEED)
+
+        def line():
+            words = lambda n: "".join(rng.choice(glyphs) for _ in range(n))
+            return words(5) + "  " + "\U000F1990" + words(4) + "\U000F1991" + words(6)
+
+        first = line()
+        timed(self.velomarin(first))
+        timed(self.hb_view(first))
+        named, hb, cold = [], [], []
+        for _ in range(runs):
+            text = line()
+            named.append(timed(self.velomarin(text)))
+            hb.append(timed(self.hb_view(text)))
+            self.drop_inks()
+            cold.append(timed(self.velomarin(line())))
+        n, h, c = median_ms(named), median_ms(hb), median_ms(cold)
+        print(f"  chat line: velomarin-typeset {n:.2f} ms with a name never seen before, {c:.2f} ms with no ink "
+              f"file; hb-view {h:.2f} ms")
+        return n / h, c / h
 
     def one_character(self, runs):
         bare_out = os.path.join(self.folder, "bare.png")
@@ -208,6 +238,12 @@ def typesetter_targets(build, runs):
                     print(f"  TARGET {name}, no ink file, one core: {fresh:.2f} x hb-view "
                           f"({verdict(fresh, FIRST_RUN_TARGET)})")
                     holding.append(fresh <= FIRST_RUN_TARGET)
+            new_name, cold_chat = typesetter.chat_line(runs)
+            print(f"  TARGET chat line with a name never seen before, {cores}: {new_name:.2f} x hb-view "
+                  f"({verdict(new_name, NEW_NAME_TARGET)})")
+            print(f"  TARGET chat line with no ink file, {cores}: {cold_chat:.2f} x hb-view "
+                  f"({verdict(cold_chat, COLD_CHAT_TARGET)})")
+            holding += [new_name <= NEW_NAME_TARGET, cold_chat <= COLD_CHAT_TARGET]
             one = typesetter.one_character(runs)
             print(f"  TARGET one character, ink file kept, {cores}: {one:.2f} x the bare libpng program "
                   f"({verdict(one, ONE_CHARACTER_TARGET)})")
