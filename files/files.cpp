@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace files {
 
@@ -752,7 +753,30 @@ bool fileStampsHold(std::string_view text)
     return any;
 }
 
-int claimCopySlot(std::string_view program)
+CopySlot::CopySlot(CopySlot&& other) noexcept
+    : number_(std::exchange(other.number_, 0))
+    , lock_(std::exchange(other.lock_, -1))
+{
+}
+
+CopySlot& CopySlot::operator=(CopySlot&& other) noexcept
+{
+    if (this != &other) {
+        if (lock_ >= 0)
+            ::close(lock_);
+        number_ = std::exchange(other.number_, 0);
+        lock_ = std::exchange(other.lock_, -1);
+    }
+    return *this;
+}
+
+CopySlot::~CopySlot()
+{
+    if (lock_ >= 0)
+        ::close(lock_);
+}
+
+CopySlot claimCopySlot(std::string_view program)
 {
     // A lock per slot in the user's runtime folder: the kernel lets it go when its copy
     // ends, however it ends.
@@ -763,17 +787,17 @@ int claimCopySlot(std::string_view program)
     else
         folder = privateCacheDirectory(program);
     if (folder.empty())
-        return 0;
+        return {};
     for (int slot = 0; slot < slots; ++slot) {
         const std::string path = folder + std::string(program) + "-window-" + std::to_string(slot) + ".lock";
         const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0)
-            return 0;
+            return {};
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-            return slot; // held open until the process ends
+            return {slot, descriptor};
         ::close(descriptor);
     }
-    return 0;
+    return {};
 }
 
 } // namespace files

@@ -97,10 +97,28 @@ bool fileStampsHold(std::string_view text);
 // bytes (then *tooLarge is set).
 std::vector<std::uint8_t> readRegularFile(const std::string& path, std::size_t maximum, bool* tooLarge = nullptr);
 void closeAllOutputFiles();
-// How many copies of the program with this name run for the user before this one: the
-// lowest slot no live copy holds, which this one then holds until it ends. 0 when the
-// slots can't be had.
-int claimCopySlot(std::string_view program);
+// A copy's place among the copies of the program that run for the user: held while the
+// object lives, and let go when it goes or the process ends, however it ends.
+class CopySlot {
+public:
+    CopySlot() = default;
+    CopySlot(int number, int lock)
+        : number_(number)
+        , lock_(lock)
+    {
+    }
+    CopySlot(CopySlot&& other) noexcept;
+    CopySlot& operator=(CopySlot&& other) noexcept;
+    ~CopySlot();
+    // How many copies run before this one; 0 for an empty slot.
+    int number() const { return number_; }
+
+private:
+    int number_ = 0;
+    int lock_ = -1;
+};
+// The lowest slot no live copy holds; an empty one when the slots can't be had.
+CopySlot claimCopySlot(std::string_view program);
 // Unlinks the temporary files of output files still open, and nothing else: safe at exit().
 void removeTemporaryFiles();
 

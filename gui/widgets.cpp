@@ -49,6 +49,7 @@ struct Windows {
     bool scalable = false;
     int designWidth = 0, designHeight = 0;
     QPoint cascade; // this copy's offset from the first
+    files::CopySlot copySlot; // held as long as the window
     Scaling scaling;
 };
 
@@ -362,6 +363,7 @@ void closeWindows()
     Windows& w = windows();
     w.controls.clear();
     w.window.reset();
+    w.copySlot = {};
     w.started = false;
 }
 
@@ -448,7 +450,11 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
     r.scaling = {};
     // Further copies of the program cascade, as window managers place new windows: each
     // one step further right and down, and smaller where the screen has no room for that.
-    const int copy = r.scalable && (flags & windowCentred) ? files::claimCopySlot("velomarin") : 0;
+    // The window it replaces lets its slot go first: a new window is no further copy.
+    r.copySlot = {};
+    if (r.scalable && (flags & windowCentred))
+        r.copySlot = files::claimCopySlot("velomarin");
+    const int copy = r.copySlot.number();
     const QPoint cascade = QPoint(cascadeStep, cascadeStep) * (copy % cascadeLength);
     r.cascade = cascade;
     if (r.scalable && screen) {

@@ -18,14 +18,38 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace program {
 
-// The program's window, as app::run holds it.
+// One run of the program's window, as app::run holds it, for one test: each test that
+// starts it gets a window of its own, with a fresh state and settings of its own, as a
+// user's new start would. The runtime (gui_main.cpp) and the cache are the binary's.
+struct Run {
+    TempDir config; // no settings of the user's, nor of another test's
+    app::Shell shell;
+    const testing::TestInfo* test = nullptr; // whose run this is
+    bool started = false;
+};
+
+inline std::unique_ptr<Run>& currentRun()
+{
+    static std::unique_ptr<Run> run;
+    return run;
+}
+
+inline const testing::TestInfo* currentTest() { return testing::UnitTest::GetInstance()->current_test_info(); }
+
+// The window of the test under way; made (not yet started) when it has none.
 inline app::Shell& shell()
 {
-    static app::Shell window;
-    return window;
+    std::unique_ptr<Run>& run = currentRun();
+    if (!run || run->test != currentTest()) {
+        run.reset(); // the last test's window goes before the next is made
+        run = std::make_unique<Run>();
+        run->test = currentTest();
+    }
+    return run->shell;
 }
 
 // What the window keeps: the line, the pending word, the status line.
@@ -34,22 +58,22 @@ inline const app::WindowState& state() { return shell().state(); }
 inline void start()
 {
     static TempDir cache;
-    static TempDir config; // no settings of the user's
-    static bool started = false;
-    if (started)
+    app::Shell& window = shell();
+    Run& run = *currentRun();
+    if (run.started)
         return;
     ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", run.config.path().c_str(), 1);
     // A settings file there for the one test that ctest starts with it.
     if (const char* settings = std::getenv("VELOMARIN_TEST_SETTINGS")) {
-        std::filesystem::create_directory(config / "velomarin");
-        std::ofstream(config / "velomarin/settings.conf") << settings;
+        std::filesystem::create_directory(run.config / "velomarin");
+        std::ofstream(run.config / "velomarin/settings.conf") << settings;
     }
     int argc = 1;
     static char name[] = "velomarin";
     static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(shell().startUp(argc, argv));
-    started = true;
+    ASSERT_TRUE(window.startUp(argc, argv));
+    run.started = true;
 }
 
 // Runs what the main loop would for every event that has arrived.
