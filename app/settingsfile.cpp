@@ -132,17 +132,18 @@ std::string settingsPath()
 LoadedSettings loadSettings()
 {
     const std::string path = settingsPath();
-    const std::int64_t length = path.empty() ? -1 : files::fileLength(path);
-    if (length == -1)
+    if (path.empty())
         return {{}, SettingsProblem::missing};
-    if (length == -2)
-        return {{}, SettingsProblem::corrupt};
-    if (length > maximumSettingsBytes)
-        return {{}, SettingsProblem::corrupt};
-    const std::vector<std::uint8_t> bytes = files::readWholeFile(path, static_cast<std::size_t>(maximumSettingsBytes));
-    if (bytes.empty() && length > 0)
-        return {{}, SettingsProblem::unreadable};
-    return parseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto bytes = files::readWholeFile(path, static_cast<std::size_t>(maximumSettingsBytes));
+    if (!bytes) {
+        switch (bytes.failure().fault) {
+        case base::Fault::noFile: return {{}, SettingsProblem::missing};
+        case base::Fault::notAFile:
+        case base::Fault::tooLarge: return {{}, SettingsProblem::corrupt};
+        default: return {{}, SettingsProblem::unreadable};
+        }
+    }
+    return parseSettings(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 bool saveSettings(const Settings& settings)

@@ -25,6 +25,16 @@ enum class Fault {
     // Why a program could not start.
     noDisplay, // nothing to open a window on
     cannotStart, // the platform could not start: the detail says why
+    // Why a file was not read (detail: the path).
+    noFile, // nothing there, or a symbolic link where none is followed
+    notAFile, // a folder, or a FIFO or device where a regular file was asked for
+    tooLarge, // more bytes than the reader takes
+    readFailed,
+    // Why a command did not do what it was asked.
+    badUsage, // detail: what is wrong, in the command's words
+    badText, // text that can't be read as asked (not UTF-8, an unknown word); detail: which
+    noDrawing, // the drawing module could not be opened; detail: why
+    noGlyphFont, // the glyph font could not be installed; detail: where
 };
 
 struct Failure {

@@ -430,7 +430,7 @@ void BM_TypesetCommand(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["file_bytes"] = static_cast<double>(files::fileLength(path));
+    state.counters["file_bytes"] = static_cast<double>(files::fileLength(path).value());
     state.SetLabel(lengthLabel(n));
 }
 BENCHMARK(BM_TypesetCommand)->Apply(lineLengths);

@@ -116,36 +116,75 @@ std::string printable(std::string_view message)
     return shown;
 }
 
-int fail(const std::string& message, int status)
+// Every fault the command meets, and the status it exits with: 2 for bad usage and for
+// text that can't be read as asked, 1 for a picture not made or not written. A switch
+// without a default, so that a new fault cannot be forgotten here.
+int exitStatus(base::Fault fault)
 {
-    const std::string line = "velomarin-typeset: " + printable(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    return status;
+    switch (fault) {
+    case base::Fault::badUsage:
+    case base::Fault::badText: return exitUsage;
+    case base::Fault::noPermission:
+    case base::Fault::noSpace:
+    case base::Fault::readOnlyFileSystem:
+    case base::Fault::noFolder:
+    case base::Fault::writeFailed:
+    case base::Fault::noImage:
+    case base::Fault::tooWide:
+    case base::Fault::tooTall:
+    case base::Fault::noMemory:
+    case base::Fault::noDisplay:
+    case base::Fault::cannotStart:
+    case base::Fault::noFile:
+    case base::Fault::notAFile:
+    case base::Fault::tooLarge:
+    case base::Fault::readFailed:
+    case base::Fault::noDrawing:
+    case base::Fault::noGlyphFont: return exitFailed;
+    }
+    return exitFailed;
 }
 
-struct Failure {
-    std::string message;
-    int status;
-};
+// Why a file was not written, in words a person can act on.
+std::string writeFaultWords(base::Fault fault)
+{
+    switch (fault) {
+    case base::Fault::noPermission: return "no permission to write there";
+    case base::Fault::noSpace: return "no room left on the device";
+    case base::Fault::readOnlyFileSystem: return "the file system is read-only";
+    case base::Fault::noFolder: return "no such folder";
+    default: return "the write failed";
+    }
+}
 
-// Why the typesetter made no picture, in the command's words.
-Failure noPicture(const base::Failure& why)
+// The fault in the command's words.
+std::string message(const base::Failure& why)
 {
     const std::string pixels = why.detail + " pixels";
     switch (why.fault) {
     case base::Fault::tooWide:
-        return {"the line is too long: its picture would be " + pixels + ", and an image can be at most " +
-                    std::to_string(base::maximumImageWidth) + " pixels wide",
-                exitFailed};
+        return "the line is too long: its picture would be " + pixels + ", and an image can be at most " +
+               std::to_string(base::maximumImageWidth) + " pixels wide";
     case base::Fault::tooTall:
-        return {"the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
-                    std::to_string(base::maximumImageHeight) + " pixels tall",
-                exitFailed};
-    default: break;
+        return "the text has too many lines: its picture would be " + pixels + ", and an image can be at most " +
+               std::to_string(base::maximumImageHeight) + " pixels tall";
+    case base::Fault::noMemory:
+        if (why.detail.empty())
+            return "the picture could not be made: not enough memory";
+        return "the picture of " + pixels + " could not be made: not enough memory";
+    case base::Fault::noPermission:
+    case base::Fault::noSpace:
+    case base::Fault::readOnlyFileSystem:
+    case base::Fault::noFolder:
+    case base::Fault::writeFailed: return "could not write " + why.detail + ": " + writeFaultWords(why.fault);
+    case base::Fault::noFile:
+    case base::Fault::notAFile:
+    case base::Fault::tooLarge:
+    case base::Fault::readFailed: return "could not read " + why.detail;
+    case base::Fault::noDrawing: return "drawing could not be set up: " + why.detail;
+    case base::Fault::noGlyphFont: return "the glyph font could not be installed in " + why.detail;
+    default: return why.detail;
     }
-    if (why.detail.empty())
-        return {"the picture could not be made: not enough memory", exitFailed};
-    return {"the picture of " + pixels + " could not be made: not enough memory", exitFailed};
 }
 
 // The entry of a module beside the program in the build, in the library folder once
@@ -174,8 +213,8 @@ public:
     // The lines measured by it; nothing when it can't be had or leaves a line to Qt; or
     // why there is no picture: the font file, which the drawing module would install
     // too, could not be put in its place.
-    std::variant<std::optional<std::vector<typeset::LineMeasure>>, Failure>
-    measure(const std::vector<text::GlyphText>& lines, double size, double dpi)
+    base::Result<std::optional<std::vector<typeset::LineMeasure>>> measure(const std::vector<text::GlyphText>& lines,
+                                                                           double size, double dpi)
     {
         if (!opened_) {
             opened_ = true;
@@ -184,13 +223,13 @@ public:
                 table_ = reinterpret_cast<app::TypesetRasterEntry>(entry)();
             const std::string fontPath = font::glyphFontPath();
             if (table_ && !typeset::placeGlyphFontFile(fontPath))
-                return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
+                return base::Failure{base::Fault::noGlyphFont, font::glyphFontPlace()};
             const std::string identity = table_ ? table_->identity() : std::string();
             if (!identity.empty())
                 inks_ = typeset::inksBeside(fontPath, font::glyphFontData(), identity);
         }
         if (!table_)
-            return std::nullopt;
+            return std::optional<std::vector<typeset::LineMeasure>>();
         return table_->measure(lines, size, dpi, inks_);
     }
 
@@ -200,6 +239,21 @@ private:
     const app::TypesetRaster* table_ = nullptr;
     typeset::InkCache inks_;
 };
+
+void complain(const std::string& message)
+{
+    const std::string line = "velomarin-typeset: " + printable(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// Says why, and gives the status to exit with.
+int fail(const base::Failure& why)
+{
+    complain(message(why));
+    return exitStatus(why.fault);
+}
+
+base::Failure usageFault(std::string what) { return {base::Fault::badUsage, std::move(what)}; }
 
 // The drawing module, opened at the first need and started at the second.
 class Drawing {
@@ -219,25 +273,25 @@ public:
     bool started() const { return started_; }
 
     // The module's table; or why there is none.
-    std::variant<const app::TypesetDrawing*, Failure> table()
+    base::Result<const app::TypesetDrawing*> table()
     {
         if (table_)
             return table_;
         std::string why;
         if (void* entry = moduleEntry(moduleName, app::typesetDrawingEntry, why))
             return table_ = reinterpret_cast<app::TypesetDrawingEntry>(entry)();
-        return Failure{"drawing could not be set up: " + why, exitFailed};
+        return base::Failure{base::Fault::noDrawing, why};
     }
 
     // The table of a started module: drawing at the dpi, with the glyph font installed.
-    std::variant<const app::TypesetDrawing*, Failure> start(double dpi)
+    base::Result<const app::TypesetDrawing*> start(double dpi)
     {
         auto got = table();
-        if (started_ || std::holds_alternative<Failure>(got))
+        if (started_ || !got)
             return got;
         const std::optional<typeset::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
         if (!installed)
-            return Failure{"the glyph font could not be installed in " + font::glyphFontPlace(), exitFailed};
+            return base::Failure{base::Fault::noGlyphFont, font::glyphFontPlace()};
         font_ = *installed;
         inks_ = typeset::inksBeside(font_.file, font::glyphFontData(), table_->rasterizer());
         started_ = true;
@@ -418,9 +472,8 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
 constexpr char unknownWordHint[] = ": no key has it; --latin sets such words (names) as their Latin letters "
                                    "(see --help for what TEXT may hold)";
 
-// The text's lines, each parsed as the window's one line is; a message for an unknown word.
-std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::string& input,
-                                                                   app::UnknownWords unknownWords)
+// The text's lines, each parsed as the window's one line is; or the unknown word.
+base::Result<std::vector<text::GlyphText>> parseLines(const std::string& input, app::UnknownWords unknownWords)
 {
     std::vector<text::GlyphText> lines;
     std::size_t at = 0;
@@ -432,7 +485,8 @@ std::variant<std::vector<text::GlyphText>, std::string> parseLines(const std::st
         const auto parsed = app::parseTokiPona(line, unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
             const std::string where = input.find('\n') == std::string::npos ? "" : " on line " + std::to_string(number);
-            return "unknown word \"" + unknown->word + "\"" + where + unknownWordHint;
+            return base::Failure{base::Fault::badText,
+                                 "unknown word \"" + unknown->word + "\"" + where + unknownWordHint};
         }
         lines.push_back(std::get<text::GlyphText>(parsed));
         if (end == input.size())
@@ -509,36 +563,33 @@ public:
     }
 
     // The picture of the lines in the request's format, or why there is none.
-    std::variant<std::vector<std::uint8_t>, Failure> make(const std::vector<text::GlyphText>& lines, Format format)
+    base::Result<std::vector<std::uint8_t>> make(const std::vector<text::GlyphText>& lines, Format format)
     {
         auto measured = measure(lines, format == Format::svg);
-        if (const auto* failure = std::get_if<Failure>(&measured))
-            return *failure;
-        auto& measures = std::get<std::vector<typeset::LineMeasure>>(measured);
+        if (!measured)
+            return measured.failure();
+        auto& measures = *measured;
         if (request_.setting.width > 0)
             measures = typeset::wrapLines(measures, request_.setting.width, request_.setting);
         const typeset::PageLayout layout = typeset::layOut(measures, request_.setting);
         if (format == Format::svg) {
-            const auto table = std::get<const app::TypesetDrawing*>(drawing_.start(request_.dpi));
+            const app::TypesetDrawing* table = *drawing_.start(request_.dpi);
             const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
             if (svg.empty())
-                return noPicture({base::Fault::noMemory, base::sizeDetail(layout.width, layout.height)});
+                return base::Failure{base::Fault::noMemory, base::sizeDetail(layout.width, layout.height)};
             return std::vector<std::uint8_t>(svg.begin(), svg.end());
         }
         // No larger than the largest image the drawing library could hold: the same
         // pictures fail whichever way their inks came.
-        base::Result<std::vector<std::uint8_t>> png = typeset::picturePng(layout, request_.colours);
-        if (!png)
-            return noPicture(png.failure());
-        return std::move(*png);
+        return typeset::picturePng(layout, request_.colours);
     }
 
 private:
     // The lines' measures: all from the ink file, or else all by the drawing module,
     // which draws only what the file lacks (and once it is started, it is asked alone: it
     // holds all the inks drawn so far).
-    std::variant<std::vector<typeset::LineMeasure>, Failure> measure(const std::vector<text::GlyphText>& lines,
-                                                                     bool drawingNeeded)
+    base::Result<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines,
+                                                            bool drawingNeeded)
     {
         if (kept_.active() && !drawing_.started()) {
             std::vector<typeset::LineMeasure> measures;
@@ -554,18 +605,17 @@ private:
         // What the font can set is drawn without Qt; Qt is started only for the rest.
         if (!drawingNeeded && !drawing_.started()) {
             auto drawn = raster_.measure(lines, request_.setting.em, request_.dpi);
-            if (const auto* failure = std::get_if<Failure>(&drawn))
-                return *failure;
-            if (auto& measures = std::get<0>(drawn))
+            if (!drawn)
+                return drawn.failure();
+            if (auto& measures = *drawn)
                 return std::move(*measures);
         }
         auto started = drawing_.start(request_.dpi);
-        if (const auto* failure = std::get_if<Failure>(&started))
-            return *failure;
-        auto measures = std::get<const app::TypesetDrawing*>(started)->measure(lines, request_.setting.em,
-                                                                               drawing_.font(), drawing_.inks());
+        if (!started)
+            return started.failure();
+        auto measures = (*started)->measure(lines, request_.setting.em, drawing_.font(), drawing_.inks());
         if (!measures)
-            return noPicture({base::Fault::noMemory, {}});
+            return base::Failure{base::Fault::noMemory, {}};
         return std::move(*measures);
     }
 
@@ -575,58 +625,42 @@ private:
     typeset::InkCache kept_; // read only: what it lacks is drawn, and kept, by the drawing
 };
 
-// Why a file was not written, in words a person can act on.
-std::string writeFaultWords(base::Fault fault)
+// Written, or why not, naming the output as the user did.
+base::Result<void> writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
 {
-    switch (fault) {
-    case base::Fault::noPermission: return "no permission to write there";
-    case base::Fault::noSpace: return "no room left on the device";
-    case base::Fault::readOnlyFileSystem: return "the file system is read-only";
-    case base::Fault::noFolder: return "no such folder";
-    default: return "the write failed";
-    }
-}
-
-// Written, or the message that says why not.
-std::optional<std::string> writeOutput(const std::string& output, const std::vector<std::uint8_t>& bytes)
-{
-    if (output == "-") {
-        if (files::writeStandardOutput(bytes))
-            return std::nullopt;
-        return "could not write standard output";
-    }
-    const auto written = files::writeWholeFile(output, bytes, files::PathRule::userNamed);
+    const auto written = output == "-" ? files::writeStandardOutput(bytes)
+                                       : files::writeWholeFile(output, bytes, files::PathRule::userNamed);
     if (written)
-        return std::nullopt;
-    return "could not write " + output + ": " + writeFaultWords(written.failure().fault);
+        return {};
+    return base::Failure{written.failure().fault, output == "-" ? "standard output" : output};
 }
 
 // The text to typeset: the words, standard input or (for --each-line) a file.
-std::variant<std::string, Failure> readInput(const Request& request)
+base::Result<std::string> readInput(const Request& request)
 {
     std::string input;
     const bool fromStandardInput = (request.words.size() == 1 && request.words[0] == "-") ||
                                    (request.words.empty() && !files::standardInputIsTerminal());
     if (request.eachLine && !fromStandardInput) {
         if (request.words.size() != 1)
-            return Failure{request.words.empty()
-                               ? "--each-line reads FILE or standard input, and neither was given"
-                               : "--each-line reads one FILE, not " + std::to_string(request.words.size()),
-                           exitUsage};
+            return usageFault(request.words.empty()
+                                  ? "--each-line reads FILE or standard input, and neither was given"
+                                  : "--each-line reads one FILE, not " + std::to_string(request.words.size()));
         const auto bytes = files::readNamedFile(request.words[0]);
         if (!bytes)
-            return Failure{"could not read " + request.words[0], exitFailed};
+            return bytes.failure();
         input.assign(bytes->begin(), bytes->end());
     } else if (fromStandardInput) {
         const auto bytes = files::readStandardInput();
         if (!bytes)
-            return Failure{"could not read standard input", exitFailed};
+            return bytes.failure();
         input.assign(bytes->begin(), bytes->end());
         // Each line is checked on its own with --each-line: a bad one fails alone.
         if (const auto bad = app::firstInvalidUtf8(input); bad && !request.eachLine)
-            return Failure{"standard input is not UTF-8 at byte offset " + std::to_string(*bad), exitUsage};
+            return base::Failure{base::Fault::badText,
+                                 "standard input is not UTF-8 at byte offset " + std::to_string(*bad)};
     } else if (request.words.empty()) {
-        return Failure{"no text given (see --help)", exitUsage};
+        return usageFault("no text given (see --help)");
     } else {
         for (std::size_t i = 0; i < request.words.size(); ++i)
             input += (i ? " " : "") + request.words[i];
@@ -650,15 +684,15 @@ void clearLeftovers(const std::vector<std::string>& outputs)
 
 int singlePicture(Pictures& pictures, const Request& request, Format format, const std::string& input)
 {
-    auto parsedLines = parseLines(input, request.unknownWords);
-    if (const auto* message = std::get_if<std::string>(&parsedLines))
-        return fail(*message, exitUsage);
+    const auto lines = parseLines(input, request.unknownWords);
+    if (!lines)
+        return fail(lines.failure());
     clearLeftovers({request.output});
-    const auto made = pictures.make(std::get<std::vector<text::GlyphText>>(parsedLines), format);
-    if (const auto* failure = std::get_if<Failure>(&made))
-        return fail(failure->message, failure->status);
-    if (const auto unwritten = writeOutput(request.output, std::get<std::vector<std::uint8_t>>(made)))
-        return fail(*unwritten, exitFailed);
+    const auto made = pictures.make(*lines, format);
+    if (!made)
+        return fail(made.failure());
+    if (const auto written = writeOutput(request.output, *made); !written)
+        return fail(written.failure());
     return exitOk;
 }
 
@@ -684,26 +718,29 @@ int picturePerLine(Pictures& pictures, const Request& request, Format format, co
     for (const Job& job : jobs)
         outputs.push_back(names.nameFor(job.number));
     clearLeftovers(outputs);
+    // A line that fails is said with its number, and the others are still made: the
+    // run then exits as a picture not made, whatever the line's fault.
     int status = exitOk;
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         const Job& job = jobs[j];
-        const auto lineFailed = [&](const std::string& message) {
-            status = fail("line " + std::to_string(job.number) + ": " + message, exitFailed);
+        const auto lineFailed = [&](const base::Failure& why) {
+            complain("line " + std::to_string(job.number) + ": " + message(why));
+            status = exitFailed;
         };
         if (const auto bad = app::firstInvalidUtf8(job.text)) {
-            lineFailed("not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line");
+            lineFailed({base::Fault::badText, "not UTF-8 at byte " + std::to_string(*bad + 1) + " of the line"});
             continue;
         }
         const auto parsed = app::parseTokiPona(job.text, request.unknownWords);
         if (const auto* unknown = std::get_if<app::UnknownWord>(&parsed)) {
-            lineFailed("unknown word \"" + unknown->word + "\"" + unknownWordHint);
+            lineFailed({base::Fault::badText, "unknown word \"" + unknown->word + "\"" + unknownWordHint});
             continue;
         }
         const auto made = pictures.make({std::get<text::GlyphText>(parsed)}, format);
-        if (const auto* failure = std::get_if<Failure>(&made))
-            lineFailed(failure->message);
-        else if (const auto unwritten = writeOutput(outputs[j], std::get<std::vector<std::uint8_t>>(made)))
-            lineFailed(*unwritten);
+        if (!made)
+            lineFailed(made.failure());
+        else if (const auto written = writeOutput(outputs[j], *made); !written)
+            lineFailed(written.failure());
     }
     return status;
 }
@@ -713,7 +750,7 @@ int typesetCommand(int argc, char** argv)
     Drawing drawing(argv[0]);
     auto parsedArguments = parseArguments(argc, argv);
     if (const auto* message = std::get_if<std::string>(&parsedArguments))
-        return fail(*message + " (see --help)", exitUsage);
+        return fail(usageFault(*message + " (see --help)"));
     Request& request = std::get<Request>(parsedArguments);
     if (request.help) {
         std::fputs(usage, stdout);
@@ -726,27 +763,25 @@ int typesetCommand(int argc, char** argv)
     // A name that says another format would be a PNG under a false name.
     if (const std::string extension = extensionOf(request.output);
         !request.format && !extension.empty() && extension != ".png" && extension != ".svg")
-        return fail("-o " + request.output + ": the picture is PNG or SVG, not " + extension +
-                        " (name the file .png or .svg, or choose with --format)",
-                    exitUsage);
+        return fail(usageFault("-o " + request.output + ": the picture is PNG or SVG, not " + extension +
+                               " (name the file .png or .svg, or choose with --format)"));
     const Format format = request.format.value_or(endsWithSvg(request.output) ? Format::svg : Format::png);
     std::optional<NamePattern> names;
     if (request.eachLine) {
         if (request.output == "-")
-            return fail("--each-line writes files, not standard output (see --help)", exitUsage);
+            return fail(usageFault("--each-line writes files, not standard output (see --help)"));
         names =
             parsePattern(request.output.empty() ? (format == Format::svg ? svgPattern : pngPattern) : request.output);
         if (!names)
-            return fail("--each-line needs -o with one %d for the line's number (%% for a '%'), not '" +
-                            request.output + "' (see --help)",
-                        exitUsage);
+            return fail(usageFault("--each-line needs -o with one %d for the line's number (%% for a '%'), not '" +
+                                   request.output + "' (see --help)"));
     } else if (request.output.empty()) {
         request.output = format == Format::svg ? svgFileName : base::pictureFileName;
     }
-    auto input = readInput(request);
-    if (const auto* failure = std::get_if<Failure>(&input))
-        return fail(failure->message, failure->status);
-    const std::string& text = std::get<std::string>(input);
+    const auto input = readInput(request);
+    if (!input)
+        return fail(input.failure());
+    const std::string& text = *input;
     Pictures pictures(request, drawing);
     return names ? picturePerLine(pictures, request, format, text, *names)
                  : singlePicture(pictures, request, format, text);
@@ -767,7 +802,8 @@ int main(int argc, char** argv)
         status = typesetCommand(argc, argv);
     } catch (const std::bad_alloc&) {
         // The ordinary exit: its handlers remove any temporary file left half-written.
-        return fail("out of memory", exitFailed);
+        complain("out of memory");
+        return exitStatus(base::Fault::noMemory);
     }
     // Everything is written, closed and renamed into place by now (or removed): the
     // libraries' own clean-up at exit (Qt's, fontconfig's) would only cost time, about a

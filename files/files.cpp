@@ -292,16 +292,14 @@ std::vector<std::uint8_t> readAll(int descriptor, std::size_t expected)
 
 } // namespace
 
-std::int64_t fileLength(const std::string& path)
+base::Result<std::int64_t> fileLength(const std::string& path)
 {
     struct stat info { };
-    if (::lstat(path.c_str(), &info) != 0)
-        return -1;
+    if (::lstat(path.c_str(), &info) != 0 || (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)))
+        return base::Failure{base::Fault::noFile, path};
     if (S_ISDIR(info.st_mode))
-        return -2;
-    if (!S_ISREG(info.st_mode))
-        return -1;
-    return info.st_size;
+        return base::Failure{base::Fault::notAFile, path};
+    return static_cast<std::int64_t>(info.st_size);
 }
 
 int createOutputFile(int id, const std::string& path, PathRule rule)
@@ -315,7 +313,9 @@ int createOutputFile(int id, const std::string& path, PathRule rule)
         }
         finalPath = std::move(target.path);
     }
-    if (finalPath.empty() || finalPath.back() == '/' || fileLength(finalPath) == -2)
+    if (finalPath.empty() || finalPath.back() == '/')
+        return 0;
+    if (const auto length = fileLength(finalPath); !length && length.failure().fault == base::Fault::notAFile)
         return 0;
     // A temporary beside the target, so that rename() can replace it whole: nameless
     // where the file system allows, else hidden under our pattern. It takes the mode of
@@ -398,17 +398,20 @@ std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)
     return written;
 }
 
-bool writeStandardOutput(const std::vector<std::uint8_t>& bytes)
+base::Result<void> writeStandardOutput(const std::vector<std::uint8_t>& bytes)
 {
     const auto length = static_cast<std::int64_t>(bytes.size());
-    return writeAll(STDOUT_FILENO, bytes.data(), length) == length;
+    errno = 0;
+    if (writeAll(STDOUT_FILENO, bytes.data(), length) == length)
+        return {};
+    return writeResult(errno == 0 ? EIO : errno, "standard output");
 }
 
 bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 namespace {
 
-std::optional<std::vector<std::uint8_t>> readToEnd(int descriptor)
+base::Result<std::vector<std::uint8_t>> readToEnd(int descriptor, const std::string& what)
 {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[1 << 16];
@@ -417,7 +420,7 @@ std::optional<std::vector<std::uint8_t>> readToEnd(int descriptor)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return std::nullopt;
+            return base::Failure{base::Fault::readFailed, what};
         if (n == 0)
             return bytes;
         bytes.insert(bytes.end(), chunk, chunk + n);
@@ -426,38 +429,42 @@ std::optional<std::vector<std::uint8_t>> readToEnd(int descriptor)
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> readStandardInput() { return readToEnd(STDIN_FILENO); }
+base::Result<std::vector<std::uint8_t>> readStandardInput() { return readToEnd(STDIN_FILENO, "standard input"); }
 
-std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path)
+base::Result<std::vector<std::uint8_t>> readNamedFile(const std::string& path)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return std::nullopt;
+        return base::Failure{errno == ENOENT || errno == ENOTDIR ? base::Fault::noFile : base::Fault::readFailed, path};
     struct stat info { };
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode))
-        bytes = readToEnd(descriptor);
+    base::Result<std::vector<std::uint8_t>> bytes = base::Failure{base::Fault::readFailed, path};
+    if (::fstat(descriptor, &info) == 0)
+        bytes = S_ISDIR(info.st_mode) ? base::Failure{base::Fault::notAFile, path} : readToEnd(descriptor, path);
     ::close(descriptor);
     return bytes;
 }
 
-std::vector<std::uint8_t> readRegularFile(const std::string& path, std::size_t maximum, bool* tooLarge)
+base::Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maximum)
 {
-    std::vector<std::uint8_t> bytes;
-    if (tooLarge)
-        *tooLarge = false;
     // Non-blocking, so that opening a FIFO does not wait for a writer that never comes;
-    // anything but a regular file is then taken for no file.
+    // anything but a regular file or a folder is then taken for no file. A link is none.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return bytes;
-    struct stat info { };
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (static_cast<std::uint64_t>(info.st_size) <= maximum)
-            bytes = readAll(descriptor, static_cast<std::size_t>(info.st_size));
-        else if (tooLarge)
-            *tooLarge = true;
+    if (descriptor < 0) {
+        const bool none = errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO;
+        return base::Failure{none ? base::Fault::noFile : base::Fault::readFailed, path};
     }
+    struct stat info { };
+    base::Result<std::vector<std::uint8_t>> bytes = base::Failure{base::Fault::readFailed, path};
+    if (::fstat(descriptor, &info) != 0)
+        bytes = base::Failure{base::Fault::readFailed, path};
+    else if (S_ISDIR(info.st_mode))
+        bytes = base::Failure{base::Fault::notAFile, path};
+    else if (!S_ISREG(info.st_mode))
+        bytes = base::Failure{base::Fault::noFile, path};
+    else if (static_cast<std::uint64_t>(info.st_size) > maximum)
+        bytes = base::Failure{base::Fault::tooLarge, path};
+    else
+        bytes = readAll(descriptor, static_cast<std::size_t>(info.st_size));
     ::close(descriptor);
     return bytes;
 }
@@ -630,12 +637,11 @@ std::string picturesFromUserDirs(const std::string& home)
     else
         config = home + "/.config";
     const std::string file = config + "/user-dirs.dirs";
-    bool tooLarge = false;
-    const std::vector<std::uint8_t> bytes = readRegularFile(file, maximumUserDirsBytes, &tooLarge);
-    if (tooLarge)
+    const auto bytes = readWholeFile(file, maximumUserDirsBytes);
+    if (!bytes && bytes.failure().fault == base::Fault::tooLarge)
         std::fprintf(stderr, "%s: %s is larger than %zu bytes and was ignored\n", program_invocation_short_name,
                      file.c_str(), maximumUserDirsBytes);
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string text = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
     const std::string key = "XDG_PICTURES_DIR=\"";
     std::string found;
     for (std::size_t start = 0; start < text.size();) {
@@ -711,11 +717,6 @@ std::string picturesDirectory()
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return {};
     return folder + "/";
-}
-
-std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum)
-{
-    return readRegularFile(path, maximum);
 }
 
 std::string fileStamp(const std::string& path)

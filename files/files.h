@@ -16,9 +16,9 @@ namespace files {
 // Asks createOutputFile for a fresh id, which it returns.
 constexpr int freshId = -1;
 
-// Bytes of a regular file; -1 when there is none (a symbolic link counts as none), -2 for
-// a directory.
-std::int64_t fileLength(const std::string& path);
+// Bytes of the regular file at the path; or noFile when there is none (a symbolic link,
+// a FIFO or a device counts as none), notAFile for a folder (with the path).
+base::Result<std::int64_t> fileLength(const std::string& path);
 // Output files are written beside their path and replace it only when closed after
 // every write succeeded: readers never see a half-written file, a failed write (a full
 // disk, the file-size limit) leaves the previous file as it was, and the new file keeps
@@ -48,18 +48,21 @@ void removeStaleTemporaryFiles(const std::string& path);
 std::vector<std::string> temporaryPaths(const std::string& path);
 std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
 bool closeOutputFile(int file);
-// The bytes of the regular file at the path, never through a symbolic link; empty when
-// there is none (a FIFO or a device counts as none), it can't be read or it is larger
-// than `maximum` bytes.
-std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t maximum);
-// All the bytes to standard output, through interruptions and short writes.
-bool writeStandardOutput(const std::vector<std::uint8_t>& bytes);
+// The bytes of the regular file at the path, read through a descriptor opened without
+// following links or waiting, so that they are those of the file at this very path. Or
+// why not (with the path): noFile when there is none (a symbolic link, a FIFO or a device
+// counts as none), notAFile for a folder, tooLarge beyond `maximum` bytes, readFailed.
+base::Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, std::size_t maximum);
+// All the bytes to standard output, through interruptions and short writes; or why not
+// (a full disk, a closed pipe: with "standard output" as the detail).
+base::Result<void> writeStandardOutput(const std::vector<std::uint8_t>& bytes);
 bool standardInputIsTerminal();
-// Everything until the end of standard input; nothing when a read fails.
-std::optional<std::vector<std::uint8_t>> readStandardInput();
+// Everything until the end of standard input; or readFailed.
+base::Result<std::vector<std::uint8_t>> readStandardInput();
 // Everything in the file the user named, as command-line tools read it: through a
-// symbolic link, from a FIFO or a device too; nothing when it can't be opened or read.
-std::optional<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
+// symbolic link, from a FIFO or a device too; or why not (noFile, notAFile for a folder,
+// readFailed; with the path).
+base::Result<std::vector<std::uint8_t>> readNamedFile(const std::string& path);
 std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);
@@ -89,13 +92,7 @@ std::string fileStamp(const std::string& path);
 // Whether the text names at least one file stamp and every file it names still has it.
 bool fileStampsHold(std::string_view text);
 
-// For the platform layer: the helpers behind addPrivateFont, writeImageFile and shutdown.
-
-// The bytes of the regular file at the path, read through a descriptor opened without
-// following links or waiting, so that they are those of the file at this very path;
-// empty when there is no such file, it can't be read or it holds more than `maximum`
-// bytes (then *tooLarge is set).
-std::vector<std::uint8_t> readRegularFile(const std::string& path, std::size_t maximum, bool* tooLarge = nullptr);
+// For the platform layer: the helpers behind writeImageFile and shutdown.
 void closeAllOutputFiles();
 // A copy's place among the copies of the program that run for the user: held while the
 // object lives, and let go when it goes or the process ends, however it ends.

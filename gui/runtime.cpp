@@ -318,7 +318,7 @@ void prepareHeadless()
     const std::string programFolder = files::directoryOf(program);
     const std::string configuration = program.substr(programFolder.size()) + ".fonts.conf";
     for (const std::string& folder : {programFolder, programFolder + installedDataFromProgram}) {
-        if (files::fileLength(folder + configuration) > 0) {
+        if (const auto length = files::fileLength(folder + configuration); length && *length > 0) {
             ::setenv("FONTCONFIG_SYSROOT", folder.c_str(), 1);
             ::setenv("FONTCONFIG_FILE", ("/" + configuration).c_str(), 1);
             return;
@@ -501,11 +501,11 @@ int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expect
 {
     if (!runtime().application)
         return 0;
-    std::vector<std::uint8_t> bytes =
-        files::readRegularFile(path, expected.empty() ? maximumFontBytes : expected.size());
-    if (bytes.empty() ||
-        (!expected.empty() && !std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end())))
+    auto read = files::readWholeFile(path, expected.empty() ? maximumFontBytes : expected.size());
+    if (!read || read->empty() ||
+        (!expected.empty() && !std::equal(read->begin(), read->end(), expected.begin(), expected.end())))
         return 0;
+    std::vector<std::uint8_t> bytes = std::move(*read);
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
     // A font of the same family installed on the system could be chosen in place of
     // ours: register ours under a family name that no other font has.

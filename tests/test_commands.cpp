@@ -153,7 +153,7 @@ TEST_F(Commands, theStatusLineNamesThePictureFileAndCoversNothing)
     program::clickControl(5);
     program::clickControl(app::renderKey);
     EXPECT_EQ(gui::inspect::controlText(app::statusLineId), u"Bild gespeichert: " + gui::pathForDisplay(beside));
-    EXPECT_GT(files::fileLength(beside), 0);
+    EXPECT_GT(files::fileLength(beside).value(), 0);
 
     // Clear of every other control, the preview at the widest the window shows it.
     const auto line = gui::inspect::controlGeometry(app::statusLineId);

@@ -39,16 +39,57 @@ std::size_t entriesIn(const std::string& dir)
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}));
 }
 
+// The fault a failed result has; nothing for a value.
+template <class T> std::optional<base::Fault> faultOf(const base::Result<T>& result)
+{
+    return result ? std::nullopt : std::optional(result.failure().fault);
+}
+
 TEST(FileLength, tellsFilesFromDirectoriesAndLinks)
 {
     TempDir dir;
     writeText(dir / "five", "12345");
     fs::create_directory(dir / "folder");
     fs::create_symlink(dir / "five", dir / "link");
-    EXPECT_EQ(files::fileLength(dir / "five"), 5);
-    EXPECT_EQ(files::fileLength(dir / "missing"), -1);
-    EXPECT_EQ(files::fileLength(dir / "folder"), -2);
-    EXPECT_EQ(files::fileLength(dir / "link"), -1); // a link is never taken for the file it names
+    EXPECT_EQ(files::fileLength(dir / "five").value(), 5);
+    EXPECT_EQ(faultOf(files::fileLength(dir / "missing")), base::Fault::noFile);
+    EXPECT_EQ(faultOf(files::fileLength(dir / "folder")), base::Fault::notAFile);
+    // a link is never taken for the file it names
+    EXPECT_EQ(faultOf(files::fileLength(dir / "link")), base::Fault::noFile);
+}
+
+// Reading a file whole: its bytes, or the fault with the path, for each kind of thing
+// that can stand at the path.
+TEST(ReadWholeFile, givesTheBytesOrWhyNot)
+{
+    TempDir dir;
+    writeText(dir / "five", "12345");
+    writeText(dir / "empty", "");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "five", dir / "link");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::size_t maximum;
+        std::optional<base::Fault> fault;
+    };
+    for (const Case c :
+         {Case{"five", 5, std::nullopt}, Case{"empty", 5, std::nullopt}, Case{"five", 4, base::Fault::tooLarge},
+          Case{"missing", 5, base::Fault::noFile}, Case{"folder", 5, base::Fault::notAFile},
+          Case{"link", 5, base::Fault::noFile}, Case{"fifo", 5, base::Fault::noFile}}) {
+        const std::string path = dir / c.name;
+        const auto read = files::readWholeFile(path, c.maximum);
+        EXPECT_EQ(faultOf(read), c.fault) << c.name;
+        if (read)
+            EXPECT_EQ(std::string(read->begin(), read->end()), readText(path)) << c.name;
+        else
+            EXPECT_EQ(read.failure().detail, path) << c.name;
+    }
+    EXPECT_EQ(faultOf(files::readNamedFile(dir / "folder")), base::Fault::notAFile);
+    EXPECT_EQ(faultOf(files::readNamedFile(dir / "missing")), base::Fault::noFile);
+    const auto throughLink = files::readNamedFile(dir / "link"); // the user's own name is followed
+    ASSERT_TRUE(throughLink);
+    EXPECT_EQ(std::string(throughLink->begin(), throughLink->end()), "12345");
 }
 
 // The typesetter trusts kept inks while the rasterizer's library files are the ones

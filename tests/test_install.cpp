@@ -153,7 +153,7 @@ TEST(FontFilesAgain, theInstalledFontIsInTheUsersOwnCacheFolder)
     program::start();
     const std::string path = font::glyphFontPath();
     EXPECT_EQ(path, std::string(std::getenv("XDG_CACHE_HOME")) + "/velomarin/nasin-nanpa-ucsur.otf");
-    EXPECT_EQ(files::fileLength(path), static_cast<std::int64_t>(font::glyphFontLength));
+    EXPECT_EQ(files::fileLength(path).value(), static_cast<std::int64_t>(font::glyphFontLength));
     EXPECT_NE(gui::fontHandle(app::glyphsLargeFont), nullptr);
     EXPECT_NE(gui::fontHandle(app::glyphsSmallFont), nullptr);
 }

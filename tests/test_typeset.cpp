@@ -795,8 +795,9 @@ TEST_F(KeptInks, countTheBytesOfInklessUnitsTowardTheirBound)
         cache.add(unit, typeset::CachedInk{true, 0, 0, 0, 6, {}, {}});
     }
     cache.end();
-    EXPECT_LE(files::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes));
-    EXPECT_GT(files::fileLength(file), static_cast<std::int64_t>(typeset::maxKeptFileBytes / 2)) << "filled up to it";
+    EXPECT_LE(files::fileLength(file).value(), static_cast<std::int64_t>(typeset::maxKeptFileBytes));
+    EXPECT_GT(files::fileLength(file).value(), static_cast<std::int64_t>(typeset::maxKeptFileBytes / 2))
+        << "filled up to it";
 }
 
 // An upgrade may replace the font file while a window runs with the font it loaded:
@@ -866,7 +867,7 @@ TEST_F(KeptInks, thatCannotBeBelievedAreMeasuredAfreshAndWrittenAnew)
     ASSERT_EQ(::symlink(elsewhere.c_str(), file.c_str()), 0);
     EXPECT_EQ(pngOf(line, file), drawn);
     EXPECT_EQ(pngcheck::readFile(file), good);
-    EXPECT_EQ(files::fileLength(file), static_cast<std::int64_t>(good.size())) << "a regular file now";
+    EXPECT_EQ(files::fileLength(file).value(), static_cast<std::int64_t>(good.size())) << "a regular file now";
 }
 
 } // namespace

@@ -513,7 +513,19 @@ TEST(TypesetterMessages, sayWhatWentWrongAndWhatToDo)
                                {"could not write " + (dir / "missing/x.png"), "no such folder"},
                                dir / "missing"},
                           Case{"-o " + (dir / "x.gif") + " toki", 2, {".gif", "--format"}, dir / "x.gif"},
-                          Case{"--each-line -o '" + (dir / "%d.GIF") + "' -", 2, {".gif"}, dir / "1.GIF"}}) {
+                          Case{"--each-line -o '" + (dir / "%d.GIF") + "' -", 2, {".gif"}, dir / "1.GIF"},
+                          Case{"--each-line -o '" + (dir / "r%d.png") + "' " + (dir / "absent.txt"),
+                               1,
+                               {"could not read " + (dir / "absent.txt")},
+                               dir / "r1.png"},
+                          Case{"--each-line -o '" + (dir / "f%d.png") + "' " + dir.path(),
+                               1,
+                               {"could not read " + dir.path()},
+                               dir / "f1.png"},
+                          Case{"-o - toki >/dev/full",
+                               1,
+                               {"could not write standard output", "no room left on the device"},
+                               dir / "vavazoduv.png"}}) {
         const Outcome run = typesetter(dir, c.arguments, "echo toki | ");
         EXPECT_EQ(run.status, c.status) << c.arguments;
         for (const std::string& words : c.named)

@@ -15,8 +15,8 @@ bool placeGlyphFontFile(const std::string& path)
     const auto ours = font::glyphFontData();
     // Only a regular file is read: anything else there (a pipe, a link) is replaced.
     const auto holdsOurs = [&] {
-        const std::vector<std::uint8_t> bytes = files::readRegularFile(path, ours.size());
-        return std::equal(bytes.begin(), bytes.end(), ours.begin(), ours.end());
+        const auto bytes = files::readWholeFile(path, ours.size());
+        return bytes && std::equal(bytes->begin(), bytes->end(), ours.begin(), ours.end());
     };
     if (holdsOurs())
         return true;

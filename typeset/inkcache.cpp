@@ -249,7 +249,8 @@ void InkCache::begin(double em, double dpi, double size)
         return written.substr(0, given.size()) == given && files::fileStampsHold(written.substr(given.size()));
     };
     // A file larger than any this program writes is read as none.
-    read_ = files::readWholeFile(file_, maxKeptFileBytes);
+    auto bytes = files::readWholeFile(file_, maxKeptFileBytes);
+    read_ = bytes ? std::move(*bytes) : std::vector<std::uint8_t>();
     if (deserialize(read_, accept, height, inks_)) {
         referenceHeight_ = height;
         for (const auto& [ch, ink] : inks_) {
