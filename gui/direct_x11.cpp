@@ -57,6 +57,82 @@ std::vector<std::uint8_t> KeycodePool::releaseAll()
     return carrying;
 }
 
+void KeycodePool::observe(std::uint8_t code, std::optional<std::uint32_t> held)
+{
+    const auto slot = std::find_if(slots_.begin(), slots_.end(), [code](const Slot& s) { return s.code == code; });
+    if (slot == slots_.end())
+        return;
+    if (!held || (*held != 0 && *held != slot->symbol))
+        slots_.erase(slot);
+    else if (*held == 0)
+        slot->symbol = 0; // given back by someone else: mapped anew when next taken
+}
+
+std::vector<std::uint8_t> KeycodePool::codes() const
+{
+    std::vector<std::uint8_t> all;
+    for (const Slot& slot : slots_)
+        all.push_back(slot.code);
+    return all;
+}
+
+std::optional<std::uint32_t> soleSymbol(std::span<const std::uint32_t> levels)
+{
+    // The server's own view of a code mapped on every level can leave some levels empty.
+    std::uint32_t sole = 0;
+    for (const std::uint32_t symbol : levels) {
+        if (symbol != 0 && sole != 0 && symbol != sole)
+            return std::nullopt;
+        if (symbol != 0)
+            sole = symbol;
+    }
+    return sole;
+}
+
+std::optional<std::uint8_t> ownKeycode(const Keymap& map, std::uint32_t symbol, bool withModifier,
+                                       std::span<const std::uint8_t> excluded)
+{
+    const auto usable = [&](int code) {
+        return code <= 255 && std::find(excluded.begin(), excluded.end(), code) == excluded.end();
+    };
+    std::optional<std::uint8_t> anyLevel;
+    for (int code = map.firstCode; code < map.endCode(); ++code) {
+        const std::span<const std::uint32_t> levels = map.of(code);
+        if (!usable(code) || levels.front() == 0)
+            continue;
+        const bool first = levels.front() == symbol;
+        const bool shifted = levels.size() < 2 || levels[1] == symbol || levels[1] == 0;
+        if (first && (withModifier || shifted))
+            return static_cast<std::uint8_t>(code);
+        if (withModifier && !anyLevel && std::find(levels.begin(), levels.end(), symbol) != levels.end())
+            anyLevel = static_cast<std::uint8_t>(code);
+    }
+    return anyLevel;
+}
+
+namespace {
+
+// The glyph font's block: what a borrowed keycode of ours carries.
+constexpr std::uint32_t glyphSymbolFirst = 0x1000000u | 0xF1900;
+constexpr std::uint32_t glyphSymbolLast = 0x1000000u | 0xF19FF;
+
+bool isGlyphSymbol(std::uint32_t symbol) { return symbol >= glyphSymbolFirst && symbol <= glyphSymbolLast; }
+
+} // namespace
+
+std::vector<std::uint8_t> leftByEarlierRun(const Keymap& map)
+{
+    std::vector<std::uint8_t> left;
+    for (int code = map.firstCode; code < map.endCode() && code <= 255; ++code) {
+        const std::span<const std::uint32_t> levels = map.of(code);
+        const bool glyphsOnly =
+            std::all_of(levels.begin(), levels.end(), [](std::uint32_t s) { return s == 0 || isGlyphSymbol(s); });
+        if (glyphsOnly && std::any_of(levels.begin(), levels.end(), isGlyphSymbol))
+            left.push_back(static_cast<std::uint8_t>(code));
+    }
+    return left;
+}
+
 std::uint32_t keySymbolOf(char32_t character)
 {
     switch (character) {
@@ -91,7 +167,6 @@ namespace {
     F(XDisplayKeycodes) \
     F(XGetKeyboardMapping) \
     F(XChangeKeyboardMapping) \
-    F(XKeysymToKeycode) \
     F(XInternAtom) \
     F(XGetWMProtocols) \
     F(XSetWMProtocols) \
@@ -137,13 +212,33 @@ struct CloseDisplay {
     void operator()(Display* display) const { xFunctions()->XCloseDisplay(display); }
 };
 
+// The server's keyboard mapping now, with the symbols as 32-bit values.
+Keymap fetchKeymap(const XFunctions& x, Display* display)
+{
+    int minCode = 0, maxCode = 0;
+    x.XDisplayKeycodes(display, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* symbols = x.XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    Keymap map;
+    map.firstCode = minCode;
+    if (!symbols || perCode <= 0)
+        return map;
+    map.symbolsPerCode = perCode;
+    map.symbols.assign(symbols, symbols + static_cast<std::size_t>(maxCode - minCode + 1) * perCode);
+    x.XFree(symbols);
+    return map;
+}
+
+// Keys the layout has (BackSpace, space, Control and V for the paste) go out on the
+// layout's own keycodes: some programs (Chromium) take editing keys and shortcuts by the
+// physical key, and a borrowed code is none. Only characters the layout lacks borrow one.
 class X11KeySender final : public KeySender {
 public:
-    X11KeySender(const XFunctions& x, std::unique_ptr<Display, CloseDisplay> display, int symbolsPerCode,
+    X11KeySender(const XFunctions& x, std::unique_ptr<Display, CloseDisplay> display, Keymap keymap,
                  std::vector<std::uint8_t> spare)
         : x_(x)
         , display_(std::move(display))
-        , symbolsPerCode_(symbolsPerCode)
+        , keymap_(std::move(keymap))
         , pool_(std::move(spare))
     {
     }
@@ -152,8 +247,9 @@ public:
 
     bool typeText(std::u16string_view text) override
     {
+        refreshKeymap();
         for (const std::uint32_t symbol : keySymbolsOf(text))
-            if (!tap(symbol))
+            if (!tap(symbol, false))
                 return false;
         x_.XSync(display_.get(), False);
         return true;
@@ -161,8 +257,9 @@ public:
 
     bool backspace(int count) override
     {
+        refreshKeymap();
         for (int i = 0; i < count; ++i)
-            if (!tap(XK_BackSpace))
+            if (!tap(XK_BackSpace, false))
                 return false;
         x_.XSync(display_.get(), False);
         return true;
@@ -170,14 +267,15 @@ public:
 
     bool paste() override
     {
+        refreshKeymap();
         // Control from the layout itself: a borrowed keycode would need the modifier map
         // changed too.
-        const KeyCode control = x_.XKeysymToKeycode(display_.get(), XK_Control_L);
-        if (control == 0)
+        const std::optional<std::uint8_t> control = ownKeycode(keymap_, XK_Control_L, true);
+        if (!control)
             return false;
-        x_.XTestFakeKeyEvent(display_.get(), control, True, CurrentTime);
-        const bool sent = tap(XK_v);
-        x_.XTestFakeKeyEvent(display_.get(), control, False, CurrentTime);
+        x_.XTestFakeKeyEvent(display_.get(), *control, True, CurrentTime);
+        const bool sent = tap(XK_v, true);
+        x_.XTestFakeKeyEvent(display_.get(), *control, False, CurrentTime);
         x_.XSync(display_.get(), False);
         return sent;
     }
@@ -192,32 +290,56 @@ public:
 
     void idle() override
     {
-        std::vector<KeySym> none(symbolsPerCode_, NoSymbol);
+        refreshKeymap();
+        std::vector<KeySym> none(keymap_.symbolsPerCode, NoSymbol);
         for (const std::uint8_t code : pool_.releaseAll())
-            x_.XChangeKeyboardMapping(display_.get(), code, symbolsPerCode_, none.data(), 1);
+            x_.XChangeKeyboardMapping(display_.get(), code, keymap_.symbolsPerCode, none.data(), 1);
         x_.XSync(display_.get(), False);
     }
 
 private:
-    bool tap(std::uint32_t symbol)
+    // The mapping as the server has it now: another program may have changed it, or
+    // taken one of the borrowed codes, which is then left to it.
+    void refreshKeymap()
     {
+        Keymap now = fetchKeymap(x_, display_.get());
+        if (now.symbols.empty() || now.symbolsPerCode != keymap_.symbolsPerCode)
+            return;
+        keymap_ = std::move(now);
+        for (const std::uint8_t code : pool_.codes())
+            if (code >= keymap_.firstCode && code < keymap_.endCode())
+                pool_.observe(code, soleSymbol(keymap_.of(code)));
+    }
+
+    bool tap(std::uint32_t symbol, bool withModifier)
+    {
+        const std::vector<std::uint8_t> borrowed = pool_.codes();
+        if (const std::optional<std::uint8_t> own = ownKeycode(keymap_, symbol, withModifier, borrowed)) {
+            press(*own);
+            return true;
+        }
         const std::optional<KeycodePool::Taken> taken = pool_.take(symbol);
         if (!taken)
             return false;
         if (taken->remap) {
-            std::vector<KeySym> same(symbolsPerCode_, symbol);
-            x_.XChangeKeyboardMapping(display_.get(), taken->code, symbolsPerCode_, same.data(), 1);
+            std::vector<KeySym> same(keymap_.symbolsPerCode, symbol);
+            x_.XChangeKeyboardMapping(display_.get(), taken->code, keymap_.symbolsPerCode, same.data(), 1);
             // The mapping reaches the server, and its notice every program, before the key.
             x_.XSync(display_.get(), False);
         }
-        x_.XTestFakeKeyEvent(display_.get(), taken->code, True, CurrentTime);
-        x_.XTestFakeKeyEvent(display_.get(), taken->code, False, CurrentTime);
+        press(taken->code);
         return true;
+    }
+
+    void press(std::uint8_t code)
+    {
+        x_.XTestFakeKeyEvent(display_.get(), code, True, CurrentTime);
+        x_.XTestFakeKeyEvent(display_.get(), code, False, CurrentTime);
     }
 
     const XFunctions& x_;
     std::unique_ptr<Display, CloseDisplay> display_;
-    int symbolsPerCode_;
+    Keymap keymap_;
     KeycodePool pool_;
 };
 
@@ -268,23 +390,25 @@ std::unique_ptr<KeySender> openX11KeySender()
     int event = 0, error = 0, major = 0, minor = 0;
     if (!x->XTestQueryExtension(display.get(), &event, &error, &major, &minor))
         return nullptr;
-    int minCode = 0, maxCode = 0;
-    x->XDisplayKeycodes(display.get(), &minCode, &maxCode);
-    int symbolsPerCode = 0;
-    KeySym* map =
-        x->XGetKeyboardMapping(display.get(), static_cast<KeyCode>(minCode), maxCode - minCode + 1, &symbolsPerCode);
-    if (!map)
+    Keymap map = fetchKeymap(*x, display.get());
+    if (map.symbols.empty())
         return nullptr;
-    std::vector<std::uint8_t> spare;
-    for (int code = minCode; code <= maxCode; ++code) {
-        const KeySym* symbols = map + (code - minCode) * symbolsPerCode;
-        if (std::all_of(symbols, symbols + symbolsPerCode, [](KeySym s) { return s == NoSymbol; }))
-            spare.push_back(static_cast<std::uint8_t>(code));
+    // Codes a run killed before it gave them back still carry glyphs: they are free.
+    std::vector<KeySym> none(map.symbolsPerCode, NoSymbol);
+    for (const std::uint8_t code : leftByEarlierRun(map)) {
+        x->XChangeKeyboardMapping(display.get(), code, map.symbolsPerCode, none.data(), 1);
+        const auto at = map.symbols.begin() + (code - map.firstCode) * map.symbolsPerCode;
+        std::fill(at, at + map.symbolsPerCode, 0);
     }
-    x->XFree(map);
+    x->XSync(display.get(), False);
+    // Only codes that hold no symbol at all are borrowed, never another program's.
+    std::vector<std::uint8_t> spare;
+    for (int code = map.firstCode; code < map.endCode() && code <= 255; ++code)
+        if (soleSymbol(map.of(code)) == 0)
+            spare.push_back(static_cast<std::uint8_t>(code));
     if (spare.empty())
         return nullptr;
-    return std::make_unique<X11KeySender>(*x, std::move(display), symbolsPerCode, std::move(spare));
+    return std::make_unique<X11KeySender>(*x, std::move(display), std::move(map), std::move(spare));
 }
 
 } // namespace gui

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -66,6 +67,11 @@ public:
     std::optional<Taken> take(std::uint32_t symbol);
     // The codes that carry a symbol now, each forgotten: what must be restored.
     std::vector<std::uint8_t> releaseAll();
+    // What the server says a code of the pool holds now: nothing, one symbol on every
+    // level, or (nullopt) a mapping another program made, which takes the code out of
+    // the pool for good.
+    void observe(std::uint8_t code, std::optional<std::uint32_t> held);
+    std::vector<std::uint8_t> codes() const;
 
 private:
     struct Slot {
@@ -76,6 +82,34 @@ private:
     std::vector<Slot> slots_;
     std::uint64_t clock_ = 0;
 };
+
+// A keyboard mapping as the X server gives it: symbolsPerCode symbols for each keycode
+// from firstCode on, 0 for none.
+struct Keymap {
+    int firstCode = 8;
+    int symbolsPerCode = 1;
+    std::vector<std::uint32_t> symbols;
+
+    int endCode() const { return firstCode + static_cast<int>(symbols.size()) / symbolsPerCode; }
+    std::span<const std::uint32_t> of(int code) const
+    {
+        return {symbols.data() + static_cast<std::size_t>(code - firstCode) * symbolsPerCode,
+                static_cast<std::size_t>(symbolsPerCode)};
+    }
+};
+
+// The one symbol a code holds on the levels that hold any, 0 when it holds none,
+// nullopt when its levels differ.
+std::optional<std::uint32_t> soleSymbol(std::span<const std::uint32_t> levels);
+// The layout's own keycode for the symbol, none of the excluded (borrowed) ones. For a
+// character typed: one whose first two levels both type it, so that Shift held changes
+// nothing. For a key pressed with a modifier (Control+V): one with it on its first
+// level, else on any.
+std::optional<std::uint8_t> ownKeycode(const Keymap& map, std::uint32_t symbol, bool withModifier,
+                                       std::span<const std::uint8_t> excluded = {});
+// Keycodes that hold nothing but glyph symbols: left mapped by a run that ended
+// without giving them back.
+std::vector<std::uint8_t> leftByEarlierRun(const Keymap& map);
 
 // The X key symbol of a character: Latin-1 as itself, others as Unicode key symbols.
 std::uint32_t keySymbolOf(char32_t character);

@@ -6,6 +6,7 @@ keeps the keyboard focus throughout.
 The other program is tests/text-program.py, a GTK 3 text field that writes its text to a
 file after every change and an image pasted into it to another."""
 
+import hashlib
 import os
 import sys
 
@@ -20,6 +21,8 @@ from xsession import ToolError, poll  # noqa: E402
 
 TEXT_PROGRAM = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "text-program.py")
 TEXT_TITLE = "velomarin-text-program"
+# Chromium's first start in a new profile.
+BROWSER_TIMEOUT = 60.0
 # Long enough after typing rests for the borrowed keycodes to be given back.
 RESTORE_TIMEOUT = 15.0
 
@@ -70,12 +73,103 @@ class TextProgram:
               % (what, describe_text((self.text() or "").encode()), describe_text(want.encode())))
 
 
+# A textarea that says its text, and what was pasted into it, in the window's title:
+# the code points in hex, then the SHA-256 of an image pasted.
+CHROMIUM_TITLE = "velomarin-chromium"
+CHROMIUM_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>%s</title></head>
+<body><textarea id="t" autofocus rows="5" cols="40"></textarea>
+<script>
+const t = document.getElementById("t");
+let pasted = "";
+function say() {
+  const points = Array.from(t.value).map(c => c.codePointAt(0).toString(16));
+  document.title = "%s:" + points.join(",") + ":" + pasted;
+}
+t.addEventListener("input", say);
+t.addEventListener("paste", async e => {
+  for (const item of e.clipboardData.items)
+    if (item.type === "image/png") {
+      e.preventDefault();
+      const bytes = await item.getAsFile().arrayBuffer();
+      const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+      pasted = Array.from(digest).map(b => b.toString(16).padStart(2, "0")).join("");
+      say();
+    }
+});
+say();
+</script></body></html>
+""" % (CHROMIUM_TITLE, CHROMIUM_TITLE)
+
+
+class ChromiumPage(TextProgram):
+    """Chromium in a real X window, its textarea focused: the program being written in."""
+
+    def __init__(self, case):
+        self.session = case.session
+        page = os.path.join(case.directory, "textarea.html")
+        with open(page, "w") as f:
+            f.write(CHROMIUM_PAGE)
+        args = ["chromium", "--user-data-dir=" + os.path.join(case.directory, "chromium-profile"),
+                "--ozone-platform=x11", "--no-first-run", "--no-default-browser-check", "--disable-gpu",
+                "--password-store=basic", "--app=file://" + page]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")  # Chromium's sandbox refuses to run as root
+        self.process = self.session.spawn(args, log_name="chromium.log")
+        case.cleanups.append(lambda: self.session.stop_process(self.process))
+        self.window = poll(self._window, BROWSER_TIMEOUT, 0.2)
+        if not self.window or self.title() is None:
+            raise ToolError("Chromium showed no page: " + self.session.log("chromium.log")[-2000:])
+
+    def _window(self):
+        found = self.session.run(["xdotool", "search", "--name", "^%s:" % CHROMIUM_TITLE], check=False)
+        ids = found.stdout.decode().split()
+        return ids[-1] if found.returncode == 0 and ids else None
+
+    def title(self):
+        said = self.session.run(["xprop", "-id", self.window, "_NET_WM_NAME"], check=False).stdout.decode()
+        start = said.find('"%s:' % CHROMIUM_TITLE)
+        if start < 0:
+            return None
+        parts = said[start + 1:said.rfind('"')].split(":")
+        return parts if len(parts) == 3 else None
+
+    def text(self):
+        title = self.title()
+        return None if title is None else "".join(chr(int(p, 16)) for p in title[1].split(",") if p)
+
+    def pasted_digest(self):
+        title = self.title()
+        return title[2] if title else ""
+
+
 def focused_window(session):
     return session.run(["xdotool", "getwindowfocus"]).stdout.decode().strip()
 
 
 def keymap(session):
     return session.run(["xmodmap", "-pke"]).stdout
+
+
+def mapped_codes(session):
+    """{keycode: its symbols as xmodmap names them} for every code that holds any."""
+    codes = {}
+    for line in keymap(session).decode().splitlines():
+        code, _, symbols = line.partition("=")
+        if symbols.split():
+            codes[int(code.split()[1])] = symbols.split()
+    return codes
+
+
+def empty_codes(session):
+    held = mapped_codes(session)
+    return [int(line.split()[1]) for line in keymap(session).decode().splitlines()
+            if line.startswith("keycode") and int(line.split()[1]) not in held]
+
+
+def glyph_codes(session):
+    return sorted(code for code, symbols in mapped_codes(session).items()
+                  if any(s.startswith("U000F19") for s in symbols))
 
 
 def check_focus_kept(text_program, what):
@@ -144,6 +238,67 @@ def case_typing(case):
     check_focus_kept(text_program, "the picture key")
     check(poll(lambda: keymap(session) == before, RESTORE_TIMEOUT, 0.2),
           "the keymap is not as it was %.0f s after typing rested" % RESTORE_TIMEOUT)
+
+
+def case_chromium(case):
+    """Chromium's textarea: glyphs arrive, "ein Zeichen löschen" deletes one, the picture
+    key pastes the picture (Chromium takes Backspace and Ctrl+V only from the layout's own
+    keycodes, by the physical key)."""
+    page = ChromiumPage(case)
+    page.focus()
+    program = case.program()
+    program.start(args=["--direct"])
+    got = click_and_wait(program, page, GLYPH_KEYS[:2] + [SPACE_KEY] + GLYPH_KEYS[2:3], "")
+    program.click(DELETE_KEY)
+    page.wait_text(got[:-1], "ein Zeichen löschen")
+    program.click(RENDER_KEY)
+    picture = poll(lambda: file_bytes(os.path.join(program.directory, PICTURE_NAME)), FILE_TIMEOUT, 0.1)
+    check(picture, "no %s after the picture key" % PICTURE_NAME)
+    want = hashlib.sha256(picture).hexdigest()
+    check(poll(lambda: page.pasted_digest() == want, FILE_TIMEOUT, 0.1),
+          "Chromium was pasted %s, not the picture (SHA-256 %s)" % (page.pasted_digest() or "nothing", want))
+    page.wait_text(got[:-1], "the picture key")
+    check_focus_kept(page, "typing into Chromium")
+    case.session.screenshot(case.artefact("chromium"))
+
+
+def case_crash(case):
+    """Killed with SIGKILL while its keycodes carry glyphs, the next run gives them back
+    as it starts; it borrows only codes that hold nothing, and a code another program
+    maps while it types is left to that program, however often the few codes left
+    are used again."""
+    session = case.session
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    first = case.program()
+    first.start(args=["--direct"])
+    got = click_and_wait(first, text_program, GLYPH_KEYS[:6], "")
+    first.process.kill()
+    first.process.wait()
+    check(glyph_codes(session), "the killed run left no keycode carrying a glyph: nothing to test")
+
+    # Other programs' keys on all but five of the empty codes; one more once it types.
+    empty = empty_codes(session)
+    check(len(empty) >= 6, "only %d empty keycodes: %s" % (len(empty), empty))
+    others = {code: "F13" for code in empty[:-5]}
+    late = empty[-5]
+
+    def set_codes(codes):
+        if codes:
+            session.run(["xmodmap"] + [a for code, sym in codes.items() for a in ("-e", "keycode %d = %s" % (code, sym))])
+
+    case.cleanups.append(lambda: set_codes({code: "" for code in list(others) + [late]}))
+    set_codes(others)
+    second = case.program()
+    second.start(args=["--direct"])
+    check(poll(lambda: not glyph_codes(session), FILE_TIMEOUT, 0.1),
+          "a new run left the killed run's keycodes %s carrying glyphs" % glyph_codes(session))
+    set_codes({late: "F19"})
+    # 18 characters on the four codes left: each of them mapped anew again and again.
+    click_and_wait(second, text_program, GLYPH_KEYS, got)
+    held = mapped_codes(session)
+    kept = {code: held.get(code, ["nothing"])[0] for code in list(others) + [late]}
+    check(kept == {**others, late: "F19"}, "other programs' keycodes now hold %s" % kept)
 
 
 def takes_input(session, window):
@@ -227,8 +382,10 @@ def case_burst(case):
 CASES = [
     ("typing", case_typing),
     ("switch", case_switch),
+    ("chromium", case_chromium),
+    ("crash", case_crash),
     ("burst", case_burst),
 ]
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv, CASES, "direct.py", tools=("xmodmap",)))
+    sys.exit(main(sys.argv, CASES, "direct.py", tools=("xmodmap", "chromium")))
