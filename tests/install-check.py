@@ -37,6 +37,8 @@ INSTALLED = [
     "bin/velomarin-typeset",
     "lib/velomarin/modules/velomarin-typeset-drawing.so",
     "lib/velomarin/modules/velomarin-typeset-raster.so",
+    "lib/velomarin/velomarin-ibus",
+    "share/ibus/component/velomarin.xml",
     "share/velomarin/velomarin-typeset.fonts.conf",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
@@ -310,6 +312,12 @@ def check_package(build, version, cpack, icon_sizes):
             result = run([path, "--version"], env=quiet_environment())
             check(result.stdout == "%s %s\n" % (program, version), "the unpacked %s --version: %r %r"
                   % (program, result.stdout, result.stderr))
+
+        # IBus starts the engine by the path its component file names: one in the package.
+        with open(os.path.join(root, "usr/share/ibus/component/velomarin.xml"), encoding="utf-8") as component:
+            named = re.findall(r"<exec>(\S+)", component.read())
+        check(named and os.path.isfile(os.path.join(root, named[0].lstrip("/"))),
+              "the IBus component's engine %s is not in the package" % named)
 
         # Lintian's errors and warnings fail; what remains is information only.
         result = run(["lintian", "--display-info", "--no-tag-display-limit", deb])
