@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 TEXT_PROGRAM = os.path.join(os.path.dirname(HERE), "text-program.py")
 PANEL = os.path.join(os.path.dirname(HERE), "ibus-panel.py")
+KIMPANEL = os.path.join(os.path.dirname(HERE), "kimpanel.py")
 BUILD = os.environ.get("VELOMARIN_IME_BUILD", "")
 LINE_EDIT = os.environ.get("VELOMARIN_LINE_EDIT", "")
 PYTHON = "/usr/bin/python3"
@@ -48,10 +49,28 @@ SENTENCE_TEXT = (WORDS["jan"] + "Sonja" + WORDS["li"] + WORDS["toki"] + WORDS["e
 PA = ["pakala", "pali", "palisa", "pan", "pana", "pake"]
 
 
+# A session bus that starts no service of its own: the system's service files would
+# start a second fcitx5 (without the build tree's addon) when a call names it too soon.
+BUS_CONFIG = """<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 def start_session_bus(session):
+    config = os.path.join(session.root, "session-bus.conf")
+    with open(config, "w") as f:
+        f.write(BUS_CONFIG % session.runtime)
     read_end, write_end = os.pipe()
     try:
-        session.spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write_end],
+        session.spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=%d" % write_end],
                       log_name="dbus.log", pass_fds=(write_end,))
         os.close(write_end)
         write_end = -1
@@ -162,7 +181,77 @@ class Ibus(Framework):
         return None if data is None else data.decode().splitlines()
 
 
-FRAMEWORKS = {"ibus": Ibus}
+PROFILE = """[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=keyboard-us
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=velomarin
+Layout=
+
+[GroupOrder]
+0=Default
+"""
+FCITX5_ADDONS = "/usr/lib/x86_64-linux-gnu/fcitx5"
+
+
+class Fcitx5(Framework):
+    name = "fcitx5"
+
+    def __init__(self, case):
+        super().__init__(case)
+        tree = os.path.join(BUILD, "ime", "fcitx5", "tree")
+        profile = os.path.join(self.session.home, ".config", "fcitx5", "profile")
+        os.makedirs(os.path.dirname(profile), exist_ok=True)
+        with open(profile, "w") as f:
+            f.write(PROFILE)
+        # The system's folders stay in the lists: fcitx5's own addons are there.
+        env = dict(self.session.env, XDG_DATA_DIRS=os.path.join(tree, "share") + ":/usr/local/share:/usr/share",
+                   FCITX_ADDON_DIRS=os.path.join(tree, "lib") + ":" + FCITX5_ADDONS)
+        # The panel first: fcitx5 shows its candidates there rather than in windows of its own.
+        self.panel_out = os.path.join(case.directory, "panel")
+        panel = self.session.spawn([PYTHON, KIMPANEL, self.panel_out], log_name="panel.log")
+        case.cleanups.append(lambda: self.session.stop_process(panel))
+        check(poll(lambda: os.path.exists(self.panel_out + ".ready"), START_TIMEOUT, 0.1),
+              "the panel did not start: " + self.session.log("panel.log")[-2000:])
+        self.daemon = self.session.spawn(["fcitx5", "--disable=ibusfrontend,notificationitem"],
+                                         env=env, log_name="fcitx5.log")
+        case.cleanups.append(lambda: self.session.stop_process(self.daemon))
+        listed = poll(lambda: "velomarin" in self.available(), START_TIMEOUT, 0.2)
+        check(listed, "fcitx5 never offered velomarin: %s" % self.session.log("fcitx5.log")[-3000:])
+        self.listing = self.available()
+
+    def available(self):
+        """fcitx5's input methods as its configuration tool lists them (name, language,
+        ...), as dbus-send prints them."""
+        result = self.session.run(["dbus-send", "--session", "--print-reply", "--dest=org.fcitx.Fcitx5",
+                                   "/controller", "org.fcitx.Fcitx.Controller1.AvailableInputMethods"], check=False)
+        return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else ""
+
+    def remote(self, *args):
+        return self.session.run(["fcitx5-remote"] + list(args), check=False)
+
+    def client_env(self):
+        return dict(self.session.env, GTK_IM_MODULE="fcitx", QT_IM_MODULE="fcitx")
+
+    def activate(self):
+        def active():
+            self.remote("-s", "velomarin")
+            return self.remote("-n").stdout.decode().strip() == "velomarin"
+        check(poll(active, FILE_TIMEOUT, 0.2), "fcitx5 never took velomarin as the input method: %s"
+              % self.session.log("fcitx5.log")[-2000:])
+
+    def candidates(self):
+        data = file_bytes(self.panel_out + ".candidates")
+        return None if data is None else data.decode().splitlines()
+
+
+FRAMEWORKS = {"ibus": Ibus, "fcitx5": Fcitx5}
 
 
 def type_into(case, framework, kind):
@@ -204,6 +293,11 @@ def case_listed(case):
         line = [l for l in framework.listing.splitlines() if "velomarin" in l]
         check(line and "Toki Pona" in line[0] and "sitelen pona" in line[0],
               "ibus list-engine lists %r" % line)
+    else:
+        listing = framework.listing
+        entry = listing[listing.index('"velomarin"') - 20:][:400]
+        check("Toki Pona — sitelen pona" in entry and '"tok"' in entry,
+              "fcitx5 lists velomarin as %r" % entry)
 
 
 def case_gtk(case):
