@@ -39,6 +39,9 @@ INSTALLED = [
     "lib/velomarin/modules/velomarin-typeset-raster.so",
     "lib/velomarin/velomarin-ibus",
     "share/ibus/component/velomarin.xml",
+    "lib/x86_64-linux-gnu/fcitx5/libvelomarin-fcitx5.so",
+    "share/fcitx5/addon/velomarin.conf",
+    "share/fcitx5/inputmethod/velomarin.conf",
     "share/velomarin/velomarin-typeset.fonts.conf",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
@@ -266,7 +269,7 @@ def check_package(build, version, cpack, icon_sizes):
 
         fields = {}
         for name in ("Package", "Version", "Architecture", "Section", "Priority", "Maintainer", "Depends",
-                     "Recommends", "Description", "Homepage"):
+                     "Recommends", "Suggests", "Description", "Homepage"):
             fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
         check(fields["Package"] == "velomarin" and fields["Version"] == version and fields["Architecture"] == arch,
               "control: package %(Package)r, version %(Version)r, architecture %(Architecture)r" % fields)
@@ -283,6 +286,10 @@ def check_package(build, version, cpack, icon_sizes):
         # Wayland as the documentation suggests it, and the face the window's words ask for.
         recommends = {d.split()[0] for d in fields["Recommends"].split(", ") if d}
         check({"qt6-wayland", "fonts-liberation2"} <= recommends, "control: Recommends %r" % fields["Recommends"])
+        # The input method frameworks only suggested: the package installs without them.
+        suggests = {d.split()[0] for d in fields["Suggests"].split(", ") if d}
+        check({"ibus", "fcitx5"} <= suggests and not {"ibus", "fcitx5"} & (depends | recommends),
+              "control: Suggests %r, Depends %r" % (fields["Suggests"], fields["Depends"]))
         check("\n ." in fields["Description"] and "sitelen pona" in fields["Description"].split("\n")[0],
               "control: description %r" % fields["Description"])
 
