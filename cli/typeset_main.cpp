@@ -12,6 +12,7 @@
 #include "font/place.h"
 #include "typeset/install.h"
 #include "typeset/colours.h"
+#include "typeset/drawnmeasure.h"
 #include "typeset/fontfile.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
@@ -208,11 +209,11 @@ void* moduleEntry(const char* name, const char* entry, std::string& why)
 
 // The raster module, opened at the first unit the ink file lacks: it draws what the
 // font can set as the drawing module would, without Qt, and keeps it in the ink file.
-class Raster {
+class Raster : public typeset::UnitDrawer {
 public:
     // The lines measured by it; nothing when it can't be had or leaves a line to Qt; or
     // why there is no picture: the font file, which the drawing module would install
-    // too, could not be put in its place.
+    // too, could not be put in its place, or memory ran out.
     base::Result<std::optional<std::vector<typeset::LineMeasure>>> measure(const std::vector<text::GlyphText>& lines,
                                                                            double size, double dpi)
     {
@@ -220,7 +221,7 @@ public:
             opened_ = true;
             std::string why;
             if (void* entry = moduleEntry(moduleName, app::typesetRasterEntry, why))
-                table_ = reinterpret_cast<app::TypesetRasterEntry>(entry)();
+                table_ = reinterpret_cast<VelomarinRasterEntry>(entry)();
             const std::string fontPath = font::glyphFontPath();
             if (table_ && !typeset::placeGlyphFontFile(fontPath))
                 return base::Failure{base::Fault::noGlyphFont, font::glyphFontPlace()};
@@ -230,13 +231,53 @@ public:
         }
         if (!table_)
             return std::optional<std::vector<typeset::LineMeasure>>();
-        return table_->measure(lines, size, dpi, inks_);
+        size_ = size;
+        dpi_ = dpi;
+        outOfMemory_ = false;
+        std::vector<typeset::LineMeasure> measures;
+        for (const text::GlyphText& line : lines) {
+            std::optional<typeset::LineMeasure> m = typeset::measureDrawn(line, inks_, dpi, size, *this);
+            if (outOfMemory_)
+                return base::Failure{base::Fault::noMemory, {}};
+            if (!m)
+                return std::optional<std::vector<typeset::LineMeasure>>();
+            measures.push_back(std::move(*m));
+        }
+        return std::optional(std::move(measures));
+    }
+
+    std::optional<std::int64_t> referenceHeight() override
+    {
+        const std::int64_t height = table_->referenceHeight(dpi_, size_);
+        return height > 0 ? std::optional(height) : std::nullopt;
+    }
+
+    std::optional<typeset::GlyphInk> draw(const text::GlyphText& unit, std::int64_t referenceHeight) override
+    {
+        VelomarinRasterInk ink{};
+        const int drawn = table_->drawUnit(reinterpret_cast<const uint16_t*>(unit.data()), unit.size(), dpi_, size_,
+                                           referenceHeight, &ink);
+        outOfMemory_ = drawn < 0;
+        if (drawn <= 0)
+            return std::nullopt;
+        typeset::GlyphInk box{true, ink.left, ink.right, ink.top, ink.bottom, nullptr};
+        if (!ink.blank) {
+            try {
+                box = typeset::inkFromGrey(ink.left, ink.right, ink.top, ink.bottom, ink.grey);
+            } catch (...) {
+                table_->freeInk(&ink);
+                throw;
+            }
+        }
+        table_->freeInk(&ink);
+        return box;
     }
 
 private:
     static constexpr char moduleName[] = "velomarin-typeset-raster.so";
-    bool opened_ = false;
-    const app::TypesetRaster* table_ = nullptr;
+    bool opened_ = false, outOfMemory_ = false;
+    const VelomarinRaster* table_ = nullptr;
+    double size_ = 0, dpi_ = 0;
     typeset::InkCache inks_;
 };
 

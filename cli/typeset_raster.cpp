@@ -4,42 +4,65 @@
 #include "cli/typesetraster.h"
 
 #include "font/place.h"
-#include "text/units.h"
 #include "typeset/glyphraster.h"
 
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
 
-// No exception leaves the module: the program links a C++ library of its own. Short of
-// memory, an entry says so by what it gives back.
+// The C++ library linked in is this module's own: nothing of it crosses, and every
+// entry catches running out of memory.
 
-std::string identity()
-try {
-    return typeset::rasterIdentity();
-} catch (const std::bad_alloc&) {
-    return {};
+typeset::RasterFonts& fonts()
+{
+    static typeset::RasterFonts all(font::glyphFontData());
+    return all;
 }
 
-std::optional<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines, double size,
-                                                         double dpi, typeset::InkCache& inks)
+const char* identity()
 try {
-    static typeset::RasterFonts fonts(font::glyphFontData());
-    std::vector<typeset::LineMeasure> measures;
-    for (const text::GlyphText& line : lines) {
-        std::optional<typeset::LineMeasure> m = typeset::rasterMeasure(line, fonts, inks, dpi, size);
-        if (!m || m->size() != text::typesetUnits(line).size())
-            return std::nullopt;
-        measures.push_back(std::move(*m));
+    static const std::string name = typeset::rasterIdentity();
+    return name.c_str();
+} catch (const std::bad_alloc&) {
+    return "";
+}
+
+int64_t referenceHeight(double dpi, double size)
+try {
+    return typeset::rasterReferenceHeight(fonts(), dpi, size).value_or(-1);
+} catch (const std::bad_alloc&) {
+    return -1;
+}
+
+int drawUnit(const uint16_t* unit, size_t length, double dpi, double size, int64_t height, VelomarinRasterInk* ink)
+try {
+    const text::GlyphText text(reinterpret_cast<const char16_t*>(unit), length);
+    const std::optional<typeset::RasterInk> drawn = typeset::rasterUnit(fonts(), text, dpi, size, height);
+    if (!drawn)
+        return 0;
+    *ink = {drawn->blank, drawn->left, drawn->right, drawn->top, drawn->bottom, nullptr};
+    if (!drawn->blank) {
+        const std::vector<std::uint8_t>& grey = drawn->pixels.pixels;
+        ink->grey = static_cast<uint8_t*>(std::malloc(grey.size()));
+        if (!ink->grey)
+            return -1;
+        std::memcpy(ink->grey, grey.data(), grey.size());
     }
-    return measures;
+    return 1;
 } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return -1;
 }
 
-const app::TypesetRaster raster{identity, measure};
+void freeInk(VelomarinRasterInk* ink)
+{
+    std::free(ink->grey);
+    ink->grey = nullptr;
+}
+
+const VelomarinRaster raster{identity, referenceHeight, drawUnit, freeInk};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const app::TypesetRaster* velomarinTypesetRaster() { return &raster; }
+extern "C" __attribute__((visibility("default"))) const VelomarinRaster* velomarinTypesetRaster() { return &raster; }

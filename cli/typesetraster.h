@@ -1,28 +1,39 @@
 #pragma once
 
-#include "text/glyphtext.h"
-#include "typeset/inkcache.h"
-#include "typeset/measure.h"
-
-#include <optional>
-#include <string>
-#include <vector>
+#include <stddef.h>
+#include <stdint.h>
 
 // What velomarin-typeset asks of its raster module (velomarin-typeset-raster.so), which
 // draws the glyph font without Qt: opened when the ink file lacks a unit, before the
-// drawing module, which is left only what this one can't draw as Qt does.
-namespace app {
+// drawing module, which is left only what this one can't draw as Qt does. The module
+// carries a C++ library of its own; only C types cross, and no exception.
+extern "C" {
 
-struct TypesetRaster {
-    // What names its drawing in the ink file (typeset::rasterIdentity).
-    std::string (*identity)();
-    // The lines measured as the drawing module measures them, drawing what the cache
-    // lacks and keeping it there; nothing when a line needs Qt or could not be measured.
-    std::optional<std::vector<typeset::LineMeasure>> (*measure)(const std::vector<text::GlyphText>& lines, double size,
-                                                                double dpi, typeset::InkCache& inks);
+// A unit's ink: its box from the drawing point (right is a blank's width) and, but for a
+// blank, the box's grey pixels, row by row, which the module owns until freeInk.
+struct VelomarinRasterInk {
+    int blank;
+    int64_t left, right, top, bottom;
+    uint8_t* grey;
 };
 
-constexpr char typesetRasterEntry[] = "velomarinTypesetRaster";
-using TypesetRasterEntry = const TypesetRaster* (*)();
+struct VelomarinRaster {
+    // What names its drawing in the ink file's conditions; empty when not even that can
+    // be had. The module's own, for the process's life.
+    const char* (*identity)(void);
+    // The line height measuring falls back on, for a display of dpi device pixels per
+    // inch and the picture's size; -1 when the font can't be had.
+    int64_t (*referenceHeight)(double dpi, double size);
+    // The unit (UTF-16, `length` units) drawn alone as measuring draws it: 1 with its
+    // ink, 0 when it needs Qt, -1 out of memory.
+    int (*drawUnit)(const uint16_t* unit, size_t length, double dpi, double size, int64_t referenceHeight,
+                    VelomarinRasterInk* ink);
+    void (*freeInk)(VelomarinRasterInk* ink);
+};
 
+typedef const VelomarinRaster* (*VelomarinRasterEntry)(void);
+}
+
+namespace app {
+constexpr char typesetRasterEntry[] = "velomarinTypesetRaster";
 } // namespace app

@@ -4,6 +4,7 @@
 #include "text/units.h"
 #include "files/files.h"
 #include "font/place.h"
+#include "typeset/drawnmeasure.h"
 #include "typeset/kept.h"
 
 #include <ft2build.h>
@@ -92,31 +93,38 @@ std::uint8_t div257(std::uint32_t x)
 struct Blend {
     static constexpr double gamma = 1.7;
     static constexpr int steps = 255 * 16;
-    std::array<std::uint16_t, 256> inverseAlpha{};
-    std::array<std::uint16_t, steps + 1> toLinear{}, fromLinear{};
+    std::array<std::uint16_t, 256> inverseAlpha{}, toLinearGrey{};
+    // From linear light, filled as asked: a glyph's blending meets few of its 4081 steps.
+    mutable std::array<std::uint16_t, steps + 1> fromLinear{};
+    mutable std::array<bool, steps + 1> known{};
     Blend()
     {
-        for (std::uint32_t c = 0; c < 256; ++c)
+        for (std::uint32_t c = 0; c < 256; ++c) {
             inverseAlpha[c] = static_cast<std::uint16_t>(65535 - multiplyAlpha(65535, c * 257));
-        for (int i = 0; i <= steps; ++i) {
-            const double at = i / double(steps);
-            toLinear[static_cast<std::size_t>(i)] =
-                static_cast<std::uint16_t>(std::floor(std::pow(at, gamma) * 65280 + 0.5));
-            fromLinear[static_cast<std::size_t>(i)] =
-                static_cast<std::uint16_t>(std::floor(std::pow(at, 1 / gamma) * 65280 + 0.5));
+            // QColorTrcLut's toLinear step for a grey g is g * 16.
+            toLinearGrey[c] = widen(entry(c * 16, gamma));
         }
     }
-    // QColorTrcLut's look-up of a 16-bit channel.
-    static std::uint32_t convert(std::uint32_t c, const std::array<std::uint16_t, steps + 1>& table)
+    // QColorTrcLut's table entry at a step, and its widening to 16 bits.
+    static std::uint16_t entry(std::uint32_t step, double exponent)
     {
-        const std::uint32_t v = table[(c - (c >> 8)) >> 4];
-        return v + (v >> 8);
+        return static_cast<std::uint16_t>(std::floor(std::pow(step / double(steps), exponent) * 65280 + 0.5));
+    }
+    static std::uint16_t widen(std::uint32_t v) { return static_cast<std::uint16_t>(v + (v >> 8)); }
+    std::uint32_t toGamma(std::uint32_t linear) const
+    {
+        const std::uint32_t step = (linear - (linear >> 8)) >> 4;
+        if (!known[step]) {
+            fromLinear[step] = entry(step, 1 / gamma);
+            known[step] = true;
+        }
+        return widen(fromLinear[step]);
     }
     std::uint8_t over(std::uint8_t grey, std::uint8_t coverage) const
     {
         if (coverage == 255)
             return 0;
-        return div257(convert(multiplyAlpha(convert(grey * 257u, toLinear), inverseAlpha[coverage]), fromLinear));
+        return div257(toGamma(multiplyAlpha(toLinearGrey[grey], inverseAlpha[coverage])));
     }
 };
 
@@ -469,13 +477,6 @@ std::int64_t scaled(std::int64_t pixels, double scale)
 // whose line height and blanks' widths measuring takes.
 double linePixels(double dpi) { return static_cast<double>(std::lround(font::largePoints * dpi / pointsPerInch)); }
 
-// A drawn unit's ink: its box from the drawing point, and its grey pixels.
-struct RasterInk {
-    bool blank = true;
-    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
-    GreyImage pixels;
-};
-
 // Draws the glyphs at (x, y) in 1/64 pixel, in an image of the region (width x height
 // from 0, 0) that Qt's scratch image is, and finds their ink there.
 RasterInk drawInRegion(GlyphRaster& raster, const std::vector<PlacedGlyph>& glyphs, std::int32_t x, std::int32_t y,
@@ -524,21 +525,6 @@ RasterInk drawInRegion(GlyphRaster& raster, const std::vector<PlacedGlyph>& glyp
     return ink;
 }
 
-GlyphInk withRgb(const RasterInk& drawn)
-{
-    GlyphInk ink{drawn.blank, drawn.left, drawn.right, drawn.top, drawn.bottom, nullptr};
-    if (drawn.blank)
-        return ink;
-    auto rgb = std::make_shared<std::vector<std::uint8_t>>(3 * drawn.pixels.pixels.size());
-    std::uint8_t* into = rgb->data();
-    for (const std::uint8_t grey : drawn.pixels.pixels) {
-        into[0] = into[1] = into[2] = grey;
-        into += 3;
-    }
-    ink.pixels = std::move(rgb);
-    return ink;
-}
-
 // A blank's width as the window's line font advances it, rounded; nothing when the
 // unhinted and the hinted advances round apart (which the font's hinting then decides).
 std::optional<std::int64_t> blankAdvance(GlyphRaster& lineFont, const text::GlyphText& ch)
@@ -556,78 +542,81 @@ std::optional<std::int64_t> blankAdvance(GlyphRaster& lineFont, const text::Glyp
 
 } // namespace
 
+std::optional<std::int64_t> rasterReferenceHeight(RasterFonts& fonts, double dpi, double size)
+{
+    GlyphRaster* lineFont = fonts.at(linePixels(dpi));
+    if (!lineFont)
+        return std::nullopt;
+    const double lineHeight = std::round((lineFont->ascent() + lineFont->descent()) / 64.0);
+    return scaled(std::max<std::int64_t>(std::llround(lineHeight), minimumReferenceHeight), size / glyphEmPixels);
+}
+
+std::optional<RasterInk> rasterUnit(RasterFonts& fonts, const text::GlyphText& unit, double dpi, double size,
+                                    std::int64_t referenceHeight)
+{
+    GlyphRaster* raster = fonts.at(pictureEmPixels(dpi, size));
+    GlyphRaster* lineFont = fonts.at(linePixels(dpi));
+    if (!raster || !lineFont || !raster->sets(unit))
+        return std::nullopt;
+    const std::int64_t side = 10 * referenceHeight, origin = side / 2;
+    const auto at = static_cast<std::int32_t>(origin * 64);
+    // As measureGlyphs draws it: a character alone on a square scratch, as its glyph
+    // where it is that alone; a unit of several as a string, on a scratch reaching a
+    // square's half beyond the drawing point and its advance.
+    RasterInk drawn;
+    if (text::charCount(unit) == 1) {
+        const std::optional<std::uint16_t> alone = font::glyphAlone(text::codePointAt(unit, 0, unit.size()));
+        drawn = drawInRegion(*raster, alone ? std::vector<PlacedGlyph>{{*alone, 0, 0}} : raster->shape(unit), at,
+                             at + raster->ascent(), side, side, origin);
+    } else {
+        std::int64_t advance = 0;
+        const std::vector<PlacedGlyph> glyphs = raster->shape(unit, &advance);
+        const auto reach =
+            static_cast<std::int64_t>(std::ceil(std::max(static_cast<double>(advance) / 64.0, 0.0))) + side;
+        drawn = drawInRegion(*raster, glyphs, at, at + raster->ascent(), reach, side, origin);
+    }
+    if (drawn.blank) {
+        const std::optional<std::int64_t> width = blankAdvance(*lineFont, unit);
+        if (!width)
+            return std::nullopt;
+        drawn.right = *width >= 1 ? scaled(*width, size / glyphEmPixels) : referenceHeight / 2;
+    }
+    return drawn;
+}
+
+namespace {
+
+class RasterDrawer : public UnitDrawer {
+public:
+    RasterDrawer(RasterFonts& fonts, double dpi, double size)
+        : fonts_(fonts)
+        , dpi_(dpi)
+        , size_(size)
+    {
+    }
+    std::optional<std::int64_t> referenceHeight() override { return rasterReferenceHeight(fonts_, dpi_, size_); }
+    std::optional<GlyphInk> draw(const text::GlyphText& unit, std::int64_t referenceHeight) override
+    {
+        const std::optional<RasterInk> drawn = rasterUnit(fonts_, unit, dpi_, size_, referenceHeight);
+        if (!drawn)
+            return std::nullopt;
+        if (drawn->blank)
+            return GlyphInk{true, drawn->left, drawn->right, drawn->top, drawn->bottom, nullptr};
+        return inkFromGrey(drawn->left, drawn->right, drawn->top, drawn->bottom, drawn->pixels.pixels.data());
+    }
+
+private:
+    RasterFonts& fonts_;
+    double dpi_, size_;
+};
+
+} // namespace
+
 std::optional<LineMeasure> rasterMeasure(const text::GlyphText& text, RasterFonts& fonts, InkCache& cache, double dpi,
                                          double size)
 {
-    const double scale = size / glyphEmPixels;
-    const double em = pictureEmPixels(dpi, size);
-    GlyphRaster* raster = fonts.at(em);
-    GlyphRaster* lineFont = fonts.at(linePixels(dpi));
-    if (!raster || !lineFont)
-        return std::nullopt;
-    cache.begin(em, dpi, size);
-    std::int64_t height = 0;
-    if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
-        height = *known;
-    } else {
-        const double lineHeight = std::round((lineFont->ascent() + lineFont->descent()) / 64.0);
-        height = scaled(std::max<std::int64_t>(std::llround(lineHeight), minimumReferenceHeight), scale);
-        cache.setReferenceHeight(height);
-    }
-    const std::int64_t side = 10 * height, origin = side / 2;
-    const std::int32_t at = static_cast<std::int32_t>(origin * 64);
-    LineMeasure m;
-    m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
-    std::map<text::GlyphText, std::uint32_t> seen;
-    for (const text::Unit& unit : text::typesetUnits(text)) {
-        const text::GlyphText ch = text.substr(unit.offset, unit.length);
-        auto found = seen.find(ch);
-        if (found == seen.end()) {
-            const bool keepable = ch.size() <= maxKeptUnitLength;
-            GlyphInk box;
-            if (const CachedInk* cached = keepable ? cache.find(ch) : nullptr) {
-                box = fromCached(*cached);
-            } else {
-                if (!raster->sets(ch)) {
-                    cache.end();
-                    return std::nullopt;
-                }
-                // As measureGlyphs draws it: a character alone on a square scratch, as its
-                // glyph where it is that alone; a unit of several as a string, on a scratch
-                // reaching a square's half beyond the drawing point and its advance.
-                RasterInk drawn;
-                if (text::charCount(ch) == 1) {
-                    const std::optional<std::uint16_t> alone = font::glyphAlone(text::codePointAt(ch, 0, ch.size()));
-                    drawn = drawInRegion(*raster, alone ? std::vector<PlacedGlyph>{{*alone, 0, 0}} : raster->shape(ch),
-                                         at, at + raster->ascent(), side, side, origin);
-                } else {
-                    std::int64_t advance = 0;
-                    const std::vector<PlacedGlyph> glyphs = raster->shape(ch, &advance);
-                    const auto reach =
-                        static_cast<std::int64_t>(std::ceil(std::max(static_cast<double>(advance) / 64.0, 0.0))) + side;
-                    drawn = drawInRegion(*raster, glyphs, at, at + raster->ascent(), reach, side, origin);
-                }
-                if (drawn.blank) {
-                    const std::optional<std::int64_t> width = blankAdvance(*lineFont, ch);
-                    if (!width) {
-                        cache.end();
-                        return std::nullopt;
-                    }
-                    drawn.right = *width >= 1 ? scaled(*width, scale) : height / 2;
-                }
-                box = withRgb(drawn);
-                if (keepable)
-                    cache.add(ch, toCached(box));
-            }
-            m.inks.push_back(box);
-            m.inkText.push_back(ch);
-            found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
-        }
-        m.inkOf.push_back(found->second);
-    }
-    cache.end();
-    setLineBox(m, height);
-    return m;
+    RasterDrawer drawer(fonts, dpi, size);
+    return measureDrawn(text, cache, dpi, size, drawer);
 }
 
 } // namespace typeset

@@ -119,10 +119,23 @@ private:
     std::map<int, std::unique_ptr<GlyphRaster>> rasters_;
 };
 
-// The line measured as measureGlyphs measures it in the glyph font, for a display of this
-// many device pixels per inch, with what the cache keeps and adding what it draws;
-// nothing when a unit needs Qt (a size drawn as outlines, a character the font lacks or
-// of another script, a blank whose width would depend on the font's hinting).
+// A unit's ink as measureGlyphs's scratch finds it: its box from the drawing point and
+// its grey pixels (a blank's right is the width it takes).
+struct RasterInk {
+    bool blank = true;
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    GreyImage pixels;
+};
+
+// What measuring by drawing (typeset/drawnmeasure.h) asks, answered without Qt: the line
+// height, for a display of this many device pixels per inch and the picture's size; a
+// unit's ink, nothing when it needs Qt (a size drawn as outlines, a character the font
+// lacks or of another script, a blank whose width would depend on the font's hinting).
+std::optional<std::int64_t> rasterReferenceHeight(RasterFonts& fonts, double dpi, double size);
+std::optional<RasterInk> rasterUnit(RasterFonts& fonts, const text::GlyphText& unit, double dpi, double size,
+                                    std::int64_t referenceHeight);
+// The line measured so, as measureGlyphs measures it in the glyph font, with what the
+// cache keeps and adding what it draws; nothing when a unit needs Qt.
 std::optional<LineMeasure> rasterMeasure(const text::GlyphText& text, RasterFonts& fonts, InkCache& inks, double dpi,
                                          double size = glyphEmPixels);
 
