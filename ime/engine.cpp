@@ -160,10 +160,7 @@ Reply Engine::press(const Key& key)
     case KeyKind::tab:
         if (!word)
             return commitText({}, false);
-        if (highlighted_)
-            setLetters(std::string(candidates_[*highlighted_].word));
-        else if (candidates_.size() == 1)
-            setLetters(std::string(candidates_.front().word));
+        completeOrStep();
         return {true, {}};
     case KeyKind::down:
     case KeyKind::up:
@@ -189,6 +186,27 @@ Reply Engine::press(const Key& key)
     case KeyKind::other: return endWordThen({}, false);
     }
     return {};
+}
+
+// As in the window: one word is completed; of several, first the beginning they share,
+// then Tab after Tab each in turn, round again after the last.
+void Engine::completeOrStep()
+{
+    if (candidates_.empty())
+        return;
+    if (candidates_.size() == 1) {
+        setLetters(std::string(candidates_.front().word));
+        return;
+    }
+    std::string_view shared = candidates_.front().word;
+    for (const Candidate& candidate : candidates_)
+        shared = shared.substr(
+            0, std::mismatch(shared.begin(), shared.end(), candidate.word.begin(), candidate.word.end()).first -
+                   shared.begin());
+    if (!highlighted_ && shared.size() > letters_.size())
+        setLetters(std::string(shared));
+    else
+        highlight(highlighted_ ? (*highlighted_ + 1) % candidates_.size() : 0);
 }
 
 Reply Engine::typeCharacter(const Key& key)

@@ -99,6 +99,7 @@ public:
 
 private:
     Reply typeCharacter(const Key& key);
+    void completeOrStep();
     Reply endWordThen(std::u16string after, bool handled);
     // The word's text as it goes in, the composing state emptied.
     std::u16string takeWord();
