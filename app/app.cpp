@@ -54,15 +54,15 @@ std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
 std::optional<Intent> intentOfControl(int controlId)
 {
     if (const auto codePoint = codePointOfKey(controlId))
-        return Intent{Act::insertCharacter, {}, *codePoint};
+        return intents::InsertCharacter{*codePoint};
     switch (controlId) {
-    case twoSpacesKey: return Intent{Act::appendTwoSpaces};
-    case renderKey: return Intent{Act::render};
-    case clearKey: return Intent{Act::clearLine};
-    case deleteKey: return Intent{Act::deleteLast};
-    case copyTextKey: return Intent{Act::copyText};
-    case helpPanelId: return Intent{Act::showHelp};
-    case directModeKey: return Intent{Act::switchDirectMode};
+    case twoSpacesKey: return intents::AppendTwoSpaces{};
+    case renderKey: return intents::Render{};
+    case clearKey: return intents::ClearLine{};
+    case deleteKey: return intents::DeleteLast{};
+    case copyTextKey: return intents::CopyText{};
+    case helpPanelId: return intents::ShowHelp{};
+    case directModeKey: return intents::SwitchDirectMode{};
     default: return std::nullopt; // the display, the preview and anything else
     }
 }
@@ -191,7 +191,7 @@ void Shell::dispatch(int controlId)
         return;
     // In direct mode a clicked key also goes to the program being written in. Keys
     // pressed in the window do not: it has the focus then, and they would come back.
-    if (directModeOn() && intent->act == Act::render) {
+    if (directModeOn() && std::holds_alternative<intents::Render>(*intent)) {
         endWord();
         const bool delivered = typesetAndDeliver(selectedText());
         refreshDisplay();
@@ -237,10 +237,10 @@ std::optional<int> Shell::handleEvent(int event)
         break;
     case gui::inputTextEvent:
         endNotice(state_.status);
-        carryOut({{Act::insertText, gui::eventText()}});
+        carryOut({intents::InsertText{gui::eventText()}});
         break;
-    case gui::composingEvent: carryOut({{Act::compose, gui::eventText()}}); break;
-    case gui::clipboardTextEvent: carryOut({{Act::insertText, gui::eventText()}}); break;
+    case gui::composingEvent: carryOut({intents::Compose{gui::eventText()}}); break;
+    case gui::clipboardTextEvent: carryOut({intents::InsertText{gui::eventText()}}); break;
     case gui::clipboardSilentEvent:
         showNotice(state_.status, say("Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht",
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
@@ -252,13 +252,10 @@ std::optional<int> Shell::handleEvent(int event)
     case gui::pointerEvent: {
         endNotice(state_.status);
         const gui::PointerAction& p = gui::eventPointer();
-        Intent intent{Act::point};
-        intent.offset = p.offset;
-        intent.extend = p.shift;
-        intent.pointer = p.kind == gui::PointerKind::drag          ? Pointer::drag
-                         : p.kind == gui::PointerKind::doubleClick ? Pointer::doubleClick
-                                                                   : Pointer::press;
-        carryOut({intent});
+        const Pointer pointer = p.kind == gui::PointerKind::drag          ? Pointer::drag
+                                : p.kind == gui::PointerKind::doubleClick ? Pointer::doubleClick
+                                                                          : Pointer::press;
+        carryOut({intents::Point{pointer, p.offset, p.shift}});
         break;
     }
     case gui::closeEvent: return exitClosed;

@@ -93,7 +93,9 @@ private:
     // The options menu beside the action keys (app/options.cpp): made with the choices
     // of the run checked, and what choosing one of them does.
     void buildOptionsMenu();
-    Refresh chooseOption(const Intent& intent);
+    Refresh chooseLanguage(std::string_view code);
+    // The menu made anew with the choice checked, and a notice when it wasn't saved.
+    Refresh afterChoice(bool saved);
     // The action keys' captions and every tooltip in the language of the run.
     void labelKeys();
     // Shows the line in the text display, made the first time, then the pending word.

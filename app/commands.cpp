@@ -16,76 +16,136 @@ namespace app {
 
 Shell::Refresh Shell::apply(const Intent& intent)
 {
+    using namespace intents;
     WindowState& s = state_;
-    switch (intent.act) {
-    case Act::insertCharacter:
-        // A key the pending word can still become (marked) completes it; any other key
-        // finds the word put in first, as Space puts it.
-        if (completesPendingWord(intent.codePoint))
-            s.pending = {};
-        else
-            endWord();
-        replaceSelection(text::fromCodePoint(intent.codePoint));
-        return Refresh::all;
-    case Act::appendTwoSpaces:
-        endWord();
-        replaceSelection(u"  ");
-        return Refresh::all;
-    case Act::deleteLast:
-        gui::emptyClipboard();
-        deleteBefore();
-        return Refresh::all;
-    case Act::clearLine:
-        gui::emptyClipboard();
-        clearText();
-        s.pending = {};
-        showBlankPreview();
-        return Refresh::all;
-    case Act::copyText: copyText(); return Refresh::all;
-    case Act::render:
-        endWord();
-        typesetAndDeliver(selectedText());
-        return Refresh::all;
-    case Act::move: move(intent.motion, intent.extend); return Refresh::all;
-    case Act::point: point(intent.pointer, intent.offset, intent.extend); return Refresh::all;
-    case Act::selectAll: selectAll(); return Refresh::all;
-    case Act::deleteNext: deleteAfter(); return Refresh::all;
-    case Act::undo: s.history.undo(s.line, s.selection); return Refresh::all;
-    case Act::redo: s.history.redo(s.line, s.selection); return Refresh::all;
-    case Act::showHelp: toggleHelp(); return Refresh::none;
-    case Act::switchDirectMode: switchDirectMode(s.status); return Refresh::none;
-    case Act::extendWord:
-        // The first letter of a word replaces the selection, as any character typed does.
-        if (s.pending.letters.empty() && !s.selection.empty())
-            replaceSelection({});
-        s.pending.letters += static_cast<char>(intent.text.front());
-        s.pending.stem.clear();
-        return Refresh::all;
-    case Act::eraseLetter:
-        if (!s.pending.letters.empty())
-            s.pending.letters.pop_back();
-        s.pending.stem.clear();
-        return Refresh::all;
-    case Act::dropWord:
-        s.pending = {};
-        gui::removeControl(helpPanelId);
-        return Refresh::all;
-    case Act::commitWord: commitKnownWord(); return Refresh::all;
-    case Act::endWord: endWord(); return Refresh::all;
-    case Act::completeWord: s.pending = {std::string(intent.text.begin(), intent.text.end()), {}}; return Refresh::all;
-    case Act::nextCompletion: stepCompletion(); return Refresh::all;
-    case Act::insertText: return insertText(intent.text);
-    case Act::paste:
-        // The text comes as an event of its own: a slow clipboard must not stop the window.
-        gui::requestClipboardText();
-        return Refresh::none;
-    case Act::compose: s.composing = intent.text; return Refresh::word;
-    case Act::chooseLanguage:
-    case Act::choosePictureSize:
-    case Act::choosePictureLook: return chooseOption(intent);
-    case Act::focusKeys: enterKeyMode(); return Refresh::none;
-    }
-    return Refresh::none;
+    return std::visit(
+        Overloaded{
+            [&](const InsertCharacter& key) {
+                // A key the pending word can still become (marked) completes it; any
+                // other key finds the word put in first, as Space puts it.
+                if (completesPendingWord(key.codePoint))
+                    s.pending = {};
+                else
+                    endWord();
+                replaceSelection(text::fromCodePoint(key.codePoint));
+                return Refresh::all;
+            },
+            [&](const AppendTwoSpaces&) {
+                endWord();
+                replaceSelection(u"  ");
+                return Refresh::all;
+            },
+            [&](const DeleteLast&) {
+                gui::emptyClipboard();
+                deleteBefore();
+                return Refresh::all;
+            },
+            [&](const ClearLine&) {
+                gui::emptyClipboard();
+                clearText();
+                s.pending = {};
+                showBlankPreview();
+                return Refresh::all;
+            },
+            [&](const CopyText&) {
+                copyText();
+                return Refresh::all;
+            },
+            [&](const Render&) {
+                endWord();
+                typesetAndDeliver(selectedText());
+                return Refresh::all;
+            },
+            [&](const Move& m) {
+                move(m.motion, m.extend);
+                return Refresh::all;
+            },
+            [&](const Point& p) {
+                point(p.pointer, p.offset, p.extend);
+                return Refresh::all;
+            },
+            [&](const SelectAll&) {
+                selectAll();
+                return Refresh::all;
+            },
+            [&](const DeleteNext&) {
+                deleteAfter();
+                return Refresh::all;
+            },
+            [&](const Undo&) {
+                s.history.undo(s.line, s.selection);
+                return Refresh::all;
+            },
+            [&](const Redo&) {
+                s.history.redo(s.line, s.selection);
+                return Refresh::all;
+            },
+            [&](const ShowHelp&) {
+                toggleHelp();
+                return Refresh::none;
+            },
+            [&](const SwitchDirectMode&) {
+                switchDirectMode(s.status);
+                return Refresh::none;
+            },
+            [&](const ExtendWord& typed) {
+                // The first letter of a word replaces the selection, as any character
+                // typed does.
+                if (s.pending.letters.empty() && !s.selection.empty())
+                    replaceSelection({});
+                s.pending.letters += typed.letter;
+                s.pending.stem.clear();
+                return Refresh::all;
+            },
+            [&](const EraseLetter&) {
+                if (!s.pending.letters.empty())
+                    s.pending.letters.pop_back();
+                s.pending.stem.clear();
+                return Refresh::all;
+            },
+            [&](const DropWord&) {
+                s.pending = {};
+                gui::removeControl(helpPanelId);
+                return Refresh::all;
+            },
+            [&](const CommitWord&) {
+                commitKnownWord();
+                return Refresh::all;
+            },
+            [&](const EndWord&) {
+                endWord();
+                return Refresh::all;
+            },
+            [&](const CompleteWord& word) {
+                s.pending = {word.letters, {}};
+                return Refresh::all;
+            },
+            [&](const NextCompletion&) {
+                stepCompletion();
+                return Refresh::all;
+            },
+            [&](const InsertText& text) { return insertText(text.text); },
+            [&](const Paste&) {
+                // The text comes as an event of its own: a slow clipboard must not stop
+                // the window.
+                gui::requestClipboardText();
+                return Refresh::none;
+            },
+            [&](const Compose& composed) {
+                s.composing = composed.text;
+                return Refresh::word;
+            },
+            [&](const ChooseLanguage& choice) { return chooseLanguage(choice.code); },
+            [&](const ChoosePictureSize& choice) { return afterChoice(changeSetting(pictureSizeSetting, choice.em)); },
+            [&](const ChoosePictureLook& choice) {
+                return afterChoice(changeSetting(pictureLookSetting, choice.name));
+            },
+            [&](const FocusKeys&) {
+                enterKeyMode();
+                return Refresh::none;
+            },
+        },
+        intent);
 }
 
 // Key characters and words go in the line, spaces as the space key makes them, words no

@@ -126,14 +126,13 @@ void typeDirectly(StatusLine& status, const Intent& intent)
 {
     if (!directModeOn())
         return;
-    switch (intent.act) {
-    case Act::insertCharacter:
-        report(status, gui::typeInto(text::fromCodePoint(intent.codePoint)), typingFailed);
-        break;
-    case Act::appendTwoSpaces: report(status, gui::typeInto(u"  "), typingFailed); break;
-    case Act::deleteLast: report(status, gui::eraseBefore(1), cannotErase); break;
-    default: break; // clearing, copying and the rest touch only the line
-    }
+    if (const auto* key = std::get_if<intents::InsertCharacter>(&intent))
+        report(status, gui::typeInto(text::fromCodePoint(key->codePoint)), typingFailed);
+    else if (std::holds_alternative<intents::AppendTwoSpaces>(intent))
+        report(status, gui::typeInto(u"  "), typingFailed);
+    else if (std::holds_alternative<intents::DeleteLast>(intent))
+        report(status, gui::eraseBefore(1), cannotErase);
+    // Clearing, copying and the rest touch only the line.
 }
 
 void pasteDirectly(StatusLine& status)

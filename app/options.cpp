@@ -21,9 +21,6 @@ namespace {
 constexpr int languageCount = static_cast<int>(std::size(languages));
 static_assert(firstLanguageItem + languageCount - 1 <= lastMenuItemId);
 
-std::u16string wide(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-std::string narrow(std::u16string_view ascii) { return std::string(ascii.begin(), ascii.end()); }
-
 constexpr int sizeCount = static_cast<int>(std::size(pictureSizes));
 constexpr int lookCount = static_cast<int>(std::size(pictureLooks));
 static_assert(firstPictureSizeItem + sizeCount <= firstPictureLookItem);
@@ -109,15 +106,15 @@ void rememberWindowPlace()
 std::optional<Intent> intentOfMenuItem(int id)
 {
     if (id >= firstPictureSizeItem && id < firstPictureSizeItem + sizeCount)
-        return Intent{Act::choosePictureSize, {}, static_cast<char32_t>(id - firstPictureSizeItem)};
+        return intents::ChoosePictureSize{pictureSizes[id - firstPictureSizeItem]};
     if (id >= firstPictureLookItem && id < firstPictureLookItem + lookCount)
-        return Intent{Act::choosePictureLook, {}, static_cast<char32_t>(id - firstPictureLookItem)};
+        return intents::ChoosePictureLook{pictureLooks[id - firstPictureLookItem].name};
     if (id >= firstLanguageItem && id < firstLanguageItem + languageCount)
-        return Intent{Act::chooseLanguage, wide(languages[id - firstLanguageItem].code)};
+        return intents::ChooseLanguage{languages[id - firstLanguageItem].code};
     if (id == keyModeItem)
-        return Intent{Act::focusKeys};
+        return intents::FocusKeys{};
     if (id == helpItem)
-        return Intent{Act::showHelp};
+        return intents::ShowHelp{};
     return std::nullopt;
 }
 
@@ -155,23 +152,19 @@ void Shell::labelKeys()
     nameKeys();
 }
 
-Shell::Refresh Shell::chooseOption(const Intent& intent)
+Shell::Refresh Shell::chooseLanguage(std::string_view code)
 {
-    if (intent.act == Act::chooseLanguage) {
-        const std::string code = narrow(intent.text);
-        if (!language_.set(code))
-            return Refresh::none;
-        labelKeys();
-        if (!changeSetting(languageSetting, code))
-            showNotice(state_.status, say("Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
-    } else {
-        // The next picture is made so; the one shown stays as it was made.
-        const bool size = intent.act == Act::choosePictureSize;
-        const bool saved = size ? changeSetting(pictureSizeSetting, pictureSizes[intent.codePoint])
-                                : changeSetting(pictureLookSetting, pictureLooks[intent.codePoint].name);
-        if (!saved)
-            showNotice(state_.status, say("Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
-    }
+    if (!language_.set(code))
+        return Refresh::none;
+    labelKeys();
+    return afterChoice(changeSetting(languageSetting, code));
+}
+
+Shell::Refresh Shell::afterChoice(bool saved)
+{
+    // A picture option makes the next picture so; the one shown stays as it was made.
+    if (!saved)
+        showNotice(state_.status, say("Einstellungen nicht gespeichert: %1", gui::pathForDisplay(settingsPath())));
     buildOptionsMenu();
     // The menu's key is made anew: back in its place for screen readers, with the focus.
     orderControlsForReaders();

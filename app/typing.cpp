@@ -64,13 +64,13 @@ public:
     void extend(char c)
     {
         word_.letters += c;
-        add({Act::extendWord, std::u16string(1, static_cast<char16_t>(c))});
+        add(intents::ExtendWord{c});
     }
 
     // The word goes in: its glyph, or its Latin letters when no key has it.
     void end()
     {
-        add({Act::endWord});
+        add(intents::EndWord{});
         word_ = {};
     }
 
@@ -78,7 +78,7 @@ public:
     void insertText(std::u16string_view text)
     {
         end();
-        add({Act::insertText, std::u16string(text)});
+        add(intents::InsertText{std::u16string(text)});
     }
 
     const PendingWord& word() const { return word_; }
@@ -103,7 +103,7 @@ void typeText(Plan& plan, std::u16string_view typed)
                 plan.extend('.');
             } else {
                 plan.end();
-                plan.add({Act::appendTwoSpaces});
+                plan.add(intents::AppendTwoSpaces{});
             }
         } else {
             const std::size_t length = text::decodeAt(typed, i).length;
@@ -117,13 +117,12 @@ void typeText(Plan& plan, std::u16string_view typed)
 std::optional<Intent> moveOfKey(const gui::KeyPress& key)
 {
     const bool byWord = key.modifiers & gui::controlModifier;
-    Intent move{Act::move};
-    move.extend = key.modifiers & gui::shiftModifier;
+    const bool extend = key.modifiers & gui::shiftModifier;
     switch (key.key) {
-    case gui::Key::left: move.motion = byWord ? Motion::wordLeft : Motion::left; return move;
-    case gui::Key::right: move.motion = byWord ? Motion::wordRight : Motion::right; return move;
-    case gui::Key::home: move.motion = Motion::home; return move;
-    case gui::Key::end: move.motion = Motion::end; return move;
+    case gui::Key::left: return intents::Move{byWord ? Motion::wordLeft : Motion::left, extend};
+    case gui::Key::right: return intents::Move{byWord ? Motion::wordRight : Motion::right, extend};
+    case gui::Key::home: return intents::Move{Motion::home, extend};
+    case gui::Key::end: return intents::Move{Motion::end, extend};
     default: return std::nullopt;
     }
 }
@@ -132,20 +131,24 @@ std::optional<Intent> moveOfKey(const gui::KeyPress& key)
 void pressShortcut(Plan& plan, const gui::KeyPress& key)
 {
     const bool shift = key.modifiers & gui::shiftModifier;
-    if (key.letter == 'c')
-        plan.add({shift ? Act::render : Act::copyText});
+    if (key.letter == 'c' && shift)
+        plan.add(intents::Render{});
+    else if (key.letter == 'c')
+        plan.add(intents::CopyText{});
     else if (key.key == gui::Key::enter)
-        plan.add({Act::render});
+        plan.add(intents::Render{});
     else if (key.key == gui::Key::backspace)
-        plan.add({Act::clearLine});
+        plan.add(intents::ClearLine{});
     else if (key.letter == 'v')
-        plan.add({Act::paste});
+        plan.add(intents::Paste{});
     else if (key.letter == 'a')
-        plan.add({Act::selectAll});
+        plan.add(intents::SelectAll{});
+    else if (key.letter == 'z' && shift)
+        plan.add(intents::Redo{});
     else if (key.letter == 'z')
-        plan.add({shift ? Act::redo : Act::undo});
+        plan.add(intents::Undo{});
     else if (key.letter == 'y')
-        plan.add({Act::redo});
+        plan.add(intents::Redo{});
 }
 
 } // namespace
@@ -176,24 +179,29 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
     case gui::Key::space:
         plan.end();
         if (key.modifiers & gui::shiftModifier)
-            plan.add({Act::appendTwoSpaces});
+            plan.add(intents::AppendTwoSpaces{});
         break;
     case gui::Key::enter: plan.end(); break;
-    case gui::Key::backspace: plan.add({pending.letters.empty() ? Act::deleteLast : Act::eraseLetter}); break;
-    case gui::Key::escape: plan.add({Act::dropWord}); break;
+    case gui::Key::backspace:
+        if (pending.letters.empty())
+            plan.add(intents::DeleteLast{});
+        else
+            plan.add(intents::EraseLetter{});
+        break;
+    case gui::Key::escape: plan.add(intents::DropWord{}); break;
     case gui::Key::tab: {
         // One word: it; several: first the beginning they share, then each in turn.
         const std::vector<std::string> words = wordsBeginningWith(pending.letters);
         const std::string shared = commonBeginning(words);
         if (!pending.stem.empty() || (words.size() > 1 && shared.size() <= pending.letters.size()))
-            plan.add({Act::nextCompletion});
+            plan.add(intents::NextCompletion{});
         else if (!words.empty())
-            plan.add({Act::completeWord, latin(words.size() == 1 ? words.front() : shared)});
+            plan.add(intents::CompleteWord{words.size() == 1 ? words.front() : shared});
         break;
     }
     case gui::Key::character: typeText(plan, key.text); break;
-    case gui::Key::del: plan.add({Act::deleteNext}); break;
-    case gui::Key::help: plan.add({Act::showHelp}); break;
+    case gui::Key::del: plan.add(intents::DeleteNext{}); break;
+    case gui::Key::help: plan.add(intents::ShowHelp{}); break;
     case gui::Key::left:
     case gui::Key::right:
     case gui::Key::home:

@@ -182,7 +182,7 @@ TEST_F(Commands, aFailedPictureSaysWhyOnTheStatusLine)
     ASSERT_EQ(gui::inspect::controlText(app::statusLineId).rfind(u"Bild gespeichert: ", 0), 0u);
     // Wider than an image can be: ink at both ends of full-width spaces.
     const GlyphText ink = program::glyph(5);
-    program::shell().carryOut({{app::Act::insertText, ink + GlyphText(3'600'000, u'\u3000') + ink}});
+    program::shell().carryOut({app::intents::InsertText{ink + GlyphText(3'600'000, u'\u3000') + ink}});
     program::clickControl(app::renderKey);
     const std::u16string said = gui::inspect::controlText(app::statusLineId);
     EXPECT_EQ(said.rfind(u"Bild nicht gemacht: ", 0), 0u) << app::toUtf8(said);
