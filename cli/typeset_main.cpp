@@ -227,7 +227,7 @@ public:
                 return base::Failure{base::Fault::noGlyphFont, font::glyphFontPlace()};
             const std::string identity = table_ ? table_->identity() : std::string();
             if (!identity.empty())
-                inks_ = typeset::inksBeside(fontPath, font::glyphFontData(), identity);
+                inks_ = typeset::InkCache::sharing(typeset::inkFileFor(fontPath), font::glyphFontData(), identity);
         }
         if (!table_)
             return std::optional<std::vector<typeset::LineMeasure>>();

@@ -1,5 +1,6 @@
 // The glyph font drawn without Qt against Qt's own drawing of it: every glyph, the units
 // the font shapes, and whole lines measured, at several sizes and fractions of a pixel.
+#include "files/files.h"
 #include "font/place.h"
 #include "gui/gui.h"
 #include "tempdir.h"
@@ -228,6 +229,40 @@ TEST(RasterDrawing, measuresLinesAsMeasureGlyphsDoes)
             }
         }
     }
+}
+
+// Drawing without Qt adds to the ink file the window's Qt drawing wrote, under its
+// conditions, and the window takes it back: the two keep one file, not each its own.
+TEST(RasterInkFile, isSharedWithQtsDrawing)
+{
+    TempDir dir;
+    const std::string file = dir / "font.inks";
+    const auto font = font::glyphFontData();
+    // Rasterizers named by files that are there and unchanged.
+    const std::string qt = "Qt; " + files::fileStamp(BUILT_FONT), ours = "FreeType; " + files::fileStamp(TYPESETTER);
+    const GlyphText a = ch(0xF1900), b = ch(0xF1901);
+    const typeset::CachedInk blank{true, 0, 12, 0, 0, {}, {}};
+    const auto begun = [](typeset::InkCache cache) {
+        cache.begin(25, 96, 25);
+        return cache;
+    };
+    {
+        typeset::InkCache window = begun(typeset::InkCache(file, font, qt));
+        window.setReferenceHeight(33);
+        window.add(a, blank);
+        window.end();
+    }
+    EXPECT_FALSE(begun(typeset::InkCache(file, font, ours)).find(a)) << "a cache of its own takes only its own file";
+    {
+        typeset::InkCache shared = begun(typeset::InkCache::sharing(file, font, ours));
+        EXPECT_TRUE(shared.find(a));
+        shared.add(b, blank);
+        shared.end();
+    }
+    typeset::InkCache window = begun(typeset::InkCache(file, font, qt));
+    EXPECT_TRUE(window.find(a));
+    EXPECT_TRUE(window.find(b)) << "written under the window's conditions";
+    EXPECT_EQ(window.referenceHeight(), 33);
 }
 
 } // namespace

@@ -237,6 +237,7 @@ void InkCache::begin(double em, double dpi, double size)
     if (conditions == conditions_)
         return;
     conditions_ = conditions;
+    written_ = conditions;
     inks_.clear();
     pixelBytes_ = 0;
     fileBytes_ = fixedBytes + conditions_.size();
@@ -244,20 +245,28 @@ void InkCache::begin(double em, double dpi, double size)
     changed_ = false;
     std::int64_t height = 0;
     const auto accept = [&](std::string_view written) {
-        if (!rasterizer_.empty())
-            return written == conditions_;
-        return written.substr(0, given.size()) == given && files::fileStampsHold(written.substr(given.size()));
+        if (!rasterizer_.empty() && written == conditions_)
+            return true;
+        if (!rasterizer_.empty() && !shares_)
+            return false;
+        const bool holds =
+            written.substr(0, given.size()) == given && files::fileStampsHold(written.substr(given.size()));
+        if (holds)
+            written_ = written;
+        return holds;
     };
     // A file larger than any this program writes is read as none.
     auto bytes = files::readWholeFile(file_, maxKeptFileBytes);
     read_ = bytes ? std::move(*bytes) : std::vector<std::uint8_t>();
     if (deserialize(read_, accept, height, inks_)) {
         referenceHeight_ = height;
+        fileBytes_ = fixedBytes + written_.size();
         for (const auto& [ch, ink] : inks_) {
             pixelBytes_ += ink.pixels().size();
             fileBytes_ += entryBytes(ch, ink);
         }
     } else {
+        written_ = conditions_;
         inks_.clear();
         std::vector<std::uint8_t>().swap(read_);
     }
@@ -270,7 +279,7 @@ void InkCache::setReferenceHeight(std::int64_t height)
         inks_.clear(); // measured for another line height, if any
         std::vector<std::uint8_t>().swap(read_);
         pixelBytes_ = 0;
-        fileBytes_ = fixedBytes + conditions_.size();
+        fileBytes_ = fixedBytes + written_.size();
         changed_ = true;
     }
 }
@@ -322,7 +331,7 @@ void InkCache::end()
         else
             buffer.insert(buffer.end(), bytes, bytes + length);
     });
-    writeFile(out, conditions_, *referenceHeight_, inks_);
+    writeFile(out, written_, *referenceHeight_, inks_);
     flush();
     files::closeOutputFile(file);
 }
@@ -331,6 +340,7 @@ void InkCache::forget()
 {
     end();
     conditions_.clear();
+    written_.clear();
     referenceHeight_.reset();
     std::map<text::GlyphText, CachedInk>().swap(inks_);
     std::vector<std::uint8_t>().swap(read_);

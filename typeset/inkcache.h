@@ -64,6 +64,16 @@ public:
     InkCache(InkCache&&) = default;
     InkCache& operator=(InkCache&&) = default;
     bool active() const { return !file_.empty(); }
+    // Like the cache of these arguments, and taking too a file another rasterizer wrote,
+    // while the library files it names are unchanged, adding to it under its conditions:
+    // for drawing that gives that rasterizer's very pixels (typeset/glyphraster.h), so that
+    // it and the window keep one file, not each its own in turn.
+    static InkCache sharing(const std::string& file, std::span<const std::uint8_t> font, const std::string& rasterizer)
+    {
+        InkCache cache(file, font, rasterizer);
+        cache.shares_ = true;
+        return cache;
+    }
 
     // Before measuring at this text size and resolution, for a picture of this size
     // (which scales the widths of blanks and the reference height at the same em): reads
@@ -92,6 +102,8 @@ private:
     std::string file_, rasterizer_;
     std::string fontIdentity_; // of the loaded font's bytes
     std::string conditions_; // the ones the inks below are for
+    std::string written_; // the ones the file is written with: conditions_, or the shared file's
+    bool shares_ = false;
     std::optional<std::int64_t> referenceHeight_;
     std::map<text::GlyphText, CachedInk> inks_;
     std::vector<std::uint8_t> read_; // the file as read, which inks_ may point into
