@@ -74,19 +74,20 @@ std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin
 
 } // namespace
 
-base::Result<void> Shell::startUp(int& argc, char** argv)
+base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& options)
 {
+    directAsked_ = options.direct;
     gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
     if (base::Result<void> started = gui::start(argc, argv); !started)
         return started;
     const SettingsProblem settingsProblem = startSettings();
     language_.start(settingsSession().settings);
     state_ = {};
-    prepareDirectMode();
+    prepareDirectMode(directAsked_);
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
-    restoreWindowPlace();
+    openedPlace_ = restoreWindowPlace();
     // The window is on its way to the screen meanwhile: nothing here shows before its keys.
     files::removeStaleTemporaryFiles(files::directoryOf(files::programPath()) + pictureFileName);
     if (const auto installed = typeset::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
@@ -101,7 +102,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv)
     buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
-    startDirectMode(state_.status);
+    startDirectMode(state_.status, directAsked_);
     orderControlsForReaders();
     return {};
 }
@@ -275,10 +276,10 @@ int Shell::mainLoop()
     }
 }
 
-int run(int& argc, char** argv)
+int run(int& argc, char** argv, const StartOptions& options)
 {
     Shell shell;
-    const base::Result<void> started = shell.startUp(argc, argv);
+    const base::Result<void> started = shell.startUp(argc, argv, options);
     if (!started) {
         // With no display the window ends at once, as it would on closing; anything else
         // is a failure to start.
@@ -287,7 +288,7 @@ int run(int& argc, char** argv)
         return started.failure().fault == base::Fault::noDisplay ? exitClosed : exitFailed;
     }
     const int status = shell.mainLoop();
-    rememberWindowPlace();
+    shell.rememberPlace();
     gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;

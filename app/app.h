@@ -2,6 +2,7 @@
 
 #include "app/ids.h"
 #include "app/intent.h"
+#include "app/options.h"
 #include "app/language.h"
 #include "app/state.h"
 #include "gui/gui.h"
@@ -27,13 +28,18 @@ constexpr int exitClosed = 0; // the window closed, or SIGTERM or SIGHUP
 constexpr int exitInterrupted = 130; // SIGINT, as shells report it
 constexpr int exitFailed = 1; // the platform could not start
 
+// What the command line asks of the window.
+struct StartOptions {
+    bool direct = false; // --direct: direct mode from the start, and nothing saved of it
+};
+
 // The window and what it keeps: it turns each event into intents, carries them out on
 // its state and alone refreshes what the window shows of it.
 class Shell {
 public:
     // Everything before the main loop: fonts, the window, the display and the keyboard.
     // Why not, when the window can't be opened.
-    base::Result<void> startUp(int& argc, char** argv);
+    base::Result<void> startUp(int& argc, char** argv, const StartOptions& options = {});
     // Runs until the user asks to close the window or a signal ends it; the exit code.
     int mainLoop();
     // What the main loop does with one event from nextEvent: the exit code when it ends
@@ -46,6 +52,8 @@ public:
     void carryOut(const std::vector<Intent>& intents);
 
     const WindowState& state() const { return state_; }
+    // On the way out: the window's size and place kept when the writer changed them.
+    void rememberPlace() const { rememberWindowPlace(openedPlace_); }
     WindowLanguage& language() { return language_; }
 
 private:
@@ -124,6 +132,9 @@ private:
     void showBlankPreview();
 
     WindowState state_;
+    bool directAsked_ = false;
+    // Where the window opened, to tell a place the writer chose from the window manager's.
+    std::optional<gui::WindowPlace> openedPlace_;
     WindowLanguage language_;
     // The last picture and its colours, for the slices of the preview as it scrolls (and
     // the clipboard's, which shares it).
@@ -140,6 +151,6 @@ private:
 void orderControlsForReaders();
 
 // The whole program; its exit code.
-int run(int& argc, char** argv);
+int run(int& argc, char** argv, const StartOptions& options);
 
 } // namespace app

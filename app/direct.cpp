@@ -33,16 +33,6 @@ constexpr GermanText pasteFailed = german("Einfügen in das andere Programm ist 
 
 constexpr char directSetting[] = "direct";
 
-struct DirectState {
-    bool asked = false; // --direct
-};
-
-DirectState& state()
-{
-    static DirectState direct;
-    return direct;
-}
-
 void showSwitch(bool on)
 {
     const std::u16string caption = say(on ? switchCaptionOn : switchCaption);
@@ -88,22 +78,20 @@ void switchDirectMode(StatusLine& status)
     changeSetting(directSetting, directModeOn() ? 1 : 0);
 }
 
-void askForDirectMode() { state().asked = true; }
-
 void labelDirectSwitch() { showSwitch(directModeOn()); }
 
 namespace {
 
-bool wanted() { return state().asked || settingsSession().settings.number(directSetting, 0, 1) == 1; }
+bool wanted(bool asked) { return asked || settingsSession().settings.number(directSetting, 0, 1) == 1; }
 
 } // namespace
 
-void prepareDirectMode() { gui::setDirectMode(wanted()); }
+void prepareDirectMode(bool asked) { gui::setDirectMode(wanted(asked)); }
 
-void startDirectMode(StatusLine& status)
+void startDirectMode(StatusLine& status, bool asked)
 {
     showSwitch(false);
-    if (wanted())
+    if (wanted(asked))
         setDirectMode(status, true);
 }
 

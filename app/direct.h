@@ -18,17 +18,15 @@ bool directModeOn();
 void setDirectMode(StatusLine& status, bool on);
 // The switch key: direct mode the other way, remembered for the next start.
 void switchDirectMode(StatusLine& status);
-// Asked for on the command line (--direct): direct mode from the start, whatever the
-// settings say, and nothing saved.
-void askForDirectMode();
 // The switch key's caption and tooltip anew, in the language of the run.
 void labelDirectSwitch();
 // At start-up, before the window is made: when direct mode will be on, the window is made
-// for it.
-void prepareDirectMode();
+// for it. Asked for on the command line (--direct), it is on from the start whatever the
+// settings say.
+void prepareDirectMode(bool asked);
 // At start-up, once the keyboard and the settings are there: on when asked for or
 // remembered.
-void startDirectMode(StatusLine& status);
+void startDirectMode(StatusLine& status, bool asked);
 
 // What a clicked key does in the focused program once it has done its part in the line:
 // characters typed, one Backspace; nothing for the keys that only touch the line.

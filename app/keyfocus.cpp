@@ -15,9 +15,10 @@ struct Spot {
     std::size_t block, index;
 };
 
-std::optional<Spot> spotOf(int id)
+using Blocks = std::vector<std::vector<FocusKey>>;
+
+std::optional<Spot> spotOf(const Blocks& blocks, int id)
 {
-    const auto& blocks = focusBlocks();
     for (std::size_t b = 0; b < blocks.size(); ++b)
         for (std::size_t i = 0; i < blocks[b].size(); ++i)
             if (blocks[b][i].id == id)
@@ -60,10 +61,10 @@ std::vector<std::vector<FocusKey>> makeBlocks()
 }
 
 // The key in the nearest row above (rising) or below whose centre is nearest in x.
-int alongColumn(const FocusKey& from, bool rising)
+int alongColumn(const Blocks& blocks, const FocusKey& from, bool rising)
 {
     std::optional<int> rowY;
-    for (const auto& block : focusBlocks())
+    for (const auto& block : blocks)
         for (const FocusKey& k : block) {
             const bool beyond = rising ? k.place.y < from.place.y : k.place.y > from.place.y;
             if (beyond && (!rowY || (rising ? k.place.y > *rowY : k.place.y < *rowY)))
@@ -72,7 +73,7 @@ int alongColumn(const FocusKey& from, bool rising)
     if (!rowY)
         return from.id;
     const FocusKey* best = nullptr;
-    for (const auto& block : focusBlocks())
+    for (const auto& block : blocks)
         for (const FocusKey& k : block)
             if (k.place.y == *rowY && (!best || std::abs(centreX(k.place) - centreX(from.place)) <
                                                     std::abs(centreX(best->place) - centreX(from.place))))
@@ -81,10 +82,10 @@ int alongColumn(const FocusKey& from, bool rising)
 }
 
 // The next key in the same row to the right (or left).
-int alongRow(const FocusKey& from, bool right)
+int alongRow(const Blocks& blocks, const FocusKey& from, bool right)
 {
     const FocusKey* best = nullptr;
-    for (const auto& block : focusBlocks())
+    for (const auto& block : blocks)
         for (const FocusKey& k : block) {
             if (k.place.y != from.place.y || (right ? k.place.x <= from.place.x : k.place.x >= from.place.x))
                 continue;
@@ -96,25 +97,21 @@ int alongRow(const FocusKey& from, bool right)
 
 } // namespace
 
-const std::vector<std::vector<FocusKey>>& focusBlocks()
-{
-    static const std::vector<std::vector<FocusKey>> blocks = makeBlocks();
-    return blocks;
-}
+std::vector<std::vector<FocusKey>> focusBlocks() { return makeBlocks(); }
 
 int movedFocus(int from, FocusMove move)
 {
-    const std::optional<Spot> spot = spotOf(from);
+    const Blocks blocks = focusBlocks();
+    const std::optional<Spot> spot = spotOf(blocks, from);
     if (!spot)
         return firstFocusKey;
-    const auto& blocks = focusBlocks();
     const std::vector<FocusKey>& block = blocks[spot->block];
     const FocusKey& key = block[spot->index];
     switch (move) {
-    case FocusMove::left: return alongRow(key, false);
-    case FocusMove::right: return alongRow(key, true);
-    case FocusMove::up: return alongColumn(key, true);
-    case FocusMove::down: return alongColumn(key, false);
+    case FocusMove::left: return alongRow(blocks, key, false);
+    case FocusMove::right: return alongRow(blocks, key, true);
+    case FocusMove::up: return alongColumn(blocks, key, true);
+    case FocusMove::down: return alongColumn(blocks, key, false);
     case FocusMove::blockStart: return block.front().id;
     case FocusMove::blockEnd: return block.back().id;
     case FocusMove::nextBlock:

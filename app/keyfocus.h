@@ -18,7 +18,7 @@ struct FocusKey {
 
 // The blocks the focus moves through, each in reading order: the two blocks of glyph
 // keys and their lower rows, the same for the word keys, then the commands.
-const std::vector<std::vector<FocusKey>>& focusBlocks();
+std::vector<std::vector<FocusKey>> focusBlocks();
 
 enum class FocusMove { left, right, up, down, blockStart, blockEnd, nextBlock, previousBlock };
 

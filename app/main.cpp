@@ -33,6 +33,7 @@ const char usage[] = "usage: velomarin [--direct] [--help | --version]\n"
 
 int main(int argc, char** argv)
 {
+    app::StartOptions options;
     // Answered on the terminal before the platform starts, so they need no display.
     // Anything else on the command line is left to Qt as before.
     for (int i = 1; i < argc; ++i) {
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
             return 0;
         }
         if (arg == "--direct")
-            app::askForDirectMode();
+            options.direct = true;
     }
-    return app::run(argc, argv);
+    return app::run(argc, argv, options);
 }

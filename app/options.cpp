@@ -62,15 +62,9 @@ namespace {
 
 constexpr std::string_view placeKeys[] = {"window.x", "window.y", "window.width", "window.height"};
 
-std::optional<gui::WindowPlace>& openedPlace()
-{
-    static std::optional<gui::WindowPlace> place;
-    return place;
-}
-
 } // namespace
 
-void restoreWindowPlace()
+std::optional<gui::WindowPlace> restoreWindowPlace()
 {
     const Settings& settings = settingsSession().settings;
     int values[4];
@@ -82,15 +76,14 @@ void restoreWindowPlace()
     }
     if (all)
         gui::placeWindow({values[0], values[1], values[2], values[3]});
-    openedPlace() = gui::windowPlace();
+    return gui::windowPlace();
 }
 
-void rememberWindowPlace()
+void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened)
 {
     // Moved by less than a frame is where the window manager put it, not the writer.
     constexpr int unmoved = 40;
     const std::optional<gui::WindowPlace> now = gui::windowPlace();
-    const std::optional<gui::WindowPlace>& opened = openedPlace();
     if (!now || !opened || !settingsSession().savable())
         return;
     if (now->width == opened->width && now->height == opened->height && std::abs(now->x - opened->x) < unmoved &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/intent.h"
+#include "gui/gui.h"
 #include "typeset/colours.h"
 #include "typeset/typeset.h"
 
@@ -42,8 +43,9 @@ const PictureLook& pictureLook(const Settings& settings);
 
 // The window's size and place: put where the settings remember it, at start-up, and
 // remembered on the way out when the writer moved or resized it.
-void restoreWindowPlace();
-void rememberWindowPlace();
+// The place it opened at is given back, for rememberWindowPlace to compare with.
+std::optional<gui::WindowPlace> restoreWindowPlace();
+void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened);
 
 // What choosing the menu item asks for; nothing for any other id.
 std::optional<Intent> intentOfMenuItem(int id);

@@ -49,25 +49,27 @@ constexpr LineSign lineSigns[] = {
 constexpr char32_t firstGlyph = 0xF1900;
 constexpr std::size_t glyphRange = 0xB0; // U+F1900 to U+F19AF
 
-// Glyph key ids by code point, -1 where no key has it.
-const std::array<int, glyphRange>& keyOfGlyph()
-{
-    static const std::array<int, glyphRange> table = [] {
-        std::array<int, glyphRange> ids;
-        ids.fill(-1);
+// Glyph key ids by code point, -1 where no key has it: made for each line said, which
+// costs less than saying one word.
+class GlyphKeys {
+public:
+    GlyphKeys()
+    {
+        ids_.fill(-1);
         for (int i = 0; i < glyphKeyCount; ++i)
-            ids[glyphKeys[i].codePoint - firstGlyph] = i;
-        return ids;
-    }();
-    return table;
-}
+            ids_[glyphKeys[i].codePoint - firstGlyph] = i;
+    }
 
-std::optional<int> glyphKeyOf(char32_t cp)
-{
-    if (cp < firstGlyph || cp - firstGlyph >= glyphRange || keyOfGlyph()[cp - firstGlyph] < 0)
-        return std::nullopt;
-    return keyOfGlyph()[cp - firstGlyph];
-}
+    std::optional<int> of(char32_t cp) const
+    {
+        if (cp < firstGlyph || cp - firstGlyph >= glyphRange || ids_[cp - firstGlyph] < 0)
+            return std::nullopt;
+        return ids_[cp - firstGlyph];
+    }
+
+private:
+    std::array<int, glyphRange> ids_;
+};
 
 std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
@@ -97,6 +99,7 @@ std::u16string wordKeyName(int glyphId) { return say("%1, Wort", spokenGlyph(gly
 SpokenLine spokenLine(const text::GlyphText& line)
 {
     SpokenLine spoken;
+    const GlyphKeys keys;
     // Whether the last thing said was a word or sign (not a space, not the start), and
     // whether it was Latin text, which runs on without spaces.
     bool afterWord = false, afterLatin = false;
@@ -114,7 +117,7 @@ SpokenLine spokenLine(const text::GlyphText& line)
         bool joinsLeft = false, latinText = false;
         if (cp == u' ') {
             said = u" ";
-        } else if (const auto key = glyphKeyOf(cp)) {
+        } else if (const auto key = keys.of(cp)) {
             for (const LineSign& s : lineSigns)
                 if (s.codePoint == cp) {
                     said = s.sign;
