@@ -3,6 +3,7 @@
 // the focus without taking the keys from the program.
 #include "gui/gui.h"
 #include "gui/runtime.h"
+#include "text/boundaries.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -79,6 +80,20 @@ public:
         return all.mid(start, end - start);
     }
     int characterCount() const override { return static_cast<int>(spokenOf(widget()).size()); }
+    // Our own pieces, not Qt's: its word and sentence search never ended on a text of
+    // spaces alone, and the window's thread with it.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return piece(offset, type, text::Side::before, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return piece(offset, type, text::Side::at, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return piece(offset, type, text::Side::after, start, end);
+    }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override { }
@@ -86,6 +101,31 @@ public:
     {
         *start = *end = offset;
         return {};
+    }
+
+private:
+    QString piece(int offset, QAccessible::TextBoundaryType type, text::Side side, int* start, int* end) const
+    {
+        const QString all = spokenOf(widget());
+        if (type == QAccessible::NoBoundary) {
+            *start = 0;
+            *end = static_cast<int>(all.size());
+            return all;
+        }
+        const text::Boundary boundary = type == QAccessible::CharBoundary       ? text::Boundary::character
+                                        : type == QAccessible::WordBoundary     ? text::Boundary::word
+                                        : type == QAccessible::SentenceBoundary ? text::Boundary::sentence
+                                                                                : text::Boundary::line;
+        const std::u16string_view units(reinterpret_cast<const char16_t*>(all.utf16()), all.size());
+        const text::Piece found =
+            offset < 0 ? text::Piece{} : text::pieceOf(units, boundary, side, static_cast<std::size_t>(offset));
+        if (!found.found) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = static_cast<int>(found.begin);
+        *end = static_cast<int>(found.end);
+        return all.mid(*start, *end - *start);
     }
 };
 

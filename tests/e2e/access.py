@@ -213,6 +213,48 @@ def case_display(case):
         events.close()
 
 
+# What a screen reader asks of the line: every kind of boundary, before, at and after
+# every offset (and one either side of the text). Each must be answered at once.
+QUERY_BOUND = 2.0  # seconds: far above any answer, far below a hang
+QUERIES = ("getTextBeforeOffset", "getTextAtOffset", "getTextAfterOffset")
+
+
+def case_text_queries(case):
+    """Every text query on the line answers at once, whatever the line holds: empty, spaces
+    alone, a sentence's end, a Latin name, a cartouche. A word or sentence query on spaces
+    once kept the window's thread spinning for good."""
+    from gi.repository import Atspi
+    boundaries = [getattr(pyatspi, "TEXT_BOUNDARY_" + kind) for kind in
+                  ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END")]
+    program, frame = start(case)
+    activate(program)
+    # A hung window answers no call: each then fails after this long instead of D-Bus's 25 s.
+    Atspi.set_timeout(int(QUERY_BOUND * 2000), -1)
+    for typed in ([], ["shift+space"], ["t", "o", "k", "i", "period"], ["j", "a", "n", "space", "S", "o", "n",
+                                                                          "j", "a", "space"],
+                  ["bracketleft", "s", "o", "n", "a", "space", "p", "o", "n", "a", "bracketright", "space"]):
+        press(program, "ctrl+BackSpace")
+        if typed:
+            press(program, *typed)
+        poll(lambda: display_text(frame)[0] != "" or not typed, EVENT_TIMEOUT, 0.05)
+        text_object = child_by_role(frame, "text").queryText()
+        length = text_object.characterCount
+        for offset in range(-1, length + 2):
+            for boundary in boundaries:
+                for query in QUERIES:
+                    began = time.monotonic()
+                    try:
+                        getattr(text_object, query)(offset, boundary)
+                    except Exception as error:
+                        if time.monotonic() - began >= QUERY_BOUND:
+                            raise Failed("%s(%d, %s) after typing %s never answered: %s"
+                                         % (query, offset, boundary, " ".join(typed) or "nothing", error))
+                    took = time.monotonic() - began
+                    check(took < QUERY_BOUND, "%s(%d, %s) on the line %r took %.1f s"
+                          % (query, offset, boundary, text_object.getText(0, -1), took))
+    check(program.process.poll() is None, "the program ended during the queries")
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
@@ -370,6 +412,7 @@ def case_dark_theme(case):
 
 
 CASES = [
+    ("text-queries", case_text_queries),
     ("tree", case_tree),
     ("display", case_display),
     ("status", case_status),
