@@ -43,7 +43,7 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
 {
     std::string folder = programFolder;
     if (!savesBesideProgram(folder)) {
-        folder = files::picturesDirectory();
+        folder = files::picturesDirectory().valueOr({});
         // Start-up cleans the picture beside the program; this one is known only now, the first time.
         if (!folder.empty() && !std::exchange(picturesFolderCleaned, true))
             files::removeStaleTemporaryFiles(folder + std::string(fileName));

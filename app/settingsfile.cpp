@@ -148,11 +148,11 @@ LoadedSettings loadSettings()
 
 bool saveSettings(const Settings& settings)
 {
-    const std::string folder = files::privateConfigDirectory(programFolder);
-    if (folder.empty())
+    const auto folder = files::privateConfigDirectory(programFolder);
+    if (!folder)
         return false;
     const std::string text = formatSettings(settings);
-    return files::writeWholeFile(folder + fileName, std::vector<std::uint8_t>(text.begin(), text.end()),
+    return files::writeWholeFile(*folder + fileName, std::vector<std::uint8_t>(text.begin(), text.end()),
                                  files::PathRule::replaceLink)
         .ok();
 }

@@ -30,6 +30,8 @@ enum class Fault {
     notAFile, // a folder, or a FIFO or device where a regular file was asked for
     tooLarge, // more bytes than the reader takes
     readFailed,
+    // Why a folder of the user's could not be had (detail: the folder, empty when none is named).
+    notOurs, // a symbolic link, not a folder, or another user's
     // Why a command did not do what it was asked.
     badUsage, // detail: what is wrong, in the command's words
     badText, // text that can't be read as asked (not UTF-8, an unknown word); detail: which
@@ -61,6 +63,7 @@ public:
     const T& operator*() const { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
+    T valueOr(T fallback) const { return ok() ? value() : std::move(fallback); }
     const Failure& failure() const { return std::get<1>(state_); }
 
 private:

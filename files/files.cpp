@@ -538,16 +538,16 @@ namespace {
 
 // A directory of our own: created 0700 when missing; refused when it is a link, not a
 // directory, or someone else's. Loosened rights on our own folder are tightened.
-bool ensurePrivateDirectory(const std::string& path)
+base::Result<void> ensurePrivateDirectory(const std::string& path)
 {
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return writeResult(errno, path);
     struct stat info { };
     if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
-        return false;
+        return base::Failure{base::Fault::notOurs, path};
     if ((info.st_mode & 0077) != 0 && ::chmod(path.c_str(), 0700) != 0)
-        return false;
-    return true;
+        return base::Failure{base::Fault::noPermission, path};
+    return {};
 }
 
 std::string homeDirectory()
@@ -581,16 +581,18 @@ std::string userDirectoryName(const char* variable, std::string_view fallback, s
 }
 
 // The folder of userDirectoryName made when missing, private to the user.
-std::string privateUserDirectory(std::string folder)
+base::Result<std::string> privateUserDirectory(std::string folder)
 {
     if (folder.empty())
-        return {};
+        return base::Failure{base::Fault::noFolder, {}};
     folder.pop_back();
     // The root may be shared with other programs: it only has to exist.
     const std::string base = directoryOf(folder);
     if (::mkdir(base.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return ensurePrivateDirectory(folder) ? folder + "/" : std::string();
+        return writeResult(errno, base).failure();
+    if (auto made = ensurePrivateDirectory(folder); !made)
+        return made.failure();
+    return folder + "/";
 }
 
 } // namespace
@@ -600,7 +602,7 @@ std::string cacheDirectoryName(std::string_view program)
     return userDirectoryName("XDG_CACHE_HOME", ".cache", program);
 }
 
-std::string privateCacheDirectory(std::string_view program)
+base::Result<std::string> privateCacheDirectory(std::string_view program)
 {
     return privateUserDirectory(cacheDirectoryName(program));
 }
@@ -610,7 +612,7 @@ std::string configDirectoryName(std::string_view program)
     return userDirectoryName("XDG_CONFIG_HOME", ".config", program);
 }
 
-std::string privateConfigDirectory(std::string_view program)
+base::Result<std::string> privateConfigDirectory(std::string_view program)
 {
     return privateUserDirectory(configDirectoryName(program));
 }
@@ -680,20 +682,20 @@ namespace {
 
 // The folder and those above it that are missing, made owner-only as the XDG rules ask
 // of a user's folder named before it exists; those already there are left as they are.
-bool makeFolders(const std::string& folder)
+base::Result<void> makeFolders(const std::string& folder)
 {
     for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
         const std::string part = folder.substr(0, end);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+            return writeResult(errno, part);
         if (end == std::string::npos)
-            return true;
+            return {};
     }
 }
 
 } // namespace
 
-std::string picturesDirectory()
+base::Result<std::string> picturesDirectory()
 {
     const std::string home = homeDirectory();
     std::string folder;
@@ -707,15 +709,19 @@ std::string picturesDirectory()
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     if (folder.empty())
-        return {};
+        return base::Failure{base::Fault::noFolder, {}};
     // A folder the desktop names that can't be made: the standard one instead.
-    if (!makeFolders(folder) && (folder == standard || standard.empty() || !makeFolders(folder = standard)))
-        return {};
+    if (auto made = makeFolders(folder); !made) {
+        if (folder == standard || standard.empty())
+            return made.failure();
+        if (made = makeFolders(folder = standard); !made)
+            return made.failure();
+    }
     // The user's own folder, as it is: never a link to somewhere else, never another
     // user's. Its rights are the user's business; only a new one is made private.
     struct stat info { };
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-        return {};
+        return base::Failure{base::Fault::notOurs, folder};
     return folder + "/";
 }
 
@@ -786,7 +792,7 @@ CopySlot claimCopySlot(std::string_view program)
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
         folder = std::string(runtime) + "/";
     else
-        folder = privateCacheDirectory(program);
+        folder = privateCacheDirectory(program).valueOr({});
     if (folder.empty())
         return {};
     for (int slot = 0; slot < slots; ++slot) {

@@ -67,21 +67,23 @@ std::string programPath();
 // Up to and including the last '\' or '/'; empty when there is none.
 std::string directoryOf(std::string_view path);
 // The user's own cache folder for this program (created owner-only when missing), ending
-// in '/'; empty when it can't be had safely.
-std::string privateCacheDirectory(std::string_view program);
+// in '/'; or why it can't be had safely: none named (noFolder, no detail), it can't be
+// made (as a write fails), or what is there is a link, no folder or someone else's
+// (notOurs).
+base::Result<std::string> privateCacheDirectory(std::string_view program);
 // The folder privateCacheDirectory stands for, whether or not it can be had; empty when
 // neither XDG_CACHE_HOME nor the home folder names one.
 std::string cacheDirectoryName(std::string_view program);
 // The same for the user's settings: XDG_CONFIG_HOME, else ~/.config.
-std::string privateConfigDirectory(std::string_view program);
+base::Result<std::string> privateConfigDirectory(std::string_view program);
 std::string configDirectoryName(std::string_view program);
 // Whether this process may create and replace files in the folder.
 bool folderWritable(const std::string& folder);
 // The user's pictures folder, ending in '/': XDG_PICTURES_DIR from the environment, else
 // as the desktop defines it in $XDG_CONFIG_HOME/user-dirs.dirs (~/.config), else
-// ~/Pictures. Created owner-only when missing; empty when it can't be had safely (a
-// symbolic link, not a folder, or someone else's).
-std::string picturesDirectory();
+// ~/Pictures. Created owner-only when missing; or why it can't be had safely, as for
+// privateCacheDirectory.
+base::Result<std::string> picturesDirectory();
 
 // The bytes as the file at the path, whole or not at all, as createOutputFile writes; or
 // why not (with the path).

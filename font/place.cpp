@@ -10,8 +10,8 @@ namespace font {
 
 std::string glyphFontPath()
 {
-    const std::string folder = files::privateCacheDirectory("velomarin");
-    return folder.empty() ? std::string() : folder + glyphFontFileName;
+    const auto folder = files::privateCacheDirectory("velomarin");
+    return folder ? *folder + glyphFontFileName : std::string();
 }
 
 std::string glyphFontPlace()

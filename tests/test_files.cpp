@@ -360,7 +360,7 @@ protected:
 
 TEST_F(CacheDirectory, isCreatedForTheOwnerOnly)
 {
-    EXPECT_EQ(files::privateCacheDirectory("velomarin"), dir / "velomarin/");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin").valueOr(""), dir / "velomarin/");
     struct stat info { };
     ASSERT_EQ(::stat((dir / "velomarin").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -370,7 +370,7 @@ TEST_F(CacheDirectory, tightensLooseRightsOnItsOwnFolder)
 {
     fs::create_directory(dir / "velomarin");
     ::chmod((dir / "velomarin").c_str(), 0777);
-    EXPECT_EQ(files::privateCacheDirectory("velomarin"), dir / "velomarin/");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin").valueOr(""), dir / "velomarin/");
     struct stat info { };
     ::stat((dir / "velomarin").c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -380,10 +380,11 @@ TEST_F(CacheDirectory, refusesALinkOrAFileInItsPlace)
 {
     fs::create_directory(dir / "elsewhere");
     fs::create_directory_symlink(dir / "elsewhere", dir / "velomarin");
-    EXPECT_EQ(files::privateCacheDirectory("velomarin"), "");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin").valueOr(""), "");
+    EXPECT_EQ(faultOf(files::privateCacheDirectory("velomarin")), base::Fault::notOurs);
     fs::remove(dir / "velomarin");
     writeText(dir / "velomarin", "a file");
-    EXPECT_EQ(files::privateCacheDirectory("velomarin"), "");
+    EXPECT_EQ(files::privateCacheDirectory("velomarin").valueOr(""), "");
 }
 
 } // namespace

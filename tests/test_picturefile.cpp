@@ -103,7 +103,7 @@ TEST_P(PicturesDirectory, followsTheDesktopsSettingAndMakesAPrivateFolder)
         home.userDirs(inHome(c.userDirs));
     ScopedEnv env("XDG_PICTURES_DIR", c.environment ? std::optional(inHome(c.environment)) : std::nullopt);
     const std::string expected = home.dir / c.expected;
-    EXPECT_EQ(files::picturesDirectory(), expected);
+    EXPECT_EQ(files::picturesDirectory().valueOr(""), expected);
     EXPECT_EQ(modeOf(expected.substr(0, expected.size() - 1)), 0700u) << "made owner-only";
 }
 
@@ -115,23 +115,23 @@ TEST(PicturesDirectory, keepsAnExistingFoldersRightsAndRefusesALinkOrAFile)
     FreshHome home;
     fs::create_directory(home.dir / "Pictures");
     ::chmod((home.dir / "Pictures").c_str(), 0755);
-    EXPECT_EQ(files::picturesDirectory(), home.dir / "Pictures/");
+    EXPECT_EQ(files::picturesDirectory().valueOr(""), home.dir / "Pictures/");
     EXPECT_EQ(modeOf(home.dir / "Pictures"), 0755u);
 
     fs::create_directory(home.dir / "elsewhere");
     fs::create_directory_symlink(home.dir / "elsewhere", home.dir / "Linked");
     {
         ScopedEnv env("XDG_PICTURES_DIR", home.dir / "Linked");
-        EXPECT_EQ(files::picturesDirectory(), "") << "a symbolic link is never gone through";
+        EXPECT_EQ(files::picturesDirectory().valueOr(""), "") << "a symbolic link is never gone through";
     }
     std::ofstream(home.dir / "plain") << "x";
     {
         // A folder that can't be made at all: ~/Pictures instead.
         ScopedEnv env("XDG_PICTURES_DIR", home.dir / "plain/Bilder");
-        EXPECT_EQ(files::picturesDirectory(), home.dir / "Pictures/");
+        EXPECT_EQ(files::picturesDirectory().valueOr(""), home.dir / "Pictures/");
     }
     ScopedEnv env("XDG_PICTURES_DIR", home.dir / "plain");
-    EXPECT_EQ(files::picturesDirectory(), "");
+    EXPECT_EQ(files::picturesDirectory().valueOr(""), "");
 }
 
 // A user-dirs.dirs that is a FIFO, or far larger than any the desktop writes, is taken
@@ -156,7 +156,7 @@ TEST_P(OddUserDirsFile, isTakenForNone)
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
-            std::_Exit(files::picturesDirectory() == expected ? 0 : 1);
+            std::_Exit(files::picturesDirectory().valueOr("") == expected ? 0 : 1);
         } catch (...) {
             std::_Exit(2);
         }
