@@ -20,6 +20,7 @@ import sys
 import tempfile
 
 import fontforge
+import pyclipper
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.otlLib.maxContextCalc import maxCtxFont
 from fontTools.ttLib import TTFont, newTable
@@ -33,6 +34,10 @@ VERSION = "Version 1.0; velomarin"
 LICENCE = ("Copyright (c) 2026 the Velomarin developers. Licensed under the MIT License: "
            "permission is granted, free of charge, to use, copy, modify and distribute this "
            "font, provided this notice is kept. The font is provided as is, without warranty.")
+LICENCE_URL = "https://opensource.org/license/mit"
+DESIGNER = "The Velomarin developers"
+# The OS/2 vendor ID: our own four letters, not a tool's default.
+VENDOR = "VLMR"
 # head.created and head.modified: fixed, so the build is reproducible (2026-01-01).
 TIMESTAMP = 3850070400
 DEFAULT_STROKE = 80
@@ -266,7 +271,23 @@ def build(glyphs, out, fea_out=None, family=None):
 
 def draw(char, g, weight=1.0):
     """The glyph's outline: its strokes expanded (at weight times their width, dots as
-    much smaller), its fills, overlaps removed, simplified and rounded."""
+    much smaller), its fills, overlaps removed, simplified and rounded.
+
+    fontforge's stroker and overlap removal make the outlines the program's pictures were
+    drawn with, and are kept wherever they are right. But on some curves (joined forms
+    squeezed into a third or a half of a cell above all) they fail, now reporting internal
+    errors, now silently making a spline that flies off. So every glyph is also drawn by
+    Clipper (the polygon library under fontTools' booleanOperations), and where the two
+    differ by more than AGREE of the ink or in the ink's box, Clipper's outline is taken.
+    fontforge's messages are caught, not shown: the outline in the font is checked instead."""
+    fontforge_complains(lambda: fontforge_outline(char, g, weight))
+    clipped = offset_paths(g, weight)
+    ours = [flatten(c) for c in char.foreground]
+    if differing_share(ours, clipped) > AGREE or box_moved(ours, clipped):
+        set_paths(char, clipped)
+
+
+def fontforge_outline(char, g, weight):
     layer = fontforge.layer()
     # Copies: expanding a stroke changes the contours it holds, and a form may be drawn again.
     for c in g.strokes:
@@ -288,6 +309,117 @@ def draw(char, g, weight=1.0):
     char.round()
     char.removeOverlap()
     char.simplify(0.5)
+    char.round()
+
+
+def fontforge_complains(call):
+    """Runs call with the process's standard error caught: whether fontforge wrote to it."""
+    sys.stderr.flush()
+    saved = os.dup(2)
+    with tempfile.TemporaryFile() as caught:
+        os.dup2(caught.fileno(), 2)
+        try:
+            call()
+        finally:
+            os.dup2(saved, 2)
+            os.close(saved)
+        caught.seek(0)
+        return bool(caught.read().strip())
+
+
+# Clipper works on integers: coordinates are scaled by CLIP_SCALE, and round joins and caps
+# keep within CLIP_TOLERANCE font units of the true circle.
+CLIP_SCALE, CLIP_TOLERANCE, CURVE_STEPS = 64, 0.2, 24
+
+
+def flatten(contour):
+    """The contour's points along its lines and curves, in font units."""
+    points = list(contour)
+    out, i = [(points[0].x, points[0].y)], 0
+    count = len(points) + (1 if contour.closed else 0)
+    while i + 1 < count:
+        nxt = points[(i + 1) % len(points)]
+        if nxt.on_curve:
+            out.append((nxt.x, nxt.y))
+            i += 1
+            continue
+        p0, c1, c2, p3 = points[i % len(points)], nxt, points[(i + 2) % len(points)], points[(i + 3) % len(points)]
+        for step in range(1, CURVE_STEPS + 1):
+            t = step / CURVE_STEPS
+            u = 1 - t
+            out.append(tuple(u ** 3 * a + 3 * u * u * t * b + 3 * u * t * t * c + t ** 3 * d
+                             for a, b, c, d in ((p0.x, c1.x, c2.x, p3.x), (p0.y, c1.y, c2.y, p3.y))))
+        i += 3
+    if contour.closed and len(out) > 1 and out[-1] == out[0]:
+        out.pop()
+    return [(round(x * CLIP_SCALE), round(y * CLIP_SCALE)) for x, y in out]
+
+
+def offset_paths(g, weight):
+    """The glyph's strokes offset by half their width with round joins and caps, and
+    united with its fills and dots, all by Clipper: paths in CLIP_SCALE units."""
+    offset = pyclipper.PyclipperOffset()
+    offset.ArcTolerance = CLIP_TOLERANCE * CLIP_SCALE
+    for c in g.strokes:
+        offset.AddPath(flatten(c), pyclipper.JT_ROUND, pyclipper.ET_CLOSEDLINE if c.closed else pyclipper.ET_OPENROUND)
+    ink = offset.Execute(g.stroke * weight / 2 * CLIP_SCALE) if g.strokes else []
+    dots = [bezier_contour(arc_points(x, y, r * weight, r * weight, 0, 360), True) for x, y, r in g.dots]
+    shapes = [flatten(c) for c in g.fills + dots]
+    paths = [p for p in ink + [p if pyclipper.Orientation(p) else p[::-1] for p in shapes] if len(p) >= 3]
+    if not paths:
+        return []
+    clipper = pyclipper.Pyclipper()
+    clipper.AddPaths(paths, pyclipper.PT_SUBJECT, True)
+    united = clipper.Execute(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
+    return [p for p in (pyclipper.CleanPolygon(p, CLIP_SCALE * 0.3) for p in united) if len(p) >= 3]
+
+
+# The share of the ink where two drawings of a glyph may differ and still be the same
+# outline: fontforge's simplified and rounded edges stay within half a unit of Clipper's
+# (about 1 % of a stroke 80 units wide), a lost or doubled piece does not.
+AGREE = 0.02
+# A spline that flies off has little area: the ink's box may grow by no more than this.
+BOX_SLACK = 4
+
+
+def box_moved(a, b):
+    def box(paths):
+        xs = [x for p in paths for x, _ in p]
+        ys = [y for p in paths for _, y in p]
+        return (min(xs), min(ys), max(xs), max(ys)) if xs else (0, 0, 0, 0)
+    return any(abs(u - v) > BOX_SLACK * CLIP_SCALE for u, v in zip(box(a), box(b)))
+
+
+def differing_share(a, b):
+    def area(paths):
+        return abs(sum(pyclipper.Area(p) for p in paths))
+
+    a, b = [p for p in a if len(p) >= 3], [p for p in b if len(p) >= 3]
+    if not a and not b:
+        return 0.0
+
+    def combine(kind):
+        clipper = pyclipper.Pyclipper()
+        if a:
+            clipper.AddPaths(a, pyclipper.PT_SUBJECT, True)
+        if b:
+            clipper.AddPaths(b, pyclipper.PT_CLIP, True)
+        return clipper.Execute(kind, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
+    total = area(combine(pyclipper.CT_UNION))
+    return area(combine(pyclipper.CT_XOR)) / total if total else 0.0
+
+
+def set_paths(char, paths):
+    char.foreground = fontforge.layer()
+    pen = char.glyphPen()
+    for path in paths:
+        # Clipper's outer paths run counter-clockwise; the font's run clockwise.
+        path = path[::-1]
+        pen.moveTo(*(v / CLIP_SCALE for v in path[0]))
+        for point in path[1:]:
+            pen.lineTo(*(v / CLIP_SCALE for v in point))
+        pen.closePath()
+    pen = None
     char.round()
 
 
@@ -330,14 +462,15 @@ def fix_tables(path, out, features, fea_out, family=None):
     os2.usWinAscent, os2.usWinDescent = 1000, 386
     os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap = 1000, 0, 0
     os2.usWeightClass, os2.usWidthClass, os2.fsType = 400, 5, 0
+    os2.achVendID = VENDOR
     # REGULAR and USE_TYPO_METRICS: text is laid out by the em (typographic ascender 1000,
     # descender 0), so a glyph sits centred where a control centres its caption.
     os2.fsSelection = 0x40 | 0x80
     name = font["name"]
     name.names = []
     for name_id, text in ((0, LICENCE.split(". Licensed")[0] + "."), (1, FAMILY), (2, "Regular"),
-                          (3, f"{FAMILY};1.0"), (4, FAMILY), (5, VERSION), (6, FAMILY),
-                          (13, LICENCE), (16, FAMILY), (17, "Regular")):
+                          (3, f"{FAMILY};1.0"), (4, FAMILY), (5, VERSION), (6, FAMILY), (8, DESIGNER),
+                          (9, DESIGNER), (13, LICENCE), (14, LICENCE_URL), (16, FAMILY), (17, "Regular")):
         name.setName(text, name_id, 3, 1, 0x409)
         name.setName(text, name_id, 1, 0, 0)
     font["post"].formatType = 3.0

@@ -130,8 +130,16 @@ def rules(inv, lookup, fea):
     joins.append(f"sub {joinable} underscore' {joinable} by NULL;")
     lookup("latinJoiners", joins, "clig")
     if has("bracketleft", "bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
+        # A name in Latin letters is a capitalised word in [ ] ([Sonja]); its letters take
+        # their framed forms with the name. "[sic]" and "[1]" stay as they are.
+        capitals = sorted(n for n in inv.latin_letters if unicodedata.category(chr(agl_code(n))) == "Lu")
+        fea.append(f"@LatinCapital = {glyph_list(capitals)};")
+        named = [f"sub tp.cartoucheStart @LatinCapital {'@LatinLetter ' * k}bracketright' by tp.cartoucheEnd;"
+                 for k in range(NAME_LETTERS)]
         lookup("latinCartouche", [f"sub bracketleft' {joinable} by tp.cartoucheStart;",
+                                  "sub bracketleft' @LatinCapital by tp.cartoucheStart;",
                                   f"sub {joinable} bracketright' by tp.cartoucheEnd;"], "clig")
+        lookup("latinNameEnd", named, "clig")
 
     # { }: the glyphs between take the extension one by one; a space between two of them
     # goes, since the extension spans a glyph's cell. pi{ starts long pi instead.
@@ -152,6 +160,14 @@ def rules(inv, lookup, fea):
                                    f"sub [{start} {ext}] {joinable}' lookup add{tag}Extension;",
                                    f"sub {ext} space' {joinable} by NULL;"], "clig")
         lookup(f"latinLong{tag}End", [f"sub {ext} braceright' by {end or 'NULL'};"], "clig")
+
+
+# The longest name in Latin letters that [ ] frame.
+NAME_LETTERS = 24
+
+
+def agl_code(name):
+    return agl.AGL2UV.get(name) or int(name[3:], 16)
 
 
 def spell(word):

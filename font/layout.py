@@ -36,6 +36,8 @@ The extension marks are placed by anchors on the right edge of their base's adva
 their zero advance already puts them, so they draw where they drew before.
 """
 
+import unicodedata
+
 MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.long.ext", "tp.revlong.ext",
          "tp.long.ext.run", "tp.long.ext.last", "tp.revlong.ext.run", "tp.revlong.ext.last",
          "u10FF00", "u10FF01", "tp.syllable.under.framed", "tp.syllable.over.framed",
@@ -53,7 +55,7 @@ LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in ra
 ARROWS = (("arrowup", "up"), ("arrowupright", "upright"), ("arrowright", "right"),
           ("arrowdownright", "downright"), ("arrowdown", "down"), ("arrowdownleft", "downleft"),
           ("arrowleft", "left"), ("arrowupleft", "upleft"))
-DERIVED = ("cartouche", "stack", "scale")
+DERIVED = ("cartouche", "stack", "scale", "stack3", "scale3", "quad")
 # Forms a glyph takes at the start of a long glyph that runs its own stroke (extras.strokes).
 RUNNING = ("long", "revlong")
 # Alternates that put a sign in place of the picture (ss02); the others draw the same
@@ -79,10 +81,52 @@ CELLS = {
     "scale.left": (JOIN_SCALE, 1, _LOW, 500, 1000),
     "scale.right": (JOIN_SCALE, 1, _HIGH - 1000, 500, 0),
 }
+# Chains of three or four: three in a row (thirds of the ink box, along the joiners'
+# axis), or a pair with a third beside it or below it (the pair's halves in quarters of
+# the cell), or two pairs crossed, all four in quarters.
+_THIRD_INK = (JOIN_INK[1] - JOIN_INK[0] - 2 * JOIN_GAP) / 3
+THIRD_SCALE = (_THIRD_INK - 80) / 700
+_THIRDS = [JOIN_INK[0] + _THIRD_INK / 2 + i * (_THIRD_INK + JOIN_GAP) for i in range(3)]
+CHAIN_CELLS = {
+    "stack3.top": (1, THIRD_SCALE, 500, _THIRDS[2], 1000),
+    "stack3.mid": (1, THIRD_SCALE, 500 - 1000, _THIRDS[1], 0),
+    "stack3.bottom": (1, THIRD_SCALE, 500 - 1000, _THIRDS[0], 0),
+    "scale3.left": (THIRD_SCALE, 1, _THIRDS[0], 500, 1000),
+    "scale3.mid": (THIRD_SCALE, 1, _THIRDS[1] - 1000, 500, 0),
+    "scale3.right": (THIRD_SCALE, 1, _THIRDS[2] - 1000, 500, 0),
+    "quad.tl": (JOIN_SCALE, JOIN_SCALE, _LOW, _HIGH, 1000),
+    "quad.tr": (JOIN_SCALE, JOIN_SCALE, _HIGH - 1000, _HIGH, 0),
+    "quad.bl": (JOIN_SCALE, JOIN_SCALE, _LOW - 1000, _LOW, 0),
+    "quad.br": (JOIN_SCALE, JOIN_SCALE, _HIGH - 1000, _LOW, 0),
+}
+CELLS.update(CHAIN_CELLS)
+# The forms that begin a joined cell (advance 1000); the others draw over it (advance 0).
+FIRSTS = ("stack.top", "scale.left", "stack3.top", "scale3.left", "quad.tl")
+# The chains, longest first: the joiners between the parts (stack or scale) and the form
+# each part takes. A joiner after a complete chain joins nothing and draws nothing.
+CHAINS = (
+    (("stack", "scale", "stack"), ("quad.tl", "quad.bl", "quad.tr", "quad.br")),
+    (("scale", "stack", "scale"), ("quad.tl", "quad.tr", "quad.bl", "quad.br")),
+    (("stack", "stack"), ("stack3.top", "stack3.mid", "stack3.bottom")),
+    (("scale", "scale"), ("scale3.left", "scale3.mid", "scale3.right")),
+    (("stack", "scale"), ("quad.tl", "quad.bl", "scale.right")),
+    (("scale", "stack"), ("quad.tl", "quad.tr", "stack.bottom")),
+    (("stack",), ("stack.top", "stack.bottom")),
+    (("scale",), ("scale.left", "scale.right")),
+)
+
+
+# Other spellings writers commonly use for a glyph's word, read as that word in the Latin
+# input: "ali" is as common as "ale".
+OTHER_SPELLINGS = {"ali": "ale"}
 
 
 def is_ideograph_code(cp):
     return cp is not None and (0xF1900 <= cp <= 0xF198F or 0xF19A0 <= cp <= 0xF19FF)
+
+
+def is_latin_letter_code(cp):
+    return cp is not None and cp < 0x180 and unicodedata.category(chr(cp)).startswith("L")
 
 
 def is_key_word_code(cp):
@@ -105,10 +149,15 @@ class Inventory:
             base, _, variant = g.word.partition(".")
             if g.codepoint is None and variant and base in ideo_by_word and not set(variant.split(".")) & set(DERIVED + RUNNING):
                 self.alternates.setdefault(ideo_by_word[base], []).append(name_of(g))
+        # Latin letters, which take framed forms in a name: ASCII, Latin-1 and Extended-A.
+        self.latin_letters = [name_of(g) for g in glyphs if is_latin_letter_code(g.codepoint)]
         self.words = {}
         for g in glyphs:
             if g.codepoint is not None and is_key_word_code(g.codepoint) and g.word.isascii() and g.word.isalpha():
                 self.words[g.word.lower()] = name_of(g)
+        for spelling, word in OTHER_SPELLINGS.items():
+            if word in self.words:
+                self.words[spelling] = self.words[word]
 
     def has(self, *names):
         return all(n in self.names for n in names)
@@ -118,8 +167,8 @@ class Inventory:
 
     def framable(self):
         extra = [n for n in ("tp.dot", "tp.colon", "space", "uni00A0", "ideographicspace") if n in self.names]
-        firsts = [form_name(n, f) for f in ("stack.top", "scale.left") for n in self.joinable()]
-        return self.joinable() + extra + [n for n in firsts if n in self.names]
+        firsts = [form_name(n, f) for f in FIRSTS for n in self.joinable()]
+        return self.joinable() + extra + [n for n in firsts if n in self.names] + self.latin_letters
 
     def ni_directions(self):
         """ni's alternates by direction, for the arrows and cc02."""
@@ -155,9 +204,15 @@ def forms(glyphs, name_of, make):
             out.append(make(g, word_of(name, form), (sx, 0, 0, sy, cx - 500 * sx, cy - 500 * sy), advance, False, 1))
     by_name.update((name_of(g), g) for g in out)
     if "tp.cartoucheExtension" in by_name:
-        for name in Inventory(glyphs + out, name_of).framable():
+        inv = Inventory(glyphs + out, name_of)
+        letter_matrix = framed_letter_matrix([by_name[n] for n in inv.latin_letters])
+        for name in inv.framable():
             g = by_name[name]
-            out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
+            if name in inv.latin_letters:
+                scale = letter_matrix[0]
+                out.append(make(g, word_of(name, "cartouche"), letter_matrix, round(g.advance * scale), True, 1))
+            else:
+                out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
         # A glyph of a name carrying a syllable mark: smaller, leaving the mark its room.
         if any(mark in by_name for mark, *_ in SYLLABLE_MARKS.values()):
             for name in Inventory(glyphs, name_of).joinable():
@@ -165,6 +220,22 @@ def forms(glyphs, name_of, make):
                     matrix = (scale, 0, 0, scale, 500 - 500 * scale, cy - 500 * scale)
                     out.append(make(by_name[name], word_of(name, f"{kind}.cartouche"), matrix, 1000, True, 1))
     return out
+
+
+# A framed Latin letter stands between the frame's bars (y 80..920) with this much room on
+# either side, the letters' whole height (descenders to accents) scaled to fit, at most to
+# FRAMED_LETTER_SCALE; the stroke keeps its width.
+FRAMED_LETTER_ROOM, FRAMED_LETTER_SCALE = (150, 850), 0.85
+
+
+def framed_letter_matrix(letters):
+    """The one matrix of every framed Latin letter, so that they keep a common baseline."""
+    boxes = [c.boundingBox() for g in letters for c in g.strokes + g.fills]
+    if not boxes:
+        return (1, 0, 0, 1, 0, 0)
+    low, high = min(b[1] for b in boxes), max(b[3] for b in boxes)
+    scale = min(FRAMED_LETTER_SCALE, (FRAMED_LETTER_ROOM[1] - FRAMED_LETTER_ROOM[0]) / (high - low))
+    return (scale, 0, 0, scale, 0, sum(FRAMED_LETTER_ROOM) / 2 - scale * (low + high) / 2)
 
 
 def word_of(name, form):
@@ -181,15 +252,15 @@ def features(glyphs, name_of, latin_input=None):
     Latin text into glyphs, ahead of the joiners and cartouches (latin_words by default)."""
     inv = Inventory(glyphs, name_of)
     fea = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
-    lookups, feature_lookups = [], {t: [] for t in ("ccmp", "liga", "calt", "rand", "ss01", "ss02", "cc01", "cc02")}
+    lookups, feature_lookups = [], {t: [] for t in ("ccmp", "rlig", "liga", "calt", "rand", "ss01", "ss02", "cv01", "cv02", "cc01", "cc02")}
 
     def lookup(name, rules, feature=None, flag=None):
         if not rules:
             return False
         body = ([f"    lookupflag {flag};"] if flag else []) + ["    " + r for r in rules]
         lookups.append(f"lookup {name} {{\n" + "\n".join(body) + f"\n}} {name};\n")
-        if feature:
-            feature_lookups.setdefault(feature, []).append(name)
+        for tag in (feature,) if isinstance(feature, str) else feature or ():
+            feature_lookups.setdefault(tag, []).append(name)
         return True
 
     alternate_forms(inv, lookup)
@@ -243,10 +314,11 @@ def alternate_forms(inv, lookup):
     # styles and stay out of both.
     for tag, signs in (("ss01", False), ("ss02", True)):
         lookup(f"{tag}Forms", [f"sub {b} by {a[0]};" for b, a in sorted(alts.items()) if (b in SIGN_FORMS) == signs], tag)
-    # cc01: character choice, the feature's value n picks a glyph's n-th alternate (as
-    # U+FE0n does); cc02: ni's direction, the value counts clockwise from 1 = up.
-    lookup("cc01Forms", [f"sub {b} from {glyph_list(a)};" for b, a in sorted(alts.items())], "cc01")
-    lookup("cc02Forms", [f"sub tp.ni from {glyph_list(ni_turns)};"] if ni_alts else [], "cc02")
+    # cv01: character variants, the feature's value n picks a glyph's n-th alternate (as
+    # U+FE0n does); cv02: ni's direction, the value counts clockwise from 1 = up. cc01 and
+    # cc02, the tags they had first, stay for documents that name them.
+    lookup("cc01Forms", [f"sub {b} from {glyph_list(a)};" for b, a in sorted(alts.items())], ("cv01", "cc01"))
+    lookup("cc02Forms", [f"sub tp.ni from {glyph_list(ni_turns)};"] if ni_alts else [], ("cv02", "cc02"))
 
     # rand: U+FE00 after a glyph with alternates asks for one of its forms (its own
     # included) at random; HarfBuzz seeds the choice, so the same text gives the same forms.
@@ -256,25 +328,35 @@ def alternate_forms(inv, lookup):
 
 
 def joiners(inv, lookup, fea, joinable):
-    """calt, joiners: glyph + U+F1995 (or U+200D) + glyph stack in one cell, glyph + U+F1996 +
-    glyph stand side by side in one; all three must be the rule's input, so that a U+200C
-    anywhere between them (skipped in contexts) keeps the glyphs apart. The classes of the
-    pairs' second glyphs, which the cartouches pass over."""
-    pairs, drops, seconds = [], [], []
-    for joiners_, first, second in ((["tp.joiner.stack", "uni200D"], "stack.top", "stack.bottom"),
-                                    (["tp.joiner.scale"], "scale.left", "scale.right")):
-        joiners_ = [j for j in joiners_ if inv.has(j)]
-        if not joiners_:
+    """rlig, joiners: glyph + U+F1995 (or U+200D) + glyph stack in one cell, glyph + U+F1996 +
+    glyph stand side by side in one, and chains of three or four take the forms of CHAINS;
+    every glyph and joiner of a chain must be the rule's input, so that a U+200C anywhere
+    in it (skipped in contexts) keeps the glyphs apart. The joiners of a chain go; one
+    that joins nothing is inkless. Returns the classes of the parts after a cell's first,
+    which the cartouches pass over."""
+    kinds = {"stack": [j for j in ("tp.joiner.stack", "uni200D") if inv.has(j)],
+             "scale": [j for j in ("tp.joiner.scale",) if inv.has(j)]}
+    if not joinable or not any(kinds.values()):
+        return []
+    used = sorted({form for between, forms_ in CHAINS if all(kinds[k] for k in between) for form in forms_})
+    for form in used:
+        fea.append(f"@{cls(form)} = {glyph_list(form_name(n, form) for n in joinable)};")
+        lookup(f"to{cls(form)}", [f"sub @Joinable by @{cls(form)};"])
+    rules, drops = [], set()
+    for between, forms_ in CHAINS:
+        if not all(kinds[k] for k in between):
             continue
-        for form in (first, second):
-            fea.append(f"@{cls(form)} = {glyph_list(form_name(n, form) for n in joinable)};")
-            lookup(f"to{cls(form)}", [f"sub @Joinable by @{cls(form)};"])
-        pairs.append(f"sub @Joinable' lookup to{cls(first)} {glyph_list(joiners_)}' @Joinable' lookup to{cls(second)};")
-        drops.append(f"sub @{cls(first)} {glyph_list(joiners_)}' by NULL;")
-        seconds.append(f"@{cls(second)}")
-    lookup("joinPairs", pairs, "calt")
-    lookup("dropJoiners", drops, "calt")
-    return seconds
+        parts = [f"@Joinable' lookup to{cls(forms_[0])}"]
+        for kind, form in zip(between, forms_[1:]):
+            parts += [f"{glyph_list(kinds[kind])}'", f"@Joinable' lookup to{cls(form)}"]
+        rules.append("sub " + " ".join(parts) + ";")
+        drops.update(forms_[:-1])
+    every = sorted({j for js in kinds.values() for j in js})
+    lookup("joinPairs", rules, "rlig")
+    # After a part that more parts follow, the joiner goes.
+    lookup("dropJoiners", [f"sub {glyph_list('@' + cls(f) for f in sorted(drops))} {glyph_list(every)}' by NULL;"]
+           if every else [], "rlig")
+    return [f"@{cls(form)}" for form in used if form not in FIRSTS]
 
 
 def cartouches(inv, lookup, fea, seconds, latin_at):
@@ -292,11 +374,15 @@ def cartouches(inv, lookup, fea, seconds, latin_at):
     back = ["rsub @Framable' [tp.cartoucheEnd @Framed] by @Framed;"]
     forth = ["ignore sub [tp.cartoucheStart @Framed] @Framed';"]
     if seconds:
-        back.append(f"rsub @Framable' {glyph_list(seconds)} [tp.cartoucheEnd @Framed] by @Framed;")
-        forth.append(f"ignore sub [tp.cartoucheStart @Framed] {glyph_list(seconds)} @Framed';")
-    lookup("frameBack", back, "calt", "IgnoreMarks")
+        fea.append(f"@Trailing = {glyph_list(seconds)};")
+        # A joined cell has one to three parts after its first.
+        for count in (1, 2, 3):
+            trailing = " ".join(["@Trailing"] * count)
+            back.append(f"rsub @Framable' {trailing} [tp.cartoucheEnd @Framed] by @Framed;")
+            forth.append(f"ignore sub [tp.cartoucheStart @Framed] {trailing} @Framed';")
+    lookup("frameBack", back, "rlig", "IgnoreMarks")
     lookup("unframe", ["sub @Framed by @Framable;"])
-    lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "calt", "IgnoreMarks")
+    lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "rlig", "IgnoreMarks")
     syllable_marks(inv, lookup, fea, latin_at)
 
 
@@ -309,23 +395,28 @@ def long_glyphs(inv, lookup, fea):
     bases = [n for n in sorted(inv.names) if n not in MARKS and n not in HIDDEN]
     fea.append(f"@Base = {glyph_list(bases)};")
     if has("tp.pi", "tp.longpi.start", "tp.longpi.pi", "tp.longpi.ext"):
-        lookup("longPi", ["sub [tp.pi tp.longpi.start]' @Base tp.longpi.ext by tp.longpi.pi;"], "calt")
+        lookup("longPi", ["sub [tp.pi tp.longpi.start]' @Base tp.longpi.ext by tp.longpi.pi;"], "rlig")
     if has("tp.longpi.ext", "tp.longpi.ext.last"):
         lookup("longPiEnd", ["ignore sub tp.longpi.ext' @Base tp.longpi.ext;",
-                             "sub tp.longpi.ext' by tp.longpi.ext.last;"], "calt")
+                             "sub tp.longpi.ext' by tp.longpi.ext.last;"], "rlig")
     own_stroke_runs(inv, lookup)
     if has("tp.revlong.start", "tp.revlong.ext", "tp.long.ext"):
-        lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "calt")
+        lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "rlig")
 
 
 def feature_blocks(feature_lookups):
     """Each feature with its lookups, the stylistic sets with the names programs show."""
     set_names = {"ss01": "Pictures: other drawings of the same things", "ss02": "Signs: Venus, Mars, secular sewi",
-                 "ss03": "Capitals: a capitalised word stays letters"}
+                 "ss03": "Capitals: a capitalised word stays letters",
+                 "ss04": "Latin-like: a, o and n drawn with diagonal strokes"}
+    variant_names = {"cv01": "Alternate forms", "cv02": "Direction of ni"}
     blocks = []
     for tag, names in feature_lookups.items():
         if names:
             label = f'    featureNames {{ name "{set_names[tag]}"; }};\n' if tag in set_names else ""
+            if tag in variant_names:
+                label = f'    cvParameters {{ FeatUILabelNameID {{ name "{variant_names[tag]}"; }}; }};\n'
+
             blocks.append(f"feature {tag} {{\n{label}" + "".join(f"    lookup {n};\n" for n in names) + f"}} {tag};\n")
     return blocks
 
@@ -381,8 +472,8 @@ def syllable_marks(inv, lookup, fea, latin):
         for between in ("", " tp.cartoucheExtension"):
             marked_rules.append(f"sub @FramedPlain' lookup toMarked{kind.capitalize()}{between} {marks};")
             mark_rules.append(f"sub @Framed{kind.capitalize()}{between} {marks}' by {framed};")
-    lookup("syllableMarked", marked_rules, "calt")
-    lookup("syllableMarks", mark_rules, "calt")
+    lookup("syllableMarked", marked_rules, "rlig")
+    lookup("syllableMarks", mark_rules, "rlig")
     if latin:
         lookup("latinSignsAgain", [f"sub {typed} by {sign};" for _, _, typed, sign in kinds.values()], "calt")
 
@@ -399,12 +490,12 @@ def own_stroke_runs(inv, lookup):
         glyphs = [g for g in inv.ideographs if has(f"{g}.{kind}")]
         if not glyphs or not has(start, "tp.long.ext", run, last, joined, f"tp.{kind}.end.joined"):
             continue
-        lookup(f"{kind}OwnStroke", [f"sub {g}' {start} @Base tp.long.ext by {g}.{kind};" for g in glyphs], "calt")
-        lookup(f"{kind}OwnStart", [f"sub {glyph_list(g + '.' + kind for g in glyphs)} {start}' by {joined};"], "calt")
-        lookup(f"{kind}OwnRun", [f"sub [{joined} {run}] @Base tp.long.ext' by {run};"], "calt")
-        lookup(f"{kind}OwnLast", [f"ignore sub {run}' @Base {run};", f"sub {run}' by {last};"], "calt")
+        lookup(f"{kind}OwnStroke", [f"sub {g}' {start} @Base tp.long.ext by {g}.{kind};" for g in glyphs], "rlig")
+        lookup(f"{kind}OwnStart", [f"sub {glyph_list(g + '.' + kind for g in glyphs)} {start}' by {joined};"], "rlig")
+        lookup(f"{kind}OwnRun", [f"sub [{joined} {run}] @Base tp.long.ext' by {run};"], "rlig")
+        lookup(f"{kind}OwnLast", [f"ignore sub {run}' @Base {run};", f"sub {run}' by {last};"], "rlig")
         if has(end):
-            lookup(f"{kind}OwnEnd", [f"sub {last} {end}' by tp.{kind}.end.joined;"], "calt")
+            lookup(f"{kind}OwnEnd", [f"sub {last} {end}' by tp.{kind}.end.joined;"], "rlig")
 
 
 def latin_words(inv, lookup, fea):

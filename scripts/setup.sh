@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libgl-dev
   libpng-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev clang-format
-  python3 python3-fontforge python3-fonttools python3-pil
+  python3 python3-fontforge python3-fonttools python3-pil python3-pyclipper chromium
   libfreetype-dev libharfbuzz-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-unifont fontconfig

@@ -50,13 +50,14 @@ STACK, SCALE, LONGPI, LONGPI_EXT = 0xF1995, 0xF1996, 0xF1993, 0xF1994
 TOKI, PONA, JAN, SONA, MI, KALA, NI, PI = 0xF196C, 0xF1954, 0xF1911, 0xF1961, 0xF1934, 0xF1914, 0xF1941, 0xF194D
 MOKU, NANPA, IJO, SAMA, MUTE = 0xF1936, 0xF193D, 0xF190C, 0xF1956, 0xF193C
 ZWNJ, ZWJ = 0x200C, 0x200D
+UNDER, OVER = 0x10FF00, 0x10FF01
 
 
-def ink_runs(text, y, step=10, column=None):
-    """The x ranges along the line y where the shaped text has ink; given a column, the y
-    ranges down the line x = column instead."""
+def ink_runs(text, y, step=10, column=None, features=""):
+    """The x ranges along the line y where the shaped text (with the features given) has
+    ink; given a column, the y ranges down the line x = column instead."""
     placed, pen = [], 0
-    for g in shape(text):
+    for g in shape(text, features):
         placed.append((g["g"], pen + g["dx"], g["dy"]))
         pen += g["ax"]
     steps = range(-step, pen + step, step) if column is None else range(1000 + step, -step, -step)
@@ -311,7 +312,6 @@ def long_glyphs_own_stroke():
     expect_names(cp(0xF192C, L, R), ["tp.lon", "tp.long.start", "tp.long.end"])
 
 
-UNDER, OVER = 0x10FF00, 0x10FF01
 
 
 def syllable_marks():
@@ -407,7 +407,7 @@ def character_map():
         for record in font[tag].table.ScriptList.ScriptRecord:
             expect(record.ScriptTag in ("DFLT", "latn"), record.ScriptTag)
     gsub = {r.FeatureTag for r in font["GSUB"].table.FeatureList.FeatureRecord}
-    expect(gsub == {"calt", "cc01", "cc02", "ccmp", "liga", "rand", "ss01", "ss02"}, gsub)
+    expect(gsub == {"calt", "cc01", "cc02", "ccmp", "cv01", "cv02", "liga", "rand", "rlig", "ss01", "ss02"}, gsub)
     expect({r.FeatureTag for r in font["GPOS"].table.FeatureList.FeatureRecord} == {"mark"}, "GPOS")
 
 
@@ -438,6 +438,118 @@ def ni_directions():
             expect(abs(off) < 10 and math.hypot(cx, cy) > 20, f"{tag} {n}: {glyphs} points {off:+.0f} degrees off")
 
 
+# What programs turn off under letter spacing (Chromium: calt and liga; others clig too):
+# the structures live in rlig and ccmp, which stay on.
+LETTER_SPACED = ("-calt,-liga", "-calt,-liga,-clig")
+
+
+def structures_letter_spaced():
+    L, X, R = 0xF1997, 0xF1999, 0xF1998
+    table = [
+        (cp(START, TOKI, PONA, END), ["tp.cartoucheStart", "tp.toki.cartouche", "tp.pona.cartouche", "tp.cartoucheEnd"]),
+        (cp(TOKI, STACK, PONA), ["tp.toki.stack.top", "tp.pona.stack.bottom"]),
+        (cp(TOKI, SCALE, PONA), ["tp.toki.scale.left", "tp.pona.scale.right"]),
+        (cp(TOKI, ZWJ, PONA), ["tp.toki.stack.top", "tp.pona.stack.bottom"]),
+        (cp(PI, TOKI, LONGPI_EXT, PONA, LONGPI_EXT),
+         ["tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona", "tp.longpi.ext.last"]),
+        (cp(0xF192C, L, TOKI, X, R), ["tp.lon.long", "tp.long.start.joined", "tp.toki", "tp.long.ext.last",
+                                      "tp.long.end.joined"]),
+        (cp(0xF199A, TOKI, 0xF1999, 0xF199B), ["tp.revlong.start", "tp.toki", "tp.revlong.ext", "tp.revlong.end"]),
+        (cp(NI, 0x2197), ["tp.ni.upright"]),
+        (cp(KALA, 0xFE01), ["tp.kala.alt1"]),
+        (cp(START, TOKI, UNDER, END), ["tp.cartoucheStart", "tp.toki.under.cartouche", "tp.syllable.under.framed",
+                                       "tp.cartoucheEnd"]),
+    ]
+    for text, wanted in table:
+        for features in ("",) + LETTER_SPACED:
+            expect_names(text, wanted, features)
+    # The bars stay one stroke, the pair keeps its cell, letter spaced as not.
+    for features in LETTER_SPACED:
+        for y in (40, 960):
+            runs = ink_runs(cp(START, JAN, TOKI, STACK, PONA, END), y, features=features)
+            expect(len(runs) == 1, f"{features}: the bar at y {y} is broken: {runs}")
+
+
+def chains():
+    # Three and four glyphs joined share one cell: in thirds along one joiner, a pair in
+    # quarters with the third beside or below it, two pairs crossed; no joiner shows.
+    S, C = STACK, SCALE
+    table = [
+        ((TOKI, S, PONA, S, SONA), ["stack3.top", "stack3.mid", "stack3.bottom"]),
+        ((TOKI, ZWJ, PONA, S, SONA), ["stack3.top", "stack3.mid", "stack3.bottom"]),
+        ((TOKI, C, PONA, C, SONA), ["scale3.left", "scale3.mid", "scale3.right"]),
+        ((TOKI, S, PONA, C, SONA), ["quad.tl", "quad.bl", "scale.right"]),
+        ((TOKI, C, PONA, S, SONA), ["quad.tl", "quad.tr", "stack.bottom"]),
+        ((TOKI, S, PONA, C, SONA, S, MI), ["quad.tl", "quad.bl", "quad.tr", "quad.br"]),
+        ((TOKI, C, PONA, S, SONA, C, MI), ["quad.tl", "quad.tr", "quad.bl", "quad.br"]),
+    ]
+    for codes, forms in table:
+        glyphs = [c for c in codes if c not in (S, C, ZWJ)]
+        text = cp(*codes)
+        wanted = [f"{cmap[g]}.{f}" for g, f in zip(glyphs, forms)]
+        for features in ("",) + LETTER_SPACED:
+            expect_names(text, wanted, features)
+        got = shape(text)
+        expect(sum(g["ax"] for g in got) == 1000, f"{wanted}: not one cell: {got}")
+        boxes = placed_boxes(text)
+        expect(all(b[0] >= 0 and b[2] <= 1000 and b[1] >= 90 and b[3] <= 910 for b in boxes), f"{wanted}: {boxes}")
+        for i, a in enumerate(boxes):
+            for b in boxes[i + 1:]:
+                expect(a[2] < b[0] or b[2] < a[0] or a[3] < b[1] or b[3] < a[1], f"{wanted}: parts overlap: {boxes}")
+        # In a name the chain is framed as one cell, the bars unbroken.
+        framed = names(cp(START, *codes, END))
+        expect(framed[1] == wanted[0] + ".cartouche" and framed[2:-1] == wanted[1:], framed)
+        bars_unbroken(cp(START, *codes, END))
+    # Latin input: the same chains typed with + and & (the family with the Latin input
+    # has them; this font reads U+200D).
+    expect_names(cp(TOKI, ZWJ, PONA, ZWJ, SONA), ["tp.toki.stack3.top", "tp.pona.stack3.mid", "tp.sona.stack3.bottom"])
+    # A fifth glyph after a full chain stands alone, and the joiner before it has no ink;
+    # so has a joiner that joins nothing.
+    got = names(cp(TOKI, S, PONA, S, SONA, S, MI))
+    expect(got[:3] == ["tp.toki.stack3.top", "tp.pona.stack3.mid", "tp.sona.stack3.bottom"] and got[-1] == "tp.mi", got)
+    for text in (cp(TOKI, S, PONA, S, SONA, S, MI), cp(S), cp(C), cp(TOKI, C), cp(C, TOKI), cp(TOKI, S, 0x20, PONA)):
+        stray = [g for g in shape(text) if g["g"].startswith("tp.joiner")]
+        expect(all(g["ax"] == 0 and contours(g["g"]) == 0 for g in stray), f"a joiner shows: {stray}")
+
+
+def other_spellings():
+    expect_names("ali ale", ["tp.ale", "space", "tp.ale"])
+    expect_names("[ali]", ["tp.cartoucheStart", "tp.ale.cartouche", "tp.cartoucheEnd"])
+    expect_names("alin", ["a", "l", "i", "n"])
+
+
+def framed_latin():
+    # Latin letters in a name take framed forms: the frame closes round "Sonja", alone or
+    # after a glyph and a space; outside a name the letters stay as they are.
+    text = cp(START) + "Sonja" + cp(END)
+    expect_names(text, ["tp.cartoucheStart"] + [f"tp.{c}.cartouche" for c in "Sonja"] + ["tp.cartoucheEnd"])
+    bars_unbroken(text)
+    bars_unbroken(cp(START, JAN, 0x20) + "Sonja" + cp(END))
+    # The letters stand clear of the bars, on one baseline, and keep the stroke.
+    boxes = placed_boxes(text, lambda name: name.endswith(".cartouche"))
+    expect(all(b[1] >= 110 and b[3] <= 890 for b in boxes), f"letters into the bars: {boxes}")
+    expect_names("Sonja", ["S", "o", "n", "j", "a"])
+    expect_names("[x]", ["bracketleft", "x", "bracketright"])
+
+
+def variant_tags():
+    # The registered tags pick what the first ones did.
+    for registered, first, text in (("cv01=1", "cc01=1", cp(KALA, 0xF195A)), ("cv02=3", "cc02=3", cp(NI))):
+        expect(names(text, registered) == names(text, first) != names(text), f"{registered}: {names(text, registered)}")
+
+    # Their names are what programs show, and the font says who made it and under what
+    # licence, with a vendor ID of its own.
+    labels = {}
+    for record in font["GSUB"].table.FeatureList.FeatureRecord:
+        params = record.Feature.FeatureParams
+        if record.FeatureTag in ("cv01", "cv02") and params is not None:
+            labels[record.FeatureTag] = font["name"].getDebugName(params.FeatUILabelNameID)
+    expect(labels == {"cv01": "Alternate forms", "cv02": "Direction of ni"}, labels)
+    name = font["name"]
+    expect(name.getDebugName(14) == "https://opensource.org/license/mit" and name.getDebugName(9), "licence URL, designer")
+    expect(font["OS/2"].achVendID == "VLMR", font["OS/2"].achVendID)
+
+
 CASES = {
     "latin_words": latin_words,
     "cartouche_1": lambda: frame_closes([TOKI]),
@@ -464,6 +576,11 @@ CASES = {
     "syllable_marks": syllable_marks,
     "key_line_unchanged": key_line_unchanged,
     "character_map": character_map,
+    "structures_letter_spaced": structures_letter_spaced,
+    "chains": chains,
+    "other_spellings": other_spellings,
+    "framed_latin": framed_latin,
+    "variant_tags": variant_tags,
 }
 
 

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         EngineCase{"anOpenWordShowsItsLetters", "pa", u"", u"pa", "pakala pali palisa pan pana pake"},
         EngineCase{"aCompleteWordShowsItsGlyph", "pan", u"", pan, "pan pana"},
         EngineCase{"aNameGoesInAsItsLetters", "jan Sonja li ", jan + u"Sonja" + li, u"", ""},
-        EngineCase{"twoNamesKeepASpace", "Sonja Ali ", u"Sonja Ali", u"", ""},
+        EngineCase{"twoNamesKeepASpace", "Sonja Ema ", u"Sonja Ema", u"", ""},
         EngineCase{"cartouche", "jan [sona pona] li ", jan + start + sona + pona + end + li, u"", ""},
         EngineCase{"tabCompletesTheOneFit", "kije{tab}", u"", kijetesantakalu, "kijetesantakalu"},
         EngineCase{"tabCompletesTheSharedBeginning", "pal{tab}", u"", pali, "pali palisa"},
@@ -202,9 +202,9 @@ TEST(EngineState, flushCommitsAsSpaceAndResetDrops)
     for (const Key& key : keysOf("Sonja"))
         engine.press(key);
     EXPECT_EQ(engine.flush(), u"Sonja");
-    for (const Key& key : keysOf("Ali"))
+    for (const Key& key : keysOf("Ema"))
         engine.press(key);
-    EXPECT_EQ(engine.flush(), u" Ali"); // still apart from the name before it
+    EXPECT_EQ(engine.flush(), u" Ema"); // still apart from the name before it
     for (const Key& key : keysOf("toki"))
         engine.press(key);
     engine.reset();

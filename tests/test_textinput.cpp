@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     InputCase{"punctuationWords", "Acart Mcart Ecart dot colon nja linluwi",
                               g(0xDD90) + g(0xDD92) + g(0xDD91) + g(0xDD9C) + g(0xDD9D) + g(0xDDAE) + g(0xDDA4)},
                     InputCase{"capitalsAreTolerated", "Toki", g(0xDD6C)},
+                    InputCase{"aliIsAle", "ali ale [Ali]", g(0xDD04) + g(0xDD04) + g(0xDD90) + g(0xDD04) + g(0xDD91)},
                     // One rule for every word: the long word and the caption too.
                     InputCase{"caseIgnoredForEveryWord", "TOKI aCaRt Kijetesantakalu KIJETES...",
                               g(0xDD6C) + g(0xDD90) + g(0xDD80) + g(0xDD80)},

@@ -25,7 +25,12 @@ std::string lowerCase(std::string_view word)
 // case: one rule for every word.
 std::optional<char32_t> codePointOfWord(std::string_view word)
 {
-    const std::string lower = lowerCase(word);
+    // Other spellings writers commonly use for a key's word, as the font reads them too.
+    constexpr std::pair<std::string_view, std::string_view> otherSpellings[] = {{"ali", "ale"}};
+    std::string lower = lowerCase(word);
+    for (const auto& [spelling, keyWord] : otherSpellings)
+        if (lower == spelling)
+            lower = keyWord;
     for (const GlyphKey& key : glyphKeys)
         if (lowerCase(key.caption) == lower || (!key.fullWord.empty() && lowerCase(key.fullWord) == lower))
             return key.codePoint;
