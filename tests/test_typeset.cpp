@@ -762,24 +762,59 @@ TEST_F(KeptInks, keepLongCartouches)
     EXPECT_EQ(pngcheck::readFile(file), kept) << "found, not added again";
 }
 
-// Every run reads the file whole: past its bound, what is new is drawn, not kept.
-TEST_F(KeptInks, stayWithinTheirBound)
+// Whether the ink file holds an entry for the unit: its length and UTF-16 units.
+bool fileKeeps(const std::vector<std::uint8_t>& file, const GlyphText& unit)
 {
+    std::vector<std::uint8_t> entry;
+    for (int shift = 0; shift < 32; shift += 8)
+        entry.push_back(static_cast<std::uint8_t>(unit.size() >> shift));
+    for (const char16_t c : unit) {
+        entry.push_back(static_cast<std::uint8_t>(c));
+        entry.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return std::search(file.begin(), file.end(), entry.begin(), entry.end()) != file.end();
+}
+
+// Every run reads the file whole, so it has a bound: past it, the units of several
+// characters least recently used make room for what is new, and every single glyph stays.
+TEST_F(KeptInks, makeRoomForWhatIsNewAndKeepEveryGlyph)
+{
+    GlyphText everyGlyph;
+    for (int g = 0; g < 137; ++g)
+        everyGlyph += program::glyph(g);
+    ASSERT_FALSE(pngOf(everyGlyph, file).empty());
+    std::vector<GlyphText> cartouches;
     GlyphText manyCartouches;
     for (int c = 0; c < 20; ++c) { // about twice the bound
-        manyCartouches += start;
+        GlyphText cartouche = start;
         for (int i = 0; i < 60; ++i)
-            manyCartouches += program::glyph((c * 7 + i) % 137);
-        manyCartouches += end;
+            cartouche += program::glyph((c * 7 + i) % 137);
+        cartouche += end;
+        cartouches.push_back(cartouche);
+        manyCartouches += cartouche;
     }
     const std::vector<std::uint8_t> drawn = pngOf(manyCartouches, "");
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(pngOf(manyCartouches, file), drawn);
     const std::vector<std::uint8_t> kept = pngcheck::readFile(file);
     ASSERT_FALSE(kept.empty());
-    EXPECT_LE(kept.size(), typeset::maxKeptPixelBytes + 64 * 1024);
+    EXPECT_LE(kept.size(), typeset::maxKeptFileBytes);
+    EXPECT_TRUE(fileKeeps(kept, cartouches.back())) << "the last ones made room for themselves";
+    EXPECT_FALSE(fileKeeps(kept, cartouches.front())) << "the first ones made room";
     EXPECT_EQ(pngOf(manyCartouches, file), drawn) << "the full file is read back";
-    EXPECT_EQ(pngcheck::readFile(file), kept);
+
+    // A new unit in a full file is kept, and every glyph stays.
+    const GlyphText fresh = start + program::glyph(5) + program::glyph(50) + program::glyph(100) + end;
+    const GlyphText line = fresh + u" " + program::glyph(3);
+    const std::vector<std::uint8_t> drawnLine = pngOf(line, "");
+    EXPECT_EQ(pngOf(line, file), drawnLine);
+    const std::vector<std::uint8_t> after = pngcheck::readFile(file);
+    EXPECT_LE(after.size(), typeset::maxKeptFileBytes);
+    EXPECT_TRUE(fileKeeps(after, fresh));
+    for (int g = 0; g < 137; ++g)
+        EXPECT_TRUE(fileKeeps(after, program::glyph(g))) << "glyph " << g;
+    EXPECT_EQ(pngOf(line, file), drawnLine);
+    EXPECT_EQ(pngcheck::readFile(file), after) << "found, nothing new to write";
 }
 
 // Units without ink keep no pixels, but their characters are in the file all the same:

@@ -14,19 +14,20 @@ namespace typeset {
 namespace {
 
 // Names the format and the way measuring finds an ink: a change to either needs a new one.
-constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '3'};
+constexpr char magic[8] = {'V', 'M', 'I', 'N', 'K', 'S', '0', '4'};
 // Far beyond any glyph's ink box at any resolution the program takes: a box larger than
 // this is a damaged file.
 constexpr std::int64_t largestBox = 1 << 16;
 constexpr std::int64_t largestReferenceHeight = largestBox / 10; // measuring's scratch is ten of them square
 // The file's bytes besides the entries: magic, the conditions' length, the reference
-// height, the count and the checksum.
-constexpr std::size_t fixedBytes = sizeof magic + 4 + 8 + 4 + 8;
+// height, the clock, the count and the checksum.
+constexpr std::size_t fixedBytes = sizeof magic + 4 + 8 + 8 + 4 + 8;
 
-// What one entry takes in the file: its length, characters, blank flag, box and pixels.
+// What one entry takes in the file: its length, characters, when it was last used, blank
+// flag, box and pixels.
 std::size_t entryBytes(const text::GlyphText& ch, const CachedInk& ink)
 {
-    return 4 + 2 * ch.size() + 1 + 4 * 8 + ink.pixels().size();
+    return 4 + 2 * ch.size() + 8 + 1 + 4 * 8 + ink.pixels().size();
 }
 
 // Whether the box can be one that measuring found: drawing happens at the middle of a
@@ -143,18 +144,24 @@ private:
     Fnv1a hash_;
 };
 
-void writeFile(Writer& out, const std::string& conditions, std::int64_t referenceHeight,
-               const std::map<text::GlyphText, CachedInk>& inks)
+// The inks come with when each was last used (`used(entry)`), on the file's clock.
+template <class Inks, class Ink, class Used>
+void writeFile(Writer& out, const std::string& conditions, std::int64_t referenceHeight, std::uint64_t clock,
+               const Inks& inks, Ink inkOf, Used used)
 {
     out.bytes(reinterpret_cast<const std::uint8_t*>(magic), sizeof magic);
     out.number(conditions.size(), 4);
     out.bytes(reinterpret_cast<const std::uint8_t*>(conditions.data()), conditions.size());
     out.number(static_cast<std::uint64_t>(referenceHeight), 8);
+    out.number(clock, 8);
     out.number(inks.size(), 4);
-    for (const auto& [ch, ink] : inks) {
+    for (const auto& entry : inks) {
+        const text::GlyphText& ch = entry.first;
+        const CachedInk& ink = inkOf(entry.second);
         out.number(ch.size(), 4);
         for (const char16_t unit : ch)
             out.number(unit, 2);
+        out.number(used(entry.second), 8);
         out.number(ink.blank ? 1 : 0, 1);
         for (const std::int64_t v : {ink.left, ink.right, ink.top, ink.bottom})
             out.number(static_cast<std::uint64_t>(v), 8);
@@ -201,6 +208,13 @@ private:
 };
 
 } // namespace
+
+// The file's entries, read: each with when it was last used, and the clock.
+struct InkFile {
+    static bool read(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
+                     std::int64_t& referenceHeight, std::uint64_t& clock,
+                     const std::function<bool(text::GlyphText, CachedInk, std::uint64_t)>& take);
+};
 
 std::string inkFileFor(const std::string& fontPath)
 {
@@ -258,15 +272,19 @@ void InkCache::begin(double em, double dpi, double size)
     // A file larger than any this program writes is read as none.
     auto bytes = files::readWholeFile(file_, maxKeptFileBytes);
     read_ = bytes ? std::move(*bytes) : std::vector<std::uint8_t>();
-    if (deserialize(read_, accept, height, inks_)) {
+    clock_ = 0;
+    if (InkFile::read(read_, accept, height, clock_, [&](text::GlyphText ch, CachedInk ink, std::uint64_t used) {
+            return inks_.emplace(std::move(ch), Kept{std::move(ink), used}).second;
+        })) {
         referenceHeight_ = height;
         fileBytes_ = fixedBytes + written_.size();
-        for (const auto& [ch, ink] : inks_) {
-            pixelBytes_ += ink.pixels().size();
-            fileBytes_ += entryBytes(ch, ink);
+        for (const auto& [ch, kept] : inks_) {
+            pixelBytes_ += kept.ink.pixels().size();
+            fileBytes_ += entryBytes(ch, kept.ink);
         }
     } else {
         written_ = conditions_;
+        clock_ = 0;
         inks_.clear();
         std::vector<std::uint8_t>().swap(read_);
     }
@@ -289,18 +307,58 @@ const CachedInk* InkCache::find(const text::GlyphText& ch) const
     if (!active())
         return nullptr;
     const auto found = inks_.find(ch);
-    return found == inks_.end() ? nullptr : &found->second;
+    if (found == inks_.end())
+        return nullptr;
+    found->second.used = ++clock_;
+    return &found->second.ink;
+}
+
+namespace {
+
+bool singleCharacter(const text::GlyphText& unit)
+{
+    return unit.size() == 1 || (unit.size() == 2 && unit[0] >= 0xD800 && unit[0] < 0xDC00);
+}
+
+} // namespace
+
+bool InkCache::fits(std::size_t pixels, std::size_t bytes) const
+{
+    return inks_.size() < maxKeptInks && pixelBytes_ + pixels <= maxKeptPixelBytes &&
+           fileBytes_ + bytes <= maxKeptFileBytes;
+}
+
+// Lets go of units of several characters, the least recently used first, until an ink
+// of these bytes fits; false when it can't.
+bool InkCache::makeRoom(const text::GlyphText& ch, std::size_t pixels, std::size_t bytes)
+{
+    if (pixels > maxKeptPixelBytes || fixedBytes + written_.size() + bytes > maxKeptFileBytes)
+        return false;
+    while (!fits(pixels, bytes)) {
+        auto oldest = inks_.end();
+        for (auto it = inks_.begin(); it != inks_.end(); ++it)
+            if (!singleCharacter(it->first) && it->first != ch &&
+                (oldest == inks_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == inks_.end())
+            return false;
+        pixelBytes_ -= oldest->second.ink.pixels().size();
+        fileBytes_ -= entryBytes(oldest->first, oldest->second.ink);
+        inks_.erase(oldest);
+    }
+    return true;
 }
 
 void InkCache::add(const text::GlyphText& ch, CachedInk ink)
 {
-    if (!active() || !referenceHeight_ || ch.size() > maxKeptUnitLength || inks_.count(ch) ||
-        inks_.size() >= maxKeptInks || pixelBytes_ + ink.pixels().size() > maxKeptPixelBytes ||
-        fileBytes_ + entryBytes(ch, ink) > maxKeptFileBytes)
+    if (!active() || !referenceHeight_ || ch.size() > maxKeptUnitLength || inks_.count(ch))
         return;
-    pixelBytes_ += ink.pixels().size();
-    fileBytes_ += entryBytes(ch, ink);
-    inks_.emplace(ch, std::move(ink));
+    const std::size_t pixels = ink.pixels().size(), bytes = entryBytes(ch, ink);
+    if (!fits(pixels, bytes) && !makeRoom(ch, pixels, bytes))
+        return;
+    pixelBytes_ += pixels;
+    fileBytes_ += bytes;
+    inks_.emplace(ch, Kept{std::move(ink), ++clock_});
     changed_ = true;
 }
 
@@ -331,7 +389,9 @@ void InkCache::end()
         else
             buffer.insert(buffer.end(), bytes, bytes + length);
     });
-    writeFile(out, written_, *referenceHeight_, inks_);
+    writeFile(
+        out, written_, *referenceHeight_, clock_, inks_, [](const Kept& k) -> const CachedInk& { return k.ink; },
+        [](const Kept& k) { return k.used; });
     flush();
     files::closeOutputFile(file);
 }
@@ -342,7 +402,7 @@ void InkCache::forget()
     conditions_.clear();
     written_.clear();
     referenceHeight_.reset();
-    std::map<text::GlyphText, CachedInk>().swap(inks_);
+    std::map<text::GlyphText, Kept>().swap(inks_);
     std::vector<std::uint8_t>().swap(read_);
     pixelBytes_ = 0;
     fileBytes_ = 0;
@@ -353,7 +413,9 @@ std::vector<std::uint8_t> InkCache::serialize(const std::string& conditions, std
 {
     std::vector<std::uint8_t> out;
     Writer writer([&](const std::uint8_t* bytes, std::size_t length) { out.insert(out.end(), bytes, bytes + length); });
-    writeFile(writer, conditions, referenceHeight, inks);
+    writeFile(
+        writer, conditions, referenceHeight, 0, inks, [](const CachedInk& ink) -> const CachedInk& { return ink; },
+        [](const CachedInk&) { return std::uint64_t{0}; });
     return out;
 }
 
@@ -368,6 +430,21 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::fu
                            std::int64_t& referenceHeight, std::map<text::GlyphText, CachedInk>& inks)
 {
     inks.clear();
+    std::uint64_t clock = 0;
+    const bool sound =
+        InkFile::read(bytes, accept, referenceHeight, clock, [&](text::GlyphText ch, CachedInk ink, std::uint64_t) {
+            return inks.emplace(std::move(ch), std::move(ink)).second;
+        });
+    if (!sound)
+        inks.clear();
+    return sound;
+}
+
+bool InkFile::read(const std::vector<std::uint8_t>& bytes, const std::function<bool(std::string_view)>& accept,
+                   std::int64_t& referenceHeight, std::uint64_t& clock,
+                   const std::function<bool(text::GlyphText, CachedInk, std::uint64_t)>& take)
+{
+
     if (bytes.size() < sizeof magic + 8 || bytes.size() > maxKeptFileBytes ||
         std::memcmp(bytes.data(), magic, sizeof magic) != 0)
         return false;
@@ -381,6 +458,7 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::fu
     if (!written || !accept(std::string_view(reinterpret_cast<const char*>(written), conditionsLength)))
         return false;
     referenceHeight = in.signedNumber();
+    clock = in.number(8);
     const std::uint64_t count = in.number(4);
     if (count > maxKeptInks || referenceHeight < 1 || referenceHeight > largestReferenceHeight)
         return false;
@@ -392,6 +470,9 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::fu
         text::GlyphText ch;
         for (std::uint64_t u = 0; u < units; ++u)
             ch.push_back(static_cast<char16_t>(in.number(2)));
+        const std::uint64_t used = in.number(8);
+        if (used > clock)
+            return false;
         CachedInk ink;
         ink.blank = in.number(1) != 0;
         ink.left = in.signedNumber();
@@ -411,9 +492,10 @@ bool InkCache::deserialize(const std::vector<std::uint8_t>& bytes, const std::fu
                 return false;
             ink.read = {rgb, length};
         }
-        inks[ch] = std::move(ink);
+        if (!take(std::move(ch), std::move(ink), used))
+            return false; // a unit twice
     }
-    return in.ok() && in.atEnd() && inks.size() == count;
+    return in.ok() && in.atEnd();
 }
 
 } // namespace typeset

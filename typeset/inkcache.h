@@ -22,9 +22,11 @@
 namespace typeset {
 
 // The longest unit (in UTF-16 units), the most units and the most pixel bytes the file
-// keeps. A long cartouche is the slowest thing to draw (about 50 microseconds a glyph),
-// and reading its pixels back takes a tenth of that: it is kept as a character is. The
-// bytes bound what every run reads (about 2 ms for a full file).
+// keeps. When a new unit does not fit, the units of several characters least recently
+// used make room for it (single characters, the keys' glyphs among them, always stay),
+// and the file is written anew: a full file never stops keeping what is new. A long cartouche is the slowest thing to
+// draw (about 50 microseconds a glyph), and reading its pixels back takes a tenth of that: it is kept as a character
+// is. The bytes bound what every run reads (about 2 ms for a full file).
 constexpr std::size_t maxKeptUnitLength = 4096;
 constexpr std::size_t maxKeptInks = 4096;
 constexpr std::size_t maxKeptPixelBytes = std::size_t{1} << 20;
@@ -105,7 +107,16 @@ private:
     std::string written_; // the ones the file is written with: conditions_, or the shared file's
     bool shares_ = false;
     std::optional<std::int64_t> referenceHeight_;
-    std::map<text::GlyphText, CachedInk> inks_;
+    // Each ink with when it was last found or added, on a clock kept in the file.
+    struct Kept {
+        CachedInk ink;
+        mutable std::uint64_t used = 0;
+    };
+    std::map<text::GlyphText, Kept> inks_;
+    mutable std::uint64_t clock_ = 0;
+    bool makeRoom(const text::GlyphText& ch, std::size_t pixels, std::size_t bytes);
+    bool fits(std::size_t pixels, std::size_t bytes) const;
+    friend struct InkFile;
     std::vector<std::uint8_t> read_; // the file as read, which inks_ may point into
     std::size_t pixelBytes_ = 0; // in inks_
     std::size_t fileBytes_ = 0; // what inks_ takes in the file
