@@ -13,7 +13,9 @@ affinity), it times, as medians of alternating runs:
 - one character, ink file kept, against bench/bare_png (a bare C program that writes a
   1 x 1 PNG with libpng: the floor of a process that writes a picture);
 - 100 short lines in one `--each-line` run against 100 single runs of the same lines;
-- a short line written into a folder of 20,000 files against the same into an empty one.
+- a short line written into a folder of 20,000 files against the same into an empty one;
+- a chat line with a new name in an ink file filled past its bound, once it made room,
+  against a line the file held before.
 
 With an X server to be had (Xvfb, openbox, xdotool, xclip), it then measures the
 window from outside: its resident set (VmRSS, VmHWM in /proc) before and after 20,000
@@ -49,6 +51,7 @@ NEW_NAME_TARGET = 1.0      # the chat line with a name never seen before, x hb-v
 COLD_CHAT_TARGET = 0.8     # the chat line with no ink file, x hb-view
 ONE_CHARACTER_TARGET = 3   # x the bare libpng program
 BATCH_TARGET = 0.1         # one --each-line run / 100 single runs
+FULL_TARGET = 1.2          # a new line in a full ink file, after it made room / a line kept there before
 CROWDED_FILES = 20000
 CROWDED_TARGET = 1.1       # a run writing into a folder of CROWDED_FILES files / into an empty one
 GROWTH_TARGET = 512        # bytes of resident set per pasted character, after the picture
@@ -159,6 +162,37 @@ class Typesetter:
         print(f"  one character: velomarin-typeset {o:.2f} ms, bare libpng program {b:.2f} ms")
         return o / b
 
+    def full_ink_file(self, runs):
+        """An ink file filled past its bound by --each-line over cartouches, then a chat
+        line with a new name, whose first run makes room for it: its later runs against a
+        kept run of the same line without the name, which the file held before, both in
+        that file; and, for comparison, the new line with an ink file of its own."""
+        glyphs = compare.keyed_characters()
+        rng = random.Random(compare.SEED)
+        cartouches = ["[" + "".join(rng.choice(glyphs) for _ in range(60)) + "]" for _ in range(40)]
+        listing = os.path.join(self.folder, "cartouches.txt")
+        with open(listing, "w", encoding="utf-8") as f:
+            f.write("\n".join(cartouches) + "\n")
+        line = "toki! mi jan [" + "".join(rng.choice(glyphs) for _ in range(8)) + "]. sina pona lukin"
+        before = "toki! mi jan. sina pona lukin"
+        full = dict(os.environ, XDG_CACHE_HOME=os.path.join(self.folder, "full-cache"))
+        alone = dict(os.environ, XDG_CACHE_HOME=os.path.join(self.folder, "alone-cache"))
+        timed(self.velomarin(before), env=full)
+        subprocess.run([self.program, "--each-line", "-o", os.path.join(self.folder, "c-%d.png"), listing],
+                       env=full, stdout=subprocess.DEVNULL, check=True)
+        runs_of = [(self.velomarin(line), full), (self.velomarin(before), full), (self.velomarin(line), alone)]
+        for command, environment in runs_of:
+            timed(command, env=environment)  # the new line's first run makes room in the full file
+        times = ([], [], [])
+        for _ in range(runs):
+            for kind, (command, environment) in enumerate(runs_of):
+                times[kind].append(timed(command, env=environment))
+        new, old, own = (median_ms(t) for t in times)
+        size = os.path.getsize(os.path.join(full["XDG_CACHE_HOME"], "velomarin", "nasin-nanpa-ucsur.inks"))
+        print(f"  a full ink file ({size} bytes): a chat line with a new name {new:.2f} ms once it made room, "
+              f"a line it held before {old:.2f} ms; the new line with an ink file of its own {own:.2f} ms")
+        return new / old
+
     def crowded_folder(self, runs):
         """A short line written into a folder of CROWDED_FILES files against the same into
         an empty folder, ink file kept."""
@@ -249,6 +283,10 @@ def typesetter_targets(build, runs):
                   f"({verdict(one, ONE_CHARACTER_TARGET)})")
             holding.append(one <= ONE_CHARACTER_TARGET)
             if cores == "all cores":
+                full = typesetter.full_ink_file(runs)
+                print(f"  TARGET a new line in a full ink file, {cores}: {full:.2f} x a kept run there "
+                      f"({verdict(full, FULL_TARGET)})")
+                holding.append(full <= FULL_TARGET)
                 crowded = typesetter.crowded_folder(runs)
                 print(f"  TARGET a folder of {CROWDED_FILES} files, {cores}: {crowded:.2f} x an empty folder "
                       f"({verdict(crowded, CROWDED_TARGET)})")
