@@ -1,4 +1,4 @@
-#include "typeset/drawnmeasure.h"
+#include "typeset/measure.h"
 
 #include "text/units.h"
 #include "typeset/kept.h"
@@ -36,7 +36,8 @@ std::optional<LineMeasure> measureDrawn(const text::GlyphText& text, InkCache& c
                     cache.end(); // what was drawn before stays kept
                     return std::nullopt;
                 }
-                if (keepable)
+                // An ink whose pixels could not be had is not kept (its picture fails).
+                if (keepable && (box->blank || box->pixels))
                     cache.add(ch, toCached(*box));
             }
             m.inks.push_back(std::move(*box));

@@ -4,7 +4,6 @@
 #include "text/units.h"
 #include "files/files.h"
 #include "font/place.h"
-#include "typeset/drawnmeasure.h"
 #include "typeset/kept.h"
 
 #include <ft2build.h>

@@ -127,7 +127,7 @@ struct RasterInk {
     GreyImage pixels;
 };
 
-// What measuring by drawing (typeset/drawnmeasure.h) asks, answered without Qt: the line
+// What measuring by drawing (measureDrawn, typeset/measure.h) asks, answered without Qt: the line
 // height, for a display of this many device pixels per inch and the picture's size; a
 // unit's ink, nothing when it needs Qt (a size drawn as outlines, a character the font
 // lacks or of another script, a blank whose width would depend on the font's hinting).

@@ -72,7 +72,7 @@ std::int64_t scaled(std::int64_t pixels, double scale)
     return scale == 1.0 ? pixels : std::max<std::int64_t>(1, std::llround(static_cast<double>(pixels) * scale));
 }
 
-std::int64_t referenceHeight(gui::FontHandle font, double scale)
+std::int64_t lineReferenceHeight(gui::FontHandle font, double scale)
 {
     const int probe = gui::makeImage(gui::freshId, probeSide, probeSide);
     if (probe == 0)
@@ -307,108 +307,110 @@ std::int64_t blankWidth(const Scratch& scratch, std::int64_t height, double scal
 
 namespace {
 
-// The drawn ink with its pixels read out of its grey image, which goes: each grey as
-// the three bytes of red, green and blue it would have been drawn as.
-GlyphInk withPixels(const DrawnInk& drawn)
+// The drawn ink's grey pixels, read out of its image, which goes; none when they could
+// not be had.
+GreyInk readOut(const DrawnInk& drawn)
 {
-    GlyphInk ink{drawn.blank, drawn.left, drawn.right, drawn.top, drawn.bottom, nullptr};
+    GreyInk ink{drawn.blank, drawn.left, drawn.right, drawn.top, drawn.bottom, {}, false};
     if (drawn.blank || drawn.image == 0)
         return ink;
-    const auto width = static_cast<std::size_t>(ink.width());
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(3 * width * static_cast<std::size_t>(ink.height()));
-    std::uint8_t* into = pixels->data();
+    const auto width = static_cast<std::size_t>(drawn.right - drawn.left + 1);
+    const auto height = static_cast<std::size_t>(drawn.bottom - drawn.top + 1);
+    ink.grey.resize(width * height);
     bool whole = true;
-    for (int y = 0; whole && y < ink.height(); ++y) {
-        const std::uint8_t* row = gui::imageRow(drawn.image, y);
+    for (std::size_t y = 0; whole && y < height; ++y) {
+        const std::uint8_t* row = gui::imageRow(drawn.image, static_cast<int>(y));
         whole = row != nullptr;
-        for (std::size_t x = 0; whole && x < width; ++x, into += 3)
-            into[0] = into[1] = into[2] = row[x];
+        if (whole)
+            std::copy_n(row, width, ink.grey.begin() + static_cast<std::ptrdiff_t>(y * width));
     }
     gui::dropImage(drawn.image);
-    if (whole)
-        ink.pixels = std::move(pixels);
+    ink.hasPixels = whole;
+    if (!whole)
+        std::vector<std::uint8_t>().swap(ink.grey);
     return ink;
 }
 
 } // namespace
 
+struct GlyphDrawer::State {
+    std::optional<Scratch> scratch;
+};
+
+GlyphDrawer::GlyphDrawer(const typeset::GlyphFont& font, double size)
+    : font_(font)
+    , size_(size)
+    , state_(std::make_unique<State>())
+{
+}
+
+GlyphDrawer::~GlyphDrawer()
+{
+    if (state_->scratch)
+        gui::dropImage(state_->scratch->id);
+}
+
+std::optional<std::int64_t> GlyphDrawer::referenceHeight()
+{
+    return lineReferenceHeight(gui::fontHandle(font_.slot), size_ / glyphEmPixels);
+}
+
+std::optional<GreyInk> GlyphDrawer::drawGrey(const text::GlyphText& ch, std::int64_t height)
+{
+    const double scale = size_ / glyphEmPixels;
+    const std::int64_t side = 10 * height;
+    std::optional<Scratch>& scratch = state_->scratch;
+    // The scratch square is made at the first unit drawn, and kept for the next.
+    if (!scratch || scratch->side != side) {
+        if (scratch)
+            gui::dropImage(scratch->id);
+        scratch.reset();
+        const int id = gui::makeGreyImage(gui::freshId, static_cast<int>(side), static_cast<int>(side));
+        if (id == 0)
+            return std::nullopt;
+        const double em = pictureEmPixels(gui::displayDpi(), size_);
+        scratch = Scratch{id, side, side / 2, em, gui::fontHandle(font_.slot), true, {}, {}, font_.carried};
+        scratch->glyphReach = glyphReach(*scratch);
+    }
+    // A character alone is drawn on the square; a unit of several, on its own: first only
+    // in the rows its glyphs can reach, which are a small part of the square's, and in
+    // the whole square's when its ink may go beyond them.
+    DrawnInk drawn;
+    if (text::charCount(ch) == 1) {
+        drawn = drawAlone(*scratch, ch);
+    } else {
+        std::optional<DrawnInk> unitInk;
+        if (const auto& reach = scratch->glyphReach) {
+            const std::int64_t top = std::clamp<std::int64_t>((*reach)[1] - reachMargin, 0, side - 1);
+            const std::int64_t bottom = std::clamp<std::int64_t>((*reach)[3] + reachMargin, top, side - 1);
+            unitInk = drawUnit(*scratch, ch, top, bottom - top + 1);
+        }
+        drawn = unitInk ? *unitInk : *drawUnit(*scratch, ch, 0, side);
+    }
+    if (drawn.blank)
+        drawn.right = blankWidth(*scratch, height, scale, ch);
+    return readOut(drawn);
+}
+
+std::optional<GlyphInk> GlyphDrawer::draw(const text::GlyphText& unit, std::int64_t height)
+{
+    const std::optional<GreyInk> drawn = drawGrey(unit, height);
+    if (!drawn)
+        return std::nullopt;
+    if (drawn->blank || !drawn->hasPixels)
+        return GlyphInk{drawn->blank, drawn->left, drawn->right, drawn->top, drawn->bottom, nullptr};
+    return inkFromGrey(drawn->left, drawn->right, drawn->top, drawn->bottom, drawn->grey.data());
+}
+
 LineMeasure measureGlyphs(const text::GlyphText& text, const typeset::GlyphFont& font, InkCache& cache, double size)
 {
-    LineMeasure m;
-    const double scale = size / glyphEmPixels;
-    const double em = pictureEmPixels(gui::displayDpi(), size);
-    const gui::FontHandle face = gui::fontHandle(font.slot);
-    cache.begin(em, gui::displayDpi(), size);
-    std::int64_t height = 0;
-    if (const std::optional<std::int64_t> known = cache.referenceHeight()) {
-        height = *known;
-    } else {
-        height = referenceHeight(face, scale);
-        cache.setReferenceHeight(height);
-    }
-    const std::int64_t side = 10 * height;
-    const std::int64_t origin = side / 2;
-    m.inkOf.reserve(static_cast<std::size_t>(text::charCount(text)));
-    // The scratch square is made at the first unit the ink file does not know; when it
-    // can't be made, nothing is measured.
-    std::optional<Scratch> scratch;
-    bool failed = false;
-    // A line holds few distinct units: each is drawn and scanned once.
-    std::map<text::GlyphText, std::uint32_t> seen;
-    for (const text::Unit& unit : text::typesetUnits(text)) {
-        const text::GlyphText ch = text.substr(unit.offset, unit.length);
-        auto found = seen.find(ch);
-        if (found == seen.end()) {
-            const bool single = text::charCount(ch) == 1;
-            // Units of several characters are kept too, up to a length the file takes.
-            const bool keepable = ch.size() <= maxKeptUnitLength;
-            GlyphInk box;
-            if (const CachedInk* cached = keepable ? cache.find(ch) : nullptr) {
-                box = fromCached(*cached);
-            } else {
-                if (!scratch) {
-                    const int id = gui::makeGreyImage(gui::freshId, static_cast<int>(side), static_cast<int>(side));
-                    if (id == 0) {
-                        failed = true;
-                        break;
-                    }
-                    scratch = Scratch{id, side, origin, em, face, true, {}, {}, font.carried};
-                    scratch->glyphReach = glyphReach(*scratch);
-                }
-                // A character alone is drawn on the square; a unit of several, on its own:
-                // first only in the rows its glyphs can reach, which are a small part of
-                // the square's, and in the whole square's when its ink may go beyond them.
-                DrawnInk drawn;
-                if (single) {
-                    drawn = drawAlone(*scratch, ch);
-                } else {
-                    std::optional<DrawnInk> unitInk;
-                    if (const auto& reach = scratch->glyphReach) {
-                        const std::int64_t top = std::clamp<std::int64_t>((*reach)[1] - reachMargin, 0, side - 1);
-                        const std::int64_t bottom = std::clamp<std::int64_t>((*reach)[3] + reachMargin, top, side - 1);
-                        unitInk = drawUnit(*scratch, ch, top, bottom - top + 1);
-                    }
-                    drawn = unitInk ? *unitInk : *drawUnit(*scratch, ch, 0, side);
-                }
-                if (drawn.blank)
-                    drawn.right = blankWidth(*scratch, height, scale, ch);
-                box = withPixels(drawn);
-                if (keepable && (box.blank || box.pixels))
-                    cache.add(ch, toCached(box));
-            }
-            m.inks.push_back(box);
-            m.inkText.push_back(ch);
-            found = seen.emplace(ch, static_cast<std::uint32_t>(m.inks.size() - 1)).first;
-        }
-        m.inkOf.push_back(found->second);
-    }
-    if (scratch)
-        gui::dropImage(scratch->id);
-    cache.end();
-    if (failed)
-        m = LineMeasure{};
-    setLineBox(m, height);
-    return m;
+    GlyphDrawer drawer(font, size);
+    if (std::optional<LineMeasure> m = measureDrawn(text, cache, gui::displayDpi(), size, drawer))
+        return std::move(*m);
+    // No scratch image could be made: nothing is measured.
+    LineMeasure none;
+    setLineBox(none, cache.referenceHeight().value_or(0));
+    return none;
 }
 
 } // namespace typeset

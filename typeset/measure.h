@@ -58,6 +58,60 @@ struct LineMeasure {
     std::int64_t inkRight(std::size_t k) const { return ink(k).right; }
 };
 
+// Measuring a line as measureGlyphs does, with what draws its units apart from it
+// (typeset/drawnmeasure.cpp): the units the ink file keeps are taken from it, the others
+// drawn and kept there.
+class UnitDrawer {
+public:
+    virtual ~UnitDrawer() = default;
+    // The line height the blanks and the line box fall back on; nothing when the font
+    // can't be had.
+    virtual std::optional<std::int64_t> referenceHeight() = 0;
+    // The unit's ink as measureGlyphs's scratch finds it, for the reference height;
+    // nothing when this drawer can't draw it as that would.
+    virtual std::optional<GlyphInk> draw(const text::GlyphText& unit, std::int64_t referenceHeight) = 0;
+};
+
+// The line's measure at the picture's em for this display and size; nothing when a unit
+// is left undrawn.
+std::optional<LineMeasure> measureDrawn(const text::GlyphText& text, InkCache& inks, double dpi, double size,
+                                        UnitDrawer& drawer);
+
+// An ink found on grey pixels (the box's rows, top first), as measuring keeps it: each
+// grey as the red, green and blue bytes it was drawn as.
+GlyphInk inkFromGrey(std::int64_t left, std::int64_t right, std::int64_t top, std::int64_t bottom,
+                     const std::uint8_t* grey);
+
+// A unit's ink with its pixels grey, a byte each; none when they could not be had (the
+// picture then can't be made).
+struct GreyInk {
+    bool blank = true;
+    std::int64_t left = 0, right = 0, top = 0, bottom = 0;
+    std::vector<std::uint8_t> grey;
+    bool hasPixels = false;
+};
+
+// Draws units alone in the font, on Qt, as measureGlyphs measures them at
+// pictureEmPixels (display dpi, size): each on a scratch image made at the first and kept
+// for the others.
+class GlyphDrawer : public UnitDrawer {
+public:
+    GlyphDrawer(const typeset::GlyphFont& font, double size);
+    ~GlyphDrawer() override;
+    GlyphDrawer(const GlyphDrawer&) = delete;
+    GlyphDrawer& operator=(const GlyphDrawer&) = delete;
+    std::optional<std::int64_t> referenceHeight() override;
+    // Nothing when no scratch image can be made.
+    std::optional<GlyphInk> draw(const text::GlyphText& unit, std::int64_t referenceHeight) override;
+    std::optional<GreyInk> drawGrey(const text::GlyphText& unit, std::int64_t referenceHeight);
+
+private:
+    struct State;
+    typeset::GlyphFont font_;
+    double size_;
+    std::unique_ptr<State> state_;
+};
+
 // The glyphs drawn in the font at pictureEmPixels (display dpi, size), with what the
 // cache knows of them and adding what it does not. At another size than the window's,
 // the raster measures that stand in for missing ink (a blank's width, the line box of a
