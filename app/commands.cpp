@@ -36,7 +36,10 @@ Shell::Refresh Shell::apply(const Intent& intent)
                 return Refresh::all;
             },
             [&](const DeleteLast&) {
-                gui::emptyClipboard();
+                // Direct mode's clipboard way puts the typed text back on it, one character
+                // shorter: emptied first, the compositor can keep neither.
+                if (!directModeOnClipboard())
+                    gui::emptyClipboard();
                 deleteBefore();
                 return Refresh::all;
             },

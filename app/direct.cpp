@@ -7,8 +7,10 @@
 #include "gui/direct.h"
 #include "gui/gui.h"
 #include "text/glyphtext.h"
+#include "text/utf16.h"
 
 #include <cstdio>
+#include <string>
 
 namespace app {
 
@@ -20,7 +22,9 @@ constexpr GermanText tooltip = german(
     "Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
 constexpr GermanText keysTypeThere = german("Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.");
 constexpr GermanText desktopRefuses = german(
-    "Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).");
+    "Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.");
+constexpr GermanText collectedOnClipboard =
+    german("In der Zwischenablage: %1 Zeichen, getippt seit dem Einschalten (einfügen mit Strg+V).");
 constexpr GermanText switchedOff = german("Direkt tippen aus: Die Tasten schreiben nur in die Zeile.");
 constexpr GermanText ownFocus =
     german("Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.");
@@ -29,6 +33,8 @@ constexpr GermanText cannotErase =
     german("Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.");
 constexpr GermanText pasted = german("Bild eingefügt in das Programm mit dem Tastaturfokus.");
 constexpr GermanText pasteYourself = german("Bild in der Zwischenablage: einfügen mit Strg+V.");
+constexpr GermanText notIntoTerminal = german(
+    "Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.");
 constexpr GermanText pasteFailed = german("Einfügen in das andere Programm ist fehlgeschlagen.");
 
 constexpr char directSetting[] = "direct";
@@ -58,12 +64,14 @@ std::u16string wayReport(gui::DirectWay way)
 
 bool directModeOn() { return gui::directWay() != gui::DirectWay::off; }
 
+bool directModeOnClipboard() { return gui::directWay() == gui::DirectWay::clipboard; }
+
 void setDirectMode(StatusLine& status, bool on)
 {
     const gui::DirectWay way = gui::setDirectMode(on);
     showSwitch(on);
     if (way == gui::DirectWay::clipboard)
-        std::fputs("velomarin: this desktop lets no program type into another; direct mode puts each character "
+        std::fputs("velomarin: this desktop lets no program type into another; direct mode keeps what is typed "
                    "on the clipboard\n",
                    stderr);
     if (on)
@@ -101,9 +109,15 @@ namespace {
 void report(StatusLine& status, gui::DirectOutcome outcome, GermanText failed)
 {
     switch (outcome) {
-    case gui::DirectOutcome::typed:
-    case gui::DirectOutcome::onClipboard: break;
+    case gui::DirectOutcome::typed: break;
+    case gui::DirectOutcome::onClipboard: {
+        const std::size_t characters = text::codePoints(gui::directlyCollected()).size();
+        const std::string digits = std::to_string(characters);
+        showNotice(status, say(collectedOnClipboard, std::u16string(digits.begin(), digits.end())));
+        break;
+    }
     case gui::DirectOutcome::ownWindowFocused: showNotice(status, say(ownFocus)); break;
+    case gui::DirectOutcome::terminalFocused: showNotice(status, say(notIntoTerminal)); break;
     case gui::DirectOutcome::failed: showNotice(status, say(failed)); break;
     }
 }

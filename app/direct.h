@@ -14,6 +14,9 @@ namespace app {
 constexpr KeyPlace directSwitchPlace{1190, 560, 140, 30};
 
 bool directModeOn();
+// Direct mode on a desktop that lets no program type into another: the clipboard holds
+// what was typed.
+bool directModeOnClipboard();
 // Switches it, marks the switch key and says on the status line how typing will go.
 void setDirectMode(StatusLine& status, bool on);
 // The switch key: direct mode the other way, remembered for the next start.

@@ -5,6 +5,7 @@
 #include "gui/directkeys.h"
 #include "gui/gui.h"
 #include "gui/runtime.h"
+#include "text/utf16.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -30,6 +31,8 @@ struct Direct {
     bool beforeWindow = false; // switched on before the window was made
     std::unique_ptr<KeySender> sender;
     std::unique_ptr<QTimer> restore;
+    // On the clipboard way: everything typed since it began, for one paste at the end.
+    std::u16string collected;
 };
 
 Direct& direct()
@@ -104,6 +107,14 @@ bool ownWindowFocused()
     return window && direct().sender && direct().sender->focusIsOn(window->winId());
 }
 
+// Where the text's last character begins, read as the line reads it.
+std::size_t lastCharacterStart(std::u16string_view text)
+{
+    std::size_t start = 0;
+    text::forEachCodePoint(text, [&start](char32_t, std::size_t offset, std::size_t) { start = offset; });
+    return start;
+}
+
 DirectOutcome sent(bool ok)
 {
     if (!ok)
@@ -144,6 +155,7 @@ DirectWay setDirectMode(bool on)
     d.beforeWindow = false;
     if (on == (d.way != DirectWay::off))
         return d.way;
+    d.collected.clear();
     if (!on) {
         d.restore.reset();
         const bool surfaceOfItsOwn = d.way == DirectWay::waylandKeys;
@@ -176,13 +188,17 @@ DirectWay setDirectMode(bool on)
 
 DirectWay directWay() { return direct().way; }
 
+std::u16string_view directlyCollected() { return direct().collected; }
+
 DirectOutcome typeInto(std::u16string_view text)
 {
     Direct& d = direct();
     if (d.way == DirectWay::off)
         return DirectOutcome::failed;
-    if (!d.sender)
-        return putClipboardText(text) ? DirectOutcome::onClipboard : DirectOutcome::failed;
+    if (!d.sender) {
+        d.collected += text;
+        return putClipboardText(d.collected) ? DirectOutcome::onClipboard : DirectOutcome::failed;
+    }
     if (ownWindowFocused())
         return DirectOutcome::ownWindowFocused;
     return sent(d.sender->typeText(text));
@@ -191,6 +207,11 @@ DirectOutcome typeInto(std::u16string_view text)
 DirectOutcome eraseBefore(int count)
 {
     Direct& d = direct();
+    if (d.way == DirectWay::clipboard) {
+        for (int i = 0; i < count && !d.collected.empty(); ++i)
+            d.collected.resize(lastCharacterStart(d.collected));
+        return putClipboardText(d.collected) ? DirectOutcome::onClipboard : DirectOutcome::failed;
+    }
     if (!d.sender)
         return DirectOutcome::failed;
     if (ownWindowFocused())
@@ -207,6 +228,8 @@ DirectOutcome pasteInto()
         return DirectOutcome::onClipboard;
     if (ownWindowFocused())
         return DirectOutcome::ownWindowFocused;
+    if (d.sender->focusIsTerminal())
+        return DirectOutcome::terminalFocused;
     // Under Wayland only the sender's own surface is ever clicked: the clipboard Qt holds
     // is offered from there.
     if (d.way == DirectWay::waylandKeys) {

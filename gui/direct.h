@@ -21,19 +21,26 @@ enum class DirectWay {
 // restored, focus and stacking as before).
 DirectWay setDirectMode(bool on);
 DirectWay directWay();
+// Under DirectWay::clipboard: what the clipboard holds of what was typed.
+std::u16string_view directlyCollected();
 
 // What typeInto, eraseBefore and pasteInto did: sent as keys, put on the clipboard in
 // their place, nothing because the window itself has the keyboard focus (the keys would
-// come back to it), or nothing at all (direct mode off, or the platform refused).
-enum class DirectOutcome { typed, onClipboard, ownWindowFocused, failed };
+// come back to it), nothing because the focused program is a terminal, which takes no
+// picture and reads Ctrl+V as a key of its own (pasteInto), or nothing at all (direct
+// mode off, or the platform refused).
+enum class DirectOutcome { typed, onClipboard, ownWindowFocused, terminalFocused, failed };
 
 // The text as key presses into the focused program, in order, whatever modifiers are
-// held; under DirectWay::clipboard the text becomes the clipboard's content.
+// held; under DirectWay::clipboard it is added to what was typed since that way began,
+// which the clipboard then holds whole.
 DirectOutcome typeInto(std::u16string_view text);
-// One Backspace for each count; on the clipboard way nothing can be erased: failed.
+// One Backspace for each count; on the clipboard way the last characters come off the
+// clipboard's text.
 DirectOutcome eraseBefore(int count);
 // The paste shortcut (Ctrl+V) into the focused program, for what is on the clipboard
-// now; on the clipboard way the user pastes: onClipboard.
+// now, unless that program is a terminal; on the clipboard way the user pastes:
+// onClipboard.
 DirectOutcome pasteInto();
 
 } // namespace gui

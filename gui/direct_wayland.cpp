@@ -36,6 +36,7 @@ constexpr std::uint32_t keyPressed = 1, keyReleased = 0;
 constexpr std::uint32_t controlMask = 1u << 2; // the third real modifier, as in every keymap
 constexpr std::uint32_t firstKeycode = 9; // xkb's keycodes are evdev's plus 8
 constexpr std::size_t keymapRoom = 255 - firstKeycode;
+constexpr std::uint32_t anchorBottom = 2; // zwlr_layer_surface_v1.anchor.bottom
 // The window changes only as its clicks are handled, which the main loop does a moment
 // after they arrive: drawn again then, and now and then besides for anything slower.
 constexpr int redrawsAfterClick[] = {20, 100, 400};
@@ -245,6 +246,10 @@ private:
         zwlr_layer_surface_v1_add_listener(layerSurface_, &layerListener, this);
         zwlr_layer_surface_v1_set_size(layerSurface_, width_, height_);
         zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, 0);
+        // A layer surface cannot be moved: at the bottom edge, with the room it takes kept
+        // from the windows, it never covers the field being written in.
+        zwlr_layer_surface_v1_set_anchor(layerSurface_, anchorBottom);
+        zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, height_);
         wl_surface_commit(surface_);
         return true;
     }

@@ -17,6 +17,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <string>
 #include <memory>
 
 namespace gui {
@@ -133,6 +136,53 @@ std::vector<std::uint8_t> leftByEarlierRun(const Keymap& map)
     return left;
 }
 
+bool isTerminalClass(std::string_view name)
+{
+    // The terminals of Debian's desktops and the common ones besides, by the names they
+    // give their windows (compared without case).
+    static constexpr std::string_view terminals[] = {"alacritty",
+                                                     "aterm",
+                                                     "cool-retro-term",
+                                                     "deepin-terminal",
+                                                     "eterm",
+                                                     "foot",
+                                                     "footclient",
+                                                     "gnome-terminal",
+                                                     "gnome-terminal-server",
+                                                     "guake",
+                                                     "io.elementary.terminal",
+                                                     "kgx",
+                                                     "kitty",
+                                                     "konsole",
+                                                     "lxterminal",
+                                                     "mate-terminal",
+                                                     "org.gnome.console",
+                                                     "org.gnome.terminal",
+                                                     "org.kde.konsole",
+                                                     "org.wezfurlong.wezterm",
+                                                     "qterminal",
+                                                     "roxterm",
+                                                     "rxvt",
+                                                     "sakura",
+                                                     "st",
+                                                     "st-256color",
+                                                     "terminator",
+                                                     "terminology",
+                                                     "termite",
+                                                     "tilda",
+                                                     "tilix",
+                                                     "urxvt",
+                                                     "uxterm",
+                                                     "wezterm",
+                                                     "xfce4-terminal",
+                                                     "xterm",
+                                                     "yakuake"};
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(std::begin(terminals), std::end(terminals), lower) != std::end(terminals);
+}
+
 std::uint32_t keySymbolOf(char32_t character)
 {
     switch (character) {
@@ -170,7 +220,9 @@ namespace {
     F(XInternAtom) \
     F(XGetWMProtocols) \
     F(XSetWMProtocols) \
-    F(XGetInputFocus)
+    F(XGetInputFocus) \
+    F(XQueryTree) \
+    F(XGetClassHint)
 // clang-format on
 #define VELOMARIN_XTEST_FUNCTIONS(F) F(XTestQueryExtension) F(XTestFakeKeyEvent)
 
@@ -286,6 +338,36 @@ public:
         int revert = 0;
         x_.XGetInputFocus(display_.get(), &focus, &revert);
         return focus == window;
+    }
+
+    bool focusIsTerminal() override
+    {
+        Window window = 0;
+        int revert = 0;
+        x_.XGetInputFocus(display_.get(), &window, &revert);
+        // The focus can be on a child of the terminal's window: its class is on the
+        // top-level one the window manager reparented.
+        while (window != None && window != PointerRoot) {
+            XClassHint hint{};
+            if (x_.XGetClassHint(display_.get(), window, &hint)) {
+                const bool terminal = (hint.res_name && isTerminalClass(hint.res_name)) ||
+                                      (hint.res_class && isTerminalClass(hint.res_class));
+                x_.XFree(hint.res_name);
+                x_.XFree(hint.res_class);
+                return terminal;
+            }
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!x_.XQueryTree(display_.get(), window, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                x_.XFree(children);
+            if (parent == root)
+                return false;
+            window = parent;
+        }
+        return false;
     }
 
     void idle() override

@@ -24,6 +24,9 @@ public:
     virtual bool paste() = 0;
     // Whether the keyboard focus is on the native window (keys sent would come back).
     virtual bool focusIsOn(unsigned long) { return false; }
+    // Whether the focused window is a terminal's, where Ctrl+V is a key of its own (bash
+    // quotes the next key with it) and no picture can be pasted.
+    virtual bool focusIsTerminal() { return false; }
     // Nothing typed for a while: borrowed keycodes can go back.
     virtual void idle() { }
     // Where the toolkit can't set the clipboard itself (a window that is never focused
@@ -110,6 +113,10 @@ std::optional<std::uint8_t> ownKeycode(const Keymap& map, std::uint32_t symbol, 
 // Keycodes that hold nothing but glyph symbols: left mapped by a run that ended
 // without giving them back.
 std::vector<std::uint8_t> leftByEarlierRun(const Keymap& map);
+
+// Whether a window's class (WM_CLASS's instance or class name, an app id) is a terminal
+// emulator's.
+bool isTerminalClass(std::string_view name);
 
 // The X key symbol of a character: Latin-1 as itself, others as Unicode key symbols.
 std::uint32_t keySymbolOf(char32_t character);

@@ -1,5 +1,5 @@
 // Direct mode in the window, on the offscreen platform, which lets no program type into
-// another: every key's characters go to the clipboard as well as into the line.
+// another: what the keys type collects on the clipboard as well as in the line.
 #include "program.h"
 #include "app/direct.h"
 #include "app/settings.h"
@@ -56,35 +56,45 @@ TEST_F(DirectMode, switchKeyShowsTheModeAndSaysWhereCharactersGo)
     EXPECT_EQ(clipboardText(), "left by another program");
 }
 
-TEST_F(DirectMode, eachKeyPutsItsOwnCharactersOnTheClipboardAndInTheLine)
+TEST_F(DirectMode, theClipboardHoldsEverythingTypedSinceItCameOnForOnePaste)
 {
     struct Case {
         int key;
-        std::string clipboard; // UTF-8
+        std::string clipboard; // UTF-8, all typed so far
     };
     const Case cases[] = {
         {0, "\xF3\xB1\xA4\x80"}, // U+F1900
-        {app::firstWordKeyId + 2, "\xF3\xB1\xA4\x82"}, // U+F1902
-        {app::twoSpacesKey, "  "},
-        {149, "\xF3\xB1\xA6\xAE"}, // U+F19AE
+        {app::firstWordKeyId + 2, "\xF3\xB1\xA4\x80\xF3\xB1\xA4\x82"}, // U+F1902
+        {app::twoSpacesKey, "\xF3\xB1\xA4\x80\xF3\xB1\xA4\x82  "},
+        {149, "\xF3\xB1\xA4\x80\xF3\xB1\xA4\x82  \xF3\xB1\xA6\xAE"}, // U+F19AE
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(program::clickControl(c.key));
         EXPECT_EQ(clipboardText(), c.clipboard) << c.key;
     }
     EXPECT_EQ(program::state().line, program::glyph(0) + program::glyph(2) + u"  " + program::glyph(149));
+    EXPECT_TRUE(mentions(app::statusLineId, u"In der Zwischenablage: 5 Zeichen")) << "a glyph counts once";
+
+    // Switched off and on again, it starts anew.
+    program::clickControl(app::directModeKey);
+    program::clickControl(app::directModeKey);
+    program::clickControl(4);
+    EXPECT_EQ(clipboardText(), "\xF3\xB1\xA4\x84"); // U+F1904
 }
 
-TEST_F(DirectMode, deleteShortensOnlyTheLineAndSaysSo)
+TEST_F(DirectMode, deleteTakesTheLastCharacterOffTheClipboardAndTheLine)
 {
     program::clickControl(0);
     program::clickControl(2);
     program::clickControl(app::deleteKey);
     EXPECT_EQ(program::state().line, program::glyph(0));
-    EXPECT_TRUE(mentions(app::statusLineId, u"nur die Zeile hier"));
-    // The notice lasts until the next click.
+    EXPECT_EQ(clipboardText(), "\xF3\xB1\xA4\x80"); // U+F1900, whole
+    EXPECT_TRUE(mentions(app::statusLineId, u"In der Zwischenablage: 1 Zeichen"));
+    program::clickControl(app::deleteKey);
+    program::clickControl(app::deleteKey); // nothing left to take
+    EXPECT_EQ(clipboardText(), "");
     program::clickControl(4);
-    EXPECT_FALSE(mentions(app::statusLineId, u"nur die Zeile hier"));
+    EXPECT_EQ(clipboardText(), "\xF3\xB1\xA4\x84"); // U+F1904
 }
 
 TEST_F(DirectMode, pictureKeyLeavesThePictureOnTheClipboardToPaste)

@@ -67,6 +67,15 @@ TEST(KeycodePool, aCodeAnotherProgramMappedIsLeftToItAndOneGivenBackIsMappedAnew
 
 TEST(KeycodePool, noSpareKeycodeTypesNothing) { EXPECT_FALSE(gui::KeycodePool({}).take(0x61)); }
 
+TEST(TerminalClass, terminalsByTheirWindowClassWithoutCase)
+{
+    for (const char* terminal : {"xterm", "XTerm", "UXTerm", "gnome-terminal-server", "Gnome-terminal", "konsole",
+                                 "org.kde.konsole", "Alacritty", "kitty", "foot", "URxvt", "xfce4-terminal"})
+        EXPECT_TRUE(gui::isTerminalClass(terminal)) << terminal;
+    for (const char* other : {"", "chromium", "Mousepad", "gedit", "xterminal-notes", "term", "velomarin-text-program"})
+        EXPECT_FALSE(gui::isTerminalClass(other)) << other;
+}
+
 TEST(KeySymbols, charactersAsXNamesThem)
 {
     struct Case {

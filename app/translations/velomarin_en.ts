@@ -28,8 +28,12 @@
         <translation>Direct: the keys type into the program that has the keyboard focus.</translation>
     </message>
     <message>
-        <source>Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).</source>
-        <translation>This desktop does not allow typing into other programs: each character goes to the clipboard (paste with Ctrl+V).</translation>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
+        <translation>This desktop does not allow typing into other programs: what you type collects on the clipboard, to paste at once with Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>In der Zwischenablage: %1 Zeichen, getippt seit dem Einschalten (einfügen mit Strg+V).</source>
+        <translation>On the clipboard: %1 characters typed since direct mode came on (paste with Ctrl+V).</translation>
     </message>
     <message>
         <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
@@ -54,6 +58,10 @@
     <message>
         <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
         <translation>Picture on the clipboard: paste it with Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
+        <translation>Not pasted: the program with the keyboard focus is a terminal, which takes no picture. The picture is on the clipboard.</translation>
     </message>
     <message>
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>

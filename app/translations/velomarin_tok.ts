@@ -28,8 +28,12 @@
         <translation>sitelen lon ilo ante: nena li sitelen lon ilo ni: ona li jo e nena sitelen.</translation>
     </message>
     <message>
-        <source>Direkt tippen erlaubt dieser Desktop nicht: Jedes Zeichen kommt in die Zwischenablage (einfügen mit Strg+V).</source>
-        <translation>ilo lawa ni li ken ala e sitelen lon ilo ante: sitelen ale li tawa poki (o pana kepeken Strg+V).</translation>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
+        <translation>ilo lawa ni li ken ala e sitelen lon ilo ante: sitelen sina ale li kama lon poki, o pana e ona lon tenpo wan kepeken Strg+V.</translation>
+    </message>
+    <message>
+        <source>In der Zwischenablage: %1 Zeichen, getippt seit dem Einschalten (einfügen mit Strg+V).</source>
+        <translation>poki li jo e sitelen %1 tan open (o pana kepeken Strg+V).</translation>
     </message>
     <message>
         <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
@@ -54,6 +58,10 @@
     <message>
         <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
         <translation>sitelen lukin li lon poki: o pana kepeken Strg+V.</translation>
+    </message>
+    <message>
+        <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
+        <translation>mi pana ala: ilo pi nena sitelen li ilo Terminal. ona li ken ala jo e sitelen. sitelen li lon poki.</translation>
     </message>
     <message>
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>

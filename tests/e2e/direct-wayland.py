@@ -40,8 +40,8 @@ from xsession import START_TIMEOUT, ToolError, poll  # noqa: E402
 TEXT_PROGRAM = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "text-program.py")
 TEXT_TITLE = "velomarin-text-program"
 SWAY_OUTPUT = (1500, 800)
-# The layer surface stands in the middle of the output.
-SURFACE_AT = ((SWAY_OUTPUT[0] - CLIENT_SIZE[0]) // 2, (SWAY_OUTPUT[1] - CLIENT_SIZE[1]) // 2)
+# The layer surface stands at the bottom edge of the output, in the middle.
+SURFACE_AT = ((SWAY_OUTPUT[0] - CLIENT_SIZE[0]) // 2, SWAY_OUTPUT[1] - CLIENT_SIZE[1])
 SWAY_CONFIG = """output * resolution %dx%d
 output * bg #000000 solid_color
 default_border none
@@ -204,6 +204,11 @@ def case_sway_types(case):
     check(shown, "sway shows no keys of Velomarin's layer surface (see %s); output: %s"
           % (case.artefact("started"), case.session.log("velomarin-sway.log")[-1500:]))
     check(sway.focused_title() == TEXT_TITLE, "Velomarin took the focus from the text program as it started")
+    # The surface keeps its room from the windows: a tiled window is laid out above it.
+    workspace = poll(lambda: [w["rect"] for w in json.loads(sway.message("-t", "get_workspaces")) if w["visible"]
+                              and w["rect"]["height"] == SURFACE_AT[1]], FILE_TIMEOUT, 0.1)
+    check(workspace, "sway leaves the windows %s, not the %d pixels above the surface"
+          % ([w["rect"] for w in json.loads(sway.message("-t", "get_workspaces"))], SURFACE_AT[1]))
 
     for key in CLICKS:
         sway.click(key)
@@ -231,9 +236,9 @@ FALLBACK_SAID = "this desktop lets no program type into another"
 
 
 def case_weston_falls_back(case):
-    """With --direct under weston: the program says it cannot type there, each key's
-    characters reach the clipboard, and the delete key, which can erase nothing there,
-    leaves it running."""
+    """With --direct under weston: the program says it cannot type there, and the
+    clipboard holds everything typed since, the delete key taking the last character
+    off it (the writer pastes it once, at the end)."""
     wayland = Wayland(case.session)
     # Weston now and then shows nothing for a client that runs (see screens.py): that
     # start is kept on record and the program started once more.
@@ -252,13 +257,16 @@ def case_weston_falls_back(case):
     program.screenshot_client(case.artefact("started"))
     check(FALLBACK_SAID in program.output(), "direct mode under weston did not say it cannot type there; "
           "output: %s" % program.output()[-1500:])
-    for key, want in ((0, key_character(0)), (SPACE_KEY, "  "), (190 + 149, key_character(149))):
+    want = ""
+    for key, chars in ((0, key_character(0)), (SPACE_KEY, "  "), (190 + 149, key_character(149)), (DELETE_KEY, None),
+                       (4, key_character(4))):
         program.click(key)
+        want = want[:-1] if chars is None else want + chars
         got = poll(lambda: wayland.clipboard() == (True, want.encode()), CLIPBOARD_TIMEOUT, 0.05)
         check(got, "after key %d the clipboard gives %s; expected %s"
               % (key, describe_text(wayland.clipboard()[1]), describe_text(want.encode())))
-    program.click(DELETE_KEY)
-    check(program.process.poll() is None, "the program ended after the delete key in direct mode: %s"
+    program.screenshot_client(case.artefact("collected"))
+    check(program.process.poll() is None, "the program ended in direct mode under weston: %s"
           % program.output()[-1500:])
 
 

@@ -143,6 +143,47 @@ class ChromiumPage(TextProgram):
         return title[2] if title else ""
 
 
+# Run in the terminal: its input as raw bytes, written whole to a file after each read.
+TERMINAL_RECORDER = """
+import os, sys, tty
+out = sys.argv[1]
+tty.setraw(0)
+data = b""
+while True:
+    with open(out + ".part", "wb") as f:
+        f.write(data)
+    os.replace(out + ".part", out)
+    chunk = os.read(0, 1024)
+    if not chunk:
+        break
+    data += chunk
+"""
+TERMINAL_TITLE = "velomarin-terminal"
+
+
+class Terminal(TextProgram):
+    """xterm, its input recorded as the bytes a shell would read."""
+
+    def __init__(self, case):
+        self.session = case.session
+        self.out = os.path.join(case.directory, "terminal-input")
+        self.process = self.session.spawn(["xterm", "-title", TERMINAL_TITLE, "-e", sys.executable, "-c",
+                                           TERMINAL_RECORDER, self.out], log_name="xterm.log")
+        case.cleanups.append(lambda: self.session.stop_process(self.process))
+        self.window = poll(lambda: file_bytes(self.out) is not None and self._window(), FILE_TIMEOUT, 0.1)
+        if not self.window:
+            raise ToolError("xterm did not start: " + self.session.log("xterm.log")[-2000:])
+
+    def _window(self):
+        found = self.session.run(["xdotool", "search", "--name", "^%s$" % TERMINAL_TITLE], check=False)
+        ids = found.stdout.decode().split()
+        return ids[0] if found.returncode == 0 and ids else None
+
+    def text(self):
+        data = file_bytes(self.out)
+        return None if data is None else data.decode("utf-8", "replace")
+
+
 def focused_window(session):
     return session.run(["xdotool", "getwindowfocus"]).stdout.decode().strip()
 
@@ -301,6 +342,28 @@ def case_crash(case):
     check(kept == {**others, late: "F19"}, "other programs' keycodes now hold %s" % kept)
 
 
+def case_terminal(case):
+    """Into a terminal the glyphs and the delete go as keys, but the picture key sends no
+    Ctrl+V, which bash would take as "quote the next key" (the delete after it would then
+    be typed as a literal DEL): the picture stays on the clipboard and the status line
+    says why."""
+    terminal = Terminal(case)
+    terminal.focus()
+    program = case.program()
+    program.start(args=["--direct"])
+    got = click_and_wait(program, terminal, GLYPH_KEYS[:2], "")
+    program.click(RENDER_KEY)
+    check(poll(lambda: file_bytes(os.path.join(program.directory, PICTURE_NAME)), FILE_TIMEOUT, 0.1),
+          "no %s after the picture key" % PICTURE_NAME)
+    program.screenshot_client(case.artefact("picture-key"))  # the status line says why nothing was pasted
+    program.click(DELETE_KEY)
+    erased = poll(lambda: next((got + erase for erase in ("\x7f", "\b") if terminal.text() == got + erase), None),
+                  FILE_TIMEOUT, 0.05)
+    check(erased, "after the picture key and a delete the terminal read %s; expected %s and one erase"
+          % (describe_text((terminal.text() or "").encode()), describe_text(got.encode())))
+    check_focus_kept(terminal, "typing into the terminal")
+
+
 def takes_input(session, window):
     """The window's input hint and whether it offers WM_TAKE_FOCUS, as the window
     manager reads them; None when the window is gone."""
@@ -384,8 +447,9 @@ CASES = [
     ("switch", case_switch),
     ("chromium", case_chromium),
     ("crash", case_crash),
+    ("terminal", case_terminal),
     ("burst", case_burst),
 ]
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv, CASES, "direct.py", tools=("xmodmap", "chromium")))
+    sys.exit(main(sys.argv, CASES, "direct.py", tools=("xmodmap", "chromium", "xterm")))
