@@ -10,10 +10,12 @@
 #include "typeset/install.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
+#include "gui/testsupport.h"
 #include "encode/deflate.h"
 #include "encode/picture.h"
 #include "text/glyphtext.h"
 #include "text/history.h"
+#include "typeset/testsupport.h"
 #include "typeset/typeset.h"
 
 #include <benchmark/benchmark.h>

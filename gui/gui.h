@@ -261,11 +261,10 @@ FontHandle fontHandle(int slot);
 // Takes the clipboard with no content, so that whatever any program left there is gone.
 bool emptyClipboard();
 bool putClipboardText(std::u16string_view text);
-// Offers the image as image/png (the bytes writeImageFile writes) and image/bmp. With no
-// such image, or one that can't be encoded, the clipboard is left empty and false returned.
-bool putClipboardImage(int imageId);
-// The same for a picture given as its PNG, which the clipboard keeps as it is.
+// Offers a picture given as its PNG, which the clipboard keeps as it is, as image/png and
+// image/bmp. With no bytes the clipboard is left empty and false returned.
 bool putClipboardPng(std::vector<std::uint8_t> png);
+
 // The same for a picture whose PNG is made each time a program asks for it, by a
 // function that gives the same bytes every time (none when it can't): a long line's
 // picture need not be held as well as what it is made from.
@@ -317,14 +316,12 @@ int makeGreyImage(int id, int width, int height);
 // 3 for a 24-bit image, 1 for a grey one, 0 for none.
 int imageBytesPerPixel(int id);
 void dropImage(int id);
-bool imageExists(int id);
 ImageHandle imageHandle(int id);
 int imageWidth(int id);
 int imageHeight(int id);
 // Direct read access to a row of pixels, 3 bytes each in red, green, blue order (one grey
 // byte in a grey image); null when there is no such image or row.
 const std::uint8_t* imageRow(int id, int y);
-int duplicateImage(int source, int target);
 int cutImage(int source, int target, int x, int y, int width, int height);
 // Puts a rectangle of the source's pixels into the target at (targetX, targetY) as they
 // are, without blending. False, with nothing changed, unless both rectangles lie inside
@@ -333,15 +330,10 @@ bool copyPixels(int source, int x, int y, int width, int height, int target, int
 // Puts rows of red, green, blue bytes (3 x width bytes a row, no padding) into the target
 // at (x, y) as they are; false, with nothing changed, unless the rectangle lies inside it.
 bool putPixels(int target, int x, int y, int width, int height, const std::uint8_t* rgb);
-// Written, or why not: no such image (base::Fault::noImage), or as writeWholeFile fails.
-base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format,
-                                  files::PathRule rule = files::PathRule::replaceLink);
-// The bytes writeImageFile would write; empty on failure.
+
+// The image's bytes as a file of the format holds them; empty on failure.
 std::vector<std::uint8_t> encodedImage(int id, ImageFormat format);
 
-// An image (as makeImage) holding the given rows of red, green, blue bytes, top row
-// first, with no padding between them; its id, or 0.
-int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb);
 // What draws text in images, with its version and the stamps of its library files
 // (fileStamp): a picture drawn by another may differ.
 std::string rasterizerVersion();
@@ -353,7 +345,6 @@ void fillRect(int x, int y, int width, int height, std::uint32_t colour);
 void useRasterFont(FontHandle font);
 double textLineHeight(std::u16string_view text);
 double textAdvance(std::u16string_view text);
-std::uint32_t pixelAt(int x, int y);
 
 // A vector pass: units are pixels, (x, y) is the top-left corner of pixel (x, y); text is
 // blended with greyscale anti-aliasing and no grid fitting.

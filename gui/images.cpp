@@ -170,6 +170,8 @@ bool vectorPassOpen() { return pass() && pass()->painter; }
 
 const QImage* imagePixels(ImageHandle image) { return image ? &image->pixels : nullptr; }
 
+const QImage* passTarget() { return pass() && pass()->target ? &pass()->target->pixels : nullptr; }
+
 void releaseImages()
 {
     pass().reset();
@@ -202,21 +204,6 @@ int imageBytesPerPixel(int id)
 {
     const Image* image = find(id);
     return image ? bytesPerPixel(image->pixels) : 0;
-}
-
-int makeImageFromRows(int id, int width, int height, const std::uint8_t* rgb)
-{
-    if (width <= 0 || height <= 0 || !rgb || vectorPassOpen() || rasterPassOpen())
-        return 0;
-    QImage pixels(width, height, QImage::Format_RGB888);
-    if (pixels.isNull())
-        return 0;
-    const auto rowBytes = 3 * static_cast<std::size_t>(width);
-    const auto stride = static_cast<std::size_t>(pixels.bytesPerLine());
-    std::uint8_t* row = pixels.bits();
-    for (int y = 0; y < height; ++y, row += stride)
-        std::memcpy(row, rgb + rowBytes * static_cast<std::size_t>(y), rowBytes);
-    return store(id, std::move(pixels));
 }
 
 std::string rasterizerVersion()
@@ -261,8 +248,6 @@ void dropImage(int id)
     images().erase(id);
 }
 
-bool imageExists(int id) { return find(id) != nullptr; }
-
 ImageHandle imageHandle(int id) { return find(id); }
 
 int imageWidth(int id)
@@ -283,16 +268,6 @@ const std::uint8_t* imageRow(int id, int y)
     if (!image || y < 0 || y >= image->pixels.height())
         return nullptr;
     return image->pixels.constScanLine(y);
-}
-
-int duplicateImage(int source, int target)
-{
-    const Image* image = find(source);
-    if (!image || source == target)
-        return 0;
-    // QImage shares its pixels until one side is drawn on, so the copy costs nothing
-    // until then.
-    return store(target, image->pixels);
 }
 
 int cutImage(int source, int target, int x, int y, int width, int height)
@@ -366,14 +341,6 @@ std::vector<std::uint8_t> encodedImage(int id, ImageFormat format)
     }
 }
 
-base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format, files::PathRule rule)
-{
-    const std::vector<std::uint8_t> bytes = encodedImage(id, format);
-    if (bytes.empty())
-        return base::Failure{base::Fault::noImage, path};
-    return files::writeWholeFile(path, bytes, rule);
-}
-
 bool beginRaster(int id)
 {
     Image* image = find(id);
@@ -441,21 +408,6 @@ double textAdvance(std::u16string_view text)
         return 0;
     const QFontMetricsF metrics(pass()->rasterFont, &pass()->target->pixels);
     return std::round(metrics.horizontalAdvance(toQString(text)));
-}
-
-std::uint32_t pixelAt(int x, int y)
-{
-    if (!pass() || !pass()->target)
-        return 0;
-    const QImage& pixels = pass()->target->pixels;
-    if (x < 0 || y < 0 || x >= pixels.width() || y >= pixels.height())
-        return 0;
-    if (bytesPerPixel(pixels) == 1) {
-        const std::uint8_t grey = pixels.constScanLine(y)[x];
-        return packRgb(grey, grey, grey);
-    }
-    const std::uint8_t* p = pixels.constScanLine(y) + 3 * x;
-    return packRgb(p[0], p[1], p[2]);
 }
 
 bool beginVector(int id)

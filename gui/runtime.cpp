@@ -705,8 +705,6 @@ private:
 
 } // namespace
 
-bool putClipboardImage(int imageId) { return putClipboardPng(encodedImage(imageId, ImageFormat::png)); }
-
 bool putClipboardPng(std::vector<std::uint8_t> png)
 {
     if (!runtime().application)

@@ -46,6 +46,8 @@ constexpr char markedProperty[] = "velomarinMarked";
 QString toQString(std::u16string_view text);
 std::u16string toU16(const QString& text);
 const QImage* imagePixels(ImageHandle image);
+// The image the open pass draws on; null when none is open.
+const QImage* passTarget();
 // The font, for taking its outlines: drawing with a font leaves its last glyph's
 // sub-pixel shift set on the FreeType face it shares, which Qt's outlines then carry (a
 // 64th of a pixel, whatever was drawn last), so a private font's bytes, kept when drawing

@@ -9,7 +9,9 @@ links no gui/), so the sources of every library and program the folders build, a
 header they reach through other headers, take headers only from folders whose libraries
 it links (its own among them), and Qt only when it links Qt. A name qualified with a
 folder's own namespace (gui::maximumImageWidth) needs that folder linked too: a constant
-cannot come in by way of a header that happens to include it.
+cannot come in by way of a header that happens to include it. No library or program of
+the folders links a test-support library (a name ending in _testsupport) but another
+one: what the tests alone use is not shipped.
 
 Prints every fault as FILE:LINE: the line  (why), and ends with 1 then.
 """
@@ -153,9 +155,25 @@ def library_faults(root):
                                    "%s:: is %s/'s, not linked by %s" % (namespace, folder, target.name))
 
 
+def support_faults(root):
+    targets = cmake_targets(root)
+    for target in targets.values():
+        if target.name.endswith("_testsupport"):
+            continue
+        for linked in sorted(closure(target.name, targets) - {target.name}):
+            if not linked.endswith("_testsupport"):
+                continue
+            path = os.path.join(target.folder, "CMakeLists.txt")
+            with open(os.path.join(root, path), encoding="utf-8") as f:
+                lines = f.read().split("\n")
+            number = next((i for i, line in enumerate(lines, 1) if target.name in line and linked in line), 1)
+            yield ("%s:%d: %s" % (path, number, lines[number - 1].strip()),
+                   "%s links %s, which only the tests may" % (target.name, linked))
+
+
 def faults(root):
     found = {}
-    for where, why in list(folder_faults(root)) + list(library_faults(root)):
+    for where, why in list(folder_faults(root)) + list(library_faults(root)) + list(support_faults(root)):
         found.setdefault(where, why)
     return ["%s  (%s)" % item for item in found.items()]
 

@@ -8,9 +8,11 @@
 #include "typeset/install.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
+#include "gui/testsupport.h"
 #include "tempdir.h"
 #include "typeset/inkcache.h"
 #include "typeset/measure.h"
+#include "typeset/testsupport.h"
 #include "typeset/typeset.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "app/ids.h"
 #include "gui/gui.h"
 #include "gui/inspect.h"
+#include "gui/testsupport.h"
 #include "program.h"
 #include "font/fontdata.h"
 #include "font/place.h"

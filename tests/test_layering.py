@@ -15,7 +15,10 @@ CLEAN = {
     "base/CMakeLists.txt": "add_library(velomarin_base INTERFACE)\n",
     "base/limits.h": "#pragma once\nnamespace base {\nconstexpr int widest = 10;\n}\n",
     "gui/CMakeLists.txt": "add_library(velomarin_gui STATIC gui.cpp)\n"
-                          "target_link_libraries(velomarin_gui PUBLIC velomarin_base PRIVATE Qt6::Gui)\n",
+                          "target_link_libraries(velomarin_gui PUBLIC velomarin_base PRIVATE Qt6::Gui)\n"
+                          "add_library(velomarin_testsupport STATIC inspect.cpp)\n"
+                          "target_link_libraries(velomarin_testsupport PUBLIC velomarin_gui PRIVATE Qt6::Gui)\n",
+    "gui/inspect.cpp": "#include \"gui/gui.h\"\n#include <QWidget>\n",
     "gui/gui.h": "#pragma once\n#include \"base/limits.h\"\nnamespace gui {\nconstexpr int widest = 10;\n}\n",
     "gui/gui.cpp": "#include \"gui/gui.h\"\n#include <QImage>\nnamespace gui {\n}\n",
     "typeset/CMakeLists.txt": "# the drawing-free part\nadd_library(velomarin_compose STATIC layout.cpp)\n"
@@ -46,6 +49,12 @@ PLANTED = [
     ("Qt outside gui/",
      {"typeset/measure.cpp": "#include <QtGui/QPainter>\n"},
      "typeset/measure.cpp:1", "only gui/ includes Qt"),
+    ("a shipped library linking the tests' support",
+     {"typeset/CMakeLists.txt": "add_library(velomarin_compose STATIC layout.cpp)\n"
+                                "target_link_libraries(velomarin_compose PUBLIC velomarin_base)\n"
+                                "add_library(velomarin_typeset STATIC measure.cpp)\n"
+                                "target_link_libraries(velomarin_typeset PUBLIC velomarin_compose velomarin_testsupport)\n"},
+     "typeset/CMakeLists.txt:4", "velomarin_typeset links velomarin_testsupport"),
     ("Qt in a library that links none",
      {"gui/CMakeLists.txt": "add_library(velomarin_gui STATIC gui.cpp)\n"},
      "gui/gui.cpp:2", "velomarin_gui links no Qt"),

@@ -2,6 +2,7 @@
 // what the window's status line says about it.
 #include "app/picturefile.h"
 #include "gui/gui.h"
+#include "gui/testsupport.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "tempdir.h"
 #include "text/units.h"
 #include "typeset/inkcache.h"
+#include "typeset/testsupport.h"
 #include "typeset/typeset.h"
 
 #include <cmath>

@@ -7,6 +7,7 @@
 #include "typeset/install.h"
 #include "typeset/inkcache.h"
 #include "text/units.h"
+#include "typeset/testsupport.h"
 #include "typeset/typeset.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 #include "words/textinput.h"
 #include "pngcheck.h"
 #include "program.h"
+#include "typeset/testsupport.h"
 #include "typeset/typeset.h"
 
 #include <algorithm>

@@ -1,0 +1,40 @@
+#include "gui/testsupport.h"
+
+#include "gui/runtime.h"
+
+#include <QImage>
+
+namespace gui {
+
+bool imageExists(int id) { return imageBytesPerPixel(id) != 0; }
+
+int duplicateImage(int source, int target)
+{
+    if (!imageExists(source) || source == target)
+        return 0;
+    return cutImage(source, target, 0, 0, imageWidth(source), imageHeight(source));
+}
+
+std::uint32_t pixelAt(int x, int y)
+{
+    const QImage* pixels = passTarget();
+    if (!pixels || x < 0 || y < 0 || x >= pixels->width() || y >= pixels->height())
+        return 0;
+    const std::uint8_t* row = pixels->constScanLine(y);
+    if (pixels->format() == QImage::Format_Grayscale8)
+        return packRgb(row[x], row[x], row[x]);
+    const std::uint8_t* p = row + 3 * x;
+    return packRgb(p[0], p[1], p[2]);
+}
+
+base::Result<void> writeImageFile(int id, const std::string& path, ImageFormat format, files::PathRule rule)
+{
+    const std::vector<std::uint8_t> bytes = encodedImage(id, format);
+    if (bytes.empty())
+        return base::Failure{base::Fault::noImage, path};
+    return files::writeWholeFile(path, bytes, rule);
+}
+
+bool putClipboardImage(int imageId) { return putClipboardPng(encodedImage(imageId, ImageFormat::png)); }
+
+} // namespace gui
