@@ -302,21 +302,24 @@ base::Result<std::int64_t> fileLength(const std::string& path)
     return static_cast<std::int64_t>(info.st_size);
 }
 
-int createOutputFile(int id, const std::string& path, PathRule rule)
+base::Result<int> createOutputFile(int id, const std::string& path, PathRule rule)
 {
+    const auto failed = [&](int error) { return writeResult(error == 0 ? EIO : error, path).failure(); };
     std::string finalPath = path;
     if (rule == PathRule::userNamed) {
         UserTarget target = userTarget(path);
         if (target.direct) {
             const int descriptor = openDirectly(target);
-            return descriptor < 0 ? 0 : registerOutput(id, OutputFile{descriptor, {}, path, false});
+            if (descriptor < 0)
+                return failed(errno);
+            return registerOutput(id, OutputFile{descriptor, {}, path, false});
         }
         finalPath = std::move(target.path);
     }
     if (finalPath.empty() || finalPath.back() == '/')
-        return 0;
+        return base::Failure{base::Fault::notAFile, path};
     if (const auto length = fileLength(finalPath); !length && length.failure().fault == base::Fault::notAFile)
-        return 0;
+        return length.failure();
     // A temporary beside the target, so that rename() can replace it whole: nameless
     // where the file system allows, else hidden under our pattern. It takes the mode of
     // the file it replaces.
@@ -334,10 +337,10 @@ int createOutputFile(int id, const std::string& path, PathRule rule)
             },
             temporary);
         if (error != 0)
-            descriptor = -1;
+            return failed(error);
     }
     if (descriptor < 0)
-        return 0;
+        return failed(errno);
     struct stat old { };
     const bool replacing = ::lstat(finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     ::fchmod(descriptor, replacing ? old.st_mode & 0777 : creationMode());
@@ -382,20 +385,17 @@ std::vector<std::string> temporaryPaths(const std::string& path)
     return paths;
 }
 
-std::int64_t writeBytes(int file, const void* bytes, std::int64_t length)
+base::Result<void> writeBytes(int file, const void* bytes, std::int64_t length)
 {
     auto found = outputFiles().find(file);
     if (found == outputFiles().end() || length < 0)
-        return 0;
+        return writeResult(EBADF, {});
     OutputFile& out = found->second;
-    if (out.failed)
-        return 0;
-    const std::int64_t written = writeAll(out.descriptor, bytes, length);
-    if (written != length) {
+    if (!out.failed && writeAll(out.descriptor, bytes, length) != length) {
         out.failed = true;
         out.error = errno; // ENOSPC, or EFBIG past the file-size limit
     }
-    return written;
+    return out.failed ? writeResult(out.error == 0 ? EIO : out.error, out.finalPath) : base::Result<void>();
 }
 
 base::Result<void> writeStandardOutput(const std::vector<std::uint8_t>& bytes)
@@ -494,7 +494,12 @@ int finishOutputFile(int file)
 
 } // namespace
 
-bool closeOutputFile(int file) { return finishOutputFile(file) == 0; }
+base::Result<void> closeOutputFile(int file)
+{
+    const auto found = outputFiles().find(file);
+    const std::string path = found == outputFiles().end() ? std::string() : found->second.finalPath;
+    return writeResult(finishOutputFile(file), path);
+}
 
 void closeAllOutputFiles()
 {
@@ -510,15 +515,14 @@ void removeTemporaryFiles()
             ::unlink(file.temporaryPath.c_str());
 }
 
-base::Result<void> writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule)
+base::Result<void> writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, PathRule rule)
 {
-    errno = 0;
-    const int file = createOutputFile(freshId, path, rule);
-    if (file == 0)
-        return errno == 0 ? base::Failure{base::Fault::writeFailed, path} : writeResult(errno, path);
-    const auto length = static_cast<std::int64_t>(bytes.size());
-    writeBytes(file, bytes.data(), length);
-    return writeResult(finishOutputFile(file), path);
+    const auto file = createOutputFile(freshId, path, rule);
+    if (!file)
+        return file.failure();
+    // A failed write is kept, and finishing the file says it.
+    static_cast<void>(writeBytes(*file, bytes.data(), static_cast<std::int64_t>(bytes.size())));
+    return writeResult(finishOutputFile(*file), path);
 }
 
 std::string programPath()

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@ enum class PathRule {
     // written into directly, where a failed write can't be undone.
     userNamed,
 };
-int createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
+// The file's id (the one asked for, or a fresh one for freshId), or why it can't be
+// written (with the path): as writeWholeFile says, notAFile for a folder at the path.
+base::Result<int> createOutputFile(int id, const std::string& path, PathRule rule = PathRule::replaceLink);
 // The file that createOutputFile replaces for the path; nothing when it writes into a
 // file directly.
 std::optional<std::string> outputTarget(const std::string& path, PathRule rule);
@@ -46,8 +49,11 @@ std::optional<std::string> outputFolder(const std::string& path, PathRule rule);
 void removeStaleTemporaryFiles(const std::string& path);
 // The temporary names a writer of the file at the path uses, as paths (for tests).
 std::vector<std::string> temporaryPaths(const std::string& path);
-std::int64_t writeBytes(int file, const void* bytes, std::int64_t length);
-bool closeOutputFile(int file);
+// All the bytes written, or why not. A failed write is kept: the file's later writes do
+// nothing, and closing it says the same and leaves the old file.
+base::Result<void> writeBytes(int file, const void* bytes, std::int64_t length);
+// The file in its place, or why not (the old file then stays).
+base::Result<void> closeOutputFile(int file);
 // The bytes of the regular file at the path, read through a descriptor opened without
 // following links or waiting, so that they are those of the file at this very path. Or
 // why not (with the path): noFile when there is none (a symbolic link, a FIFO or a device
@@ -87,7 +93,7 @@ base::Result<std::string> picturesDirectory();
 
 // The bytes as the file at the path, whole or not at all, as createOutputFile writes; or
 // why not (with the path).
-base::Result<void> writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, PathRule rule);
+base::Result<void> writeWholeFile(const std::string& path, std::span<const std::uint8_t> bytes, PathRule rule);
 // A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
 // (a library upgraded) has another. Empty when there is no such file.
 std::string fileStamp(const std::string& path);

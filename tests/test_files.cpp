@@ -27,11 +27,12 @@ std::string readText(const std::string& path)
 
 bool writeOutput(const std::string& path, const std::string& text)
 {
-    const int file = files::createOutputFile(gui::freshId, path);
-    if (file == 0)
+    const auto file = files::createOutputFile(gui::freshId, path);
+    if (!file)
         return false;
-    files::writeBytes(file, text.data(), static_cast<std::int64_t>(text.size()));
-    return files::closeOutputFile(file);
+    // A failed write is kept by the file: closing it says so, and leaves the old one.
+    static_cast<void>(files::writeBytes(*file, text.data(), static_cast<std::int64_t>(text.size())));
+    return files::closeOutputFile(*file).ok();
 }
 
 std::size_t entriesIn(const std::string& dir)
@@ -126,9 +127,10 @@ TEST(OutputFile, replacesTheFileWholeAndLeavesNothingBeside)
     const std::string path = dir / "out.bin";
     ASSERT_TRUE(writeOutput(path, "first"));
     EXPECT_EQ(readText(path), "first");
-    const int file = files::createOutputFile(gui::freshId, path);
-    ASSERT_NE(file, 0);
-    files::writeBytes(file, "second", 6);
+    const auto opened = files::createOutputFile(gui::freshId, path);
+    ASSERT_TRUE(opened);
+    const int file = *opened;
+    ASSERT_TRUE(files::writeBytes(file, "second", 6));
     EXPECT_EQ(readText(path), "first") << "the old file stays until the new one is complete";
     // Written without a name: a process killed now leaves nothing, and no file of the
     // user's could ever be taken for its leftover.
@@ -172,20 +174,20 @@ TEST(OutputFile, refusesADirectoryOrAMissingFolder)
 {
     TempDir dir;
     fs::create_directory(dir / "folder");
-    EXPECT_EQ(files::createOutputFile(gui::freshId, dir / "folder"), 0);
-    EXPECT_EQ(files::createOutputFile(gui::freshId, dir / "no/such/file"), 0);
+    EXPECT_EQ(faultOf(files::createOutputFile(gui::freshId, dir / "folder")), base::Fault::notAFile);
+    EXPECT_EQ(faultOf(files::createOutputFile(gui::freshId, dir / "no/such/file")), base::Fault::noFolder);
     EXPECT_EQ(entriesIn(dir.path()), 1u);
-    EXPECT_EQ(files::writeBytes(12345, "x", 1), 0);
+    EXPECT_FALSE(files::writeBytes(12345, "x", 1));
     EXPECT_FALSE(files::closeOutputFile(12345));
 }
 
 TEST(OutputFile, aReusedIdDiscardsTheUnfinishedFile)
 {
     TempDir dir;
-    ASSERT_EQ(files::createOutputFile(77, dir / "a"), 77);
-    files::writeBytes(77, "half", 4);
-    ASSERT_EQ(files::createOutputFile(77, dir / "b"), 77);
-    files::writeBytes(77, "bee", 3);
+    ASSERT_EQ(files::createOutputFile(77, dir / "a").valueOr(0), 77);
+    ASSERT_TRUE(files::writeBytes(77, "half", 4));
+    ASSERT_EQ(files::createOutputFile(77, dir / "b").valueOr(0), 77);
+    ASSERT_TRUE(files::writeBytes(77, "bee", 3));
     ASSERT_TRUE(files::closeOutputFile(77));
     EXPECT_FALSE(fs::exists(dir / "a"));
     EXPECT_EQ(readText(dir / "b"), "bee");
@@ -216,11 +218,12 @@ TEST(OutputFile, takesANameOfTheLongestLengthAFolderAllows)
 
 bool writeUserOutput(const std::string& path, const std::string& text)
 {
-    const int file = files::createOutputFile(gui::freshId, path, files::PathRule::userNamed);
-    if (file == 0)
+    const auto file = files::createOutputFile(gui::freshId, path, files::PathRule::userNamed);
+    if (!file)
         return false;
-    files::writeBytes(file, text.data(), static_cast<std::int64_t>(text.size()));
-    return files::closeOutputFile(file);
+    // A failed write is kept by the file: closing it says so, and leaves the old one.
+    static_cast<void>(files::writeBytes(*file, text.data(), static_cast<std::int64_t>(text.size())));
+    return files::closeOutputFile(*file).ok();
 }
 
 TEST(UserNamedOutput, followsALinkAndReplacesItsTargetInTheTargetsFolder)
@@ -331,10 +334,10 @@ TEST(TemporaryNames, aWriterPassesLiveOnesAndTakesOverStaleOnes)
     writeText(names[1], "killed");
     const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, names[1].c_str(), old, 0), 0);
-    const int file = files::createOutputFile(gui::freshId, target);
-    ASSERT_NE(file, 0);
-    files::writeBytes(file, "picture", 7);
-    ASSERT_TRUE(files::closeOutputFile(file));
+    const auto file = files::createOutputFile(gui::freshId, target);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(files::writeBytes(*file, "picture", 7));
+    ASSERT_TRUE(files::closeOutputFile(*file));
     EXPECT_EQ(readText(target), "picture");
     EXPECT_EQ(readText(names[0]), "live");
     EXPECT_FALSE(fs::exists(names[1]));

@@ -20,11 +20,7 @@ bool placeGlyphFontFile(const std::string& path)
     };
     if (holdsOurs())
         return true;
-    if (const int file = files::createOutputFile(files::freshId, path)) {
-        files::writeBytes(file, ours.data(), static_cast<std::int64_t>(ours.size()));
-        files::closeOutputFile(file);
-    }
-    return holdsOurs();
+    return files::writeWholeFile(path, ours, files::PathRule::replaceLink) && holdsOurs();
 }
 
 } // namespace typeset

@@ -371,21 +371,24 @@ void InkCache::end()
     // Written beside and renamed into place: never half a file, never through a link. The
     // bytes go out as they are made, through a buffer, the inks' pixels straight from
     // where they are: a first run's file is up to a megabyte, made for nothing else.
-    const int file = files::createOutputFile(files::freshId, file_);
-    if (file == 0)
+    const auto opened = files::createOutputFile(files::freshId, file_);
+    if (!opened)
         return;
+    const int file = *opened;
+    // A write that fails is kept by the file, whose close then leaves the old one: the
+    // results of the writes themselves tell nothing more.
     std::vector<std::uint8_t> buffer;
     constexpr std::size_t bufferBytes = 64 * 1024;
     buffer.reserve(bufferBytes);
     const auto flush = [&] {
-        files::writeBytes(file, buffer.data(), static_cast<std::int64_t>(buffer.size()));
+        static_cast<void>(files::writeBytes(file, buffer.data(), static_cast<std::int64_t>(buffer.size())));
         buffer.clear();
     };
     Writer out([&](const std::uint8_t* bytes, std::size_t length) {
         if (buffer.size() + length > bufferBytes)
             flush();
         if (length >= bufferBytes)
-            files::writeBytes(file, bytes, static_cast<std::int64_t>(length));
+            static_cast<void>(files::writeBytes(file, bytes, static_cast<std::int64_t>(length)));
         else
             buffer.insert(buffer.end(), bytes, bytes + length);
     });
@@ -393,7 +396,7 @@ void InkCache::end()
         out, written_, *referenceHeight_, clock_, inks_, [](const Kept& k) -> const CachedInk& { return k.ink; },
         [](const Kept& k) { return k.used; });
     flush();
-    files::closeOutputFile(file);
+    static_cast<void>(files::closeOutputFile(file));
 }
 
 void InkCache::forget()

@@ -17,11 +17,8 @@ std::optional<GlyphFont> installGlyphFontAt(const std::string& path, FontSlots s
     // Only a file of exactly our bytes is registered: one damaged to the right length
     // would otherwise be used for good. Anything else there is replaced.
     if (!gui::addPrivateFont(path, font::glyphFontData())) {
-        if (const int file = files::createOutputFile(gui::freshId, path)) {
-            files::writeBytes(file, font::glyphFontBytes, static_cast<std::int64_t>(font::glyphFontLength));
-            files::closeOutputFile(file);
-        }
-        if (!gui::addPrivateFont(path, font::glyphFontData()))
+        if (!files::writeWholeFile(path, font::glyphFontData(), files::PathRule::replaceLink) ||
+            !gui::addPrivateFont(path, font::glyphFontData()))
             return std::nullopt;
     }
     gui::makeFont(slots.large, font::glyphFontFace, font::largePoints, gui::fontProofQuality);
