@@ -1,22 +1,53 @@
 // velomarin-typeset's drawing module: the Qt-linked part, opened only when something must
-// be drawn. A run whose inks are all kept never loads Qt, which is most of a short run's time.
+// be drawn as only Qt draws it. A run whose inks are kept never loads Qt, which is most of
+// a short run's time.
 #include "cli/typesetdrawing.h"
-#include "font/place.h"
-#include "typeset/install.h"
-#include "gui/gui.h"
-#include "text/units.h"
-#include "typeset/inkcache.h"
-#include "typeset/svg.h"
 
+#include "font/place.h"
+#include "gui/gui.h"
+#include "typeset/install.h"
+#include "typeset/kept.h"
+#include "typeset/measure.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace {
 
-// No exception leaves the module: the program links a C++ library of its own, and one
-// thrown here would be caught by the other library than the one that threw it. Short of
+// The font slot the glyph font is installed in: the module's own.
+constexpr int glyphFontSlot = 1;
+
+// No exception leaves the module: the program links a C++ library of its own. Short of
 // memory, each entry says so by what it gives back.
 
-std::optional<typeset::GlyphFont> start(const char* program, double dpi, int fontSlot)
+struct Started {
+    typeset::GlyphFont font;
+    std::string rasterizer;
+    // The drawer of the size last asked for, with its scratch image.
+    std::unique_ptr<typeset::GlyphDrawer> drawer;
+    double drawerSize = 0;
+
+    typeset::GlyphDrawer& drawerFor(double size)
+    {
+        if (!drawer || drawerSize != size) {
+            drawer = std::make_unique<typeset::GlyphDrawer>(font, size);
+            drawerSize = size;
+        }
+        return *drawer;
+    }
+};
+
+std::optional<Started>& started()
+{
+    static std::optional<Started> kept;
+    return kept;
+}
+
+int start(const char* program, double dpi)
 try {
     // Qt keeps the arguments for the application's life.
     static int argc = 1;
@@ -27,48 +58,95 @@ try {
     // Every character accepted is in the glyph font, so no system font is needed: the
     // headless runtime takes the font configuration beside the program, which names none.
     if (!gui::start(argc, argv, gui::Mode::headless, dpi))
-        return std::nullopt;
-    return typeset::installGlyphFont({fontSlot});
+        return 0;
+    const std::optional<typeset::GlyphFont> font = typeset::installGlyphFont({glyphFontSlot});
+    if (!font)
+        return 0;
+    started() = Started{*font, gui::rasterizerVersion(), nullptr, 0};
+    return 1;
 } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return 0;
 }
 
-std::string rasterizer()
-try {
-    return gui::rasterizerVersion();
-} catch (const std::bad_alloc&) {
-    return {}; // no inks are kept for it
+const char* rasterizer() { return started() ? started()->rasterizer.c_str() : ""; }
+
+text::GlyphText unitText(const uint16_t* unit, size_t length)
+{
+    return text::GlyphText(reinterpret_cast<const char16_t*>(unit), length);
 }
 
-std::optional<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines, double size,
-                                                         const typeset::GlyphFont& font, typeset::InkCache& inks)
+int64_t referenceHeight(double size)
 try {
-    std::vector<typeset::LineMeasure> measures;
-    for (const text::GlyphText& line : lines) {
-        measures.push_back(typeset::measureGlyphs(line, font, inks, size));
-        if (measures.back().size() != text::typesetUnits(line).size())
-            return std::nullopt;
+    return started() ? started()->drawerFor(size).referenceHeight().value_or(-1) : -1;
+} catch (const std::bad_alloc&) {
+    return -1;
+}
+
+int drawUnit(const uint16_t* unit, size_t length, double size, int64_t height, VelomarinUnitInk* ink)
+try {
+    if (!started())
+        return 0;
+    const std::optional<typeset::GreyInk> drawn = started()->drawerFor(size).drawGrey(unitText(unit, length), height);
+    if (!drawn)
+        return 0;
+    *ink = {drawn->blank, drawn->left, drawn->right, drawn->top, drawn->bottom, nullptr};
+    if (!drawn->blank && drawn->hasPixels) {
+        ink->grey = static_cast<uint8_t*>(std::malloc(drawn->grey.size()));
+        if (!ink->grey)
+            return -1;
+        std::memcpy(ink->grey, drawn->grey.data(), drawn->grey.size());
     }
-    return measures;
+    return 1;
 } catch (const std::bad_alloc&) {
-    return std::nullopt;
+    return -1;
 }
 
-std::string svg(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
-                const typeset::GlyphFont& font)
+void freeInk(VelomarinUnitInk* ink)
+{
+    std::free(ink->grey);
+    ink->grey = nullptr;
+}
+
+int outline(const uint16_t* unit, size_t length, double size, VelomarinOutline* into)
 try {
-    return typeset::svgPicture(layout, size, colours, font);
+    *into = {nullptr, 0};
+    if (!started())
+        return -1;
+    // At the em measuring drew the glyphs at.
+    const double em = typeset::pictureEmPixels(gui::displayDpi(), size);
+    const std::vector<gui::OutlineStep> steps =
+        gui::textOutline(gui::fontHandle(started()->font.slot), em, unitText(unit, length));
+    if (steps.empty())
+        return 1;
+    into->steps = static_cast<VelomarinOutlineStep*>(std::malloc(steps.size() * sizeof(VelomarinOutlineStep)));
+    if (!into->steps)
+        return -1;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        VelomarinOutlineStep& to = into->steps[i];
+        to.kind = steps[i].kind == gui::OutlineStep::move ? 0 : steps[i].kind == gui::OutlineStep::line ? 1 : 2;
+        std::copy(std::begin(steps[i].x), std::end(steps[i].x), to.x);
+        std::copy(std::begin(steps[i].y), std::end(steps[i].y), to.y);
+    }
+    into->count = steps.size();
+    return 1;
 } catch (const std::bad_alloc&) {
-    return {};
+    return -1;
 }
 
-void shutdown() { gui::shutdown(); }
+void freeOutline(VelomarinOutline* outline)
+{
+    std::free(outline->steps);
+    *outline = {nullptr, 0};
+}
 
-const app::TypesetDrawing drawing{start, rasterizer, measure, svg, shutdown};
+void shutdown()
+{
+    started().reset();
+    gui::shutdown();
+}
+
+const VelomarinDrawing drawing{start, rasterizer, referenceHeight, drawUnit, freeInk, outline, freeOutline, shutdown};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const app::TypesetDrawing* velomarinTypesetDrawing()
-{
-    return &drawing;
-}
+extern "C" __attribute__((visibility("default"))) const VelomarinDrawing* velomarinTypesetDrawing() { return &drawing; }

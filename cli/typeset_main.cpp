@@ -14,6 +14,7 @@
 #include "typeset/colours.h"
 #include "typeset/fontfile.h"
 #include "typeset/measure.h"
+#include "typeset/svg.h"
 #include "typeset/inkcache.h"
 #include "typeset/typeset.h"
 #include "typeset/wrap.h"
@@ -50,8 +51,6 @@ constexpr double lowestDpi = 24, highestDpi = 2400;
 // The largest em --dpi alone makes, and the most --size and --dpi may make together.
 constexpr double largestDeviceEm = typeset::glyphEmPixels * highestDpi / base::standardDpi;
 constexpr char svgFileName[] = "vavazoduv.svg";
-// The font slot the drawing module installs the glyph font in: the typesetter's own.
-constexpr int glyphFontSlot = 1;
 constexpr char pngPattern[] = "vavazoduv-%03d.png";
 constexpr char svgPattern[] = "vavazoduv-%03d.svg";
 
@@ -208,6 +207,22 @@ void* moduleEntry(const char* name, const char* entry, std::string& why)
     return nullptr;
 }
 
+// Gives a module's unit ink as measuring keeps it, and lets go of the module's copy.
+template <typename Free> typeset::GlyphInk takeInk(VelomarinUnitInk& ink, Free&& free)
+{
+    typeset::GlyphInk box{ink.blank != 0, ink.left, ink.right, ink.top, ink.bottom, nullptr};
+    if (!ink.blank && ink.grey) {
+        try {
+            box = typeset::inkFromGrey(ink.left, ink.right, ink.top, ink.bottom, ink.grey);
+        } catch (...) {
+            free(&ink);
+            throw;
+        }
+    }
+    free(&ink);
+    return box;
+}
+
 // The raster module, opened at the first unit the ink file lacks: it draws what the
 // font can set as the drawing module would, without Qt, and keeps it in the ink file.
 class Raster : public typeset::UnitDrawer {
@@ -255,23 +270,13 @@ public:
 
     std::optional<typeset::GlyphInk> draw(const text::GlyphText& unit, std::int64_t referenceHeight) override
     {
-        VelomarinRasterInk ink{};
+        VelomarinUnitInk ink{};
         const int drawn = table_->drawUnit(reinterpret_cast<const uint16_t*>(unit.data()), unit.size(), dpi_, size_,
                                            referenceHeight, &ink);
         outOfMemory_ = drawn < 0;
         if (drawn <= 0)
             return std::nullopt;
-        typeset::GlyphInk box{true, ink.left, ink.right, ink.top, ink.bottom, nullptr};
-        if (!ink.blank) {
-            try {
-                box = typeset::inkFromGrey(ink.left, ink.right, ink.top, ink.bottom, ink.grey);
-            } catch (...) {
-                table_->freeInk(&ink);
-                throw;
-            }
-        }
-        table_->freeInk(&ink);
-        return box;
+        return takeInk(ink, table_->freeInk);
     }
 
 private:
@@ -298,13 +303,13 @@ int fail(const base::Failure& why)
 base::Failure usageFault(std::string what) { return {base::Fault::badUsage, std::move(what)}; }
 
 // The drawing module, opened at the first need and started at the second.
-class Drawing {
+class Drawing : public typeset::UnitDrawer {
 public:
     explicit Drawing(const char* program)
         : program_(program)
     {
     }
-    ~Drawing()
+    ~Drawing() override
     {
         if (started_)
             table_->shutdown();
@@ -315,41 +320,96 @@ public:
     bool started() const { return started_; }
 
     // The module's table; or why there is none.
-    base::Result<const app::TypesetDrawing*> table()
+    base::Result<const VelomarinDrawing*> table()
     {
         if (table_)
             return table_;
         std::string why;
         if (void* entry = moduleEntry(moduleName, app::typesetDrawingEntry, why))
-            return table_ = reinterpret_cast<app::TypesetDrawingEntry>(entry)();
+            return table_ = reinterpret_cast<VelomarinDrawingEntry>(entry)();
         return base::Failure{base::Fault::noDrawing, why};
     }
 
-    // The table of a started module: drawing at the dpi, with the glyph font installed.
-    base::Result<const app::TypesetDrawing*> start(double dpi)
+    // Drawing at the dpi, with the glyph font installed; or why not.
+    base::Result<void> start(double dpi)
     {
         auto got = table();
-        if (started_ || !got)
-            return got;
-        const std::optional<typeset::GlyphFont> installed = table_->start(program_, dpi, glyphFontSlot);
-        if (!installed)
+        if (!got)
+            return got.failure();
+        if (started_)
+            return {};
+        if (!table_->start(program_, dpi))
             return base::Failure{base::Fault::noGlyphFont, font::glyphFontPlace()};
-        font_ = *installed;
-        inks_ = typeset::inksBeside(font_.file, font::glyphFontData(), table_->rasterizer());
+        dpi_ = dpi;
+        inks_ = typeset::inksBeside(font::glyphFontPath(), font::glyphFontData(), table_->rasterizer());
         started_ = true;
-        return table_;
+        return {};
     }
 
-    // Once started: the font it draws in, and the inks it has drawn and keeps.
-    const typeset::GlyphFont& font() const { return font_; }
-    typeset::InkCache& inks() { return inks_; }
+    // The lines measured by drawing what the ink file lacks, which it keeps; or why not.
+    base::Result<std::vector<typeset::LineMeasure>> measure(const std::vector<text::GlyphText>& lines, double size)
+    {
+        size_ = size;
+        std::vector<typeset::LineMeasure> measures;
+        for (const text::GlyphText& line : lines) {
+            outOfMemory_ = false;
+            std::optional<typeset::LineMeasure> m = typeset::measureDrawn(line, inks_, dpi_, size, *this);
+            if (!m || outOfMemory_)
+                return base::Failure{base::Fault::noMemory, {}};
+            measures.push_back(std::move(*m));
+        }
+        return measures;
+    }
+
+    // The layout's SVG, the outlines drawn by the module; empty when memory ran out.
+    std::string svg(const typeset::PageLayout& layout, double size, const typeset::Colours& colours)
+    {
+        return typeset::svgPicture(
+            layout, colours, [&](const text::GlyphText& unit) -> std::optional<std::vector<typeset::OutlineStep>> {
+                VelomarinOutline outline{};
+                if (table_->outline(reinterpret_cast<const uint16_t*>(unit.data()), unit.size(), size, &outline) <= 0)
+                    return std::nullopt;
+                std::vector<typeset::OutlineStep> steps;
+                try {
+                    for (std::size_t i = 0; i < outline.count; ++i) {
+                        const VelomarinOutlineStep& step = outline.steps[i];
+                        const auto kind = step.kind == 0   ? typeset::OutlineStep::move
+                                          : step.kind == 1 ? typeset::OutlineStep::line
+                                                           : typeset::OutlineStep::cubic;
+                        steps.push_back({kind, {step.x[0], step.x[1], step.x[2]}, {step.y[0], step.y[1], step.y[2]}});
+                    }
+                } catch (...) {
+                    table_->freeOutline(&outline);
+                    throw;
+                }
+                table_->freeOutline(&outline);
+                return steps;
+            });
+    }
+
+    std::optional<std::int64_t> referenceHeight() override
+    {
+        const std::int64_t height = table_->referenceHeight(size_);
+        return height > 0 ? std::optional(height) : std::nullopt;
+    }
+
+    std::optional<typeset::GlyphInk> draw(const text::GlyphText& unit, std::int64_t referenceHeight) override
+    {
+        VelomarinUnitInk ink{};
+        const int drawn =
+            table_->drawUnit(reinterpret_cast<const uint16_t*>(unit.data()), unit.size(), size_, referenceHeight, &ink);
+        outOfMemory_ = drawn < 0;
+        if (drawn <= 0)
+            return std::nullopt;
+        return takeInk(ink, table_->freeInk);
+    }
 
 private:
     static constexpr char moduleName[] = "velomarin-typeset-drawing.so";
     const char* program_;
-    const app::TypesetDrawing* table_ = nullptr;
-    bool started_ = false;
-    typeset::GlyphFont font_;
+    const VelomarinDrawing* table_ = nullptr;
+    bool started_ = false, outOfMemory_ = false;
+    double dpi_ = 0, size_ = 0;
     typeset::InkCache inks_;
 };
 
@@ -615,8 +675,7 @@ public:
             measures = typeset::wrapLines(measures, request_.setting.width, request_.setting);
         const typeset::PageLayout layout = typeset::layOut(measures, request_.setting);
         if (format == Format::svg) {
-            const app::TypesetDrawing* table = *drawing_.start(request_.dpi);
-            const std::string svg = table->svg(layout, request_.setting.em, request_.colours, drawing_.font());
+            const std::string svg = drawing_.svg(layout, request_.setting.em, request_.colours);
             if (svg.empty())
                 return base::Failure{base::Fault::noMemory, base::sizeDetail(layout.width, layout.height)};
             return std::vector<std::uint8_t>(svg.begin(), svg.end());
@@ -655,10 +714,7 @@ private:
         auto started = drawing_.start(request_.dpi);
         if (!started)
             return started.failure();
-        auto measures = (*started)->measure(lines, request_.setting.em, drawing_.font(), drawing_.inks());
-        if (!measures)
-            return base::Failure{base::Fault::noMemory, {}};
-        return std::move(*measures);
+        return drawing_.measure(lines, request_.setting.em);
     }
 
     const Request& request_;

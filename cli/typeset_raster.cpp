@@ -36,7 +36,7 @@ try {
     return -1;
 }
 
-int drawUnit(const uint16_t* unit, size_t length, double dpi, double size, int64_t height, VelomarinRasterInk* ink)
+int drawUnit(const uint16_t* unit, size_t length, double dpi, double size, int64_t height, VelomarinUnitInk* ink)
 try {
     const text::GlyphText text(reinterpret_cast<const char16_t*>(unit), length);
     const std::optional<typeset::RasterInk> drawn = typeset::rasterUnit(fonts(), text, dpi, size, height);
@@ -55,7 +55,7 @@ try {
     return -1;
 }
 
-void freeInk(VelomarinRasterInk* ink)
+void freeInk(VelomarinUnitInk* ink)
 {
     std::free(ink->grey);
     ink->grey = nullptr;

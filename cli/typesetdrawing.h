@@ -1,44 +1,53 @@
 #pragma once
 
-#include "font/place.h"
-#include "typeset/install.h"
-#include "text/glyphtext.h"
-#include "typeset/inkcache.h"
-#include "typeset/colours.h"
-#include "typeset/measure.h"
-#include "typeset/typeset.h"
+#include "cli/typesetraster.h"
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <stddef.h>
+#include <stdint.h>
 
 // What velomarin-typeset asks of its drawing module (velomarin-typeset-drawing.so, the
-// only part of it that links Qt), which it opens only when it needs to draw: a unit the
-// ink file lacks, the SVG's outlines. Both sides are built together, so they share these
-// types as they are.
-namespace app {
+// only part of it that links Qt), which it opens only when the raster module can't draw
+// as Qt does, and for the SVG's outlines. The module has the shared C++ library Qt uses,
+// the program a copy of its own: only C types cross, and no exception.
+extern "C" {
 
-struct TypesetDrawing {
-    // Starts drawing off-screen for a display of this many device pixels per inch and
-    // installs the glyph font in the font slot; nothing when the font could not be.
-    std::optional<typeset::GlyphFont> (*start)(const char* program, double dpi, int fontSlot);
-    // What draws text and its version (gui::rasterizerVersion), which the inks drawn
-    // are kept for.
-    std::string (*rasterizer)();
-    // The lines measured as the window measures its line, drawing what the cache lacks
-    // and keeping it there; nothing when a line could not be measured.
-    std::optional<std::vector<typeset::LineMeasure>> (*measure)(const std::vector<text::GlyphText>& lines, double size,
-                                                                const typeset::GlyphFont& font,
-                                                                typeset::InkCache& inks);
-    std::string (*svg)(const typeset::PageLayout& layout, double size, const typeset::Colours& colours,
-                       const typeset::GlyphFont& font);
-    void (*shutdown)();
+// A step of a unit's outline in pixels from its drawing point: kind 0 a move, 1 a line
+// (both to the first point), 2 a cubic (two controls, then the end).
+struct VelomarinOutlineStep {
+    int kind;
+    double x[3], y[3];
 };
 
+// The module's until freeOutline.
+struct VelomarinOutline {
+    VelomarinOutlineStep* steps;
+    size_t count;
+};
+
+struct VelomarinDrawing {
+    // Starts drawing off-screen for a display of dpi device pixels per inch and installs
+    // the glyph font: 1, or 0 when it could not be.
+    int (*start)(const char* program, double dpi);
+    // What draws text and its version (gui::rasterizerVersion), which the inks drawn are
+    // kept for; the module's own, for the process's life.
+    const char* (*rasterizer)(void);
+    // The line height measuring falls back on, for the picture's size; -1 when the font
+    // can't be had.
+    int64_t (*referenceHeight)(double size);
+    // The unit (UTF-16, `length` units) drawn alone as measuring draws it: 1 with its
+    // ink, 0 when no scratch image could be made, -1 out of memory.
+    int (*drawUnit)(const uint16_t* unit, size_t length, double size, int64_t referenceHeight, VelomarinUnitInk* ink);
+    void (*freeInk)(VelomarinUnitInk* ink);
+    // The unit's outline at the picture's em: 1, or -1 out of memory.
+    int (*outline)(const uint16_t* unit, size_t length, double size, VelomarinOutline* outline);
+    void (*freeOutline)(VelomarinOutline* outline);
+    void (*shutdown)(void);
+};
+
+typedef const VelomarinDrawing* (*VelomarinDrawingEntry)(void);
+}
+
+namespace app {
 // The module's one exported function, which gives its table.
 constexpr char typesetDrawingEntry[] = "velomarinTypesetDrawing";
-using TypesetDrawingEntry = const TypesetDrawing* (*)();
-
 } // namespace app

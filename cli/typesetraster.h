@@ -10,8 +10,9 @@
 extern "C" {
 
 // A unit's ink: its box from the drawing point (right is a blank's width) and, but for a
-// blank, the box's grey pixels, row by row, which the module owns until freeInk.
-struct VelomarinRasterInk {
+// blank, the box's grey pixels, row by row, which the module owns until freeInk (null
+// when they could not be had: the picture then can't be made).
+struct VelomarinUnitInk {
     int blank;
     int64_t left, right, top, bottom;
     uint8_t* grey;
@@ -27,8 +28,8 @@ struct VelomarinRaster {
     // The unit (UTF-16, `length` units) drawn alone as measuring draws it: 1 with its
     // ink, 0 when it needs Qt, -1 out of memory.
     int (*drawUnit)(const uint16_t* unit, size_t length, double dpi, double size, int64_t referenceHeight,
-                    VelomarinRasterInk* ink);
-    void (*freeInk)(VelomarinRasterInk* ink);
+                    VelomarinUnitInk* ink);
+    void (*freeInk)(VelomarinUnitInk* ink);
 };
 
 typedef const VelomarinRaster* (*VelomarinRasterEntry)(void);

@@ -2,8 +2,6 @@
 
 #include "typeset/decimal.h"
 
-#include "gui/gui.h"
-
 #include <cstdio>
 #include <map>
 
@@ -21,19 +19,19 @@ std::string hexColour(std::uint32_t packed)
     return text;
 }
 
-std::string pathData(const std::vector<gui::OutlineStep>& steps)
+std::string pathData(const std::vector<OutlineStep>& steps)
 {
     std::string d;
     bool open = false;
-    for (const gui::OutlineStep& step : steps) {
+    for (const OutlineStep& step : steps) {
         const auto point = [&](int i) { return number(step.x[i]) + " " + number(step.y[i]); };
         switch (step.kind) {
-        case gui::OutlineStep::move:
+        case OutlineStep::move:
             d += (open ? "Z" : "") + std::string("M") + point(0);
             open = true;
             break;
-        case gui::OutlineStep::line: d += "L" + point(0); break;
-        case gui::OutlineStep::cubic: d += "C" + point(0) + " " + point(1) + " " + point(2); break;
+        case OutlineStep::line: d += "L" + point(0); break;
+        case OutlineStep::cubic: d += "C" + point(0) + " " + point(1) + " " + point(2); break;
         }
     }
     return open ? d + "Z" : d;
@@ -41,9 +39,8 @@ std::string pathData(const std::vector<gui::OutlineStep>& steps)
 
 } // namespace
 
-std::string svgPicture(const PageLayout& layout, double size, const Colours& colours, const typeset::GlyphFont& font)
+std::string svgPicture(const PageLayout& layout, const Colours& colours, const UnitOutline& outline)
 {
-    const double em = pictureEmPixels(gui::displayDpi(), size); // as measureGlyphs drew them
     const std::string width = std::to_string(layout.width), height = std::to_string(layout.height);
     std::string svg =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -57,8 +54,10 @@ std::string svgPicture(const PageLayout& layout, double size, const Colours& col
         auto found = ids.find(glyph.ink);
         if (found == ids.end()) {
             found = ids.emplace(glyph.ink, ids.size()).first;
-            const auto steps = gui::textOutline(gui::fontHandle(font.slot), em, *glyph.characters);
-            defs += "<path id=\"g" + std::to_string(found->second) + "\" d=\"" + pathData(steps) + "\"/>\n";
+            const std::optional<std::vector<OutlineStep>> steps = outline(*glyph.characters);
+            if (!steps)
+                return {};
+            defs += "<path id=\"g" + std::to_string(found->second) + "\" d=\"" + pathData(*steps) + "\"/>\n";
         }
         uses += "<use xlink:href=\"#g" + std::to_string(found->second) + "\" x=\"" + std::to_string(glyph.x) +
                 "\" y=\"" + std::to_string(glyph.y) + "\"/>\n";
