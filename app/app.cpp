@@ -263,6 +263,8 @@ std::optional<int> Shell::handleEvent(int event)
     case gui::interruptEvent: return exitInterrupted;
     default: break;
     }
+    if (quitAsked_)
+        return exitClosed;
     return std::nullopt;
 }
 

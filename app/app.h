@@ -133,6 +133,7 @@ private:
 
     WindowState state_;
     bool directAsked_ = false;
+    bool quitAsked_ = false; // Ctrl+Q: the main loop ends as on closing
     // Where the window opened, to tell a place the writer chose from the window manager's.
     std::optional<gui::WindowPlace> openedPlace_;
     WindowLanguage language_;

@@ -147,6 +147,10 @@ Shell::Refresh Shell::apply(const Intent& intent)
                 enterKeyMode();
                 return Refresh::none;
             },
+            [&](const Quit&) {
+                quitAsked_ = true;
+                return Refresh::none;
+            },
         },
         intent);
 }

@@ -76,16 +76,17 @@ struct ChoosePictureLook {
     std::string_view name; // one of pictureLooks' names
 };
 struct FocusKeys { }; // the keyboard's focus to the keys (as F6)
+struct Quit { }; // the window closes, as its close box closes it (Ctrl+Q)
 
 } // namespace intents
 
-using Intent =
-    std::variant<intents::InsertCharacter, intents::AppendTwoSpaces, intents::DeleteLast, intents::ClearLine,
-                 intents::CopyText, intents::Render, intents::Move, intents::Point, intents::SelectAll,
-                 intents::DeleteNext, intents::Undo, intents::Redo, intents::ShowHelp, intents::SwitchDirectMode,
-                 intents::ExtendWord, intents::EraseLetter, intents::DropWord, intents::CommitWord, intents::EndWord,
-                 intents::CompleteWord, intents::NextCompletion, intents::InsertText, intents::Paste, intents::Compose,
-                 intents::ChooseLanguage, intents::ChoosePictureSize, intents::ChoosePictureLook, intents::FocusKeys>;
+using Intent = std::variant<intents::InsertCharacter, intents::AppendTwoSpaces, intents::DeleteLast, intents::ClearLine,
+                            intents::CopyText, intents::Render, intents::Move, intents::Point, intents::SelectAll,
+                            intents::DeleteNext, intents::Undo, intents::Redo, intents::ShowHelp,
+                            intents::SwitchDirectMode, intents::ExtendWord, intents::EraseLetter, intents::DropWord,
+                            intents::CommitWord, intents::EndWord, intents::CompleteWord, intents::NextCompletion,
+                            intents::InsertText, intents::Paste, intents::Compose, intents::ChooseLanguage,
+                            intents::ChoosePictureSize, intents::ChoosePictureLook, intents::FocusKeys, intents::Quit>;
 
 // For std::visit with one lambda a case.
 template <typename... Cases> struct Overloaded : Cases... {

@@ -149,6 +149,8 @@ void pressShortcut(Plan& plan, const gui::KeyPress& key)
         plan.add(intents::Undo{});
     else if (key.letter == 'y')
         plan.add(intents::Redo{});
+    else if (key.letter == 'q')
+        plan.add(intents::Quit{});
 }
 
 } // namespace

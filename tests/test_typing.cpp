@@ -515,6 +515,23 @@ std::u16string statusWords()
 }
 
 // While Tab steps through the words the letters fit, the status line lists them.
+// Ctrl+Q ends the main loop as the close box does; other keys never do.
+TEST_F(Typing, ctrlQClosesTheWindow)
+{
+    std::optional<int> ended;
+    const auto pressOne = [&ended](const gui::KeyPress& key) {
+        gui::inspect::pressKey(key);
+        while (const int event = gui::inspect::pollEvent())
+            if (const std::optional<int> code = program::shell().handleEvent(event))
+                ended = code;
+    };
+    pressOne({gui::Key::character, 'q', 0, u"q"});
+    pressOne({gui::Key::character, 'c', gui::controlModifier, u""});
+    EXPECT_FALSE(ended) << "q or Ctrl+C ended the window";
+    pressOne({gui::Key::character, 'q', gui::controlModifier, u""});
+    EXPECT_EQ(ended, std::optional<int>(app::exitClosed));
+}
+
 TEST_F(Typing, tabStepsSayTheWordsThatFit)
 {
     press("pa<tab>");
