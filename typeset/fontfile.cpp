@@ -20,7 +20,10 @@ bool placeGlyphFontFile(const std::string& path)
     };
     if (holdsOurs())
         return true;
-    return files::writeWholeFile(path, ours, files::PathRule::replaceLink) && holdsOurs();
+    // Whether this write failed or not, another run may have put the same bytes there
+    // meanwhile: what is there decides.
+    static_cast<void>(files::writeWholeFile(path, ours, files::PathRule::replaceLink));
+    return holdsOurs();
 }
 
 } // namespace typeset

@@ -17,8 +17,10 @@ std::optional<GlyphFont> installGlyphFontAt(const std::string& path, FontSlots s
     // Only a file of exactly our bytes is registered: one damaged to the right length
     // would otherwise be used for good. Anything else there is replaced.
     if (!gui::addPrivateFont(path, font::glyphFontData())) {
-        if (!files::writeWholeFile(path, font::glyphFontData(), files::PathRule::replaceLink) ||
-            !gui::addPrivateFont(path, font::glyphFontData()))
+        // Whether this write failed or not, another copy may have put the same bytes
+        // there meanwhile: what is there decides.
+        static_cast<void>(files::writeWholeFile(path, font::glyphFontData(), files::PathRule::replaceLink));
+        if (!gui::addPrivateFont(path, font::glyphFontData()))
             return std::nullopt;
     }
     gui::makeFont(slots.large, font::glyphFontFace, font::largePoints, gui::fontProofQuality);
