@@ -3,6 +3,7 @@
 #include "app/ids.h"
 #include "app/language.h"
 #include "app/status.h"
+#include "text/units.h"
 
 #include <utility>
 
@@ -85,6 +86,11 @@ std::u16string noPictureReport(const base::Failure& why)
     case base::Fault::tooTall: {
         const std::u16string most = say("höchstens %1 Pixel hoch", number(gui::maximumImageHeight));
         reason = say("zu viele Zeilen: %1", size + u", " + most);
+        break;
+    }
+    case base::Fault::badText: {
+        reason = say("ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen",
+                     number(text::longestUnit));
         break;
     }
     default: reason = say("nicht genug Speicher"); break;

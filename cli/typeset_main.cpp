@@ -667,6 +667,8 @@ public:
     // The picture of the lines in the request's format, or why there is none.
     base::Result<std::vector<std::uint8_t>> make(const std::vector<text::GlyphText>& lines, Format format)
     {
+        if (auto refused = typeset::unitBeyondBound(lines))
+            return *refused;
         auto measured = measure(lines, format == Format::svg);
         if (!measured)
             return measured.failure();

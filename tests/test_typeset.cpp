@@ -1,3 +1,4 @@
+#include "app/picturefile.h"
 #include "encode/picture.h"
 #include "files/files.h"
 #include "pngcheck.h"
@@ -686,6 +687,21 @@ TEST_F(Typesetting, theCommandLineTypesetterShortOfMemoryFailsCleanlyOrWritesThe
         }
     }
 #endif
+}
+
+// The window's picture of a unit beyond the bound is refused before anything is drawn,
+// and the status line says the bound.
+TEST_F(Typesetting, aUnitBeyondItsBoundIsRefusedBeforeItIsDrawn)
+{
+    typeset::InkCache none;
+    const GlyphText atBound = u"S" + GlyphText(static_cast<std::size_t>(text::longestUnit) - 1, u'a');
+    EXPECT_FALSE(typeset::unitBeyondBound({atBound}));
+    const auto set = typeset::setLines({a, atBound + u"a"}, typeset::Setting{}, program::typesetter().font, none);
+    ASSERT_FALSE(set);
+    EXPECT_EQ(set.failure().fault, base::Fault::badText);
+    EXPECT_NE(set.failure().detail.find("100001 characters on line 2"), std::string::npos) << set.failure().detail;
+    const std::u16string said = app::noPictureReport(set.failure());
+    EXPECT_NE(said.find(u"höchstens 100000 Zeichen"), std::u16string::npos);
 }
 
 TEST_F(Typesetting, theCommandLineTypesetterRefusesUnknownWords)

@@ -1,4 +1,5 @@
 // velomarin-typeset's options, run as a script runs it, checked on the decoded pixels.
+#include "encode/picture.h"
 #include "words/textinput.h"
 #include "pngcheck.h"
 #include "program.h"
@@ -536,6 +537,49 @@ TEST(TypesetterMessages, sayWhatWentWrongAndWhatToDo)
     // A format chosen by name writes whatever the file is called.
     EXPECT_EQ(typesetter(dir, "--format png -o " + (dir / "x.gif") + " toki").status, 0);
     EXPECT_TRUE(pngcheck::decode(pngcheck::readFile(dir / "x.gif")).ok);
+}
+
+// A unit is set whole up to its bound, in time that grows with its length alone: a name
+// of 100,000 letters and a cartouche of 20,000 glyphs, drawn and then kept, give the same
+// bytes; a name one letter longer is refused, saying the bound, and nothing is written.
+TEST(TypesetterInput, longUnitsAreSetUpToTheirBoundAndRefusedBeyond)
+{
+    TempDir dir;
+    const std::string cache = "XDG_CACHE_HOME=" + (dir / "cache") + " ";
+    struct Case {
+        const char* label;
+        std::string text;
+        int status;
+    };
+    std::string cartouche = "mi [";
+    for (int i = 0; i < 20000; ++i)
+        cartouche += "sona ";
+    cartouche += "]";
+    for (const Case& c :
+         {Case{"name", "jan S" + std::string(99999, 'a') + " li pona", 0}, Case{"cartouche", cartouche, 0},
+          Case{"nameBeyond", "jan S" + std::string(100000, 'a') + " li pona", 2}}) {
+        std::filesystem::remove_all(dir / "cache");
+        {
+            std::ofstream(dir / "text.txt") << c.text << "\n";
+        }
+        const std::string drawn = dir / "drawn.png", kept = dir / "kept.png";
+        std::filesystem::remove(drawn);
+        const std::string arguments = "--latin -o " + drawn + " - < " + (dir / "text.txt");
+        const Outcome first = typesetter(dir, arguments, cache);
+        ASSERT_EQ(first.status, c.status) << c.label << ": " << first.errors.substr(0, 300);
+        if (c.status != 0) {
+            EXPECT_NE(first.errors.find("of 100001 characters"), std::string::npos) << first.errors.substr(0, 300);
+            EXPECT_NE(first.errors.find("at most 100000 are set as one"), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(drawn));
+            continue;
+        }
+        // Wider than libpng reads by default.
+        const std::vector<std::uint8_t> png = pngcheck::readFile(drawn);
+        const encode::DecodedRows picture = encode::decodeOwnPng(png.data(), png.size());
+        EXPECT_GT(picture.width, 20000 * 5) << c.label;
+        ASSERT_EQ(typesetter(dir, "--latin -o " + kept + " - < " + (dir / "text.txt"), cache).status, 0) << c.label;
+        EXPECT_TRUE(pngcheck::readFile(kept) == pngcheck::readFile(drawn)) << c.label;
+    }
 }
 
 // Past the file-size limit every write fails as on a full disk, with the same status and

@@ -27,6 +27,12 @@ constexpr char32_t zeroWidthJoiner = 0x200D;
 constexpr char32_t syllableMarkUnder = 0x10FF00;
 constexpr char32_t syllableMarkOver = 0x10FF01;
 
+// The most characters set as one unit (a name in Latin letters, a cartouche, glyphs
+// joined): a unit is drawn and its pixels held whole, so its time and memory grow with
+// it (a name of 100,000 letters is about 130 MB of pixels at the window's size). A
+// longer one is refused, with this bound in the message.
+constexpr std::int64_t longestUnit = 100'000;
+
 // A run of whole characters, in code units of the line.
 struct Unit {
     std::size_t offset;

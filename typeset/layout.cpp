@@ -2,12 +2,14 @@
 
 #include "base/limits.h"
 #include "encode/picture.h"
+#include "text/units.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 // Laying out measured lines and putting the picture together from the inks' pixels: no
 // drawing, so no drawing library.
@@ -175,6 +177,25 @@ base::Result<std::vector<std::uint8_t>> picturePng(const PageLayout& layout, con
     if (png.empty())
         return base::Failure{base::Fault::noMemory, size};
     return png;
+}
+
+std::optional<base::Failure> unitBeyondBound(const std::vector<text::GlyphText>& lines)
+{
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        for (const text::Unit& unit : text::typesetUnits(lines[line])) {
+            // A unit has at least as many code units as characters: most are far shorter.
+            if (unit.length <= static_cast<std::size_t>(text::longestUnit))
+                continue;
+            const std::int64_t characters = text::charCount(lines[line].substr(unit.offset, unit.length));
+            if (characters <= text::longestUnit)
+                continue;
+            const std::string where = lines.size() > 1 ? " on line " + std::to_string(line + 1) : "";
+            return base::Failure{base::Fault::badText, "a name, cartouche or chain of joined glyphs of " +
+                                                           std::to_string(characters) + " characters" + where +
+                                                           ": at most " + std::to_string(text::longestUnit) +
+                                                           " are set as one"};
+        }
+    return std::nullopt;
 }
 
 bool fitsAnImage(std::int64_t width, std::int64_t height)

@@ -16,6 +16,8 @@ namespace typeset {
 base::Result<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
                                const typeset::GlyphFont& font, InkCache& inks)
 {
+    if (auto refused = unitBeyondBound(lines))
+        return *refused;
     // Each line is measured alone: the font's layout shapes no unit across a line's end.
     SetText set;
     for (const text::GlyphText& line : lines) {

@@ -99,7 +99,10 @@ struct SetText {
     std::vector<LineMeasure> measures;
     PageLayout layout;
 };
-// Short of memory, the measuring fails.
+// The failure for the first unit of the lines longer than text::longestUnit characters
+// (badText, the detail saying which and the bound), if any.
+std::optional<base::Failure> unitBeyondBound(const std::vector<text::GlyphText>& lines);
+// Short of memory, the measuring fails; a unit beyond the bound is refused.
 base::Result<SetText> setLines(const std::vector<text::GlyphText>& lines, const Setting& setting,
                                const typeset::GlyphFont& font, InkCache& inks);
 // Whether an image can be that wide and that tall.

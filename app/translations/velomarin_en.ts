@@ -348,6 +348,10 @@
         <translation>too many lines: %1</translation>
     </message>
     <message>
+        <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
+        <translation>a name, a cartouche or joined glyphs too long: at most %1 characters</translation>
+    </message>
+    <message>
         <source>nicht genug Speicher</source>
         <translation>not enough memory</translation>
     </message>

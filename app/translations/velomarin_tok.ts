@@ -348,6 +348,10 @@
         <translation>linja li mute ike: %1</translation>
     </message>
     <message>
+        <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
+        <translation>nimi anu sitelen wan li suli ike: sitelen %1 taso</translation>
+    </message>
+    <message>
         <source>nicht genug Speicher</source>
         <translation>poki sona li lili ike</translation>
     </message>
