@@ -137,6 +137,7 @@ std::vector<GlyphText> shapedUnits()
     return {
         ch(cartoucheStart) + jan + pona + ch(cartoucheEnd),
         ch(cartoucheStart) + toki + u" " + pona + ch(cartoucheEnd),
+        ch(cartoucheStart) + toki + u"\u00A0" + pona + ch(cartoucheEnd), // the font has no U+00A0
         ch(cartoucheStart) + u"Sonja" + ch(cartoucheEnd),
         ch(cartoucheStart) + jan + ch(syllableMarkUnder) + sona + ch(syllableMarkOver) + ch(cartoucheEnd),
         toki + ch(stackingJoiner) + pona,

@@ -206,9 +206,17 @@ namespace {
 
 // The font functions Qt gives HarfBuzz (src/gui/text/qharfbuzzng.cpp's): FreeType's
 // character map, a variation selector taking the nominal glyph, the linear advance.
+// FreeType's glyph for a character, or, as Qt has it, the space's for a no-break space or
+// a tab the font lacks.
+std::uint32_t glyphFor(FT_Face face, char32_t c)
+{
+    const std::uint32_t glyph = FT_Get_Char_Index(face, c);
+    return glyph == 0 && (c == 0xA0 || c == 0x09) ? FT_Get_Char_Index(face, U' ') : glyph;
+}
+
 hb_bool_t nominalGlyph(hb_font_t*, void* data, hb_codepoint_t unicode, hb_codepoint_t* glyph, void*)
 {
-    *glyph = FT_Get_Char_Index(static_cast<GlyphRaster::Face*>(data)->face, unicode);
+    *glyph = glyphFor(static_cast<GlyphRaster::Face*>(data)->face, unicode);
     return *glyph != 0;
 }
 
@@ -319,7 +327,7 @@ const GlyphImage& GlyphRaster::image(std::uint32_t glyph, std::int32_t x)
 
 std::int32_t GlyphRaster::linearAdvance(std::uint32_t glyph) { return face_->advance(glyph); }
 
-std::uint32_t GlyphRaster::glyphOf(char32_t character) const { return FT_Get_Char_Index(face_->face, character); }
+std::uint32_t GlyphRaster::glyphOf(char32_t character) const { return glyphFor(face_->face, character); }
 
 bool GlyphRaster::sets(std::u16string_view text) const
 {
