@@ -200,7 +200,9 @@ void Shell::dispatch(int controlId)
             pasteDirectly(state_.status);
         return;
     }
-    carryOut({*intent});
+    // Into a password field the keys type there alone: the line keeps none of it.
+    if (!typesOnlyElsewhere(*intent))
+        carryOut({*intent});
     typeDirectly(state_.status, *intent);
 }
 
@@ -246,6 +248,7 @@ std::optional<int> Shell::handleEvent(int event)
         showNotice(state_.status, say("Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht",
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
         break;
+    case gui::directTargetEvent: noteDirectTarget(state_.status); break;
     case gui::scrollEvent:
         if (gui::eventSource() == previewId)
             scrollPreview(gui::eventScroll());

@@ -35,6 +35,8 @@ constexpr GermanText pasted = german("Bild eingefügt in das Programm mit dem Ta
 constexpr GermanText pasteYourself = german("Bild in der Zwischenablage: einfügen mit Strg+V.");
 constexpr GermanText notIntoTerminal = german(
     "Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.");
+constexpr GermanText passwordField =
+    german("Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.");
 constexpr GermanText pasteFailed = german("Einfügen in das andere Programm ist fehlgeschlagen.");
 
 constexpr char directSetting[] = "direct";
@@ -135,6 +137,20 @@ void typeDirectly(StatusLine& status, const Intent& intent)
     else if (std::holds_alternative<intents::DeleteLast>(intent))
         report(status, gui::eraseBefore(1), cannotErase);
     // Clearing, copying and the rest touch only the line.
+}
+
+bool typesOnlyElsewhere(const Intent& intent)
+{
+    const bool typing = std::holds_alternative<intents::InsertCharacter>(intent) ||
+                        std::holds_alternative<intents::AppendTwoSpaces>(intent) ||
+                        std::holds_alternative<intents::DeleteLast>(intent);
+    return typing && directModeOn() && gui::targetIsPassword();
+}
+
+void noteDirectTarget(StatusLine& status)
+{
+    if (directModeOn())
+        showStatus(status, say(gui::targetIsPassword() ? passwordField : keysTypeThere));
 }
 
 void pasteDirectly(StatusLine& status)

@@ -34,6 +34,12 @@ void startDirectMode(StatusLine& status, bool asked);
 // What a clicked key does in the focused program once it has done its part in the line:
 // characters typed, one Backspace; nothing for the keys that only touch the line.
 void typeDirectly(StatusLine& status, const Intent& intent);
+// Whether the intent's characters go only to the program being typed into: a password
+// field has the focus there, and the window keeps no copy of what is typed into it.
+bool typesOnlyElsewhere(const Intent& intent);
+// The field being typed into became a password field or stopped being one: the status
+// line says what the keys do now.
+void noteDirectTarget(StatusLine& status);
 // After the picture key has put the picture on the clipboard: the paste shortcut.
 void pasteDirectly(StatusLine& status);
 

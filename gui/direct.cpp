@@ -3,6 +3,7 @@
 #include "gui/direct.h"
 
 #include "gui/directkeys.h"
+#include "gui/passwordfocus.h"
 #include "gui/gui.h"
 #include "gui/runtime.h"
 #include "text/utf16.h"
@@ -30,6 +31,7 @@ struct Direct {
     DirectWay way = DirectWay::off;
     bool beforeWindow = false; // switched on before the window was made
     std::unique_ptr<KeySender> sender;
+    std::unique_ptr<PasswordFocus> password;
     std::unique_ptr<QTimer> restore;
     // On the clipboard way: everything typed since it began, for one paste at the end.
     std::u16string collected;
@@ -157,6 +159,7 @@ DirectWay setDirectMode(bool on)
         return d.way;
     d.collected.clear();
     if (!on) {
+        d.password.reset();
         d.restore.reset();
         const bool surfaceOfItsOwn = d.way == DirectWay::waylandKeys;
         d.sender.reset(); // gives the borrowed keycodes back, or takes its surface away
@@ -183,10 +186,14 @@ DirectWay setDirectMode(bool on)
         d.way = DirectWay::x11Keys;
         keepOutOfFocus(true);
     }
+    if (d.sender)
+        d.password = PasswordFocus::open();
     return d.way;
 }
 
 DirectWay directWay() { return direct().way; }
+
+bool targetIsPassword() { return direct().password && direct().password->passwordFocused(); }
 
 std::u16string_view directlyCollected() { return direct().collected; }
 

@@ -21,6 +21,9 @@ enum class DirectWay {
 // restored, focus and stacking as before).
 DirectWay setDirectMode(bool on);
 DirectWay directWay();
+// Whether the widget being typed into says it is a password field (AT-SPI's password-text
+// role, where the desktop has an accessibility bus); directTargetEvent says it changed.
+bool targetIsPassword();
 // Under DirectWay::clipboard: what the clipboard holds of what was typed.
 std::u16string_view directlyCollected();
 

@@ -40,6 +40,7 @@ enum EventNumber : int {
     clipboardTextEvent = 13204, // the text requestClipboardText asked for: eventText(); empty for none
     clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
     scrollEvent = 13206, // a scrolling image view moved by the user: eventSource(), eventScroll()
+    directTargetEvent = 13207, // direct mode: the focused field became a password field or stopped being one
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:

@@ -1,8 +1,8 @@
 """A small GTK 3 text program for the direct-mode tests: the program a user writes in.
 
-    python3 text-program.py OUT [TITLE]
+    python3 text-program.py OUT [TITLE [password]]
 
-One text field fills its window. After every change its whole text goes to OUT.txt, and
+One text field fills its window (with "password", a password entry, its text hidden). After every change its whole text goes to OUT.txt, and
 an image pasted into it (Ctrl+V with image/png on the clipboard) goes to OUT.png as the
 bytes it got; each file is written beside its name and renamed into place, so a reader
 never sees half of one. Runs under X11 and Wayland alike, as GTK picks."""
@@ -32,6 +32,15 @@ def main():
     window = Gtk.Window(title=title)
     window.set_default_size(420, 160)
     window.connect("destroy", Gtk.main_quit)
+    if len(sys.argv) > 3 and sys.argv[3] == "password":
+        entry = Gtk.Entry(visibility=False)
+        entry.connect("changed", lambda e: write_whole(out + ".txt", e.get_text().encode("utf-8")))
+        window.add(entry)
+        window.show_all()
+        entry.grab_focus()
+        write_whole(out + ".txt", b"")
+        Gtk.main()
+        return
     view = Gtk.TextView()
     view.set_wrap_mode(Gtk.WrapMode.CHAR)
     text = view.get_buffer()

@@ -64,6 +64,10 @@
         <translation>Not pasted: the program with the keyboard focus is a terminal, which takes no picture. The picture is on the clipboard.</translation>
     </message>
     <message>
+        <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
+        <translation>Typing into a password field: what you type goes there alone; the line here keeps none of it.</translation>
+    </message>
+    <message>
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
         <translation>Pasting into the other program failed.</translation>
     </message>

@@ -64,6 +64,10 @@
         <translation>mi pana ala: ilo pi nena sitelen li ilo Terminal. ona li ken ala jo e sitelen. sitelen li lon poki.</translation>
     </message>
     <message>
+        <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
+        <translation>sitelen lon poki nimi len: sitelen sina li tawa poki ni taso; linja ni li jo ala e ona.</translation>
+    </message>
+    <message>
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
         <translation>pana lon ilo ante li pakala.</translation>
     </message>

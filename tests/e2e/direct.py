@@ -14,10 +14,10 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from program import (CLEAR_KEY, DELETE_KEY, DIRECT_KEY, FIRST_WORD_KEY, KEY_CHARACTERS,  # noqa: E402
-                     PICTURE_NAME, RENDER_KEY, SPACE_KEY, key_character)
+                     PICTURE_NAME, RENDER_KEY, SPACE_KEY, STATUS_LINE_RECT, key_character)
 from faults import openbox_without_mouse_bindings  # noqa: E402
 from steps import FILE_TIMEOUT, check, copy_line, describe_text, file_bytes, main  # noqa: E402
-from xsession import ToolError, poll  # noqa: E402
+from xsession import ToolError, poll, read_line  # noqa: E402
 
 TEXT_PROGRAM = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "text-program.py")
 TEXT_TITLE = "velomarin-text-program"
@@ -38,18 +38,20 @@ def typed(keys):
 class TextProgram:
     """The program being written in: its window, its text, what was pasted into it."""
 
-    def __init__(self, case, python):
+    def __init__(self, case, python, title=TEXT_TITLE, kind=()):
         self.session = case.session
-        self.out = os.path.join(case.directory, "text-program")
-        self.process = self.session.spawn([python, TEXT_PROGRAM, self.out, TEXT_TITLE], log_name="text-program.log")
+        self.title = title
+        self.out = os.path.join(case.directory, title)
+        self.process = self.session.spawn([python, TEXT_PROGRAM, self.out, title] + list(kind),
+                                          log_name="%s.log" % title)
         ready = poll(lambda: self.text() is not None and self._window(), FILE_TIMEOUT, 0.1)
         if not ready:
-            raise ToolError("the text program did not start: " + self.session.log("text-program.log")[-2000:])
+            raise ToolError("the text program did not start: " + self.session.log("%s.log" % title)[-2000:])
         self.window = ready
         case.cleanups.append(lambda: self.session.stop_process(self.process))
 
     def _window(self):
-        found = self.session.run(["xdotool", "search", "--name", "^%s$" % TEXT_TITLE], check=False)
+        found = self.session.run(["xdotool", "search", "--name", "^%s$" % self.title], check=False)
         ids = found.stdout.decode().split()
         return ids[0] if found.returncode == 0 and ids else None
 
@@ -364,6 +366,61 @@ def case_terminal(case):
     check_focus_kept(terminal, "typing into the terminal")
 
 
+def start_session_bus(case):
+    """A session bus of the case's own, on which the accessibility bus starts when asked
+    for: the programs started after it tell it where their keyboard focus is."""
+    session = case.session
+    read_end, write_end = os.pipe()
+    bus = session.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=%d" % write_end],
+                        pass_fds=(write_end,), log_name="dbus.log")
+    os.close(write_end)
+    try:
+        address = read_line(read_end, FILE_TIMEOUT, "dbus-daemon gave no address", "dbus-daemon ended",
+                            lambda: session.log("dbus.log"))
+    finally:
+        os.close(read_end)
+    session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    case.cleanups.append(lambda: (session.env.pop("DBUS_SESSION_BUS_ADDRESS", None), session.stop_process(bus)))
+
+
+def status_line(program):
+    x, y, w, h = STATUS_LINE_RECT
+    return program.screenshot_client().crop((x, y, x + w, y + h)).tobytes()
+
+
+def case_password(case):
+    """A password field focused in another program (its role said over AT-SPI): the keys
+    type into it, but the window's line keeps none of it, so the copy key cannot give it
+    away, and the status line says so; back in an ordinary field the line records again."""
+    start_session_bus(case)
+    text_program = TextProgram(case, sys.executable)
+    password = TextProgram(case, sys.executable, "velomarin-password", ["password"])
+    text_program.focus()
+    program = case.program()
+    program.start(args=["--direct"])
+    got = click_and_wait(program, text_program, GLYPH_KEYS[:1], "")
+    before = status_line(program)
+    password.focus()
+    check(poll(lambda: status_line(program) != before, FILE_TIMEOUT, 0.1),
+          "the status line never changed once a password field had the focus")
+    program.screenshot_client(case.artefact("password-field"))
+    secret = click_and_wait(program, password, GLYPH_KEYS[1:3] + [SPACE_KEY], "")
+    program.click(DELETE_KEY)
+    password.wait_text(secret[:-1], "ein Zeichen löschen in the password field")
+    line = copy_line(case.session, program, text_expected=True)
+    check(line == got.encode(), "after typing into a password field the line holds %s; expected %s"
+          % (describe_text(line), describe_text(got.encode())))
+
+    before = status_line(program)
+    text_program.focus()
+    check(poll(lambda: status_line(program) != before, FILE_TIMEOUT, 0.1),
+          "the status line still speaks of a password field once it lost the focus")
+    got = click_and_wait(program, text_program, GLYPH_KEYS[3:4], got)
+    line = copy_line(case.session, program, text_expected=True)
+    check(line == got.encode(), "back in an ordinary field the line holds %s; expected %s"
+          % (describe_text(line), describe_text(got.encode())))
+
+
 def takes_input(session, window):
     """The window's input hint and whether it offers WM_TAKE_FOCUS, as the window
     manager reads them; None when the window is gone."""
@@ -448,8 +505,9 @@ CASES = [
     ("chromium", case_chromium),
     ("crash", case_crash),
     ("terminal", case_terminal),
+    ("password", case_password),
     ("burst", case_burst),
 ]
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv, CASES, "direct.py", tools=("xmodmap", "chromium", "xterm")))
+    sys.exit(main(sys.argv, CASES, "direct.py", tools=("xmodmap", "chromium", "xterm", "dbus-daemon")))
