@@ -152,9 +152,9 @@ bool showImageViewPart(int id, int offset, ImageHandle part);
 // A button that opens a menu instead of sending a click; each item of the menu, when
 // chosen, sends clickEvent with its own id. Item ids name nothing else.
 int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
-// An item at the end of the button's menu, or of its submenu of that heading when one is
-// given (made the first time); a checked item shows a mark. False when there is no such
-// menu button.
+// An item at the end of the button's menu, a command, or of its submenu of that heading
+// when one is given (made the first time): the submenu's items are one choice, of which
+// the checked one shows a mark. False when there is no such menu button.
 bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16string_view caption, bool checked);
 // The new caption or text of a button or text label, which stays where it is; false when
 // there is no such control.

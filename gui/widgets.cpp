@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QActionGroup>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -551,17 +552,25 @@ bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16
     if (!button || !button->menu())
         return false;
     QMenu* menu = button->menu();
-    if (!submenu.empty()) {
+    QAction* item = nullptr;
+    if (submenu.empty()) {
+        item = menu->addAction(toQString(caption)); // a command
+    } else {
+        // A submenu's items are one choice: choosing one unchecks the others.
         const QString heading = toQString(submenu);
         QMenu* sub = nullptr;
         for (QAction* action : menu->actions())
             if (action->menu() && action->text() == heading)
                 sub = action->menu();
-        menu = sub ? sub : menu->addMenu(heading);
+        if (!sub) {
+            sub = menu->addMenu(heading);
+            new QActionGroup(sub);
+        }
+        item = sub->addAction(toQString(caption));
+        item->setCheckable(true);
+        item->setChecked(checked);
+        sub->findChild<QActionGroup*>()->addAction(item);
     }
-    QAction* item = menu->addAction(toQString(caption));
-    item->setCheckable(true);
-    item->setChecked(checked);
     item->setProperty(menuItemProperty, itemId);
     QObject::connect(item, &QAction::triggered, [itemId] { postEvent(clickEvent, itemId); });
     return true;

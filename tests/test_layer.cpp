@@ -121,6 +121,37 @@ TEST_F(Layer, aUsedIdIsFreedAndReplaced)
     gui::dropImage(42);
 }
 
+// A submenu's items are one choice, whoever rebuilds the menu; an item of the menu itself
+// is a command, which no choice marks.
+TEST_F(Layer, aSubmenusItemsAreOneChoiceAndTheMenusOwnAreCommands)
+{
+    constexpr int button = 900, first = 901, second = 902, command = 904;
+    ASSERT_NE(gui::addMenuButton(button, 1300, 700, 40, 20, u"menu"), 0);
+    ASSERT_TRUE(gui::addMenuItem(button, first, u"choice", u"one", true));
+    ASSERT_TRUE(gui::addMenuItem(button, second, u"choice", u"two", false));
+    ASSERT_TRUE(gui::addMenuItem(button, command, {}, u"do", false));
+    const auto checked = [&] {
+        std::vector<int> ids;
+        for (const auto& item : gui::inspect::menuItems(button))
+            if (item.checked)
+                ids.push_back(item.id);
+        return ids;
+    };
+    EXPECT_EQ(checked(), std::vector<int>{first});
+    ASSERT_TRUE(gui::inspect::chooseMenuItem(button, second));
+    EXPECT_EQ(checked(), std::vector<int>{second});
+    ASSERT_TRUE(gui::inspect::chooseMenuItem(button, second));
+    EXPECT_EQ(checked(), std::vector<int>{second}) << "choosing the choice again keeps it";
+    ASSERT_TRUE(gui::inspect::chooseMenuItem(button, command));
+    EXPECT_EQ(checked(), std::vector<int>{second});
+    std::vector<int> clicked;
+    while (const int event = gui::inspect::pollEvent())
+        if (event == gui::clickEvent)
+            clicked.push_back(gui::eventSource());
+    EXPECT_EQ(clicked, (std::vector<int>{second, second, command}));
+    gui::removeControl(button);
+}
+
 TEST_F(Layer, failingCallsAnswerZeroAndChangeNothing)
 {
     whiteImage(43, 10, 10);
