@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Every speed and memory target of velomarin-typeset and the window, on this machine.
 
-On all the cores this process may use, then pinned to one of them (children inherit the
-affinity), it times, as medians of alternating runs:
+First the pictures' compression: the IDAT of lines of 1, 20, 1,000 and 10,000 glyphs
+against zlib level 9 on the same rows. Then, on all the cores this process may use, and
+pinned to one of them (children inherit the affinity), it times, as medians of
+alternating runs:
 
 - the plain 1,000-glyph line (U+F1900 + (7 i mod 137), no spaces) and the benchmark
   line of bench/compare-hb-view.py (1,000 keyed glyphs, about one two-space break in
@@ -36,7 +38,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import struct
 import time
+import zlib
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -51,6 +55,8 @@ NEW_NAME_TARGET = 1.0      # the chat line with a name never seen before, x hb-v
 COLD_CHAT_TARGET = 0.8     # the chat line with no ink file, x hb-view
 ONE_CHARACTER_TARGET = 3   # x the bare libpng program
 BATCH_TARGET = 0.1         # one --each-line run / 100 single runs
+COMPRESSED_GLYPHS = (1, 20, 1000, 10000)
+COMPRESSION_TARGET = 1.0   # the PNG's IDAT bytes / zlib level 9's on the same rows
 FULL_TARGET = 1.2          # a new line in a full ink file, after it made room / a line kept there before
 CROWDED_FILES = 20000
 CROWDED_TARGET = 1.1       # a run writing into a folder of CROWDED_FILES files / into an empty one
@@ -299,6 +305,40 @@ def typesetter_targets(build, runs):
     return holding
 
 
+def idat_bytes(png):
+    """The PNG's IDAT chunks' data, joined."""
+    data, at = b"", 8
+    while at + 12 <= len(png):
+        length = struct.unpack(">I", png[at:at + 4])[0]
+        if png[at + 4:at + 8] == b"IDAT":
+            data += png[at + 8:at + 8 + length]
+        at += 12 + length
+    return data
+
+
+def compression_targets(build):
+    """The IDAT of the benchmark lines of COMPRESSED_GLYPHS glyphs against zlib level 9 on
+    the same rows (filters None, as the PNG holds them)."""
+    glyphs = compare.keyed_characters()
+    program = str(build / "velomarin-typeset")
+    holding = []
+    print("\nThe pictures' compression, IDAT bytes against zlib level 9 on the same rows:")
+    with tempfile.TemporaryDirectory(prefix="velomarin-compression-", dir=compare.memory_folder()) as folder:
+        environment = dict(os.environ, XDG_CACHE_HOME=os.path.join(folder, "cache"))
+        for count in COMPRESSED_GLYPHS:
+            out = os.path.join(folder, f"line-{count}.png")
+            subprocess.run([program, "-o", out, compare.make_line(count, glyphs)], env=environment, check=True,
+                           stdout=subprocess.DEVNULL)
+            with open(out, "rb") as f:
+                ours = idat_bytes(f.read())
+            level9 = len(zlib.compress(zlib.decompress(ours), 9))
+            ratio = len(ours) / level9
+            print(f"  TARGET {count} glyphs: {len(ours)} bytes, zlib level 9 {level9}: {ratio:.2f} x "
+                  f"({verdict(ratio, COMPRESSION_TARGET)})")
+            holding.append(ratio <= COMPRESSION_TARGET)
+    return holding
+
+
 def status_kib(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -415,7 +455,8 @@ def main():
     for path in (build / "velomarin-typeset", build / "nasin-nanpa.otf", build / "bench" / "bare_png"):
         if not path.is_file():
             sys.exit(f"targets: no file {path} (build the project with its benchmarks)")
-    holding = typesetter_targets(build, args.runs)
+    holding = compression_targets(build)
+    holding += typesetter_targets(build, args.runs)
     if not args.no_window:
         holding += window_memory(build)
         holding += window_picture_key(build, args.runs)
