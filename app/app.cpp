@@ -31,6 +31,8 @@ constexpr int wordFontPoints = 9;
 constexpr int typedWordFontPoints = 15;
 constexpr std::uint32_t pendingColour = gui::packRgb(128, 128, 128);
 constexpr std::uint32_t unknownColour = gui::packRgb(200, 0, 0);
+// A name is meant, not a fault: a quiet slate blue, apart from both the glyphs and red.
+constexpr std::uint32_t nameColour = gui::packRgb(40, 80, 140);
 constexpr GermanText emptyHint =
     german("Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht");
 
@@ -41,7 +43,7 @@ std::vector<gui::LineView::Mark> latinWords(const text::GlyphText& line)
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (!text::isLatinLetter(line[i]))
             continue;
-        gui::LineView::Mark mark{i, 0};
+        gui::LineView::Mark mark{i, 0, isName(line[i])};
         while (i < line.size() && text::isLatinLetter(line[i]))
             ++i;
         mark.length = i - mark.offset;
@@ -159,6 +161,7 @@ void Shell::showPendingWord()
     view.insertedFlags = unknown ? gui::underlined : 0;
     view.marked = latinWords(state_.line);
     view.markColour = unknownColour;
+    view.nameColour = nameColour;
     view.hint = say(emptyHint);
     gui::showLine(textDisplayId, view);
     markKeys(fits);

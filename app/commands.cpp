@@ -167,8 +167,8 @@ Shell::Refresh Shell::insertText(std::u16string_view text)
     std::u16string notice;
     if (!read.leftOut.empty())
         notice = leftOutNotice(read.leftOut);
-    if (!read.latin.empty())
-        notice += (notice.empty() ? u"" : u" \u00B7 ") + unknownWordsNotice(read.latin);
+    if (const std::vector<std::string> unknown = withoutNames(read.latin); !unknown.empty())
+        notice += (notice.empty() ? u"" : u" \u00B7 ") + unknownWordsNotice(unknown);
     if (!notice.empty())
         showNotice(state_.status, notice);
     return Refresh::all;

@@ -131,7 +131,8 @@ void Shell::endWord()
     // No key has it: its letters go in, and the status line names it.
     const std::size_t at = s.selection.begin();
     replaceSelection(latinWord(s.pending.letters, at > 0 ? s.line[at - 1] : 0));
-    showNotice(s.status, unknownWordsNotice({s.pending.letters}));
+    if (!isName(static_cast<unsigned char>(s.pending.letters.front())))
+        showNotice(s.status, unknownWordsNotice({s.pending.letters}));
     s.pending = {};
 }
 

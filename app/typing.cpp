@@ -268,6 +268,15 @@ std::u16string completionsNotice(const std::vector<std::string>& words, std::str
     return listed;
 }
 
+std::vector<std::string> withoutNames(const std::vector<std::string>& words)
+{
+    std::vector<std::string> unknown;
+    for (const std::string& word : words)
+        if (word.empty() || !isName(static_cast<unsigned char>(word.front())))
+            unknown.push_back(word);
+    return unknown;
+}
+
 std::u16string unknownWordsNotice(const std::vector<std::string>& words)
 {
     std::u16string named;

@@ -37,6 +37,12 @@ std::u16string completionsNotice(const std::vector<std::string>& words, std::str
 // The status line's notice for what text from outside left out; the pieces as read.
 std::u16string leftOutNotice(const std::vector<std::string>& leftOut);
 
+// A word no key has that begins with a capital is a name, meant as it is: shown in a
+// colour of its own and named on no status line. This is its first letter's test.
+constexpr bool isName(char32_t firstLetter) { return firstLetter >= U'A' && firstLetter <= U'Z'; }
+// The words among these that no name is: what the status line names as unknown.
+std::vector<std::string> withoutNames(const std::vector<std::string>& words);
+
 // The status line's notice for words taken as their Latin letters, as typed.
 std::u16string unknownWordsNotice(const std::vector<std::string>& words);
 // The status line's notice after a copy of so many characters.

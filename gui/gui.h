@@ -211,9 +211,11 @@ struct LineView {
     std::uint32_t insertedFlags = 0;
     struct Mark {
         std::size_t offset, length;
+        bool name = false; // drawn in nameColour alone, not as a fault
     };
     std::vector<Mark> marked; // drawn in markColour with a dotted underline
     std::uint32_t markColour = 0;
+    std::uint32_t nameColour = 0;
     std::u16string hint; // in grey while the text and the insertion are empty
 };
 int addLineDisplay(int id, int x, int y, int width, int height);

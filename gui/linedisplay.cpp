@@ -185,9 +185,11 @@ private:
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(shownOffset(mark.offset));
             range.length = static_cast<int>(shownOffset(mark.offset + mark.length) - shownOffset(mark.offset));
-            range.format.setForeground(colourOf(view_.markColour));
-            range.format.setUnderlineStyle(QTextCharFormat::DotLine);
-            range.format.setUnderlineColor(colourOf(view_.markColour));
+            range.format.setForeground(colourOf(mark.name ? view_.nameColour : view_.markColour));
+            if (!mark.name) {
+                range.format.setUnderlineStyle(QTextCharFormat::DotLine);
+                range.format.setUnderlineColor(colourOf(view_.markColour));
+            }
             formats.push_back(range);
         }
         if (!view_.inserted.empty()) {

@@ -722,6 +722,30 @@ TEST_F(Typing, thePictureIsTheTypesettersOfTheSameCharacters)
     }
 }
 
+// How many pixels of the line display are near the colour (red, green, blue).
+int pixelsNear(const gui::inspect::Drawn& drawn, int r, int g, int b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < drawn.rgb.size(); i += 3)
+        count += std::abs(drawn.rgb[i] - r) + std::abs(drawn.rgb[i + 1] - g) + std::abs(drawn.rgb[i + 2] - b) < 60;
+    return count;
+}
+
+// A word no key has that starts with a capital is a name: in a quiet colour of its own,
+// not the red of a word mistyped, and the status line raises no alarm over it.
+TEST_F(Typing, namesLookLikeNames)
+{
+    press("jan Sonja<space>");
+    EXPECT_EQ(program::state().line, jan + u"Sonja");
+    EXPECT_EQ(statusWords(), u"") << "a name is no unknown word";
+    const gui::inspect::Drawn name = gui::inspect::drawnControl(app::textDisplayId);
+    EXPECT_GT(pixelsNear(name, 40, 80, 140), 10) << "the name is not in its colour";
+    EXPECT_EQ(pixelsNear(name, 200, 0, 0), 0) << "the name is drawn red";
+    press("olinn<space>");
+    EXPECT_EQ(statusWords(), u"Unbekanntes Wort: olinn");
+    EXPECT_GT(pixelsNear(gui::inspect::drawnControl(app::textDisplayId), 200, 0, 0), 10) << "a typo is not red";
+}
+
 // What the window tells: a copy by its length, a word taken as letters by its name; the
 // rules on F1 or the options menu, over the keys until closed; a hint in the empty line.
 TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
