@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py [--keys KEYS.tsv] [--family NAME] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
+usage: build-font.py [--keys KEYS.tsv] [--family NAME [--weight WEIGHT]] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
 
 With --keys, the keyboard's data file (words/keys.tsv): every key's word must be a glyph
 drawn at the key's code point, or the build fails. With --family, one of the families
-installed for other programs (families.py: latin, ucsur) instead of nasin-nanpa. Given a
+installed for other programs (families.py: latin, ucsur) instead of nasin-nanpa, with
+--weight one of its weights (Light, Regular, Bold). Given a
 second output name ending in .fea, it also writes the layout's feature text there, for
 reading.
 
@@ -216,8 +217,8 @@ def derived(source, word, matrix, advance, bars, stroke):
     if bars:
         # The bars reach BAR_OVERLAP beyond both cell edges: glyphs are rasterised one by
         # one, and bars that merely abut on an edge inside a pixel leave it grey.
-        span = advance + 2 * BAR_OVERLAP
-        g.fills += [bar.dup().transform((span / 1000, 0, 0, 1, advance + BAR_OVERLAP, 0)) for bar in CARTOUCHE_BARS]
+        span = advance + BAR_OVERLAP + BAR_REACH[0]
+        g.fills += [bar.dup().transform((span / 1000, 0, 0, 1, advance + BAR_REACH[0], 0)) for bar in CARTOUCHE_BARS]
     # A scaled form, or the framed form of one, keeps the counters of the glyph it is made of.
     scaled = (a, b, c, d) != (1, 0, 0, 1)
     if scaled or source.like is not None:
@@ -231,6 +232,22 @@ CARTOUCHE_BARS = []  # the fills of U+F1992, the bars over the 1000 units before
 # em, so one of the two always covers the pixel the edge falls in. extras.strokes draws
 # its joining bars with the same overlap.
 BAR_OVERLAP = 40
+# How far a bar runs on beyond the right edge of its cell: BAR_OVERLAP in nasin-nanpa; in
+# the installed families far enough to bridge letter spacing (reach_on).
+BAR_REACH = [BAR_OVERLAP]
+
+
+def reach_on(glyphs, reach):
+    """Bars that run on beyond the right edge of their cell run on reach units: programs
+    add letter spacing after each glyph, and a frame or a long stroke must bridge it."""
+    BAR_REACH[0] = reach
+    for g in glyphs:
+        for i, fill in enumerate(g.fills):
+            x0, y0, x1, y1 = fill.boundingBox()
+            if g.advance - 0.5 <= x1 <= g.advance + BAR_OVERLAP + 0.5:
+                g.fills[i] = polygon_contour([(x0, y0), (g.advance + reach, y0), (g.advance + reach, y1), (x0, y1)], True)
+                if g.codepoint is not None and glyph_name(g) not in families.REDRAWN:
+                    raise SourceError(f"{glyph_name(g)} runs its bar on in the families but is not in REDRAWN")
 
 
 def glyph_name(g):
@@ -544,18 +561,38 @@ def check_keys(glyphs, keys_path):
             for code, word, w in wrong)))
 
 
+def set_weight(glyphs, share):
+    """Every stroke, dot and bar share times as wide. The bars (the fills: frames, long pi,
+    long glyphs) are all level, their thickness the stroke's: they thicken about their
+    centreline, so that they still meet the strokes they join."""
+    for g in glyphs:
+        g.stroke *= share
+        g.dots = [(x, y, r * share) for x, y, r in g.dots]
+        for fill in g.fills:
+            _, y0, _, y1 = fill.boundingBox()
+            middle = (y0 + y1) / 2
+            fill.transform((1, 0, 0, share, 0, middle * (1 - share)))
+
+
 def main():
     args = sys.argv[1:]
     keys_path = None
     family = None
-    while args[:1] in (["--keys"], ["--family"]) and len(args) >= 2:
+    weight = "Regular"
+    while args[:1] in (["--keys"], ["--family"], ["--weight"]) and len(args) >= 2:
         if args[0] == "--keys":
             keys_path = args[1]
+        elif args[0] == "--weight":
+            if args[1] not in families.WEIGHTS:
+                sys.exit(f"build-font.py: no weight {args[1]!r} (there are {', '.join(families.WEIGHTS)})")
+            weight = args[1]
         elif args[1] in families.FAMILIES:
             family = families.FAMILIES[args[1]]
         else:
             sys.exit(f"build-font.py: no family {args[1]!r} (there are {', '.join(families.FAMILIES)})")
         args = args[2:]
+    if weight != "Regular" and not family:
+        sys.exit("build-font.py: --weight is for the installed families: nasin-nanpa has one weight")
     if len(args) < 2:
         sys.exit(__doc__.split("\n\n")[1])
     try:
@@ -566,8 +603,15 @@ def main():
     except (OSError, SourceError) as error:
         sys.exit(f"build-font.py: {error}")
     if family:
+        family = family.with_weight(weight)
+        set_weight(glyphs, family.stroke_share())
         glyphs = family.glyphs(glyphs, lambda word, cp, advance, stroke: Glyph(word, cp, advance, stroke, 0))
     CARTOUCHE_BARS.extend(next((g.fills for g in glyphs if g.codepoint == 0xF1992), []))
+    if family:
+        try:
+            reach_on(glyphs, families.BAR_REACH)
+        except SourceError as error:
+            sys.exit(f"build-font.py: {error}")
     glyphs += layout.forms(glyphs, glyph_name, derived)
     build(glyphs, *outputs, family=family)
 

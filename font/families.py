@@ -62,9 +62,30 @@ def is_latin(cp):
                                or 0x20A0 <= cp <= 0x214F or cp == 0x2212)
 
 
+# The installed weights: usWeightClass and the stroke as a share of the sources' (80 units
+# on the em, Regular's, as in the program's own font); the bars of frames and long glyphs
+# follow the stroke.
+# How far the bars of frames and long strokes run on under the next cell: letter spacing up
+# to 0.11 em keeps them closed, and the cartouche end's stubs are as long.
+BAR_REACH = 150
+WEIGHTS = {"Light": (300, 0.7), "Regular": (400, 1.0), "Bold": (700, 1.3)}
+# Encoded glyphs of the sitelen pona block that the families draw otherwise than
+# nasin-nanpa, on purpose: the pieces whose bars run on under the next cell (BAR_REACH).
+# Every other glyph of the block is drawn as the program draws it (the install check).
+REDRAWN = {"tp.cartoucheStart", "tp.cartoucheExtension", "tp.longpi.ext", "tp.long.start", "tp.long.ext",
+           "tp.revlong.start"}
+
+
 class Family:
-    def __init__(self, family, postscript, latin_words):
+    def __init__(self, family, postscript, latin_words, weight="Regular"):
         self.family, self.postscript, self.latin_words = family, postscript, latin_words
+        self.weight = weight
+
+    def with_weight(self, weight):
+        return Family(self.family, self.postscript, self.latin_words, weight)
+
+    def stroke_share(self):
+        return WEIGHTS[self.weight][1]
 
     # ---- glyphs
 
@@ -159,15 +180,26 @@ class Family:
         for record in list(name.names):
             if record.nameID in (1, 3, 4, 6, 16):
                 name.removeNames(nameID=record.nameID)
-        ps = self.postscript + "-Regular"
-        for name_id, text in ((1, self.family), (3, f"{ps};{version}"), (4, self.family), (6, ps),
-                              (16, self.family)):
+            if record.nameID in (2, 17):
+                name.removeNames(nameID=record.nameID)
+        style, bold = self.weight, self.weight == "Bold"
+        ps = f"{self.postscript}-{style}"
+        full = self.family if style == "Regular" else f"{self.family} {style}"
+        # Older programs know Regular, Bold, Italic and Bold Italic alone in a family: Light
+        # is a family of its own to them, and one face of the family to the others.
+        legacy = (self.family, style) if style in ("Regular", "Bold") else (full, "Regular")
+        for name_id, text in ((1, legacy[0]), (2, legacy[1]), (3, f"{ps};{version}"), (4, full), (6, ps),
+                              (16, self.family), (17, style)):
             name.setName(text, name_id, 3, 1, 0x409)
             name.setName(text, name_id, 1, 0, 0)
         cff = font["CFF "].cff
         top = cff[cff.fontNames[0]]
         cff.fontNames[0] = ps
-        top.FamilyName = top.FullName = self.family
+        top.FamilyName, top.FullName, top.Weight = self.family, full, style
+        font["head"].macStyle = 1 if bold else 0
+        font["OS/2"].usWeightClass = WEIGHTS[style][0]
+        # BOLD or REGULAR, and USE_TYPO_METRICS.
+        font["OS/2"].fsSelection = (0x20 if bold else 0x40) | 0x80
 
         hhea, os2 = font["hhea"], font["OS/2"]
         hhea.ascent, hhea.descent, hhea.lineGap = ASCENDER, DESCENDER, LINE_GAP

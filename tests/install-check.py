@@ -20,6 +20,8 @@ import xml.etree.ElementTree as ElementTree
 
 sys.dont_write_bytecode = True
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "font"))
+import families  # noqa: E402  (the glyphs the families draw otherwise on purpose)
 from fontTools.pens.recordingPen import RecordingPen  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
 from PIL import Image  # noqa: E402
@@ -46,10 +48,18 @@ INSTALLED = [
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
     "share/icons/hicolor/scalable/apps/velomarin.svg",
+    "share/fonts/opentype/velomarin/VelomarinSitelenPona-Light.otf",
     "share/fonts/opentype/velomarin/VelomarinSitelenPona.otf",
+    "share/fonts/opentype/velomarin/VelomarinSitelenPona-Bold.otf",
+    "share/fonts/opentype/velomarin/VelomarinSitelenPonaUCSUR-Light.otf",
     "share/fonts/opentype/velomarin/VelomarinSitelenPonaUCSUR.otf",
+    "share/fonts/opentype/velomarin/VelomarinSitelenPonaUCSUR-Bold.otf",
+    "share/velomarin/woff2/VelomarinSitelenPona-Light.woff2",
     "share/velomarin/woff2/VelomarinSitelenPona.woff2",
+    "share/velomarin/woff2/VelomarinSitelenPona-Bold.woff2",
+    "share/velomarin/woff2/VelomarinSitelenPonaUCSUR-Light.woff2",
     "share/velomarin/woff2/VelomarinSitelenPonaUCSUR.woff2",
+    "share/velomarin/woff2/VelomarinSitelenPonaUCSUR-Bold.woff2",
     "share/man/man1/velomarin.1.gz",
     "share/man/man1/velomarin-typeset.1.gz",
     "share/doc/velomarin/LICENSE",
@@ -193,7 +203,8 @@ def check_fonts(prefix, build):
         for path in (system, web):
             a = TTFont(path)
             sa = a.getGlyphSet()
-            differing = [g for g in key_glyphs if g not in sa or outline(sa, g) != outline(sb, g)]
+            differing = [g for g in key_glyphs if g not in sa or (outline(sa, g) != outline(sb, g)
+                                                                  and g not in families.REDRAWN)]
             check(not differing, "%s draws %d key glyphs otherwise than the program's font, e.g. %s"
                   % (os.path.basename(path), len(differing), differing[:5]))
         check(TTFont(web).flavor == "woff2", "%s is not WOFF2" % web)

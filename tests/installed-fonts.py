@@ -89,6 +89,14 @@ SYNTAX = [
       "tp.longpi.ext.last"]),
     ("lon{toki_pona}", "", ["tp.lon.long", "tp.long.start.joined", "tp.toki", "tp.long.ext.run", "tp.pona",
                             "tp.long.ext.last", "tp.long.end.joined"]),
+    # Chains of joiners; ali, the other spelling of ale; a name in Latin letters, framed.
+    ("toki+pona+sona mi&sina+ona", "", ["tp.toki.scale3.left", "tp.pona.scale3.mid", "tp.sona.scale3.right",
+                                        "tp.mi.quad.tl", "tp.sina.quad.bl", "tp.ona.scale.right"]),
+    ("ali [ali]", "", ["tp.ale", "tp.cartoucheStart", "tp.ale.cartouche", "tp.cartoucheEnd"]),
+    ("[Sonja] [Émile] [sic]", "", ["tp.cartoucheStart", "tp.S.cartouche", "tp.o.cartouche", "tp.n.cartouche",
+                                   "tp.j.cartouche", "tp.a.cartouche", "tp.cartoucheEnd", "tp.cartoucheStart",
+                                   "tp.Eacute.cartouche", "tp.m.cartouche", "tp.i.cartouche", "tp.l.cartouche",
+                                   "tp.e.cartouche", "tp.cartoucheEnd", "bracketleft", "s", "i", "c", "bracketright"]),
     # Turning liga off keeps the words that are English words too as letters, and only them.
     ("mi open e a", "-liga", ["tp.mi", "o", "p", "e", "n", "e", "a"]),
     ("mi open e a", "-liga,-clig", ["m", "i", "o", "p", "e", "n", "e", "a"]),
@@ -119,7 +127,7 @@ def ucsur_family():
 def fontconfig_environment(scratch):
     fonts = os.path.join(scratch, "fonts")
     os.makedirs(fonts)
-    for path in (LATIN, UCSUR):
+    for path in [weight_file(f, w) for f in (LATIN, UCSUR) for w in WEIGHTS]:
         os.symlink(os.path.abspath(path), os.path.join(fonts, os.path.basename(path)))
     conf = os.path.join(scratch, "fonts.conf")
     with open(conf, "w") as f:
@@ -127,6 +135,129 @@ def fontconfig_environment(scratch):
                 '<include ignore_missing="yes">/etc/fonts/fonts.conf</include>'
                 f'<dir>{fonts}</dir><cachedir>{scratch}/cache</cachedir></fontconfig>')
     return dict(os.environ, FONTCONFIG_FILE=conf, HOME=scratch)
+
+
+WEIGHTS = ("Light", "Regular", "Bold")
+
+
+def weight_file(regular, weight):
+    """The file of a family's weight: Regular is the family's own name, the others add theirs."""
+    return regular if weight == "Regular" else regular.replace(".otf", f"-{weight}.otf")
+
+
+def runs_of_dark(row):
+    runs, start = [], None
+    for x, value in enumerate(row + [255]):
+        if value < 128 and start is None:
+            start = x
+        elif value >= 128 and start is not None:
+            runs.append((start, x - 1))
+            start = None
+    return runs
+
+
+def frame_closed(picture, where):
+    """The picture holds one cartouche: its top and bottom bars one dark run each from the
+    start's stubs to the end's, as wide as the ink but for the rounded corners."""
+    image = Image.open(picture).convert("L")
+    width, height = image.size
+    rows = [[image.getpixel((x, y)) for x in range(width)] for y in range(height)]
+    inked = [y for y, row in enumerate(rows) if min(row) < 128]
+    columns = [x for x in range(width) if any(rows[y][x] < 128 for y in inked)]
+    expect(inked and columns, f"{where}: no ink")
+    ink_width = columns[-1] - columns[0] + 1
+    top, bottom = inked[0], inked[-1]
+    for name, band in (("top", range(top, top + (bottom - top) // 8)), ("bottom", range(bottom - (bottom - top) // 8, bottom + 1))):
+        longest = max((b - a + 1 for y in band for a, b in runs_of_dark(rows[y])), default=0)
+        expect(longest >= 0.85 * ink_width, f"{where}: the {name} bar's longest run is {longest} of {ink_width} px")
+    return ink_width
+
+
+def ink_width(picture):
+    image = Image.open(picture).convert("L")
+    columns = [x for x in range(image.size[0]) if any(image.getpixel((x, y)) < 128 for y in range(image.size[1]))]
+    return columns[-1] - columns[0] + 1 if columns else 0
+
+
+# A name, and a stacked pair, letter spaced by 0.1 em as writers space headings.
+SPACED_NAME = "\U000F1990\U000F1911\U000F196C\U000F1954\U000F1961\U000F1991"
+SPACED_PAIR = "\U000F196C\U000F1995\U000F1954"
+SIZE = 48
+
+
+def chromium_letter_spaced():
+    # Chromium turns calt and liga off under letter spacing: the frame stays one closed
+    # rounded rectangle and the pair one cell, with no joiner mark, in the WOFF2 font.
+    with tempfile.TemporaryDirectory() as scratch:
+        shots = {}
+        for label, text in (("name", SPACED_NAME), ("pair", SPACED_PAIR)):
+            page = os.path.join(scratch, f"{label}.html")
+            with open(page, "w", encoding="utf-8") as f:
+                f.write('<!doctype html><meta charset="utf-8"><style>@font-face{font-family:V;src:url("file://'
+                        + os.path.abspath(UCSUR.replace(".otf", ".woff2")) + '")}body{margin:20px;background:#fff}'
+                        f'p{{font:{SIZE}px V;letter-spacing:0.1em;margin:0}}</style><p>{text}</p>')
+            shot = os.path.join(ARTEFACTS, f"chromium-letter-spaced-{label}.png")
+            args = ["chromium", "--headless", "--disable-gpu", "--hide-scrollbars", "--window-size=600,160",
+                    f"--user-data-dir={scratch}/profile", f"--screenshot={shot}", "file://" + page]
+            if os.geteuid() == 0:
+                args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
+            subprocess.run(args, check=True, capture_output=True, timeout=120)
+            shots[label] = shot
+        frame_closed(shots["name"], "Chromium")
+        pair = ink_width(shots["pair"])
+        expect(0 < pair <= 1.1 * SIZE, f"Chromium: the stacked pair is {pair} px wide, more than its cell")
+
+
+def pango_letter_spaced():
+    with tempfile.TemporaryDirectory() as scratch:
+        env = fontconfig_environment(scratch)
+        shots = {}
+        for label, text in (("name", SPACED_NAME), ("pair", SPACED_PAIR)):
+            shot = os.path.join(ARTEFACTS, f"pango-letter-spaced-{label}.png")
+            # letter_spacing is in 1024ths of a point; pango-view sets 72 dpi, so a point is a pixel.
+            markup = f'<span letter_spacing="{int(0.1 * SIZE * 1024)}">{text}</span>'
+            subprocess.run(["pango-view", "-q", "--markup", "--dpi=72", f"--font=Velomarin Sitelen Pona UCSUR {SIZE}",
+                            "-t", markup, "-o", shot], check=True, env=env)
+            shots[label] = shot
+        frame_closed(shots["name"], "Pango")
+        pair = ink_width(shots["pair"])
+        expect(0 < pair <= 1.1 * SIZE, f"Pango: the stacked pair is {pair} px wide, more than its cell")
+
+
+def weights():
+    # Light, Regular and Bold of both families, found by fontconfig under one family name,
+    # and Pango's bold is the Bold face: its ink as the Bold file's own, heavier than
+    # Regular's by a fifth at least (a faked bold would be Regular's outline smeared).
+    for regular, family in ((LATIN, "Velomarin Sitelen Pona"), (UCSUR, "Velomarin Sitelen Pona UCSUR")):
+        styles = []
+        for weight in WEIGHTS:
+            out = subprocess.run(["fc-query", "-f", "%{family[0]}|%{style}|%{weight}\n", weight_file(regular, weight)],
+                                 check=True, capture_output=True, text=True).stdout.split("|")
+            styles.append((out[0], weight in out[1].split(","), int(out[2])))
+        expect([s[:2] for s in styles] == [(family, True)] * 3 and styles[0][2] < styles[1][2] < styles[2][2],
+               f"{family}: {styles}")
+    text = "\U000F1900\U000F1901\U000F196C\U000F1954 toki"
+    with tempfile.TemporaryDirectory() as scratch:
+        env = fontconfig_environment(scratch)
+        ink = {}
+        for label, font in (("regular", "Velomarin Sitelen Pona UCSUR 40"), ("bold", "Velomarin Sitelen Pona UCSUR Bold 40")):
+            shot = os.path.join(ARTEFACTS, f"pango-{label}.png")
+            subprocess.run(["pango-view", "-q", "--dpi=72", f"--font={font}", "-t", text, "-o", shot], check=True, env=env)
+            ink[label] = darkness(shot)
+        own = os.path.join(ARTEFACTS, "hb-view-bold.png")
+        subprocess.run(["hb-view", "--font-size=40", "-o", own, weight_file(UCSUR, "Bold"), text], check=True)
+        ratio = ink["bold"] / ink["regular"]
+        expect(ratio >= BOLDER, f"Pango's bold has {ratio:.2f} times Regular's ink")
+        expect(abs(ink["bold"] / darkness(own) - 1) < 0.03, f"Pango's bold is not the Bold face: {ink['bold']} vs {darkness(own)}")
+
+
+# Bold's ink over Regular's in the same text: the strokes are 1.3 times as wide.
+BOLDER = 1.2
+
+
+def darkness(picture):
+    image = Image.open(picture).convert("L")
+    return sum(255 - v for v in image.getdata())
 
 
 def pango_wrap():
@@ -256,6 +387,9 @@ CASES = {
     "embedded_metrics": embedded_metrics,
     "installed_metrics": installed_metrics,
     "clean": clean,
+    "chromium_letter_spaced": chromium_letter_spaced,
+    "pango_letter_spaced": pango_letter_spaced,
+    "weights": weights,
 }
 
 
