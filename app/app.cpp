@@ -82,14 +82,14 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
     gui::setApplicationIdentity(desktopEntry, {windowIcons, windowIconCount});
     if (base::Result<void> started = gui::start(argc, argv); !started)
         return started;
-    const SettingsProblem settingsProblem = startSettings();
-    language_.start(settingsSession().settings);
+    const SettingsProblem settingsProblem = settings_.start();
+    language_.start(settings_.settings);
     state_ = {};
-    prepareDirectMode(directAsked_);
+    prepareDirectMode(directAsked_, settings_.settings);
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
-    openedPlace_ = restoreWindowPlace();
+    openedPlace_ = restoreWindowPlace(settings_.settings);
     // The window is on its way to the screen meanwhile: nothing here shows before its keys.
     files::removeStaleTemporaryFiles(files::directoryOf(files::programPath()) + pictureFileName);
     if (const auto installed = typeset::installGlyphFont({glyphsLargeFont, glyphsSmallFont})) {
@@ -104,7 +104,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
     buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
-    startDirectMode(state_.status, directAsked_);
+    startDirectMode(state_.status, directAsked_, settings_.settings);
     orderControlsForReaders();
     return {};
 }

@@ -4,6 +4,7 @@
 #include "app/intent.h"
 #include "app/options.h"
 #include "app/language.h"
+#include "app/settings.h"
 #include "app/state.h"
 #include "gui/gui.h"
 #include "font/place.h"
@@ -53,11 +54,15 @@ public:
 
     const WindowState& state() const { return state_; }
     // On the way out: the window's size and place kept when the writer changed them.
-    void rememberPlace() const { rememberWindowPlace(openedPlace_); }
+    void rememberPlace() { rememberWindowPlace(openedPlace_, settings_); }
     WindowLanguage& language() { return language_; }
+    SettingsSession& settings() { return settings_; }
 
 private:
     enum class Refresh { none, word, all };
+    // A choice of this run, merged into the settings file; false when it was not saved.
+    bool changeSetting(std::string_view key, std::string_view value) { return settings_.change(key, value); }
+    bool changeSetting(std::string_view key, int value) { return settings_.change(key, value); }
     Refresh apply(const Intent& intent);
     // What the display still owes to changes carried out while more events waited.
     Refresh owed_ = Refresh::none;
@@ -137,6 +142,7 @@ private:
     // Where the window opened, to tell a place the writer chose from the window manager's.
     std::optional<gui::WindowPlace> openedPlace_;
     WindowLanguage language_;
+    SettingsSession settings_;
     // The last picture and its colours, for the slices of the preview as it scrolls (and
     // the clipboard's, which shares it).
     std::shared_ptr<typeset::KeptText> previewPicture_;

@@ -88,7 +88,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
                 return Refresh::none;
             },
             [&](const SwitchDirectMode&) {
-                switchDirectMode(s.status);
+                switchDirectMode(s.status, settings_);
                 return Refresh::none;
             },
             [&](const ExtendWord& typed) {
@@ -183,7 +183,7 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
         // The picture goes straight from its layout into its PNG, row by row: the window
         // never holds it whole, only the part the preview shows.
         previewPicture_.reset();
-        const Settings& settings = settingsSession().settings;
+        const Settings& settings = settings_.settings;
         const typeset::Colours colours = pictureLook(settings).colours;
         base::Result<typeset::SetText> set = typeset::setLines({line}, pictureSetting(settings), glyphFont_, inks_);
         // The ink file has them now; the window need not hold them between pictures.

@@ -82,26 +82,26 @@ void setDirectMode(StatusLine& status, bool on)
         showNotice(status, wayReport(way));
 }
 
-void switchDirectMode(StatusLine& status)
+void switchDirectMode(StatusLine& status, SettingsSession& settings)
 {
     setDirectMode(status, !directModeOn());
-    changeSetting(directSetting, directModeOn() ? 1 : 0);
+    settings.change(directSetting, directModeOn() ? 1 : 0);
 }
 
 void labelDirectSwitch() { showSwitch(directModeOn()); }
 
 namespace {
 
-bool wanted(bool asked) { return asked || settingsSession().settings.number(directSetting, 0, 1) == 1; }
+bool wanted(bool asked, const Settings& settings) { return asked || settings.number(directSetting, 0, 1) == 1; }
 
 } // namespace
 
-void prepareDirectMode(bool asked) { gui::setDirectMode(wanted(asked)); }
+void prepareDirectMode(bool asked, const Settings& settings) { gui::setDirectMode(wanted(asked, settings)); }
 
-void startDirectMode(StatusLine& status, bool asked)
+void startDirectMode(StatusLine& status, bool asked, const Settings& settings)
 {
     showSwitch(false);
-    if (wanted(asked))
+    if (wanted(asked, settings))
         setDirectMode(status, true);
 }
 

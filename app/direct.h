@@ -10,6 +10,9 @@
 // keyboard is.
 namespace app {
 
+class Settings;
+class SettingsSession;
+
 // Right of the copy key (which ends at x 1180), below the options menu.
 constexpr KeyPlace directSwitchPlace{1190, 560, 140, 30};
 
@@ -20,16 +23,16 @@ bool directModeOnClipboard();
 // Switches it, marks the switch key and says on the status line how typing will go.
 void setDirectMode(StatusLine& status, bool on);
 // The switch key: direct mode the other way, remembered for the next start.
-void switchDirectMode(StatusLine& status);
+void switchDirectMode(StatusLine& status, SettingsSession& settings);
 // The switch key's caption and tooltip anew, in the language of the run.
 void labelDirectSwitch();
 // At start-up, before the window is made: when direct mode will be on, the window is made
 // for it. Asked for on the command line (--direct), it is on from the start whatever the
 // settings say.
-void prepareDirectMode(bool asked);
+void prepareDirectMode(bool asked, const Settings& settings);
 // At start-up, once the keyboard and the settings are there: on when asked for or
 // remembered.
-void startDirectMode(StatusLine& status, bool asked);
+void startDirectMode(StatusLine& status, bool asked, const Settings& settings);
 
 // What a clicked key does in the focused program once it has done its part in the line:
 // characters typed, one Backspace; nothing for the keys that only touch the line.

@@ -64,9 +64,8 @@ constexpr std::string_view placeKeys[] = {"window.x", "window.y", "window.width"
 
 } // namespace
 
-std::optional<gui::WindowPlace> restoreWindowPlace()
+std::optional<gui::WindowPlace> restoreWindowPlace(const Settings& settings)
 {
-    const Settings& settings = settingsSession().settings;
     int values[4];
     bool all = true;
     for (int i = 0; i < 4; ++i) {
@@ -79,21 +78,21 @@ std::optional<gui::WindowPlace> restoreWindowPlace()
     return gui::windowPlace();
 }
 
-void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened)
+void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened, SettingsSession& settings)
 {
     // Moved by less than a frame is where the window manager put it, not the writer.
     constexpr int unmoved = 40;
     const std::optional<gui::WindowPlace> now = gui::windowPlace();
-    if (!now || !opened || !settingsSession().savable())
+    if (!now || !opened || !settings.savable())
         return;
     if (now->width == opened->width && now->height == opened->height && std::abs(now->x - opened->x) < unmoved &&
         std::abs(now->y - opened->y) < unmoved)
         return;
-    Settings& settings = settingsSession().settings;
     const int values[] = {now->x, now->y, now->width, now->height};
+    Settings place;
     for (int i = 0; i < 4; ++i)
-        settings.set(placeKeys[i], values[i]);
-    saveSettings(settings);
+        place.set(placeKeys[i], values[i]);
+    settings.change(place);
 }
 
 std::optional<Intent> intentOfMenuItem(int id)
@@ -119,7 +118,7 @@ void Shell::buildOptionsMenu()
     for (int i = 0; i < languageCount; ++i)
         gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
                          languages[i].code == language_.code());
-    const Settings& settings = settingsSession().settings;
+    const Settings& settings = settings_.settings;
     const std::u16string sizeHeading = say("Bildgröße");
     const double em = pictureSetting(settings).em;
     for (int i = 0; i < sizeCount; ++i) {

@@ -37,6 +37,7 @@ extern const PictureLook pictureLooks[5];
 constexpr std::string_view pictureLookSetting = "picture.look";
 
 class Settings;
+class SettingsSession;
 // The picture as the settings choose it; the window's own for anything else.
 typeset::Setting pictureSetting(const Settings& settings);
 const PictureLook& pictureLook(const Settings& settings);
@@ -44,8 +45,8 @@ const PictureLook& pictureLook(const Settings& settings);
 // The window's size and place: put where the settings remember it, at start-up, and
 // remembered on the way out when the writer moved or resized it.
 // The place it opened at is given back, for rememberWindowPlace to compare with.
-std::optional<gui::WindowPlace> restoreWindowPlace();
-void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened);
+std::optional<gui::WindowPlace> restoreWindowPlace(const Settings& settings);
+void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened, SettingsSession& settings);
 
 // What choosing the menu item asks for; nothing for any other id.
 std::optional<Intent> intentOfMenuItem(int id);

@@ -43,11 +43,11 @@ TEST_F(DirectMode, switchKeyShowsTheModeAndSaysWhereCharactersGo)
     EXPECT_TRUE(gui::inspect::controlMarked(app::directModeKey));
     EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen: an");
     EXPECT_TRUE(mentions(app::statusLineId, u"erlaubt dieser Desktop nicht"));
-    EXPECT_EQ(app::settingsSession().settings.number("direct", 0, 1), 1) << "remembered for the next start";
+    EXPECT_EQ(program::shell().settings().settings.number("direct", 0, 1), 1) << "remembered for the next start";
 
     program::clickControl(app::directModeKey);
     EXPECT_FALSE(app::directModeOn());
-    EXPECT_EQ(app::settingsSession().settings.number("direct", 0, 1), 0);
+    EXPECT_EQ(program::shell().settings().settings.number("direct", 0, 1), 0);
     EXPECT_FALSE(gui::inspect::controlMarked(app::directModeKey));
     EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen");
     // Off again, keys leave the clipboard alone.

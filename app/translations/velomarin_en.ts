@@ -368,8 +368,8 @@
         <translation>Settings unreadable, the defaults apply: %1</translation>
     </message>
     <message>
-        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
-        <translation>Settings damaged, the defaults apply: %1</translation>
+        <source>Einstellungen beschädigt, es gilt, was davon lesbar ist, sonst die Voreinstellung: %1</source>
+        <translation>Settings damaged, what could be read of them applies, the defaults for the rest: %1</translation>
     </message>
     <message>
         <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>

@@ -368,8 +368,8 @@
         <translation>mi ken ala lukin e lipu nasin, nasin open li lon: %1</translation>
     </message>
     <message>
-        <source>Einstellungen beschädigt, es gilt die Voreinstellung: %1</source>
-        <translation>lipu nasin li pakala, nasin open li lon: %1</translation>
+        <source>Einstellungen beschädigt, es gilt, was davon lesbar ist, sonst die Voreinstellung: %1</source>
+        <translation>lipu nasin li pakala, mi kepeken e ijo pona ona, nasin open li lon tawa ante: %1</translation>
     </message>
     <message>
         <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>

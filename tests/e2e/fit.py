@@ -171,7 +171,7 @@ def case_remembered(case):
     first.wait_placed(size)
     first.close_politely()
     check(first.wait_exit(30.0) == 0, "the program did not end when closed")
-    settings = os.path.join(first.config, "velomarin", "settings.conf")
+    settings = os.path.join(first.config, "velomarin", "settings.ini")
     check(os.path.isfile(settings), "no settings file after the window was resized")
     again = case.start(kind=FittedProgram, subdirectory="again", env={"XDG_CONFIG_HOME": first.config})
     client = again.wait_placed()[0]
