@@ -196,13 +196,13 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
         }
         gui::removeControl(previewId);
         gui::emptyClipboard();
-        showStatus(state_.status, noPictureReport(png.failure()));
+        showStatus(state_.status, [why = png.failure()] { return noPictureReport(why); });
     } catch (const std::bad_alloc&) {
         // The command fails as a whole: no preview, no picture kept, an empty clipboard.
         gui::removeControl(previewId);
         gui::dropImage(pictureSlot);
         gui::emptyClipboard();
-        showStatus(state_.status, noPictureReport({base::Fault::noMemory, {}}));
+        showStatus(state_.status, [] { return noPictureReport({base::Fault::noMemory, {}}); });
     }
     return false;
 }

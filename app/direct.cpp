@@ -77,7 +77,7 @@ void setDirectMode(StatusLine& status, bool on)
                    "on the clipboard\n",
                    stderr);
     if (on)
-        showStatus(status, wayReport(way));
+        showStatus(status, [way] { return wayReport(way); });
     else
         showNotice(status, wayReport(way));
 }

@@ -149,7 +149,9 @@ Shell::Refresh Shell::chooseLanguage(std::string_view code)
     if (!language_.set(code))
         return Refresh::none;
     labelKeys();
-    return afterChoice(changeSetting(languageSetting, code));
+    sayStatusAgain(state_.status);
+    afterChoice(changeSetting(languageSetting, code));
+    return Refresh::all; // the display's hint in the new language too
 }
 
 Shell::Refresh Shell::afterChoice(bool saved)

@@ -98,6 +98,9 @@ std::u16string noPictureReport(const base::Failure& why)
     return say("Bild nicht gemacht: %1", reason);
 }
 
-void showSaveReport(StatusLine& line, const PictureSaved& saved) { showStatus(line, saveReport(saved)); }
+void showSaveReport(StatusLine& line, const PictureSaved& saved)
+{
+    showStatus(line, [saved] { return saveReport(saved); });
+}
 
 } // namespace app

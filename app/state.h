@@ -3,6 +3,7 @@
 #include "text/glyphtext.h"
 #include "text/history.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct PendingWord {
 struct StatusLine {
     std::optional<std::u16string> lasting; // where the last picture went; stays until replaced
     bool notice = false; // a notice shows instead, until the next key, click or text
+    // Says the lasting words again, in the window's language then: after a switch of
+    // language they are said in the new one. None for words that are said once.
+    std::function<std::u16string()> sayLasting;
 };
 
 // The keyboard's focus on the keys (app/keyfocus.h): while `on`, `key` has it; the key

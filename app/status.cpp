@@ -32,8 +32,24 @@ void show(std::u16string_view words, Spoken spoken = Spoken::now)
 
 void showStatus(StatusLine& line, std::u16string_view words)
 {
-    line = {std::u16string(words), false};
+    line = {std::u16string(words), false, {}};
     show(words);
+}
+
+void showStatus(StatusLine& line, std::function<std::u16string()> say)
+{
+    const std::u16string words = say();
+    line = {words, false, std::move(say)};
+    show(words);
+}
+
+void sayStatusAgain(StatusLine& line)
+{
+    if (!line.lasting || !line.sayLasting)
+        return;
+    line.lasting = line.sayLasting();
+    if (!line.notice)
+        show(*line.lasting, Spoken::before);
 }
 
 void showNotice(StatusLine& line, std::u16string_view words)

@@ -30,7 +30,7 @@ constexpr ActionHelp actionHelp[] = {
      german("Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage"),
      german("Strg+Umschalt+C oder Strg+Eingabe")},
     {clearKey, german("Löscht die ganze Zeile"), german("Strg+Rücktaste")},
-    {deleteKey, german("Löscht das letzte Zeichen"), german("Rücktaste")},
+    {deleteKey, german("Löscht das Zeichen vor dem Cursor oder die Auswahl"), german("Rücktaste")},
     {copyTextKey, german("Kopiert die Zeile als Text in die Zwischenablage"), german("Strg+C")},
 };
 

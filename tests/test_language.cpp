@@ -4,8 +4,10 @@
 #include "program.h"
 #include "words/textinput.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -127,6 +129,56 @@ TEST(StartSettings, areReadOrNotedOnTheStatusLine)
     const std::string prefix = expected;
     EXPECT_EQ(status.substr(0, prefix.size()), std::u16string(prefix.begin(), prefix.end()));
     EXPECT_EQ(gui::inspect::controlText(app::renderKey).empty(), false) << "the window started all the same";
+}
+
+// After a switch of language every text of the window is in the new one at once: the
+// status line's words said again, the delete key's tooltip speaking of the cursor.
+TEST(Language, aSwitchSaysTheStatusLineAgainInTheNewLanguage)
+{
+    program::start();
+    const std::string_view before = program::shell().language().code();
+    ASSERT_TRUE(program::shell().language().set("de"));
+    program::clickControl(3);
+    program::clickControl(app::renderKey);
+    const std::u16string german = gui::inspect::controlText(app::statusLineId);
+    ASSERT_EQ(german.substr(0, expected.at("de").saved.size()), expected.at("de").saved);
+    const std::u16string path = german.substr(expected.at("de").saved.size());
+    const std::map<std::string_view, std::u16string> deleteTips = {
+        {"de", u"Löscht das Zeichen vor dem Cursor oder die Auswahl (Rücktaste)"},
+        {"en", u"Deletes the character before the cursor, or the selection (Backspace)"},
+        {"tok", u"ni li weka e sitelen lon monsi pi linja lili, anu e ijo pi kule ante (Backspace)"},
+    };
+    for (const int i : {1, 2, 0}) {
+        const std::string_view code = app::languages[i].code;
+        ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstLanguageItem + i));
+        program::handleEvents();
+        EXPECT_EQ(gui::inspect::controlText(app::statusLineId), expected.find(code)->second.saved + path)
+            << "the picture's status line in " << code;
+        EXPECT_EQ(gui::inspect::controlTooltip(app::deleteKey), deleteTips.at(code));
+    }
+    program::shell().language().set(before);
+}
+
+// The typesetter's --help names the window's picture key as the window calls it, in German
+// and in English.
+TEST(Language, theTypesettersHelpNamesThePictureKeyInGermanAndEnglish)
+{
+    program::start();
+    TempDir dir;
+    const std::string help = dir / "help.txt";
+    ASSERT_EQ(std::system((std::string(TYPESETTER) + " --help > " + help).c_str()), 0);
+    std::ifstream in(help);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string_view before = program::shell().language().code();
+    const auto render = std::find_if(app::actionKeys.begin(), app::actionKeys.end(),
+                                     [](const app::ActionKey& key) { return key.id == app::renderKey; });
+    ASSERT_NE(render, app::actionKeys.end());
+    for (const std::string_view code : {"de", "en"}) {
+        ASSERT_TRUE(program::shell().language().set(code));
+        const std::string caption = app::toUtf8(app::say(render->caption));
+        EXPECT_NE(text.find("\"" + caption + "\""), std::string::npos) << caption << " in:\n" << text;
+    }
+    program::shell().language().set(before);
 }
 
 TEST(Language, aTextMissingFromATranslationStaysGerman)

@@ -98,14 +98,24 @@ def kept_file(path, texts):
     return "\n".join(lines) + "\n"
 
 
+MENU = "Optionen"  # the options menu's German name, which help and hints speak of
+GERMAN_QUOTE = "\u201E"  # „, which no other language here opens a quotation with
+
+
 def problems_of(name, texts, kept):
     found = []
+    menu = kept.get(MENU, (MENU, True))[0]
     for source in texts:
         text, finished = kept.get(source, ("", False))
         if not finished:
             found.append("%s: no translation of %r" % (name, source))
-        elif source.count("%1") != text.count("%1"):
+            continue
+        if source.count("%1") != text.count("%1"):
             found.append("%s: %r and its translation differ in %%1" % (name, source))
+        if GERMAN_QUOTE in text:
+            found.append("%s: German quotation marks in the translation of %r" % (name, source))
+        if source != MENU and MENU in source and menu != MENU and (menu not in text or MENU in text):
+            found.append("%s: the translation of %r names the menu otherwise than as %r" % (name, source, menu))
     return found
 
 

@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
-        <translation>F6 (or Optionen → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block&apos;s first/last key.</translation>
+        <translation>F6 (or Options → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block&apos;s first/last key.</translation>
     </message>
     <message>
         <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
@@ -232,8 +232,8 @@
         <translation>Ctrl+Backspace</translation>
     </message>
     <message>
-        <source>Löscht das letzte Zeichen</source>
-        <translation>Deletes the last character</translation>
+        <source>Löscht das Zeichen vor dem Cursor oder die Auswahl</source>
+        <translation>Deletes the character before the cursor, or the selection</translation>
     </message>
     <message>
         <source>Rücktaste</source>

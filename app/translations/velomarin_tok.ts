@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
-        <translation>F6 (anu Optionen → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
+        <translation>F6 (anu ante → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
     </message>
     <message>
         <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
@@ -213,7 +213,7 @@
     </message>
     <message>
         <source>Umschalt+Leertaste oder „.“</source>
-        <translation>Shift+Space anu „.“</translation>
+        <translation>Shift+Space anu “.”</translation>
     </message>
     <message>
         <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
@@ -232,8 +232,8 @@
         <translation>Ctrl+Backspace</translation>
     </message>
     <message>
-        <source>Löscht das letzte Zeichen</source>
-        <translation>ni li weka e sitelen pini</translation>
+        <source>Löscht das Zeichen vor dem Cursor oder die Auswahl</source>
+        <translation>ni li weka e sitelen lon monsi pi linja lili, anu e ijo pi kule ante</translation>
     </message>
     <message>
         <source>Rücktaste</source>
@@ -385,7 +385,7 @@
     </message>
     <message>
         <source>„%1“</source>
-        <translation>„%1“</translation>
+        <translation>“%1”</translation>
     </message>
     <message>
         <source>Nicht übernommen: %1</source>
