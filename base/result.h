@@ -30,6 +30,7 @@ enum class Fault {
     notAFile, // a folder, or a FIFO or device where a regular file was asked for
     tooLarge, // more bytes than the reader takes
     readFailed,
+    badFont, // a font file of other bytes than asked for, or one the platform refuses
     // Why a folder of the user's could not be had (detail: the folder, empty when none is named).
     notOurs, // a symbolic link, not a folder, or another user's
     // Why a command did not do what it was asked.

@@ -140,6 +140,7 @@ int exitStatus(base::Fault fault)
     case base::Fault::notAFile:
     case base::Fault::tooLarge:
     case base::Fault::readFailed:
+    case base::Fault::badFont:
     case base::Fault::notOurs:
     case base::Fault::noDrawing:
     case base::Fault::noGlyphFont: return exitFailed;

@@ -246,10 +246,11 @@ const std::u16string& eventText();
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only, when it holds exactly the expected
-// bytes (any font file, up to a bound, when none are given); 0 otherwise. Never follows
-// a symbolic link; what is registered is the bytes compared, so the file can't change
-// in between.
-int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected = {});
+// bytes (any font file, up to a bound, when none are given); or why not: as reading the
+// file fails (files::readWholeFile), badFont for other bytes or a file the platform
+// refuses, cannotStart before start(). Never follows a symbolic link; what is registered
+// is the bytes compared, so the file can't change in between.
+base::Result<void> addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected = {});
 // The display's resolution in its device pixels: the screen's logical dpi times its
 // device pixel ratio (144 on a 96-dpi screen scaled to 150 %). Pictures are made for it.
 double displayDpi();

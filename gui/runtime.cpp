@@ -497,14 +497,17 @@ constexpr std::size_t maximumFontBytes = std::size_t{64} << 20;
 
 } // namespace
 
-int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected)
+base::Result<void> addPrivateFont(const std::string& path, std::span<const std::uint8_t> expected)
 {
     if (!runtime().application)
-        return 0;
+        return base::Failure{base::Fault::cannotStart, "no runtime"};
     auto read = files::readWholeFile(path, expected.empty() ? maximumFontBytes : expected.size());
-    if (!read || read->empty() ||
+    if (!read)
+        return read.failure();
+    const base::Failure badFont{base::Fault::badFont, path};
+    if (read->empty() ||
         (!expected.empty() && !std::equal(read->begin(), read->end(), expected.begin(), expected.end())))
-        return 0;
+        return badFont;
     std::vector<std::uint8_t> bytes = std::move(*read);
     const std::vector<std::u16string> families = encode::fontFamilyNames(bytes);
     // A font of the same family installed on the system could be chosen in place of
@@ -521,16 +524,16 @@ int addPrivateFont(const std::string& path, std::span<const std::uint8_t> expect
     const int fontId = QFontDatabase::addApplicationFontFromData(
         QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     if (fontId < 0)
-        return 0;
+        return badFont;
     const QStringList added = QFontDatabase::applicationFontFamilies(fontId);
     if (added.isEmpty())
-        return 0;
+        return badFont;
     for (const std::u16string& family : families)
         runtime().privateFamilies[toQString(family).toLower()] = added.front();
     runtime().privateFamilies[added.front().toLower()] = added.front();
     if (startingHeadless)
         runtime().privateBytes[added.front().toLower()] = std::move(bytes);
-    return 1;
+    return {};
 }
 
 QFont outlineFont(const QFont& font)

@@ -130,7 +130,10 @@ TEST(FontFilesAgain, aSymbolicLinkIsNeitherFollowedNorRegistered)
     // A link put there after the write is not registered either.
     fs::remove(path);
     fs::create_symlink(dir / "victim", path);
-    EXPECT_EQ(gui::addPrivateFont(path), 0);
+    const auto linked = gui::addPrivateFont(path);
+    ASSERT_FALSE(linked);
+    EXPECT_EQ(linked.failure().fault, base::Fault::noFile) << "a link is no file";
+    EXPECT_EQ(gui::addPrivateFont(dir / "victim").failure().fault, base::Fault::badFont) << "no font in it";
 }
 
 TEST(FontFilesAgain, aSecondInstanceFindsTheFileAndWritesNothing)

@@ -385,7 +385,7 @@ TEST_F(Typesetting, aFontBoxTooSmallForItsGlyphsHidesNoInk)
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(speck.data()), static_cast<std::streamsize>(speck.size()));
     }
-    ASSERT_NE(gui::addPrivateFont(path, speck), 0);
+    ASSERT_TRUE(gui::addPrivateFont(path, speck));
     constexpr int speckSlot = 40;
     ASSERT_NE(gui::makeFont(speckSlot, u"nisin-nanpa", font::largePoints, gui::fontProofQuality), 0);
 
