@@ -2,6 +2,7 @@
 // controls that read as the program's own words, notifications, and buttons that take
 // the focus without taking the keys from the program.
 #include "gui/gui.h"
+#include "gui/lineeditor.h"
 #include "gui/runtime.h"
 #include "text/boundaries.h"
 
@@ -16,25 +17,23 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace gui {
 
 namespace {
 
-// Dynamic properties that the interfaces below read, so that they need no copy of what
-// the program said.
-constexpr char spokenProperty[] = "velomarinSpoken";
-constexpr char caretProperty[] = "velomarinCaret";
+// A dynamic property that the notification's interface reads, so that it needs no copy
+// of what the program said.
 constexpr char notificationProperty[] = "velomarinNotification";
 
-QString spokenOf(const QWidget* widget) { return widget->property(spokenProperty).toString(); }
-
-// A control read as its spoken text: the name and a read-only text with a caret. Without
-// it a screen reader gets a label's raw private-use characters, which no voice can say.
+// The line editor read as its spoken text: the name and a read-only text with a caret.
+// Without it a screen reader gets the line's raw private-use characters, which no voice
+// can say.
 class SpokenText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit SpokenText(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::EditableText)
+    explicit SpokenText(LineEditor* editor)
+        : QAccessibleWidget(editor, QAccessible::EditableText)
     {
     }
 
@@ -48,7 +47,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return widget()->accessibleName().isEmpty() ? spokenOf(widget()) : widget()->accessibleName();
+            return widget()->accessibleName().isEmpty() ? spoken() : widget()->accessibleName();
         return QAccessibleWidget::text(t);
     }
 
@@ -67,19 +66,16 @@ public:
     void addSelection(int, int) override { }
     void removeSelection(int) override { }
     void setSelection(int, int, int) override { }
-    int cursorPosition() const override
-    {
-        return std::clamp(widget()->property(caretProperty).toInt(), 0, characterCount());
-    }
+    int cursorPosition() const override { return std::clamp(editor()->spokenCaret(), 0, characterCount()); }
     void setCursorPosition(int) override { }
     QString text(int start, int end) const override
     {
-        const QString all = spokenOf(widget());
+        const QString& all = spoken();
         start = std::clamp(start, 0, static_cast<int>(all.size()));
         end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
         return all.mid(start, end - start);
     }
-    int characterCount() const override { return static_cast<int>(spokenOf(widget()).size()); }
+    int characterCount() const override { return static_cast<int>(spoken().size()); }
     // Our own pieces, not Qt's: its word and sentence search never ended on a text of
     // spaces alone, and the window's thread with it.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
@@ -104,9 +100,12 @@ public:
     }
 
 private:
+    const LineEditor* editor() const { return static_cast<const LineEditor*>(widget()); }
+    const QString& spoken() const { return editor()->spokenText(); }
+
     QString piece(int offset, QAccessible::TextBoundaryType type, text::Side side, int* start, int* end) const
     {
-        const QString all = spokenOf(widget());
+        const QString& all = spoken();
         if (type == QAccessible::NoBoundary) {
             *start = 0;
             *end = static_cast<int>(all.size());
@@ -168,8 +167,8 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (widget->property(spokenProperty).isValid())
-        return new SpokenText(widget);
+    if (auto* editor = dynamic_cast<LineEditor*>(widget); editor && editor->speaks())
+        return new SpokenText(editor);
     if (widget->property(notificationProperty).toBool())
         return new Notification(widget);
     // The program's own window is a plain QWidget; menus, tooltips and dialogs are not.
@@ -260,20 +259,13 @@ void watchButtonKeys(QWidget* button)
     button->installEventFilter(&keyFocus());
 }
 
-void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
+void LineEditor::speak(const QString& now, int caret)
 {
-    QWidget* widget = controlWidget(id);
-    if (!widget)
-        return;
-    const QString now = toQString(text);
-    const QVariant before = widget->property(spokenProperty);
-    const int oldCaret = widget->property(caretProperty).toInt();
-    widget->setProperty(spokenProperty, now);
-    widget->setProperty(caretProperty, static_cast<int>(std::min<std::size_t>(caret, now.size())));
+    const QString old = std::exchange(spoken_, now);
+    const int oldCaret = std::exchange(spokenCaret_, std::clamp(caret, 0, static_cast<int>(now.size())));
     // The first time, the text comes as a whole, to an interface made anew to carry it.
-    if (!before.isValid())
-        renewInterface(widget);
-    const QString old = before.toString();
+    if (!std::exchange(speaks_, true))
+        renewInterface(this);
     if (old != now) {
         // Only what changed: a screen reader then speaks the word added, not the line.
         qsizetype head = 0;
@@ -284,19 +276,25 @@ void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
                old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
             ++tail;
         if (const QString gone = old.mid(head, old.size() - head - tail); !gone.isEmpty()) {
-            QAccessibleTextRemoveEvent removed(widget, static_cast<int>(head), gone);
+            QAccessibleTextRemoveEvent removed(this, static_cast<int>(head), gone);
             QAccessible::updateAccessibility(&removed);
         }
         if (const QString came = now.mid(head, now.size() - head - tail); !came.isEmpty()) {
-            QAccessibleTextInsertEvent inserted(widget, static_cast<int>(head), came);
+            QAccessibleTextInsertEvent inserted(this, static_cast<int>(head), came);
             QAccessible::updateAccessibility(&inserted);
         }
-        notify(widget, QAccessible::NameChanged);
+        notify(this, QAccessible::NameChanged);
     }
-    if (old != now || oldCaret != widget->property(caretProperty).toInt()) {
-        QAccessibleTextCursorEvent moved(widget, widget->property(caretProperty).toInt());
+    if (old != now || oldCaret != spokenCaret_) {
+        QAccessibleTextCursorEvent moved(this, spokenCaret_);
         QAccessible::updateAccessibility(&moved);
     }
+}
+
+void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
+{
+    if (LineEditor* editor = controlAs<LineEditor>(id))
+        editor->speak(toQString(text), static_cast<int>(std::min<std::size_t>(caret, text.size())));
 }
 
 bool accessibilityActive() { return QAccessible::isActive(); }

@@ -1,6 +1,7 @@
 #include "gui/inspect.h"
 
 #include "gui/gui.h"
+#include "gui/lineeditor.h"
 #include "gui/runtime.h"
 
 #include <QApplication>
@@ -312,11 +313,10 @@ bool dragFrom(int x, int y, int toX, int toY)
 
 std::optional<int> lineCursorX(int id, std::size_t offset)
 {
-    QWidget* w = control(id);
-    const std::optional<double> x = w ? lineDisplayCursorX(w, offset) : std::nullopt;
-    if (!x)
+    auto* editor = dynamic_cast<LineEditor*>(control(id));
+    if (!editor)
         return std::nullopt;
-    return static_cast<int>(std::lround(*x)) + w->x();
+    return static_cast<int>(std::lround(editor->cursorX(offset))) + editor->x();
 }
 
 bool scrollImageView(int id, int offset)

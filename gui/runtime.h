@@ -90,10 +90,6 @@ int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int widt
 // (gui/scrollview.cpp); null and false for any other widget.
 const QLabel* scrollingViewPicture(const QWidget* widget);
 bool scrollView(QWidget* widget, int offset);
-// What a line display shows (gui/linedisplay.cpp); null for any other widget.
-const LabelContent* lineDisplayContent(const QWidget* widget);
-// Where it draws the cursor before the text's unit at the offset, in its own pixels.
-std::optional<double> lineDisplayCursorX(QWidget* widget, std::size_t offset);
 
 // The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
 // application for Mode::windows, shutdown() has it close the windows first.

@@ -4,6 +4,7 @@
 #include "files/files.h"
 #include "gui/directkeys.h"
 #include "gui/paste.h"
+#include "gui/lineeditor.h"
 #include "gui/runtime.h"
 #include "gui/scaling.h"
 
@@ -417,8 +418,10 @@ QWidget* controlWidget(int id)
 
 const LabelContent* labelContent(const QWidget* widget)
 {
-    const auto* label = dynamic_cast<const ClickableLabel*>(widget);
-    return label ? &label->content() : lineDisplayContent(widget);
+    if (const auto* label = dynamic_cast<const ClickableLabel*>(widget))
+        return &label->content();
+    const auto* editor = dynamic_cast<const LineEditor*>(widget);
+    return editor ? &editor->content() : nullptr;
 }
 
 std::vector<std::pair<int, QWidget*>> controls()

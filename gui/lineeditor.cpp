@@ -1,0 +1,258 @@
+#include "gui/lineeditor.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gui {
+
+namespace {
+
+constexpr int padding = 4; // between the frame and the text
+constexpr int caretWidth = 2;
+const QColor hintColour(150, 150, 150);
+constexpr qreal wheelStep = 0.5; // pixels scrolled per eighth of a degree of the wheel
+
+QColor colourOf(std::uint32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+
+} // namespace
+
+LineEditor::LineEditor(int id, QWidget* parent)
+    : QFrame(parent)
+    , id_(id)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setFocusPolicy(Qt::NoFocus); // the window takes the keys
+    setCursor(Qt::IBeamCursor);
+}
+
+void LineEditor::showView(const LineView& view)
+{
+    view_ = view;
+    content_ = {view.text, view.inserted, view.insertedColour, view.insertedFlags, view.hint};
+    // Laid out when next drawn or asked: a burst of clicks changes it many times
+    // between two paints, and a long line costs its shaping each time.
+    stale_ = true;
+    update();
+}
+
+double LineEditor::cursorX(std::size_t offset)
+{
+    freshen();
+    const QTextLine line = layout_.lineAt(0);
+    return textOrigin().x() + (line.isValid() ? line.cursorToX(static_cast<int>(shownOffset(offset))) : 0);
+}
+
+void LineEditor::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        stale_ = true;
+        update();
+    }
+}
+
+void LineEditor::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    stale_ = true;
+}
+
+void LineEditor::paintEvent(QPaintEvent* event)
+{
+    freshen();
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    // Empty, the hint stands where the cursor would: light, so as not to pass for text.
+    if (view_.text.empty() && view_.inserted.empty()) {
+        painter.setPen(hintColour);
+        painter.setFont(QApplication::font());
+        painter.drawText(contentsRect().adjusted(padding, 0, -padding, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         toQString(view_.hint));
+        return;
+    }
+    QVector<QTextLayout::FormatRange> selections;
+    const std::size_t from = std::min(view_.anchor, view_.cursor), to = std::max(view_.anchor, view_.cursor);
+    if (from < to) {
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(shownOffset(from));
+        range.length = static_cast<int>(shownOffset(to) - shownOffset(from));
+        range.format.setBackground(palette().color(QPalette::Highlight));
+        range.format.setForeground(palette().color(QPalette::HighlightedText));
+        selections.push_back(range);
+    }
+    const QPointF origin = textOrigin();
+    layout_.draw(&painter, origin, selections);
+    painter.setPen(palette().color(QPalette::Text));
+    layout_.drawCursor(&painter, origin, static_cast<int>(view_.cursor + view_.inserted.size()), caretWidth);
+}
+
+void LineEditor::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        post(PointerKind::press, *event);
+}
+
+void LineEditor::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        post(PointerKind::drag, *event);
+}
+
+void LineEditor::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        post(PointerKind::doubleClick, *event);
+}
+
+void LineEditor::wheelEvent(QWheelEvent* event)
+{
+    const QPoint turn = event->angleDelta();
+    freshen();
+    scroll_ = clampedScroll(scroll_ - (turn.x() != 0 ? turn.x() : turn.y()) * wheelStep);
+    update();
+    event->accept();
+}
+
+std::size_t LineEditor::shownOffset(std::size_t offset) const
+{
+    return offset <= view_.cursor ? offset : offset + view_.inserted.size();
+}
+
+std::size_t LineEditor::textOffset(std::size_t shown) const
+{
+    if (shown <= view_.cursor)
+        return shown;
+    if (shown >= view_.cursor + view_.inserted.size())
+        return shown - view_.inserted.size();
+    return view_.cursor;
+}
+
+void LineEditor::post(PointerKind kind, const QMouseEvent& event)
+{
+    freshen();
+    const QTextLine line = layout_.lineAt(0);
+    const qreal x = event.position().x() - textOrigin().x();
+    // A double-click picks the character under the pointer, the others the gap nearest it.
+    const auto position =
+        kind == PointerKind::doubleClick ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters;
+    const int shown = line.isValid() ? line.xToCursor(x, position) : 0;
+    const std::size_t offset = textOffset(static_cast<std::size_t>(std::max(shown, 0)));
+    if (kind == PointerKind::drag && offset == lastDragOffset_)
+        return;
+    lastDragOffset_ = offset;
+    postPointerEvent(id_, {kind, offset, (event.modifiers() & Qt::ShiftModifier) != 0});
+}
+
+void LineEditor::freshen()
+{
+    if (!stale_)
+        return;
+    stale_ = false;
+    relayOut();
+    keepCursorInSight();
+}
+
+void LineEditor::relayOut()
+{
+    const std::u16string shown = view_.text.substr(0, view_.cursor) + view_.inserted +
+                                 view_.text.substr(std::min(view_.cursor, view_.text.size()));
+    layout_.clearLayout();
+    layout_.setText(toQString(shown));
+    layout_.setFont(font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout_.setTextOption(option);
+    QVector<QTextLayout::FormatRange> formats;
+    for (const LineView::Mark& mark : view_.marked) {
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(shownOffset(mark.offset));
+        range.length = static_cast<int>(shownOffset(mark.offset + mark.length) - shownOffset(mark.offset));
+        range.format.setForeground(colourOf(mark.name ? view_.nameColour : view_.markColour));
+        if (!mark.name) {
+            range.format.setUnderlineStyle(QTextCharFormat::DotLine);
+            range.format.setUnderlineColor(colourOf(view_.markColour));
+        }
+        formats.push_back(range);
+    }
+    if (!view_.inserted.empty()) {
+        QTextLayout::FormatRange range;
+        range.start = static_cast<int>(view_.cursor);
+        range.length = static_cast<int>(view_.inserted.size());
+        if (view_.insertedFont)
+            range.format.setFont(view_.insertedFont->onControls);
+        range.format.setForeground(colourOf(view_.insertedColour));
+        range.format.setFontUnderline((view_.insertedFlags & underlined) != 0);
+        formats.push_back(range);
+    }
+    layout_.setFormats(formats);
+    layout_.beginLayout();
+    QTextLine line = layout_.createLine();
+    if (line.isValid())
+        line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    layout_.endLayout();
+}
+
+qreal LineEditor::visibleWidth() const { return std::max(1, contentsRect().width() - 2 * padding); }
+
+qreal LineEditor::naturalWidth() const
+{
+    const QTextLine line = layout_.lineAt(0);
+    return line.isValid() ? line.naturalTextWidth() + caretWidth : 0;
+}
+
+qreal LineEditor::clampedScroll(qreal scroll) const
+{
+    return std::clamp(scroll, qreal{0}, std::max(qreal{0}, naturalWidth() - visibleWidth()));
+}
+
+void LineEditor::keepCursorInSight()
+{
+    const QTextLine line = layout_.lineAt(0);
+    if (!line.isValid())
+        return;
+    const qreal start = line.cursorToX(static_cast<int>(view_.cursor));
+    const qreal end = line.cursorToX(static_cast<int>(view_.cursor + view_.inserted.size())) + caretWidth;
+    const qreal margin = std::min(visibleWidth() / 4, qreal{60});
+    if (start < scroll_ + margin)
+        scroll_ = start - margin;
+    if (end > scroll_ + visibleWidth() - margin)
+        scroll_ = end - visibleWidth() + margin;
+    scroll_ = clampedScroll(scroll_);
+}
+
+QPointF LineEditor::textOrigin() const
+{
+    const QRect area = contentsRect();
+    const QTextLine line = layout_.lineAt(0);
+    const qreal height = line.isValid() ? line.height() : 0;
+    return {area.left() + padding - std::round(scroll_), area.top() + std::max(qreal{0}, (area.height() - height) / 2)};
+}
+
+int addLineDisplay(int id, int x, int y, int width, int height)
+{
+    const std::optional<int> taken = takeControlId(id);
+    if (!taken)
+        return 0;
+    return placeControl(*taken, std::make_unique<LineEditor>(*taken, mainWindowWidget()), x, y, width, height);
+}
+
+bool showLine(int id, const LineView& view)
+{
+    LineEditor* editor = controlAs<LineEditor>(id);
+    if (!editor)
+        return false;
+    editor->showView(view);
+    return true;
+}
+
+} // namespace gui
