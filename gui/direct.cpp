@@ -16,7 +16,9 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -26,6 +28,19 @@ namespace {
 // Long enough for any program to have read the keys sent before it: only then may the
 // borrowed keycodes be given back.
 constexpr int restoreAfterMilliseconds = 5000;
+// A window manager that grabs the button on a press to focus and raise (openbox) replays
+// each press only once it has taken in the keymap changes before it; pointer events that
+// came meanwhile then land where the pointer is by then, and clicks faster than that are
+// misread. Keys that would change the mapping are held while clicks come this close
+// together, and typed once they stop.
+constexpr auto burstGap = std::chrono::milliseconds(150);
+constexpr int heldForMilliseconds = 150;
+
+// What is held back, in order: a text, or Backspaces.
+struct HeldKeys {
+    std::u16string text;
+    int erase = 0;
+};
 
 struct Direct {
     DirectWay way = DirectWay::off;
@@ -33,6 +48,9 @@ struct Direct {
     std::unique_ptr<KeySender> sender;
     std::unique_ptr<PasswordFocus> password;
     std::unique_ptr<QTimer> restore;
+    std::vector<HeldKeys> held;
+    std::unique_ptr<QTimer> release; // types what is held once clicks stop
+    std::chrono::steady_clock::time_point lastKeys;
     // On the clipboard way: everything typed since it began, for one paste at the end.
     std::u16string collected;
 };
@@ -125,6 +143,39 @@ DirectOutcome sent(bool ok)
     return DirectOutcome::typed;
 }
 
+// Everything held, typed now in order.
+bool typeHeld()
+{
+    Direct& d = direct();
+    if (d.release)
+        d.release->stop();
+    bool ok = true;
+    for (const HeldKeys& keys : std::exchange(d.held, {}))
+        ok = (keys.erase > 0 ? d.sender->backspace(keys.erase) : d.sender->typeText(keys.text)) && ok;
+    if (ok)
+        typedJustNow();
+    return ok;
+}
+
+// Types the keys now, or holds them (after anything held) while clicks come fast.
+DirectOutcome typeOrHold(HeldKeys keys)
+{
+    Direct& d = direct();
+    const auto now = std::chrono::steady_clock::now();
+    const bool fast = now - d.lastKeys < burstGap;
+    d.lastKeys = now;
+    if (d.held.empty() && !(fast && keys.erase == 0 && d.sender->remapsFor(keys.text)))
+        return sent(keys.erase > 0 ? d.sender->backspace(keys.erase) : d.sender->typeText(keys.text));
+    d.held.push_back(std::move(keys));
+    if (!d.release) {
+        d.release = std::make_unique<QTimer>();
+        d.release->setSingleShot(true);
+        QObject::connect(d.release.get(), &QTimer::timeout, [] { typeHeld(); });
+    }
+    d.release->start(heldForMilliseconds);
+    return DirectOutcome::typed;
+}
+
 } // namespace
 
 bool prepareForDirectMode(QWidget* window)
@@ -159,6 +210,9 @@ DirectWay setDirectMode(bool on)
         return d.way;
     d.collected.clear();
     if (!on) {
+        if (d.sender)
+            typeHeld();
+        d.release.reset();
         d.password.reset();
         d.restore.reset();
         const bool surfaceOfItsOwn = d.way == DirectWay::waylandKeys;
@@ -208,7 +262,7 @@ DirectOutcome typeInto(std::u16string_view text)
     }
     if (ownWindowFocused())
         return DirectOutcome::ownWindowFocused;
-    return sent(d.sender->typeText(text));
+    return typeOrHold({std::u16string(text), 0});
 }
 
 DirectOutcome eraseBefore(int count)
@@ -223,7 +277,7 @@ DirectOutcome eraseBefore(int count)
         return DirectOutcome::failed;
     if (ownWindowFocused())
         return DirectOutcome::ownWindowFocused;
-    return sent(d.sender->backspace(count));
+    return typeOrHold({{}, count});
 }
 
 DirectOutcome pasteInto()
@@ -237,6 +291,8 @@ DirectOutcome pasteInto()
         return DirectOutcome::ownWindowFocused;
     if (d.sender->focusIsTerminal())
         return DirectOutcome::terminalFocused;
+    if (!typeHeld())
+        return DirectOutcome::failed;
     // Under Wayland only the sender's own surface is ever clicked: the clipboard Qt holds
     // is offered from there.
     if (d.way == DirectWay::waylandKeys) {

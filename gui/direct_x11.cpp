@@ -79,6 +79,11 @@ std::vector<std::uint8_t> KeycodePool::codes() const
     return all;
 }
 
+bool KeycodePool::carries(std::uint32_t symbol) const
+{
+    return std::any_of(slots_.begin(), slots_.end(), [symbol](const Slot& s) { return s.symbol == symbol; });
+}
+
 std::optional<std::uint32_t> soleSymbol(std::span<const std::uint32_t> levels)
 {
     // The server's own view of a code mapped on every level can leave some levels empty.
@@ -338,6 +343,16 @@ public:
         int revert = 0;
         x_.XGetInputFocus(display_.get(), &focus, &revert);
         return focus == window;
+    }
+
+    bool remapsFor(std::u16string_view text) override
+    {
+        refreshKeymap();
+        const std::vector<std::uint8_t> borrowed = pool_.codes();
+        for (const std::uint32_t symbol : keySymbolsOf(text))
+            if (!ownKeycode(keymap_, symbol, false, borrowed) && !pool_.carries(symbol))
+                return true;
+        return false;
     }
 
     bool focusIsTerminal() override

@@ -27,6 +27,9 @@ public:
     // Whether the focused window is a terminal's, where Ctrl+V is a key of its own (bash
     // quotes the next key with it) and no picture can be pasted.
     virtual bool focusIsTerminal() { return false; }
+    // Whether typing the text now would change the keyboard mapping, which every program
+    // on the display then takes in.
+    virtual bool remapsFor(std::u16string_view) { return false; }
     // Nothing typed for a while: borrowed keycodes can go back.
     virtual void idle() { }
     // Where the toolkit can't set the clipboard itself (a window that is never focused
@@ -75,6 +78,7 @@ public:
     // the pool for good.
     void observe(std::uint8_t code, std::optional<std::uint32_t> held);
     std::vector<std::uint8_t> codes() const;
+    bool carries(std::uint32_t symbol) const;
 
 private:
     struct Slot {

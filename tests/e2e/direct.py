@@ -6,15 +6,17 @@ keeps the keyboard focus throughout.
 The other program is tests/text-program.py, a GTK 3 text field that writes its text to a
 file after every change and an image pasted into it to another."""
 
+import ctypes
 import hashlib
 import os
 import sys
+import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from program import (CLEAR_KEY, DELETE_KEY, DIRECT_KEY, FIRST_WORD_KEY, KEY_CHARACTERS,  # noqa: E402
-                     PICTURE_NAME, RENDER_KEY, SPACE_KEY, STATUS_LINE_RECT, key_character)
+                     PICTURE_NAME, RENDER_KEY, SPACE_KEY, STATUS_LINE_RECT, key_centre, key_character)
 from faults import openbox_without_mouse_bindings  # noqa: E402
 from steps import FILE_TIMEOUT, check, copy_line, describe_text, file_bytes, main  # noqa: E402
 from xsession import ToolError, poll, read_line  # noqa: E402
@@ -481,6 +483,53 @@ def case_switch(case):
           % describe_text(text_program.text().encode()))
 
 
+def click_at_rate(session, points, rate):
+    """Clicks the screen points through XTEST, `rate` a second, each click moving there
+    first: as fast as a user's bursts, which xdotool's own pauses never reach."""
+    x11, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    for name in ("XFlush", "XSync", "XCloseDisplay"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p] + ([ctypes.c_int] if name == "XSync" else [])
+    xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    display = x11.XOpenDisplay(session.display.encode())
+    check(display, "could not open the display %s" % session.display)
+    try:
+        start = time.monotonic()
+        for i, (x, y) in enumerate(points):
+            time.sleep(max(0.0, start + i / rate - time.monotonic()))
+            xtest.XTestFakeMotionEvent(display, -1, x, y, 0)
+            xtest.XTestFakeButtonEvent(display, 1, 1, 0)
+            xtest.XTestFakeButtonEvent(display, 1, 0, 0)
+            x11.XFlush(display)
+        x11.XSync(display, 0)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def case_rate(case):
+    """40 clicks at 30 a second under openbox's usual bindings, which hold each press
+    until the window manager has taken in the keymap changes before it: every click is
+    counted once, in the line and in the text program, though most need a keycode mapped
+    anew. The burst starts on a key typed just before: a first click whose glyph needs
+    a keycode mapped is typed at once, and a second one within the window manager's
+    delay after it can still be misread (docs/using.md)."""
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    program = case.program()
+    program.start(args=["--direct"])
+    got = click_and_wait(program, text_program, GLYPH_KEYS[:1], "")
+    keys = [GLYPH_KEYS[i % len(GLYPH_KEYS)] for i in range(40)]
+    ox, oy = program.client_origin()
+    click_at_rate(case.session, [(ox + x, oy + y) for x, y in (program.scaled(*key_centre(k)) for k in keys)], 30)
+    want = got + typed(keys)
+    text_program.wait_text(want, "40 clicks at 30 a second")
+    line = copy_line(case.session, program, text_expected=True)
+    check(line == want.encode(), "Velomarin's own line holds %s; expected %s"
+          % (describe_text(line), describe_text(want.encode())))
+
+
 def case_burst(case):
     """50 clicks at xdotool's full speed, under an openbox without mouse bindings (the
     session's from here on), arrive whole and in order."""
@@ -506,6 +555,7 @@ CASES = [
     ("crash", case_crash),
     ("terminal", case_terminal),
     ("password", case_password),
+    ("rate", case_rate),
     ("burst", case_burst),
 ]
 
