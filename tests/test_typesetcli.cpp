@@ -423,6 +423,48 @@ TEST(TypesetterPaths, keptInksGiveTheDrawnBytesWithoutQt)
     }
 }
 
+// Without its raster module the typesetter draws everything on Qt: the same bytes, for
+// lines with names, pairs, long glyphs and breaks, at other sizes, resolutions and
+// colours, and for several lines at once.
+TEST(TypesetterPaths, theRasterModuleDrawsTheBytesQtDraws)
+{
+    TempDir dir;
+    // The typesetter takes its modules from its own folder: this one has no raster module.
+    const std::filesystem::path built = std::filesystem::path(TYPESETTER).parent_path();
+    std::filesystem::create_directory(dir / "qt-only");
+    for (const char* file : {"velomarin-typeset", "velomarin-typeset-drawing.so", "velomarin-typeset.fonts.conf"})
+        std::filesystem::copy_file(built / file, std::filesystem::path(dir / "qt-only") / file);
+    const std::string qtOnly = dir / "qt-only/velomarin-typeset";
+    // A long glyph, a stacked pair, a pair joined by U+200D and a syllable mark, as the
+    // characters themselves.
+    const std::string text = "--latin 'jan [sona pona] li toki.\nmi moku [jan sona] jan Sonja "
+                             "\U000F1947\U000F1997\U000F1900\U000F1999\U000F1998 \U000F1900\U000F1995\U000F1901 "
+                             "\U000F1900\u200D\U000F1901 \U000F1990\U000F1900\U0010FF00\U000F1901\U000F1991'";
+    for (const std::string options :
+         {"", "--size 38", "--size 12 --dpi 144 --fg '#2060c0' --align right", "--size 40 --dpi 144 --transparent"}) {
+        SCOPED_TRACE(options);
+        std::filesystem::remove_all(dir / "cache");
+        std::filesystem::remove_all(dir / "qt-cache");
+        ASSERT_EQ(
+            typesetter(dir, options + " -o " + (dir / "raster.png") + " " + text,
+                       "XDG_CACHE_HOME=" + (dir / "cache") + " LD_DEBUG=libs LD_DEBUG_OUTPUT=" + (dir / "loads") + " ")
+                .status,
+            0);
+        const std::string command = "XDG_CACHE_HOME=" + (dir / "qt-cache") + " " + qtOnly + " " + options + " -o " +
+                                    (dir / "qt.png") + " " + text;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(pngcheck::readFile(dir / "raster.png"), pngcheck::readFile(dir / "qt.png"));
+        std::string loads;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("loads", 0) == 0) {
+                std::ifstream in(entry.path());
+                loads += std::string(std::istreambuf_iterator<char>(in), {});
+                std::filesystem::remove(entry.path());
+            }
+        EXPECT_EQ(loads.find("libQt6"), std::string::npos) << "drawn without Qt";
+    }
+}
+
 // The SVG's outlines are the same whatever was drawn before them in the run: Qt leaves
 // the last glyph drawn shifted by a part of a pixel on the face its outlines come from, a
 // cartouche last above all.
