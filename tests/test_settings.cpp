@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,36 @@ TEST_F(SettingsFile, twoWindowsKeepEachOthersChoices)
     EXPECT_EQ(second.settings.text("picture.size"), std::nullopt) << "a window keeps its own choices meanwhile";
 }
 
+// Two processes changing the file at the same moment, over and over: the lock every
+// writer takes keeps each change, as a file read and replaced without it would not.
+TEST_F(SettingsFile, writersAtTheSameTimeLoseNothing)
+{
+    constexpr int changes = 30;
+    std::vector<pid_t> writers;
+    for (const char* prefix : {"first", "second"}) {
+        const pid_t pid = ::fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            app::SettingsSession session;
+            session.start();
+            bool all = true;
+            for (int i = 0; i < changes; ++i)
+                all = session.change(std::string(prefix) + "." + std::to_string(i), i) && all;
+            std::_Exit(all ? 0 : 1);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a change was not saved";
+    }
+    const app::Settings onDisk = app::readSettings().settings;
+    for (const char* prefix : {"first", "second"})
+        for (int i = 0; i < changes; ++i)
+            EXPECT_EQ(onDisk.number(std::string(prefix) + "." + std::to_string(i), i, i), i) << prefix << " " << i;
+}
+
 // Damaged files as found: each read as far as it can be.
 struct DamageCase {
     const char* name;
@@ -192,6 +224,18 @@ TEST_F(SettingsFile, aChangeToADamagedFileKeepsWhatWasReadAndACopy)
     EXPECT_EQ(after.settings.values(),
               (Values{{"language", "en"}, {"picture.look", "light-on-dark"}, {"picture.size", "50"}}));
     EXPECT_EQ(readFile(copy), damaged);
+}
+
+// The earlier versions' file as the fault was found: one bad line, and the next choice
+// wrote a file of defaults.
+TEST_F(SettingsFile, aDamagedEarlierFileGivesItsChoicesToTheNextOneWritten)
+{
+    writeSettings("version=-1\r\nlanguage=en\r\npicture.size=50\r\n", earlier);
+    app::SettingsSession session;
+    ASSERT_EQ(session.start(), app::SettingsProblem::corrupt);
+    ASSERT_TRUE(session.change("picture.look", "light-on-dark"));
+    EXPECT_EQ(app::readSettings().settings.values(),
+              (Values{{"language", "en"}, {"picture.look", "light-on-dark"}, {"picture.size", "50"}}));
 }
 
 TEST_F(SettingsFile, aFileTooLargeToReadIsKeptBeforeItIsReplaced)
