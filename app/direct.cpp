@@ -10,6 +10,7 @@
 #include "text/utf16.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -21,6 +22,8 @@ constexpr GermanText switchCaptionOn = german("direkt tippen: an");
 constexpr GermanText tooltip = german(
     "Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht");
 constexpr GermanText keysTypeThere = german("Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.");
+constexpr GermanText keysThroughEngine =
+    german("Direkt: Die Tasten tippen über die Eingabemethode Velomarin in das Programm mit dem Tastaturfokus.");
 constexpr GermanText desktopRefuses = german(
     "Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.");
 constexpr GermanText collectedOnClipboard =
@@ -57,6 +60,7 @@ std::u16string wayReport(gui::DirectWay way)
     case gui::DirectWay::x11Keys:
     case gui::DirectWay::waylandKeys: return say(keysTypeThere);
     case gui::DirectWay::clipboard: return say(desktopRefuses);
+    case gui::DirectWay::engine: return say(keysThroughEngine);
     case gui::DirectWay::off: break;
     }
     return say(switchedOff);
@@ -130,13 +134,23 @@ void typeDirectly(StatusLine& status, const Intent& intent)
 {
     if (!directModeOn())
         return;
+    std::optional<gui::DirectOutcome> outcome;
+    GermanText failed = typingFailed;
     if (const auto* key = std::get_if<intents::InsertCharacter>(&intent))
-        report(status, gui::typeInto(text::fromCodePoint(key->codePoint)), typingFailed);
+        outcome = gui::typeInto(text::fromCodePoint(key->codePoint));
     else if (std::holds_alternative<intents::AppendTwoSpaces>(intent))
-        report(status, gui::typeInto(u"  "), typingFailed);
-    else if (std::holds_alternative<intents::DeleteLast>(intent))
-        report(status, gui::eraseBefore(1), cannotErase);
+        outcome = gui::typeInto(u"  ");
+    else if (std::holds_alternative<intents::DeleteLast>(intent)) {
+        outcome = gui::eraseBefore(1);
+        failed = cannotErase;
+    }
     // Clearing, copying and the rest touch only the line.
+    if (!outcome)
+        return;
+    // The writer moved to a program with another input method, or back.
+    if (gui::takeDirectWayChange())
+        showStatus(status, wayReport(gui::directWay()));
+    report(status, *outcome, failed);
 }
 
 bool typesOnlyElsewhere(const Intent& intent)
@@ -150,7 +164,7 @@ bool typesOnlyElsewhere(const Intent& intent)
 void noteDirectTarget(StatusLine& status)
 {
     if (directModeOn())
-        showStatus(status, say(gui::targetIsPassword() ? passwordField : keysTypeThere));
+        showStatus(status, gui::targetIsPassword() ? say(passwordField) : wayReport(gui::directWay()));
 }
 
 void pasteDirectly(StatusLine& status)

@@ -43,7 +43,7 @@ struct HeldKeys {
 };
 
 struct Direct {
-    DirectWay way = DirectWay::off;
+    DirectWay way = DirectWay::off; // the desktop's way
     bool beforeWindow = false; // switched on before the window was made
     std::unique_ptr<KeySender> sender;
     std::unique_ptr<PasswordFocus> password;
@@ -53,6 +53,10 @@ struct Direct {
     std::chrono::steady_clock::time_point lastKeys;
     // On the clipboard way: everything typed since it began, for one paste at the end.
     std::u16string collected;
+    // Asked first for every key: the input method engine, when it serves the focused program.
+    std::unique_ptr<KeySender> engine;
+    bool throughEngine = false;
+    bool wayChanged = false;
 };
 
 Direct& direct()
@@ -135,6 +139,33 @@ std::size_t lastCharacterStart(std::u16string_view text)
     return start;
 }
 
+// Where the window itself can take the focus (the clipboard way) Qt knows it has it: an
+// engine serving the window would type the keys into its own line.
+bool ownFocusForEngine()
+{
+    return ownWindowFocused() || (!direct().sender && QGuiApplication::focusWindow() != nullptr);
+}
+
+void goThroughEngine(bool engine)
+{
+    Direct& d = direct();
+    if (d.throughEngine != engine)
+        d.wayChanged = true;
+    d.throughEngine = engine;
+}
+
+// The engine first; false when it is not serving the focused program, and the desktop's
+// way must take the keys.
+template <typename Send> bool sentThroughEngine(Send send)
+{
+    Direct& d = direct();
+    if (!d.engine || ownFocusForEngine())
+        return false; // the way the keys go stays as it was
+    const bool sent = send(*d.engine);
+    goThroughEngine(sent);
+    return sent;
+}
+
 DirectOutcome sent(bool ok)
 {
     if (!ok)
@@ -215,6 +246,8 @@ DirectWay setDirectMode(bool on)
         d.release.reset();
         d.password.reset();
         d.restore.reset();
+        d.engine.reset();
+        d.throughEngine = false;
         const bool surfaceOfItsOwn = d.way == DirectWay::waylandKeys;
         d.sender.reset(); // gives the borrowed keycodes back, or takes its surface away
         d.way = DirectWay::off;
@@ -242,10 +275,19 @@ DirectWay setDirectMode(bool on)
     }
     if (d.sender)
         d.password = PasswordFocus::open();
-    return d.way;
+    d.engine = openEngineKeySender();
+    d.throughEngine = d.engine && !ownFocusForEngine() && d.engine->active();
+    d.wayChanged = false;
+    return directWay();
 }
 
-DirectWay directWay() { return direct().way; }
+DirectWay directWay()
+{
+    const Direct& d = direct();
+    return d.way != DirectWay::off && d.throughEngine ? DirectWay::engine : d.way;
+}
+
+bool takeDirectWayChange() { return std::exchange(direct().wayChanged, false); }
 
 bool targetIsPassword() { return direct().password && direct().password->passwordFocused(); }
 
@@ -256,6 +298,8 @@ DirectOutcome typeInto(std::u16string_view text)
     Direct& d = direct();
     if (d.way == DirectWay::off)
         return DirectOutcome::failed;
+    if (sentThroughEngine([text](KeySender& engine) { return engine.typeText(text); }))
+        return sent(true);
     if (!d.sender) {
         d.collected += text;
         return putClipboardText(d.collected) ? DirectOutcome::onClipboard : DirectOutcome::failed;
@@ -268,6 +312,10 @@ DirectOutcome typeInto(std::u16string_view text)
 DirectOutcome eraseBefore(int count)
 {
     Direct& d = direct();
+    if (d.way == DirectWay::off)
+        return DirectOutcome::failed;
+    if (sentThroughEngine([count](KeySender& engine) { return engine.backspace(count); }))
+        return sent(true);
     if (d.way == DirectWay::clipboard) {
         for (int i = 0; i < count && !d.collected.empty(); ++i)
             d.collected.resize(lastCharacterStart(d.collected));

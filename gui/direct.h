@@ -14,18 +14,24 @@ enum class DirectWay {
     x11Keys, // XTEST key events, each character on a spare keycode for the moment
     waylandKeys, // the compositor's virtual-keyboard protocol
     clipboard, // the desktop allows neither: each character is put on the clipboard
+    engine, // a Velomarin input method engine serves the focused program: it commits them
 };
 
 // Switches direct mode for the main window and says how typing will go; the window
 // keeps its place. Switching off undoes all the platform changes (spare keycodes
 // restored, focus and stacking as before).
 DirectWay setDirectMode(bool on);
+// The way the last keys went: the engine while the focused program types through it, else
+// the desktop's.
 DirectWay directWay();
 // Whether the widget being typed into says it is a password field (AT-SPI's password-text
 // role, where the desktop has an accessibility bus); directTargetEvent says it changed.
 bool targetIsPassword();
 // Under DirectWay::clipboard: what the clipboard holds of what was typed.
 std::u16string_view directlyCollected();
+// True once after the keys began to go another way than before (the writer switched input
+// methods, or moved to a program that uses another).
+bool takeDirectWayChange();
 
 // What typeInto, eraseBefore and pasteInto did: sent as keys, put on the clipboard in
 // their place, nothing because the window itself has the keyboard focus (the keys would

@@ -36,6 +36,9 @@ public:
     // gets no serial for it), the sender offers these bytes by type; false when it can't.
     using Selection = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
     virtual bool offerSelection(Selection) { return false; }
+    // Whether keys sent now would arrive: the input method engine's sender types only
+    // while the focused program uses the engine.
+    virtual bool active() { return true; }
 };
 
 // Called by makeWindow before the window is first shown: direct mode switched on before
@@ -47,6 +50,11 @@ bool prepareForDirectMode(QWidget* window);
 // the window is shown through a surface of its own that never takes the keyboard focus;
 // the window itself stays hidden.
 std::unique_ptr<KeySender> openWaylandKeySender(QWidget* window);
+
+// The Velomarin input method engine of the focused program, over the session bus; null
+// without a session bus. Its calls fail, and send nothing, while no focused program types
+// through a Velomarin engine: the other ways then take the keys.
+std::unique_ptr<KeySender> openEngineKeySender();
 
 // Null when there is no X display or it has no XTEST.
 std::unique_ptr<KeySender> openX11KeySender();

@@ -118,6 +118,19 @@ Reply Engine::endWordThen(std::u16string after, bool handled) { return commitTex
 
 std::u16string Engine::flush() { return commitText(takeWord(), true).commit; }
 
+std::u16string Engine::typeText(std::u16string_view text)
+{
+    return commitText(takeWord() + std::u16string(text), true).commit;
+}
+
+std::u16string Engine::typeText(std::string_view utf8)
+{
+    std::u16string text;
+    for (const char32_t c : app::codePoints(utf8))
+        text += text::fromCodePoint(c);
+    return typeText(text);
+}
+
 void Engine::reset()
 {
     setLetters({});

@@ -79,6 +79,10 @@ public:
     std::u16string flush();
     // Everything composed dropped, without committing it.
     void reset();
+    // Text from the window's keys (its direct mode): the word being composed goes in
+    // first, as Space would put it. What to commit.
+    std::u16string typeText(std::u16string_view text);
+    std::u16string typeText(std::string_view utf8);
 
     bool latin() const { return latin_; }
     bool composing() const { return !letters_.empty(); }

@@ -212,6 +212,22 @@ TEST(EngineState, flushCommitsAsSpaceAndResetDrops)
     EXPECT_EQ(engine.flush(), u"");
 }
 
+TEST(EngineState, theWindowsKeysGoInAfterTheWordComposed)
+{
+    ime::Engine engine;
+    for (const Key& key : keysOf("Sonja"))
+        engine.press(key);
+    EXPECT_EQ(engine.typeText(li), u"Sonja" + li);
+    EXPECT_FALSE(engine.composing());
+    for (const Key& key : keysOf("Ema"))
+        engine.press(key);
+    EXPECT_EQ(engine.flush(), u"Ema"); // a glyph between: no space needed
+    for (const Key& key : keysOf("toki"))
+        engine.press(key);
+    EXPECT_EQ(engine.typeText(u"  "), toki + u"  ");
+    EXPECT_EQ(engine.typeText(pona), pona);
+}
+
 TEST(EngineState, candidatePagesHoldNineAtMost)
 {
     ime::Engine engine;

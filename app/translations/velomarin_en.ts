@@ -28,6 +28,10 @@
         <translation>Direct: the keys type into the program that has the keyboard focus.</translation>
     </message>
     <message>
+        <source>Direkt: Die Tasten tippen über die Eingabemethode Velomarin in das Programm mit dem Tastaturfokus.</source>
+        <translation>Direct: the keys type through the Velomarin input method into the program that has the keyboard focus.</translation>
+    </message>
+    <message>
         <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
         <translation>This desktop does not allow typing into other programs: what you type collects on the clipboard, to paste at once with Ctrl+V.</translation>
     </message>

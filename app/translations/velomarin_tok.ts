@@ -28,6 +28,10 @@
         <translation>sitelen lon ilo ante: nena li sitelen lon ilo ni: ona li jo e nena sitelen.</translation>
     </message>
     <message>
+        <source>Direkt: Die Tasten tippen über die Eingabemethode Velomarin in das Programm mit dem Tastaturfokus.</source>
+        <translation>sitelen lon ilo ante: nena li sitelen kepeken ilo sitelen Velomarin lon ilo ni: ona li jo e nena sitelen.</translation>
+    </message>
+    <message>
         <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
         <translation>ilo lawa ni li ken ala e sitelen lon ilo ante: sitelen sina ale li kama lon poki, o pana e ona lon tenpo wan kepeken Strg+V.</translation>
     </message>

@@ -1,5 +1,6 @@
 // The fcitx5 addon: the engine core behind fcitx5's input method interface, one core for
 // each input context.
+#include "base/enginebus.h"
 #include "ime/engine.h"
 #include "ime/keys.h"
 #include "words/textinput.h"
@@ -14,6 +15,13 @@
 #include <fcitx/inputpanel.h>
 #include <fcitx/instance.h>
 #include <fcitx/text.h>
+#include <fcitx-module/dbus/dbus_public.h>
+#include <fcitx-utils/dbus/bus.h>
+#include <fcitx-utils/dbus/message.h>
+#include <fcitx-utils/dbus/objectvtable.h>
+#include <fcitx-utils/keysym.h>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -24,6 +32,30 @@ struct ContextState final : fcitx::InputContextProperty {
 };
 
 class Engine;
+
+// The window's keys in direct mode, over fcitx5's own session bus connection
+// (base/enginebus.h).
+class WindowKeys final : public fcitx::dbus::ObjectVTable<WindowKeys> {
+public:
+    WindowKeys(Engine& engine, fcitx::dbus::Bus& bus)
+        : engine_(engine)
+        , bus_(bus)
+    {
+    }
+
+private:
+    bool active();
+    bool type(const std::string& utf8);
+    bool erase(uint32_t count);
+    // Anyone on the session bus may call: only our own user's programs may type.
+    void checkCaller();
+
+    Engine& engine_;
+    fcitx::dbus::Bus& bus_;
+    FCITX_OBJECT_VTABLE_METHOD(active, "Active", "", "b");
+    FCITX_OBJECT_VTABLE_METHOD(type, "Type", "s", "b");
+    FCITX_OBJECT_VTABLE_METHOD(erase, "Erase", "u", "b");
+};
 
 class Choice final : public fcitx::CandidateWord {
 public:
@@ -43,9 +75,34 @@ private:
 class Engine final : public fcitx::InputMethodEngineV2 {
 public:
     explicit Engine(fcitx::Instance* instance)
-        : factory_([](fcitx::InputContext&) { return new ContextState; })
+        : instance_(instance)
+        , factory_([](fcitx::InputContext&) { return new ContextState; })
     {
         instance->inputContextManager().registerProperty("velomarinState", &factory_);
+        offerWindowKeys();
+    }
+
+    // The program that has the keyboard focus, when it types through Velomarin.
+    fcitx::InputContext* focusedContext() const
+    {
+        fcitx::InputContext* context = instance_->lastFocusedInputContext();
+        return context && context->hasFocus() && instance_->inputMethod(context) == "velomarin" ? context : nullptr;
+    }
+
+    void typeFromWindow(fcitx::InputContext* context, const std::string& utf8)
+    {
+        if (const std::u16string text = coreOf(context).typeText(std::string_view(utf8)); !text.empty())
+            context->commitString(app::toUtf8(text));
+        show(context);
+    }
+
+    void eraseFromWindow(fcitx::InputContext* context)
+    {
+        // A letter of the word being composed, or the program's own Backspace.
+        if (press(context, {ime::KeyKind::backspace}))
+            return;
+        context->forwardKey(fcitx::Key(FcitxKey_BackSpace), false);
+        context->forwardKey(fcitx::Key(FcitxKey_BackSpace), true);
     }
 
     void keyEvent(const fcitx::InputMethodEntry&, fcitx::KeyEvent& event) override
@@ -89,6 +146,19 @@ public:
     }
 
 private:
+    // Without fcitx5's D-Bus module the addon types as ever; only the window can't reach it.
+    void offerWindowKeys()
+    {
+        fcitx::AddonInstance* dbus = instance_->addonManager().addon("dbus", true);
+        fcitx::dbus::Bus* bus = dbus ? dbus->call<fcitx::IDBusModule::bus>() : nullptr;
+        if (!bus)
+            return;
+        windowKeys_ = std::make_unique<WindowKeys>(*this, *bus);
+        bus->addObjectVTable(enginebus::objectPath, enginebus::interfaceName, *windowKeys_);
+        bus->requestName(enginebus::fcitx5Name,
+                         fcitx::Flags<fcitx::dbus::RequestNameFlag>{fcitx::dbus::RequestNameFlag::ReplaceExisting});
+    }
+
     ime::Engine& coreOf(fcitx::InputContext* context) { return context->propertyFor(&factory_)->core; }
 
     void show(fcitx::InputContext* context)
@@ -120,8 +190,51 @@ private:
         context->updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
     }
 
+    fcitx::Instance* instance_;
     fcitx::FactoryFor<ContextState> factory_;
+    std::unique_ptr<WindowKeys> windowKeys_;
 };
+
+void WindowKeys::checkCaller()
+{
+    fcitx::dbus::Message ask = bus_.createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus", "GetConnectionUnixUser");
+    ask << currentMessage()->sender();
+    fcitx::dbus::Message reply = ask.call(1000000);
+    uint32_t uid = 0;
+    if (reply.type() == fcitx::dbus::MessageType::Reply)
+        reply >> uid;
+    if (reply.type() != fcitx::dbus::MessageType::Reply || uid != getuid())
+        throw fcitx::dbus::MethodCallError("org.freedesktop.DBus.Error.AccessDenied",
+                                           "only the engine's own user may type through it");
+}
+
+bool WindowKeys::active()
+{
+    checkCaller();
+    return engine_.focusedContext() != nullptr;
+}
+
+bool WindowKeys::type(const std::string& utf8)
+{
+    checkCaller();
+    fcitx::InputContext* context = engine_.focusedContext();
+    if (!context)
+        return false;
+    engine_.typeFromWindow(context, utf8);
+    return true;
+}
+
+bool WindowKeys::erase(uint32_t count)
+{
+    checkCaller();
+    fcitx::InputContext* context = engine_.focusedContext();
+    if (!context || count > enginebus::maxErase)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        engine_.eraseFromWindow(context);
+    return true;
+}
 
 void Choice::select(fcitx::InputContext* context) const
 {

@@ -1,10 +1,12 @@
 // velomarin-ibus: the engine core behind IBus's engine interface. IBus starts it (with
 // --ibus) from the component file when a writer picks "Toki Pona — sitelen pona".
+#include "base/enginebus.h"
 #include "ime/engine.h"
 #include "ime/keys.h"
 #include "words/textinput.h"
 
 #include <ibus.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -27,6 +29,10 @@ struct VelomarinEngineClass {
 };
 
 GType velomarinEngineType();
+
+// The engine of the program that has the keyboard focus, when that program types
+// through Velomarin: the window's keys in direct mode go there.
+IBusEngine* focusedEngine = nullptr;
 
 VelomarinEngine* self(IBusEngine* engine) { return reinterpret_cast<VelomarinEngine*>(engine); }
 
@@ -92,6 +98,7 @@ gboolean processKeyEvent(IBusEngine* engine, guint keyval, guint, guint modifier
 
 void focusIn(IBusEngine* engine)
 {
+    focusedEngine = engine;
     // A setting changed in the window since counts from the next program written in.
     coreOf(engine).setPunctuation(ime::loadPunctuation());
     showState(engine);
@@ -102,6 +109,13 @@ void dropComposing(IBusEngine* engine)
     coreOf(engine).reset();
     ibus_engine_hide_preedit_text(engine);
     ibus_engine_hide_lookup_table(engine);
+}
+
+void focusOut(IBusEngine* engine)
+{
+    if (focusedEngine == engine)
+        focusedEngine = nullptr;
+    dropComposing(engine);
 }
 
 void candidateClicked(IBusEngine* engine, guint index, guint, guint)
@@ -115,6 +129,17 @@ void pageDown(IBusEngine* engine) { press(engine, {ime::KeyKind::pageDown}); }
 void cursorUp(IBusEngine* engine) { press(engine, {ime::KeyKind::up}); }
 void cursorDown(IBusEngine* engine) { press(engine, {ime::KeyKind::down}); }
 
+// With the focus's id IBus names the client: with no program focused it keeps the engine
+// on a stand-in context of its own ("fake"), where nothing typed arrives.
+void focusInId(IBusEngine* engine, const gchar*, const gchar* client)
+{
+    focusIn(engine);
+    if (std::strcmp(client, "fake") == 0)
+        focusedEngine = nullptr;
+}
+
+void focusOutId(IBusEngine* engine, const gchar*) { focusOut(engine); }
+
 void initEngine(VelomarinEngine* engine)
 {
     new (&engine->core) std::unique_ptr<ime::Engine>(std::make_unique<ime::Engine>(ime::loadPunctuation()));
@@ -127,9 +152,11 @@ void initClass(VelomarinEngineClass* klass)
     IBusEngineClass* engine = IBUS_ENGINE_CLASS(klass);
     engine->process_key_event = processKeyEvent;
     engine->focus_in = focusIn;
-    engine->focus_out = dropComposing;
+    engine->focus_in_id = focusInId;
+    engine->focus_out_id = focusOutId;
+    engine->focus_out = focusOut;
     engine->reset = dropComposing;
-    engine->disable = dropComposing;
+    engine->disable = focusOut;
     engine->candidate_clicked = candidateClicked;
     engine->page_up = pageUp;
     engine->page_down = pageDown;
@@ -153,9 +180,106 @@ GType velomarinEngineType()
 
 void finalizeEngine(GObject* object)
 {
+    if (focusedEngine == reinterpret_cast<IBusEngine*>(object))
+        focusedEngine = nullptr;
     reinterpret_cast<VelomarinEngine*>(object)->core.~unique_ptr();
     G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
 }
+
+IBusEngine* createEngine(IBusFactory* factory, const gchar* name, gpointer)
+{
+    if (std::strcmp(name, engineName) != 0)
+        return nullptr;
+    static unsigned made = 0;
+    gchar* path = g_strdup_printf("/org/freedesktop/IBus/Engine/Velomarin/%u", ++made);
+    GObject* engine =
+        G_OBJECT(g_object_new(velomarinEngineType(), "engine-name", name, "object-path", path, "connection",
+                              ibus_service_get_connection(IBUS_SERVICE(factory)), "has-focus-id", TRUE, nullptr));
+    g_free(path);
+    return IBUS_ENGINE(engine);
+}
+
+// The window's keys in direct mode, over the session bus (base/enginebus.h).
+namespace window {
+
+// Evdev's code for Backspace: IBus's key codes are the X server's less 8.
+constexpr guint backspaceCode = 14;
+
+// Anyone on the session bus may call: only our own user's programs may type.
+bool callerIsOurUser(GDBusConnection* connection, const gchar* sender)
+{
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixUser",
+        g_variant_new("(s)", sender), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (!reply)
+        return false;
+    guint32 uid = 0;
+    g_variant_get(reply, "(u)", &uid);
+    g_variant_unref(reply);
+    return uid == getuid();
+}
+
+bool type(const gchar* utf8)
+{
+    if (!focusedEngine)
+        return false;
+    commit(focusedEngine, coreOf(focusedEngine).typeText(std::string_view(utf8)));
+    showState(focusedEngine);
+    return true;
+}
+
+bool erase(guint32 count)
+{
+    if (!focusedEngine || count > enginebus::maxErase)
+        return false;
+    for (guint32 i = 0; i < count; ++i) {
+        // A letter of the word being composed, or the program's own Backspace.
+        if (press(focusedEngine, {ime::KeyKind::backspace}))
+            continue;
+        ibus_engine_forward_key_event(focusedEngine, IBUS_KEY_BackSpace, backspaceCode, 0);
+        ibus_engine_forward_key_event(focusedEngine, IBUS_KEY_BackSpace, backspaceCode, IBUS_RELEASE_MASK);
+    }
+    return true;
+}
+
+void methodCalled(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+                  GVariant* parameters, GDBusMethodInvocation* invocation, gpointer)
+{
+    if (!callerIsOurUser(connection, sender)) {
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.AccessDenied",
+                                                   "only the engine's own user may type through it");
+        return;
+    }
+    bool done = false;
+    if (std::strcmp(method, "Active") == 0) {
+        done = focusedEngine != nullptr;
+    } else if (std::strcmp(method, "Type") == 0) {
+        const gchar* text = nullptr;
+        g_variant_get(parameters, "(&s)", &text);
+        done = type(text);
+    } else if (std::strcmp(method, "Erase") == 0) {
+        guint32 count = 0;
+        g_variant_get(parameters, "(u)", &count);
+        done = erase(count);
+    }
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", done));
+}
+
+// Without a session bus the engine types as ever; only the window can't reach it.
+void offer()
+{
+    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!connection)
+        return;
+    static GDBusNodeInfo* const node = g_dbus_node_info_new_for_xml(enginebus::introspection, nullptr);
+    static const GDBusInterfaceVTable vtable = {methodCalled, nullptr, nullptr, {}};
+    g_dbus_connection_register_object(connection, enginebus::objectPath, node->interfaces[0], &vtable, nullptr, nullptr,
+                                      nullptr);
+    g_bus_own_name_on_connection(connection, enginebus::ibusName, G_BUS_NAME_OWNER_FLAGS_REPLACE, nullptr, nullptr,
+                                 nullptr, nullptr);
+}
+
+} // namespace window
 
 } // namespace
 
@@ -176,7 +300,10 @@ int main(int argc, char** argv)
     // The daemon going away ends the engine too.
     g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) { ibus_quit(); }), nullptr);
     IBusFactory* factory = ibus_factory_new(ibus_bus_get_connection(bus));
-    ibus_factory_add_engine(factory, engineName, velomarinEngineType());
+    // Made here rather than by the factory's table, which makes engines without the
+    // focus's id.
+    g_signal_connect(factory, "create-engine", G_CALLBACK(createEngine), nullptr);
+    window::offer();
     if (startedByIbus) {
         ibus_bus_request_name(bus, busName, 0);
     } else {

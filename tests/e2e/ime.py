@@ -16,6 +16,8 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from direct import focused_window, glyph_codes  # noqa: E402
+from program import DELETE_KEY, FIRST_WORD_KEY, SPACE_KEY, STATUS_LINE_RECT, key_character  # noqa: E402
 from steps import FILE_TIMEOUT, check, describe_text, file_bytes, main  # noqa: E402
 from xsession import START_TIMEOUT, ToolError, poll, read_line  # noqa: E402
 
@@ -87,18 +89,19 @@ class Program:
     """A program being written in: a GTK 3 text field or a Qt 6 line edit, its window and
     its text."""
 
-    def __init__(self, case, kind, env):
+    def __init__(self, case, kind, env, name=None):
         self.session = case.session
-        self.kind = kind
-        self.title = "velomarin-ime-%s" % kind
-        self.out = os.path.join(case.directory, kind)
+        self.kind = name or kind
+        self.title = "velomarin-ime-%s" % self.kind
+        self.out = os.path.join(case.directory, self.kind)
         args = ([PYTHON, TEXT_PROGRAM, self.out, self.title] if kind == "gtk"
                 else [LINE_EDIT, self.out, self.title])
-        self.process = self.session.spawn(args, env=env, log_name="%s.log" % kind)
+        self.process = self.session.spawn(args, env=env, log_name="%s.log" % self.kind)
         case.cleanups.append(lambda: self.session.stop_process(self.process))
         self.window = poll(lambda: self.text() is not None and self._window(), FILE_TIMEOUT, 0.1)
         if not self.window:
-            raise ToolError("the %s program did not start: %s" % (kind, self.session.log("%s.log" % kind)[-2000:]))
+            raise ToolError("the %s program did not start: %s"
+                            % (self.kind, self.session.log("%s.log" % self.kind)[-2000:]))
 
     def _window(self):
         found = self.session.run(["xdotool", "search", "--name", "^%s$" % self.title], check=False)
@@ -286,6 +289,71 @@ def type_into(case, framework, kind):
     program.screenshot(case.artefact("latin"))
 
 
+def case_direct(case):
+    """Direct mode through the engine: the window's clicked keys, its delete key and its
+    two spaces arrive in a GTK 3 text field by way of the engine, after a word typed on
+    the keyboard, whose letters the delete key takes back first; no keycode is borrowed
+    for them (the XTEST way would), and the focus never leaves the field."""
+    framework = FRAMEWORKS[FRAMEWORK](case)
+    field = Program(case, "gtk", framework.client_env())
+    field.focus()
+    framework.activate()
+    velomarin = case.program()
+    velomarin.start(args=["--direct"])
+
+    def focus_kept(what):
+        check(focused_window(case.session) == field.window, "after %s the focus is on window %s, not the field's %s"
+              % (what, focused_window(case.session), field.window))
+        check(not glyph_codes(case.session), "after %s keycodes %s carry glyphs: the keys went by XTEST"
+              % (what, glyph_codes(case.session)))
+
+    focus_kept("Velomarin started in direct mode")
+    want = ""
+    for key in [0, 17, FIRST_WORD_KEY + 59, SPACE_KEY, 137, DELETE_KEY]:
+        velomarin.click(key)
+        want = (want[:-1] if key == DELETE_KEY else want + ("  " if key == SPACE_KEY else key_character(key)))
+        field.wait_text(want, "the click on key %d" % key)
+    focus_kept("clicks, two spaces and a delete")
+
+    def candidates(words, what):
+        expected = ["%s %s" % (WORDS[word], word) for word in words]
+        check(poll(lambda: framework.candidates() == expected, FILE_TIMEOUT, 0.05),
+              "after %s the candidates are %r; expected %r" % (what, framework.candidates(), expected))
+
+    framework.type("pona")
+    candidates(["pona"], "pona")
+    velomarin.click(0)
+    want += WORDS["pona"] + key_character(0)
+    field.wait_text(want, "pona typed and key 0 clicked")
+    framework.type("pana")
+    candidates(["pana"], "pana")
+    velomarin.click(DELETE_KEY)
+    candidates(["pan", "pana"], "pana and the delete key")
+    velomarin.click(SPACE_KEY)
+    want += WORDS["pan"] + "  "
+    field.wait_text(want, "pana, the delete key and two spaces")
+    focus_kept("typing between the clicks")
+
+    # In a program without the input method the keys go the desktop's way (XTEST), and
+    # the status line says so; back in the field they go through the engine again.
+    x, y, w, h = STATUS_LINE_RECT
+    status = lambda artefact=None: velomarin.screenshot_client(artefact).crop((x, y, x + w, y + h)).tobytes()
+    through_engine = status(case.artefact("window"))
+    plain = Program(case, "gtk", dict(framework.client_env(), GTK_IM_MODULE="gtk-im-context-simple"), "plain")
+    plain.focus()
+    velomarin.click(4)
+    plain.wait_text(key_character(4), "the click on key 4 in a program without the input method")
+    check(glyph_codes(case.session), "no keycode carries a glyph: key 4 did not go by XTEST")
+    check(poll(lambda: status() != through_engine, FILE_TIMEOUT, 0.1),
+          "typing by XTEST, the status line still says the keys go through the engine")
+    status(case.artefact("xtest"))
+    field.focus()
+    velomarin.click(2)
+    field.wait_text(want + key_character(2), "the click on key 2 back in the field")
+    check(poll(lambda: status() == through_engine, FILE_TIMEOUT, 0.1),
+          "back in the field, the status line does not say the keys go through the engine")
+
+
 def case_listed(case):
     """The framework lists the engine with its name and language."""
     framework = FRAMEWORKS[FRAMEWORK](case)
@@ -317,5 +385,5 @@ if __name__ == "__main__":
         sys.exit(2)
     FRAMEWORK = sys.argv[1]
     sys.exit(main([sys.argv[0]] + sys.argv[2:],
-                  [("listed", case_listed), ("gtk", case_gtk), ("qt", case_qt)], "ime.py",
-                  tools=("dbus-daemon", "ibus-daemon" if FRAMEWORK == "ibus" else "fcitx5")))
+                  [("listed", case_listed), ("gtk", case_gtk), ("qt", case_qt), ("direct", case_direct)],
+                  "ime.py", tools=("dbus-daemon", "xmodmap", "ibus-daemon" if FRAMEWORK == "ibus" else "fcitx5")))
