@@ -1,5 +1,7 @@
 #include "text/boundaries.h"
 
+#include "text/utf16.h"
+
 #include <algorithm>
 
 namespace text {
@@ -8,8 +10,6 @@ namespace {
 
 bool isSpace(char16_t unit) { return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == 0x00A0; }
 bool endsSentence(char16_t unit) { return unit == u'.' || unit == u'!' || unit == u'?' || unit == u':'; }
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Where the piece that begins at `from` ends: always after `from`, so that walking the
 // pieces ends.
@@ -18,8 +18,7 @@ std::size_t pieceEnd(std::u16string_view text, Boundary boundary, std::size_t fr
     const std::size_t n = text.size();
     std::size_t at = from;
     switch (boundary) {
-    case Boundary::character:
-        return from + (isHighSurrogate(text[from]) && from + 1 < n && isLowSurrogate(text[from + 1]) ? 2 : 1);
+    case Boundary::character: return from + decodeAt(text, from).length;
     case Boundary::word:
         while (at < n && !isSpace(text[at]))
             ++at;

@@ -2,6 +2,7 @@
 
 #include "text/glyphtext.h"
 #include "text/units.h"
+#include "text/utf16.h"
 #include "files/files.h"
 #include "font/place.h"
 #include "typeset/kept.h"
@@ -335,14 +336,9 @@ bool GlyphRaster::sets(std::u16string_view text) const
         return false;
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     for (std::size_t at = 0; at < text.size();) {
-        char32_t c = text[at];
-        std::size_t length = 1;
-        if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t{text[at + 1]} - 0xDC00);
-            length = 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        const auto [c, length] = text::decodeAt(text, at);
+        if (text::isSurrogate(c))
             return false; // a lone surrogate
-        }
         if (glyphOf(c) == 0)
             return false;
         const hb_script_t script = hb_unicode_script(unicode, c);
