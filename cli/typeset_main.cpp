@@ -472,8 +472,10 @@ std::string extensionOf(const std::string& path)
 bool endsWithSvg(const std::string& path) { return extensionOf(path) == ".svg"; }
 
 // The options and the words of the text; a message for bad usage.
-std::variant<Request, std::string> parseArguments(int argc, char** argv)
+base::Result<Request> parseArguments(int argc, char** argv)
 {
+    // Bad usage, and where to read the good.
+    const auto refuse = [](const std::string& what) { return usageFault(what + " (see --help)"); };
     Request r;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -512,7 +514,7 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
         } else if (arg == "-o") {
             const auto v = value();
             if (!v || v->empty())
-                return std::string("-o needs a file name");
+                return refuse("-o needs a file name");
             r.output = *v;
         } else if (arg == "--format") {
             const auto v = value();
@@ -521,32 +523,32 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
             else if (v == "svg")
                 r.format = Format::svg;
             else
-                return "--format takes png or svg, not '" + v.value_or("") + "'";
+                return refuse("--format takes png or svg, not '" + v.value_or("") + "'");
         } else if (arg == "--size") {
             const auto v = value();
             const auto size = v ? parseSize(*v) : std::nullopt;
             if (!size)
-                return "--size takes a whole number of pixels from " + std::to_string(smallestSize) + " to " +
-                       std::to_string(largestSize) + ", not '" + v.value_or("") + "'";
+                return refuse("--size takes a whole number of pixels from " + std::to_string(smallestSize) + " to " +
+                              std::to_string(largestSize) + ", not '" + v.value_or("") + "'");
             r.setting.em = *size;
         } else if (arg == "--width") {
             const auto v = value();
             const auto width = v ? parseWhole(*v, smallestWidth, largestWidth) : std::nullopt;
             if (!width)
-                return "--width takes a whole number of pixels from " + std::to_string(smallestWidth) + " to " +
-                       std::to_string(largestWidth) + ", not '" + v.value_or("") + "'";
+                return refuse("--width takes a whole number of pixels from " + std::to_string(smallestWidth) + " to " +
+                              std::to_string(largestWidth) + ", not '" + v.value_or("") + "'");
             r.setting.width = *width;
         } else if (arg == "--dpi") {
             const auto v = value();
             const auto dpi = v ? parseDpi(*v) : std::nullopt;
             if (!dpi)
-                return "--dpi needs a resolution from 24 to 2400, not '" + v.value_or("") + "'";
+                return refuse("--dpi needs a resolution from 24 to 2400, not '" + v.value_or("") + "'");
             r.dpi = *dpi;
         } else if (arg == "--fg" || arg == "--bg") {
             const auto v = value();
             const std::optional<std::uint32_t> colour = v ? typeset::colourByName(*v) : std::nullopt;
             if (!colour)
-                return arg + " takes a colour name or #rrggbb, not '" + v.value_or("") + "'";
+                return refuse(arg + " takes a colour name or #rrggbb, not '" + v.value_or("") + "'");
             (arg == "--fg" ? r.colours.ink : r.colours.paper) = *colour;
             r.paperGiven = r.paperGiven || arg == "--bg";
         } else if (arg == "--align") {
@@ -558,17 +560,17 @@ std::variant<Request, std::string> parseArguments(int argc, char** argv)
             else if (v == "right")
                 r.setting.align = typeset::Align::right;
             else
-                return "--align takes left, center or right, not '" + v.value_or("") + "'";
+                return refuse("--align takes left, center or right, not '" + v.value_or("") + "'");
         } else {
-            return "unknown option " + arg;
+            return refuse("unknown option " + arg);
         }
     }
     if (typeset::pictureEmPixels(r.dpi, r.setting.em) > largestDeviceEm)
-        return "--size " + std::to_string(static_cast<int>(r.setting.em)) + " at --dpi " +
-               std::to_string(static_cast<int>(r.dpi)) + " makes an em of more than " +
-               std::to_string(static_cast<int>(largestDeviceEm)) + " pixels";
+        return refuse("--size " + std::to_string(static_cast<int>(r.setting.em)) + " at --dpi " +
+                      std::to_string(static_cast<int>(r.dpi)) + " makes an em of more than " +
+                      std::to_string(static_cast<int>(largestDeviceEm)) + " pixels");
     if (r.colours.transparent && r.paperGiven)
-        return std::string("--bg and --transparent contradict each other");
+        return refuse("--bg and --transparent contradict each other");
     return r;
 }
 
@@ -851,9 +853,9 @@ int typesetCommand(int argc, char** argv)
 {
     Drawing drawing(argv[0]);
     auto parsedArguments = parseArguments(argc, argv);
-    if (const auto* message = std::get_if<std::string>(&parsedArguments))
-        return fail(usageFault(*message + " (see --help)"));
-    Request& request = std::get<Request>(parsedArguments);
+    if (!parsedArguments)
+        return fail(parsedArguments.failure());
+    Request& request = *parsedArguments;
     if (request.help) {
         std::fputs(usage, stdout);
         return exitOk;
