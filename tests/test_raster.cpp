@@ -200,11 +200,11 @@ TEST(RasterDrawing, measuresLinesAsMeasureGlyphsDoes)
     GlyphText text = std::get<GlyphText>(read) + ch(0x3000);
     for (const GlyphText& unit : shapedUnits())
         text += u" " + unit;
-    // A name longer than the items Qt shapes at once.
+    // A name longer than the items Qt shapes at once, Latin letters at its end.
     text += ch(text::cartoucheStart);
     for (int i = 0; i < 2100; ++i)
         text += ch(0xF1900 + static_cast<char32_t>(i % 120));
-    text += ch(text::cartoucheEnd);
+    text += u"Sonja" + ch(text::cartoucheEnd);
     typeset::RasterFonts fonts(font::glyphFontData());
     for (const double size : {25.0, 38.0, 50.0, 12.0}) {
         SCOPED_TRACE("size " + std::to_string(size));

@@ -358,11 +358,11 @@ std::vector<PlacedGlyph> GlyphRaster::shape(std::u16string_view text, std::int64
     static const char* const shapers[] = {"ot", "fallback", nullptr};
     hb_buffer_t* buffer = face_->buffer;
     std::int32_t x = 0;
+    // Qt gives the whole run the script of its first letter of a script (the font's other
+    // characters have none), and every item of it that script.
+    const bool latin = std::any_of(text.begin(), text.end(), [](char16_t c) { return isLatinLetter(c); });
     for (std::size_t from = 0; from < text.size(); from += longestItem) {
         const std::size_t length = std::min(longestItem, text.size() - from);
-        bool latin = false;
-        for (std::size_t i = from; i < from + length; ++i)
-            latin = latin || isLatinLetter(text[i]);
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(text.data() + from),
                             static_cast<int>(length), 0, static_cast<int>(length));
