@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Compile the stroke skeletons of nasin-nanpa into an OpenType (CFF) font.
 
-usage: build-font.py [--keys KEYS.tsv] [--family NAME [--weight WEIGHT]] SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
+usage: build-font.py [--keys KEYS.tsv] [--family NAME [--weight WEIGHT] [--redraw FILE.strokes ...]]
+                    SOURCE.strokes [SOURCE.strokes ...] OUT.otf [OUT.fea]
 
 With --keys, the keyboard's data file (words/keys.tsv): every key's word must be a glyph
 drawn at the key's code point, or the build fails. With --family, one of the families
 installed for other programs (families.py: latin, ucsur) instead of nasin-nanpa, with
---weight one of its weights (Light, Regular, Bold). Given a
-second output name ending in .fea, it also writes the layout's feature text there, for
-reading.
+--weight one of its weights (Light, Regular, Bold) and --redraw the family's own drawings
+of some glyphs (families.strokes, ucsur.strokes). Given a second output name ending in
+.fea, it also writes the layout's feature text there, for reading.
 
 The stroke format (one statement a line: stroke, glyph, line, loop, curve, closedcurve,
 circle, ellipse, arc, earc, dot, fill, end) is described in docs/font.md; the generated
@@ -278,6 +279,11 @@ def build(glyphs, out, fea_out=None, family=None):
         char.width = g.advance
     # fontforge picks the format by the file name's extension, so it writes to a name of
     # its own; the fixed tables then go to the path asked for.
+    if family:
+        # Stem hints for small sizes, in the families alone: the window draws with
+        # nasin-nanpa as it is, and its pictures must not move by a pixel.
+        font.selection.all()
+        fontforge_complains(font.autoHint)
     with tempfile.TemporaryDirectory() as scratch:
         generated = os.path.join(scratch, "generated.otf")
         font.generate(generated, flags=("opentype", "no-FFTM-table", "omit-instructions"))
@@ -491,6 +497,12 @@ def fix_tables(path, out, features, fea_out, family=None):
         name.setName(text, name_id, 3, 1, 0x409)
         name.setName(text, name_id, 1, 0, 0)
     font["post"].formatType = 3.0
+    if family:
+        # gasp: smoothing alone under 9 pixels an em, where hints would only distort;
+        # hinted and smoothed above.
+        gasp = newTable("gasp")
+        gasp.version, gasp.gaspRange = 1, {8: 0x000A, 0xFFFF: 0x000F}
+        font["gasp"] = gasp
     if fea_out:
         with open(fea_out, "w", encoding="utf-8") as f:
             f.write(features)
@@ -561,6 +573,23 @@ def check_keys(glyphs, keys_path):
             for code, word, w in wrong)))
 
 
+def redraw(glyphs, drawings, path):
+    """The installed families' own drawings in place of the sources' glyphs of the same
+    word and code point. The glyphs of families.KEEP_AS keep their first drawing as an
+    unencoded glyph, WORD + that suffix, for a stylistic set."""
+    for new in drawings:
+        at = next((i for i, g in enumerate(glyphs) if g.word == new.word and g.codepoint == new.codepoint), None)
+        if at is None:
+            raise SourceError(f"{path}: {new.word} U+{new.codepoint or 0:X} redraws no glyph of the sources")
+        if glyph_name(new) not in families.REDRAWN:
+            raise SourceError(f"{path}: {glyph_name(new)} is redrawn but not in families.REDRAWN")
+        old = glyphs[at]
+        glyphs[at] = new
+        if new.word in families.KEEP_AS:
+            old.word, old.codepoint = old.word + families.KEEP_AS[new.word], None
+            glyphs.append(old)
+
+
 def set_weight(glyphs, share):
     """Every stroke, dot and bar share times as wide. The bars (the fills: frames, long pi,
     long glyphs) are all level, their thickness the stroke's: they thicken about their
@@ -579,9 +608,12 @@ def main():
     keys_path = None
     family = None
     weight = "Regular"
-    while args[:1] in (["--keys"], ["--family"], ["--weight"]) and len(args) >= 2:
+    redraws = []
+    while args[:1] in (["--keys"], ["--family"], ["--weight"], ["--redraw"]) and len(args) >= 2:
         if args[0] == "--keys":
             keys_path = args[1]
+        elif args[0] == "--redraw":
+            redraws.append(args[1])
         elif args[0] == "--weight":
             if args[1] not in families.WEIGHTS:
                 sys.exit(f"build-font.py: no weight {args[1]!r} (there are {', '.join(families.WEIGHTS)})")
@@ -591,8 +623,8 @@ def main():
         else:
             sys.exit(f"build-font.py: no family {args[1]!r} (there are {', '.join(families.FAMILIES)})")
         args = args[2:]
-    if weight != "Regular" and not family:
-        sys.exit("build-font.py: --weight is for the installed families: nasin-nanpa has one weight")
+    if (weight != "Regular" or redraws) and not family:
+        sys.exit("build-font.py: --weight and --redraw are for the installed families: nasin-nanpa stays as it is")
     if len(args) < 2:
         sys.exit(__doc__.split("\n\n")[1])
     try:
@@ -600,6 +632,8 @@ def main():
         glyphs = parse_all(args[:-len(outputs)])
         if keys_path:
             check_keys(glyphs, keys_path)
+        for path in redraws:
+            redraw(glyphs, parse(path), path)
     except (OSError, SourceError) as error:
         sys.exit(f"build-font.py: {error}")
     if family:
@@ -608,6 +642,7 @@ def main():
         glyphs = family.glyphs(glyphs, lambda word, cp, advance, stroke: Glyph(word, cp, advance, stroke, 0))
     CARTOUCHE_BARS.extend(next((g.fills for g in glyphs if g.codepoint == 0xF1992), []))
     if family:
+        layout.fit_side_by_side()
         try:
             reach_on(glyphs, families.BAR_REACH)
         except SourceError as error:

@@ -72,8 +72,14 @@ WEIGHTS = {"Light": (300, 0.7), "Regular": (400, 1.0), "Bold": (700, 1.3)}
 # Encoded glyphs of the sitelen pona block that the families draw otherwise than
 # nasin-nanpa, on purpose: the pieces whose bars run on under the next cell (BAR_REACH).
 # Every other glyph of the block is drawn as the program draws it (the install check).
+# And the glyphs that read badly at text sizes, drawn anew in families.strokes (both
+# families) and ucsur.strokes (a, o, n and sina upright in the UCSUR family).
 REDRAWN = {"tp.cartoucheStart", "tp.cartoucheExtension", "tp.longpi.ext", "tp.long.start", "tp.long.ext",
-           "tp.revlong.start"}
+           "tp.revlong.start", "tp.epiku", "tp.nasin", "tp.misikeke", "tp.moli", "tp.akesi", "tp.kijetesantakalu",
+           "tp.majuna", "tp.jaki", "tp.a", "tp.o", "tp.n", "tp.sina"}
+# Redrawn glyphs whose first drawing stays in the family, unencoded, under the word and this
+# suffix: the diagonal a, o, n and sina, which ss04 gives back.
+KEEP_AS = {"a": ".diagonal", "o": ".diagonal", "n": ".diagonal", "sina": ".diagonal"}
 
 
 class Family:

@@ -58,6 +58,9 @@ ARROWS = (("arrowup", "up"), ("arrowupright", "upright"), ("arrowright", "right"
 DERIVED = ("cartouche", "stack", "scale", "stack3", "scale3", "quad")
 # Forms a glyph takes at the start of a long glyph that runs its own stroke (extras.strokes).
 RUNNING = ("long", "revlong")
+# Forms that a stylistic set of their own gives (ss04: the installed UCSUR family's a, o,
+# n and sina as nasin-nanpa draws them); no selector reaches them.
+STYLED = ("diagonal",)
 # Alternates that put a sign in place of the picture (ss02); the others draw the same
 # thing another way (ss01).
 SIGN_FORMS = ("tp.meli", "tp.mije", "tp.sewi")
@@ -147,7 +150,8 @@ class Inventory:
         self.alternates = {}
         for g in glyphs:
             base, _, variant = g.word.partition(".")
-            if g.codepoint is None and variant and base in ideo_by_word and not set(variant.split(".")) & set(DERIVED + RUNNING):
+            if (g.codepoint is None and variant and base in ideo_by_word
+                    and not set(variant.split(".")) & set(DERIVED + RUNNING + STYLED)):
                 self.alternates.setdefault(ideo_by_word[base], []).append(name_of(g))
         # Latin letters, which take framed forms in a name: ASCII, Latin-1 and Extended-A.
         self.latin_letters = [name_of(g) for g in glyphs if is_latin_letter_code(g.codepoint)]
@@ -191,6 +195,29 @@ def form_name(name, form):
     return f"{name}.{form}" if name.startswith("tp.") else f"tp.{name}.{form}"
 
 
+# Side-by-side pairs in the installed families: each half as wide as its glyph, up to
+# the half of a wider box (x 40..960, no frame's bars to keep clear of across the line),
+# so that a half is never under 40 % of the em for want of room. nasin-nanpa keeps CELLS:
+# the window's pictures are drawn with it. Set by fit_side_by_side().
+FIT_X = []
+
+
+def fit_side_by_side(ink=(40, 960)):
+    FIT_X[:] = [ink]
+
+
+def fitted(g, form, cell):
+    """The matrix of a side-by-side half fitted to its half of FIT_X's box."""
+    sx, sy, cx, cy, advance = cell
+    (x_low, x_high), = FIT_X
+    half = (x_high - x_low - JOIN_GAP) / 2
+    boxes = [c.boundingBox() for c in g.strokes + g.fills] + [(x - r, y - r, x + r, y + r) for x, y, r in g.dots]
+    x0, x1 = min(b[0] for b in boxes), max(b[2] for b in boxes)
+    sx = min(1.0, (half - g.stroke) / max(x1 - x0, 1))
+    target = (x_low + half / 2) if form == "scale.left" else (x_high - half / 2 - 1000)
+    return (sx, 0, 0, sy, target - sx * (x0 + x1) / 2, cy - 500 * sy)
+
+
 def forms(glyphs, name_of, make):
     """The generated glyphs. make(source, word, matrix, advance, bars, stroke) builds one:
     the source's skeleton under matrix (a, b, c, d, e, f as in PostScript), stroked
@@ -201,7 +228,10 @@ def forms(glyphs, name_of, make):
     for name in Inventory(glyphs, name_of).joinable():
         g = by_name[name]
         for form, (sx, sy, cx, cy, advance) in CELLS.items():
-            out.append(make(g, word_of(name, form), (sx, 0, 0, sy, cx - 500 * sx, cy - 500 * sy), advance, False, 1))
+            matrix = (sx, 0, 0, sy, cx - 500 * sx, cy - 500 * sy)
+            if FIT_X and form in ("scale.left", "scale.right") and (g.strokes or g.fills or g.dots):
+                matrix = fitted(g, form, CELLS[form])
+            out.append(make(g, word_of(name, form), matrix, advance, False, 1))
     by_name.update((name_of(g), g) for g in out)
     if "tp.cartoucheExtension" in by_name:
         inv = Inventory(glyphs + out, name_of)
@@ -274,6 +304,10 @@ def features(glyphs, name_of, latin_input=None):
     seconds = joiners(inv, lookup, fea, joinable)
     cartouches(inv, lookup, fea, seconds, latin_at)
     long_glyphs(inv, lookup, fea)
+
+    # ss04 last, on the glyphs as they stand: a name or a joined pair keeps the upright forms.
+    lookup("ss04Forms", [f"sub {n[:-len('.diagonal')]} by {n};" for n in sorted(inv.names)
+                         if n.endswith(".diagonal") and n[:-len(".diagonal")] in inv.names], "ss04")
 
     fea.append("")
     fea += lookups

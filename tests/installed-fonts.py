@@ -251,6 +251,84 @@ def weights():
         expect(abs(ink["bold"] / darkness(own) - 1) < 0.03, f"Pango's bold is not the Bold face: {ink['bold']} vs {darkness(own)}")
 
 
+# The glyphs writers took for one another at 12 pixels an em: code points (with a selector)
+# of each pair. Their rasters, as hb-view draws them, differ in at least DISTINCT of the
+# pixels either inks; in nasin-nanpa epiku and ni pointing up share all but a sixth.
+LOOK_ALIKES = [("\U000F1983", "\U000F193F"), ("\U000F1983", "\U000F1941\uFE01"), ("\U000F193F", "\U000F1941\uFE01"),
+               ("\U000F1987", "\U000F1937")]
+DISTINCT = 0.3
+
+
+def raster(font, text, size):
+    with tempfile.NamedTemporaryFile(suffix=".png") as png:
+        subprocess.run(["hb-view", f"--font-size={size}", "--margin=2", "-o", png.name, font, text], check=True)
+        image = Image.open(png.name).convert("L")
+        image.load()
+    return image
+
+
+def distinct_at_12_px():
+    for font in (LATIN, UCSUR):
+        for a, b in LOOK_ALIKES:
+            ra, rb = raster(font, a, 12), raster(font, b, 12)
+            width, height = max(ra.width, rb.width), max(ra.height, rb.height)
+
+            def dark(image, x, y):
+                return x < image.width and y < image.height and image.getpixel((x, y)) < 160
+            inked = differing = 0
+            for y in range(height):
+                for x in range(width):
+                    da, db = dark(ra, x, y), dark(rb, x, y)
+                    inked += da or db
+                    differing += da != db
+            share = differing / inked
+            expect(share >= DISTINCT, f"{os.path.basename(font)}: U+{ord(a[0]):X} and U+{ord(b[0]):X} differ in "
+                                      f"{share:.0%} of their pixels at 12 px")
+    # The proof for a person: the look-alikes and the dense glyphs at 12, 16 and 24 px.
+    proof = "".join(a + b + " " for a, b in LOOK_ALIKES) + "\U000F1901\U000F1980\U000F19A2\U000F1910 \U000F1900\U000F1944\U000F1986\U000F195E"
+    for size in (12, 16, 24):
+        raster(UCSUR, proof, size).save(os.path.join(ARTEFACTS, f"small-sizes-{size}.png"))
+
+
+def ucsur_upright_forms():
+    # In the UCSUR family a, o, n and sina stand upright, and ss04 gives the diagonal forms
+    # back; the Latin family keeps nasin-nanpa's.
+    text = "\U000F1900\U000F1944\U000F1986\U000F195E"
+    expect(names(UCSUR, text) == ["tp.a", "tp.o", "tp.n", "tp.sina"], names(UCSUR, text))
+    expect(names(UCSUR, text, "ss04") == ["tp.a.diagonal", "tp.o.diagonal", "tp.n.diagonal", "tp.sina.diagonal"],
+           names(UCSUR, text, "ss04"))
+    own = TTFont(OWN).getGlyphSet()
+    ucsur = TTFont(UCSUR).getGlyphSet()
+    for name in ("tp.a", "tp.o", "tp.n", "tp.sina"):
+        expect(outline(ucsur, name + ".diagonal") == outline(own, name) != outline(ucsur, name), f"{name}")
+    gasp = TTFont(UCSUR)["gasp"].gaspRange
+    expect(gasp.get(0xFFFF, 0) & 0x0F == 0x0F, f"gasp {gasp}")
+
+
+def side_by_side_halves():
+    # Each half of a side-by-side pair at least 40 % of the em wide, both in one cell with
+    # a gap between them, for the pairs of the program's own joined-pair test.
+    from fontTools.pens.boundsPen import BoundsPen
+    for font in (LATIN, UCSUR):
+        glyph_set = TTFont(font).getGlyphSet()
+        for a, b in (("toki", "pona"), ("mi", "moku"), ("nanpa", "ijo")):
+            boxes = []
+            for name, dx in ((f"tp.{a}.scale.left", 0), (f"tp.{b}.scale.right", 1000)):
+                pen = BoundsPen(glyph_set)
+                glyph_set[name].draw(pen)
+                boxes.append((pen.bounds[0] + dx, pen.bounds[2] + dx))
+            (l0, l1), (r0, r1) = boxes
+            expect(min(l1 - l0, r1 - r0) >= 400 and l0 >= 0 and r1 <= 1000 and r0 - l1 >= 40,
+                   f"{os.path.basename(font)}: {a}+{b} halves at x {boxes}")
+
+
+def outline(glyph_set, name):
+    from fontTools.pens.recordingPen import RecordingPen
+    pen = RecordingPen()
+    glyph_set[name].draw(pen)
+    return pen.value
+
+
 # Bold's ink over Regular's in the same text: the strokes are 1.3 times as wide.
 BOLDER = 1.2
 
@@ -390,6 +468,9 @@ CASES = {
     "chromium_letter_spaced": chromium_letter_spaced,
     "pango_letter_spaced": pango_letter_spaced,
     "weights": weights,
+    "distinct_at_12_px": distinct_at_12_px,
+    "ucsur_upright_forms": ucsur_upright_forms,
+    "side_by_side_halves": side_by_side_halves,
 }
 
 
