@@ -7,6 +7,7 @@
 #include "gui/directkeys.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ constexpr std::uint32_t controlMask = 1u << 2; // the third real modifier, as in
 constexpr std::uint32_t firstKeycode = 9; // xkb's keycodes are evdev's plus 8
 constexpr std::size_t keymapRoom = 255 - firstKeycode;
 constexpr std::uint32_t anchorBottom = 2; // zwlr_layer_surface_v1.anchor.bottom
+constexpr std::uint32_t activatedState = 2; // zwlr_foreign_toplevel_handle_v1.state.activated
 // The window changes only as its clicks are handled, which the main loop does a moment
 // after they arrive: drawn again then, and now and then besides for anything slower.
 constexpr int redrawsAfterClick[] = {20, 100, 400};
@@ -88,6 +90,10 @@ public:
 
     ~WaylandKeySender() override
     {
+        for (const std::unique_ptr<Toplevel>& window : windows_)
+            zwlr_foreign_toplevel_handle_v1_destroy(window->handle);
+        if (toplevels_)
+            zwlr_foreign_toplevel_manager_v1_stop(toplevels_);
         notifier_.reset();
         redraw_.reset();
         if (source_)
@@ -107,8 +113,9 @@ public:
         if (pointer_)
             wl_pointer_destroy(pointer_);
         for (wl_proxy* global : {reinterpret_cast<wl_proxy*>(dataDevices_), reinterpret_cast<wl_proxy*>(keyboards_),
-                                 reinterpret_cast<wl_proxy*>(layers_), reinterpret_cast<wl_proxy*>(shm_),
-                                 reinterpret_cast<wl_proxy*>(compositor_), reinterpret_cast<wl_proxy*>(seat_)})
+                                 reinterpret_cast<wl_proxy*>(layers_), reinterpret_cast<wl_proxy*>(toplevels_),
+                                 reinterpret_cast<wl_proxy*>(shm_), reinterpret_cast<wl_proxy*>(compositor_),
+                                 reinterpret_cast<wl_proxy*>(seat_)})
             if (global)
                 wl_proxy_destroy(global);
         if (registry_)
@@ -143,6 +150,15 @@ public:
         press(key);
         zwp_virtual_keyboard_v1_modifiers(keyboard_, 0, 0, 0, 0);
         return flush();
+    }
+
+    // The active window as the compositor tells it (where it offers the foreign-toplevel
+    // protocol): our own surface never is one, so it is the window being typed into.
+    bool focusIsTerminal() override
+    {
+        const auto active = std::find_if(windows_.begin(), windows_.end(),
+                                         [](const std::unique_ptr<Toplevel>& w) { return w->activated; });
+        return active != windows_.end() && isTerminalClass((*active)->appId);
     }
 
     bool offerSelection(Selection selection) override
@@ -356,7 +372,11 @@ private:
                 version >= 2 ? wl_registry_bind(registry, name, &wl_data_device_manager_interface, 2) : nullptr);
         else if (!std::strcmp(interface, zwlr_layer_shell_v1_interface.name))
             self->layers_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface));
-        else if (!std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name))
+        else if (!std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name)) {
+            self->toplevels_ =
+                static_cast<zwlr_foreign_toplevel_manager_v1*>(bind(&zwlr_foreign_toplevel_manager_v1_interface));
+            zwlr_foreign_toplevel_manager_v1_add_listener(self->toplevels_, &toplevelsListener, self);
+        } else if (!std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name))
             self->keyboards_ =
                 static_cast<zwp_virtual_keyboard_manager_v1*>(bind(&zwp_virtual_keyboard_manager_v1_interface));
     }
@@ -376,6 +396,42 @@ private:
         static_cast<WaylandKeySender*>(data)->configured_ = false;
     }
     static constexpr zwlr_layer_surface_v1_listener layerListener{&configure, &closed};
+
+    struct Toplevel {
+        WaylandKeySender* sender;
+        zwlr_foreign_toplevel_handle_v1* handle;
+        std::string appId;
+        bool activated = false;
+    };
+    static void toplevel(void* data, zwlr_foreign_toplevel_manager_v1*, zwlr_foreign_toplevel_handle_v1* handle)
+    {
+        auto* self = static_cast<WaylandKeySender*>(data);
+        self->windows_.push_back(std::make_unique<Toplevel>(Toplevel{self, handle, {}}));
+        zwlr_foreign_toplevel_handle_v1_add_listener(handle, &toplevelListener, self->windows_.back().get());
+    }
+    static void finished(void*, zwlr_foreign_toplevel_manager_v1*) { }
+    static constexpr zwlr_foreign_toplevel_manager_v1_listener toplevelsListener{&toplevel, &finished};
+    static void title(void*, zwlr_foreign_toplevel_handle_v1*, const char*) { }
+    static void appId(void* data, zwlr_foreign_toplevel_handle_v1*, const char* id)
+    {
+        static_cast<Toplevel*>(data)->appId = id ? id : "";
+    }
+    static void output(void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) { }
+    static void state(void* data, zwlr_foreign_toplevel_handle_v1*, wl_array* states)
+    {
+        const auto* first = static_cast<const std::uint32_t*>(states->data);
+        const auto* end = first + states->size / sizeof(std::uint32_t);
+        static_cast<Toplevel*>(data)->activated = std::find(first, end, activatedState) != end;
+    }
+    static void done(void*, zwlr_foreign_toplevel_handle_v1*) { }
+    static void closed(void* data, zwlr_foreign_toplevel_handle_v1* handle)
+    {
+        WaylandKeySender* self = static_cast<Toplevel*>(data)->sender;
+        zwlr_foreign_toplevel_handle_v1_destroy(handle);
+        std::erase_if(self->windows_, [handle](const std::unique_ptr<Toplevel>& w) { return w->handle == handle; });
+    }
+    static constexpr zwlr_foreign_toplevel_handle_v1_listener toplevelListener{&title, &appId, &output, &output,
+                                                                               &state, &done,  &closed};
 
     static void enter(void* data, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y)
     {
@@ -418,6 +474,8 @@ private:
     bool configured_ = false;
     double pointerX_ = 0, pointerY_ = 0;
     std::uint32_t lastSerial_ = 0;
+    zwlr_foreign_toplevel_manager_v1* toplevels_ = nullptr;
+    std::vector<std::unique_ptr<Toplevel>> windows_;
     wl_data_device_manager* dataDevices_ = nullptr;
     wl_data_device* dataDevice_ = nullptr;
     wl_data_source* source_ = nullptr;

@@ -22,7 +22,7 @@ packages=(
   ibus ibus-gtk3 ibus-gtk4 libibus-1.0-dev gir1.2-ibus-1.0 gir1.2-gtk-4.0
   fcitx5 fcitx5-frontend-gtk3 fcitx5-frontend-qt6 libfcitx5core-dev fcitx5-modules-dev libfcitx5config-dev
   libfcitx5utils-dev fcitx5-config-qt
-  chromium orca xterm
+  chromium orca xterm foot
 )
 # Only the LibreOffice test needs these; it is skipped, with a message, without them.
 optional=(libreoffice-writer-nogui)

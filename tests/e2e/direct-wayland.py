@@ -8,6 +8,9 @@ input devices, so it runs as the user nobody (with a runtime folder of its own) 
 X11 backend in the test's Xvfb, and is clicked with `swaymsg seat seat0 cursor`; the
 programs run as nobody too, to reach its socket.
 
+Into a terminal under sway (foot, known by the app id sway gives of the active window)
+the picture key sends no Ctrl+V.
+
 Weston offers clients no protocol to type into others: direct mode says so and puts each
 character on the clipboard, where another Wayland program (wl-paste) reads it. Weston
 runs as in screens.py, with its X11 backend in the test's own Xvfb.
@@ -36,6 +39,7 @@ from program import (CLIENT_SIZE, COPY_KEY, DELETE_KEY, DISPLAY_RECT, FIRST_WORD
 from screens import APP_ID, SCREEN, Wayland, WaylandProgram, start_weston  # noqa: E402
 from steps import FILE_TIMEOUT, CLIPBOARD_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
 from xsession import START_TIMEOUT, ToolError, poll  # noqa: E402
+from direct import TERMINAL_RECORDER, TERMINAL_TITLE  # noqa: E402
 
 TEXT_PROGRAM = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "text-program.py")
 TEXT_TITLE = "velomarin-text-program"
@@ -232,6 +236,34 @@ def case_sway_types(case):
     check(sway.focused_title() == TEXT_TITLE, "after the picture key the focus is on %r" % sway.focused_title())
     check(program.poll() is None, "Velomarin ended under sway: %s" % case.session.log("velomarin-sway.log")[-1500:])
 
+def case_sway_terminal(case):
+    """Under sway, into a terminal (foot, known by its app id): the glyphs and the delete
+    go as keys, but the picture key sends no Ctrl+V, which the shell would take as "quote
+    the next key"."""
+    sway = Sway(case)
+    out = os.path.join(sway.home, "terminal-input")
+    terminal = sway.spawn(["foot", "--title", TERMINAL_TITLE, "/usr/bin/python3", "-c", TERMINAL_RECORDER, out],
+                          "foot.log")
+    case.cleanups.append(lambda: case.session.stop_process(terminal))
+    check(poll(lambda: file_bytes(out) is not None and sway.focused_title() == TERMINAL_TITLE, START_TIMEOUT, 0.1),
+          "foot never had the focus under sway: %s" % case.session.log("foot.log")[-1500:])
+    program = sway.spawn([sway.copy(case.executable), "--direct"], "velomarin-sway.log", QT_QPA_PLATFORM="wayland")
+    case.cleanups.append(lambda: case.session.stop_process(program))
+    check(poll(lambda: program.poll() is None and sway.shows_keys(case.artefact("started")), 45.0, 0.2),
+          "sway shows no keys of Velomarin's layer surface; output: %s" % case.session.log("velomarin-sway.log")[-1500:])
+    sway.click(GLYPH_KEYS[0])
+    want = key_character(GLYPH_KEYS[0]).encode()
+    check(poll(lambda: file_bytes(out) == want, FILE_TIMEOUT, 0.05),
+          "the terminal read %s; expected %s" % (describe_text(file_bytes(out) or b""), describe_text(want)))
+    sway.click(RENDER_KEY)
+    check(poll(lambda: file_bytes(os.path.join(sway.bin, PICTURE_NAME)), FILE_TIMEOUT, 0.1),
+          "no %s after the picture key" % PICTURE_NAME)
+    sway.click(DELETE_KEY)
+    erased = poll(lambda: file_bytes(out) in (want + b"\x7f", want + b"\b"), FILE_TIMEOUT, 0.05)
+    check(erased, "after the picture key and a delete the terminal read %s; expected %s and one erase"
+          % (describe_text(file_bytes(out) or b""), describe_text(want)))
+
+
 FALLBACK_SAID = "this desktop lets no program type into another"
 
 
@@ -331,9 +363,10 @@ def case_sway_silent_owner(case):
 CASES = [
     ("weston", case_weston_falls_back),
     ("sway", case_sway_types),
+    ("sway-terminal", case_sway_terminal),
     ("sway-silent-owner", case_sway_silent_owner),
 ]
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv, CASES, "direct-wayland.py", prepare=start_weston,
-                  tools=("weston", "wl-paste", "wl-copy", "sway", "swaymsg"), screen=SCREEN))
+                  tools=("weston", "wl-paste", "wl-copy", "sway", "swaymsg", "foot"), screen=SCREEN))
