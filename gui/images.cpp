@@ -39,29 +39,11 @@ namespace {
 
 constexpr int firstFreshImageId = firstFreshId;
 
-std::uint64_t newVersion()
-{
-    static std::uint64_t last = 0;
-    return ++last;
-}
-
 // The last PNG encoding: the picture goes to the file and the clipboard, encoded once.
 struct EncodedPng {
     std::uint64_t version = 0;
     std::vector<std::uint8_t> bytes;
 };
-
-EncodedPng& lastEncoding()
-{
-    static EncodedPng last;
-    return last;
-}
-
-std::map<int, std::unique_ptr<Image>>& images()
-{
-    static std::map<int, std::unique_ptr<Image>> all;
-    return all;
-}
 
 // Pixel reads go row by row through the same image: the last one found is kept.
 struct LastFound {
@@ -69,11 +51,50 @@ struct LastFound {
     Image* image = nullptr;
 };
 
-LastFound& lastFound()
+struct Pass {
+    Image* target = nullptr;
+    QFont rasterFont;
+    std::unique_ptr<QPainter> painter;
+    QFont vectorFont;
+    bool vectorFontChosen = false; // until then the default font, set up when first used
+    QPointF cursor;
+    qreal ascent = 0;
+    // The text last drawn, whose advance the cursor still owes: measured only when the
+    // next text is drawn without a move, since callers mostly place every character.
+    QString owedAdvance;
+};
+
+// The raw font drawGlyphAtCursor draws with, and the font it is of: let go of with the
+// images, before Qt ends.
+struct RawFont {
+    QFont of;
+    QRawFont font;
+};
+
+// Everything the images keep from one call to the next. Emptied by releaseImages when
+// the runtime shuts down, and never destroyed, as the runtime's own state: when the
+// display goes away Qt ends the process from inside its event processing, and Qt's
+// objects must not be destroyed after Qt's state is gone.
+struct ImageState {
+    std::uint64_t lastVersion = 0;
+    EncodedPng lastEncoding;
+    std::map<int, std::unique_ptr<Image>> images;
+    LastFound lastFound;
+    int nextFreshId = firstFreshImageId;
+    std::optional<Pass> pass;
+    std::optional<RawFont> rawFont;
+};
+
+ImageState& imageState()
 {
-    static LastFound last;
-    return last;
+    static ImageState* const state = new ImageState;
+    return *state;
 }
+
+std::uint64_t newVersion() { return ++imageState().lastVersion; }
+EncodedPng& lastEncoding() { return imageState().lastEncoding; }
+std::map<int, std::unique_ptr<Image>>& images() { return imageState().images; }
+LastFound& lastFound() { return imageState().lastFound; }
 
 Image* find(int id)
 {
@@ -96,7 +117,7 @@ void forget(int id)
 int freshImageId()
 {
     // Counting on from the id given last: a fresh id costs no search through the ids in use.
-    static int next = firstFreshImageId;
+    int& next = imageState().nextFreshId;
     for (;;) {
         const int id = next;
         next = id == std::numeric_limits<int>::max() ? firstFreshImageId : id + 1;
@@ -119,39 +140,11 @@ int store(int id, QImage pixels)
     return id == 0 ? 1 : id;
 }
 
-struct Pass {
-    Image* target = nullptr;
-    QFont rasterFont;
-    std::unique_ptr<QPainter> painter;
-    QFont vectorFont;
-    bool vectorFontChosen = false; // until then the default font, set up when first used
-    QPointF cursor;
-    qreal ascent = 0;
-    // The text last drawn, whose advance the cursor still owes: measured only when the
-    // next text is drawn without a move, since callers mostly place every character.
-    QString owedAdvance;
-};
-
-std::optional<Pass>& pass()
-{
-    static std::optional<Pass> current;
-    return current;
-}
+std::optional<Pass>& pass() { return imageState().pass; }
 
 QFont defaultFont() { return QGuiApplication::font(); }
 
-// The raw font drawGlyphAtCursor draws with, and the font it is of: let go of with the
-// images, before Qt ends.
-struct RawFont {
-    QFont of;
-    QRawFont font;
-};
-
-std::optional<RawFont>& rawFont()
-{
-    static std::optional<RawFont> kept;
-    return kept;
-}
+std::optional<RawFont>& rawFont() { return imageState().rawFont; }
 
 // Vector text follows the outlines exactly: no hinting, and greyscale coverage only.
 QFont vectorVariant(QFont font, double size)
