@@ -520,6 +520,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Bars{"cartoucheOfOne", start + toki + end, true, true},
                     Bars{"cartoucheOfTwo", start + toki + pona + end, true, true},
                     Bars{"cartoucheOfFive", start + toki + pona + ala + u" " + sike + lili + end, true, true},
+                    // A name in Latin letters: the font frames the letters too.
+                    Bars{"latinName", start + u"Sonja" + end, true, true},
+                    Bars{"glyphAndLatinName", start + toki + u" Sonja" + end, true, true},
                     Bars{"longPi", pi + toki + piExtension + pona + piExtension + mi + piExtension, false, true},
                     Bars{"longGlyph",
                          text::fromCodePoint(text::longGlyphStart) + toki + longExtension + pona + longExtension +
