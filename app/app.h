@@ -13,6 +13,7 @@
 #include "typeset/kepttext.h"
 #include "typeset/typeset.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -135,6 +136,9 @@ private:
     void scrollPreview(int scrolledTo);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
+    // What screen readers call the preview, said again after a switch of language.
+    void namePreview(std::function<std::u16string()> name);
+    std::function<std::u16string()> previewName_;
 
     WindowState state_;
     bool directAsked_ = false;

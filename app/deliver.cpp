@@ -18,14 +18,13 @@ constexpr int blankPreviewWidth = 20;
 constexpr int blankPreviewHeight = 60;
 
 // What a screen reader calls the preview: the picture's size in its own pixels.
-void namePreview(int width, int height)
+std::u16string previewName(int width, int height)
 {
     const auto number = [](int n) {
         const std::string digits = std::to_string(n);
         return std::u16string(digits.begin(), digits.end());
     };
-    gui::setControlAccessibleName(previewId,
-                                  say("Bild der Zeile, %1 Pixel", number(width) + u" \u00D7 " + number(height)));
+    return say("Bild der Zeile, %1 Pixel", number(width) + u" \u00D7 " + number(height));
 }
 
 } // namespace
@@ -101,8 +100,17 @@ void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colour
         gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(), part);
     }
     gui::dropImage(pictureSlot);
-    if (!scrolledTo)
-        namePreview(composer.ok() ? composer.width() : 0, composer.ok() ? composer.height() : 0);
+    if (!scrolledTo) {
+        const int shownWidth = composer.ok() ? composer.width() : 0,
+                  shownHeight = composer.ok() ? composer.height() : 0;
+        namePreview([shownWidth, shownHeight] { return previewName(shownWidth, shownHeight); });
+    }
+}
+
+void Shell::namePreview(std::function<std::u16string()> name)
+{
+    gui::setControlAccessibleName(previewId, name());
+    previewName_ = std::move(name);
 }
 
 void Shell::scrollPreview(int scrolledTo)
@@ -128,7 +136,7 @@ void Shell::showBlankPreview()
     }
     gui::addImageView(previewId, previewX, previewY, blankPreviewWidth, blankPreviewHeight,
                       gui::imageHandle(pictureSlot));
-    gui::setControlAccessibleName(previewId, say("Bild der Zeile, leer"));
+    namePreview([] { return say("Bild der Zeile, leer"); });
 }
 
 } // namespace app

@@ -150,6 +150,12 @@ Shell::Refresh Shell::chooseLanguage(std::string_view code)
         return Refresh::none;
     labelKeys();
     sayStatusAgain(state_.status);
+    if (previewName_)
+        gui::setControlAccessibleName(previewId, previewName_());
+    if (gui::controlExists(helpPanelId)) { // made anew in the new language
+        toggleHelp();
+        toggleHelp();
+    }
     afterChoice(changeSetting(languageSetting, code));
     return Refresh::all; // the display's hint in the new language too
 }

@@ -148,6 +148,14 @@ TEST(Language, aSwitchSaysTheStatusLineAgainInTheNewLanguage)
         {"en", u"Deletes the character before the cursor, or the selection (Backspace)"},
         {"tok", u"ni li weka e sitelen lon monsi pi linja lili, anu e ijo pi kule ante (Backspace)"},
     };
+    const std::u16string size = gui::inspect::controlAccessibleName(app::previewId).substr(16); // "W × H Pixel"
+    const std::map<std::string_view, std::pair<std::u16string, std::u16string>> previewAndHelp = {
+        {"de", {u"Bild der Zeile, " + size, u"So schreiben Sie\n"}},
+        {"en", {u"Picture of the line, " + size.substr(0, size.size() - 5) + u"pixels", u"How to write\n"}},
+        {"tok", {u"sitelen lukin pi linja, " + size.substr(0, size.size() - 6), u"nasin sitelen\n"}},
+    };
+    program::shell().dispatch(app::helpPanelId);
+    program::handleEvents();
     for (const int i : {1, 2, 0}) {
         const std::string_view code = app::languages[i].code;
         ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstLanguageItem + i));
@@ -155,7 +163,13 @@ TEST(Language, aSwitchSaysTheStatusLineAgainInTheNewLanguage)
         EXPECT_EQ(gui::inspect::controlText(app::statusLineId), expected.find(code)->second.saved + path)
             << "the picture's status line in " << code;
         EXPECT_EQ(gui::inspect::controlTooltip(app::deleteKey), deleteTips.at(code));
+        EXPECT_EQ(gui::inspect::controlAccessibleName(app::previewId), previewAndHelp.at(code).first);
+        const std::u16string help = gui::inspect::controlText(app::helpPanelId);
+        EXPECT_EQ(help.substr(0, previewAndHelp.at(code).second.size()), previewAndHelp.at(code).second)
+            << "the help left open";
     }
+    program::shell().dispatch(app::helpPanelId);
+    program::handleEvents();
     program::shell().language().set(before);
 }
 

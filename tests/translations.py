@@ -40,7 +40,8 @@ def split_arguments(argv):
 
 
 def said_texts(lupdate, options, sources):
-    """The texts lupdate finds, in its order, each once."""
+    """The texts lupdate finds, each once, in the order of the German: a text moved in the
+    sources leaves the files as they are."""
     with tempfile.TemporaryDirectory() as folder:
         found = os.path.join(folder, "found.ts")
         run = subprocess.run([lupdate] + options + sources + ["-ts", found], capture_output=True, text=True)
@@ -52,7 +53,7 @@ def said_texts(lupdate, options, sources):
             source = message.findtext("source")
             if source not in texts:
                 texts.append(source)
-        return texts
+        return sorted(texts)
 
 
 MARKED = re.compile(r'\b(?:say|german)\(\s*"((?:[^"\\]|\\.)*)"')

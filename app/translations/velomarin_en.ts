@@ -4,24 +4,96 @@
 <context>
     <name>velomarin</name>
     <message>
-        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
-        <translation>Type Toki Pona or click the keys · F1 or Options → Help: how it works</translation>
+        <source>%1 Pixel</source>
+        <translation>%1 pixels</translation>
+    </message>
+    <message>
+        <source>%1, Glyphe</source>
+        <translation>%1, glyph</translation>
+    </message>
+    <message>
+        <source>%1, Wort</source>
+        <translation>%1, word</translation>
+    </message>
+    <message>
+        <source>%1, getippt</source>
+        <translation>%1, being typed</translation>
+    </message>
+    <message>
+        <source>%1, kein Wort</source>
+        <translation>%1, not a word</translation>
+    </message>
+    <message>
+        <source>(lateinisch)</source>
+        <translation>(Latin)</translation>
+    </message>
+    <message>
+        <source>Befehle</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
+        <translation>Page Up/Down: the previous/next block.   Enter or Space presses the key.   Escape or F6: back to typing.</translation>
     </message>
     <message>
         <source>Bild der Zeile, %1 Pixel</source>
         <translation>Picture of the line, %1 pixels</translation>
     </message>
     <message>
-        <source>direkt tippen</source>
-        <translation>Type directly</translation>
+        <source>Bild der Zeile, leer</source>
+        <translation>Picture of the line, empty</translation>
     </message>
     <message>
-        <source>direkt tippen: an</source>
-        <translation>Type directly: on</translation>
+        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
+        <translation>Picture pasted into the program that has the keyboard focus.</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert: %1</source>
+        <translation>Picture saved: %1</translation>
+    </message>
+    <message>
+        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
+        <translation>Picture on the clipboard: paste it with Ctrl+V.</translation>
+    </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>No picture made: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gespeichert: %1</source>
+        <translation>Picture not saved: %1</translation>
+    </message>
+    <message>
+        <source>Bildfarben</source>
+        <translation>Picture colours</translation>
+    </message>
+    <message>
+        <source>Bildgröße</source>
+        <translation>Picture size</translation>
+    </message>
+    <message>
+        <source>Cursor und Auswahl</source>
+        <translation>The cursor and the selection</translation>
+    </message>
+    <message>
+        <source>Datenträger nur lesbar (%1)</source>
+        <translation>the disk is read-only (%1)</translation>
     </message>
     <message>
         <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
         <translation>The keys also type into the program you are writing in; the window never takes the keyboard focus from it</translation>
+    </message>
+    <message>
+        <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
+        <translation>Typing into a password field: what you type goes there alone; the line here keeps none of it.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
+        <translation>Direct typing off: the keys write only into the line.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
+        <translation>This desktop does not allow typing into other programs: what you type collects on the clipboard, to paste at once with Ctrl+V.</translation>
     </message>
     <message>
         <source>Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.</source>
@@ -32,148 +104,52 @@
         <translation>Direct: the keys type through the Velomarin input method into the program that has the keyboard focus.</translation>
     </message>
     <message>
-        <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
-        <translation>This desktop does not allow typing into other programs: what you type collects on the clipboard, to paste at once with Ctrl+V.</translation>
-    </message>
-    <message>
-        <source>In der Zwischenablage: %1 Zeichen, getippt seit dem Einschalten (einfügen mit Strg+V).</source>
-        <translation>On the clipboard: %1 characters typed since direct mode came on (paste with Ctrl+V).</translation>
-    </message>
-    <message>
-        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
-        <translation>Direct typing off: the keys write only into the line.</translation>
-    </message>
-    <message>
-        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
-        <translation>Velomarin itself has the keyboard focus: first click into the program to type into.</translation>
-    </message>
-    <message>
-        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
-        <translation>Typing into the other program failed.</translation>
-    </message>
-    <message>
-        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
-        <translation>This desktop does not allow deleting in the other program: only the line here was shortened.</translation>
-    </message>
-    <message>
-        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
-        <translation>Picture pasted into the program that has the keyboard focus.</translation>
-    </message>
-    <message>
-        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
-        <translation>Picture on the clipboard: paste it with Ctrl+V.</translation>
-    </message>
-    <message>
-        <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
-        <translation>Not pasted: the program with the keyboard focus is a terminal, which takes no picture. The picture is on the clipboard.</translation>
-    </message>
-    <message>
-        <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
-        <translation>Typing into a password field: what you type goes there alone; the line here keeps none of it.</translation>
-    </message>
-    <message>
-        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
-        <translation>Pasting into the other program failed.</translation>
-    </message>
-    <message>
-        <source>So schreiben Sie</source>
-        <translation>How to write</translation>
-    </message>
-    <message>
-        <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
-        <translation>Click the keys or type Toki Pona: letters build a word (grey at the cursor, its keys marked in amber); Space or Enter puts its glyph in.</translation>
+        <source>Doppelpunkt</source>
+        <translation>colon</translation>
     </message>
     <message>
         <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) – so schreibt man Namen: jan Sonja, [Sonja].</source>
         <translation>A word that no key has goes in as its Latin letters (red, with a dotted underline): that is how names are written, jan Sonja, [Sonja].</translation>
     </message>
     <message>
-        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
-        <translation>“.” or Shift+Space: two spaces.   “[” and “]”: a cartouche.   Tab completes the word when only one fits.   Escape drops the word being typed.</translation>
+        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>Pasting into the other program failed.</translation>
     </message>
     <message>
-        <source>Cursor und Auswahl</source>
-        <translation>The cursor and the selection</translation>
+        <source>Einstellungen beschädigt, es gilt, was davon lesbar ist, sonst die Voreinstellung: %1</source>
+        <translation>Settings damaged, what could be read of them applies, the defaults for the rest: %1</translation>
     </message>
     <message>
-        <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
-        <translation>A click in the line puts the cursor there, a drag selects, a double-click selects a glyph or a cartouche; the mouse wheel scrolls the line.</translation>
+        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
+        <translation>Settings of a newer version, not read here: %1</translation>
     </message>
     <message>
-        <source>Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles.</source>
-        <translation>Left/Right: one character.   Ctrl+arrow: to the next space.   Home/End: the line&apos;s start and end.   With Shift: select.   Ctrl+A: all.</translation>
+        <source>Einstellungen nicht gespeichert: %1</source>
+        <translation>Settings not saved: %1</translation>
     </message>
     <message>
-        <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
-        <translation>What you type or click goes in at the cursor and replaces the selection.   Backspace: the character before it (or the selection).   Delete: the one after it.</translation>
-    </message>
-    <message>
-        <source>Befehle</source>
-        <translation>Commands</translation>
-    </message>
-    <message>
-        <source>Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V fügt ein.   Strg+Rücktaste löscht die Zeile.</source>
-        <translation>Ctrl+C copies the selection, else the line, as text.   Ctrl+Return or Ctrl+Shift+C makes its picture.   Ctrl+V pastes.   Ctrl+Backspace clears the line.</translation>
-    </message>
-    <message>
-        <source>Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.</source>
-        <translation>Ctrl+Z: undo.   Ctrl+Shift+Z or Ctrl+Y: redo.   Every change is one step.</translation>
-    </message>
-    <message>
-        <source>Tasten ohne Maus</source>
-        <translation>Keys without a mouse</translation>
-    </message>
-    <message>
-        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
-        <translation>F6 (or Options → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block&apos;s first/last key.</translation>
-    </message>
-    <message>
-        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
-        <translation>Page Up/Down: the previous/next block.   Enter or Space presses the key.   Escape or F6: back to typing.</translation>
+        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
+        <translation>Settings unreadable, the defaults apply: %1</translation>
     </message>
     <message>
         <source>F1, Escape oder ein Klick hierher schließt diese Hilfe.</source>
         <translation>F1, Escape or a click here closes this help.</translation>
     </message>
     <message>
-        <source>Leerzeichen (2x)</source>
-        <translation>Two spaces</translation>
+        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
+        <translation>F6 (or Options → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block&apos;s first/last key.</translation>
     </message>
     <message>
-        <source>Übertrag Bild Clipboard</source>
-        <translation>Picture to clipboard</translation>
+        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
+        <translation>Help: typing and shortcuts (F1)</translation>
     </message>
     <message>
-        <source>alles Löschen</source>
-        <translation>Clear all</translation>
+        <source>Hängt zwei Leerzeichen an</source>
+        <translation>Appends two spaces</translation>
     </message>
     <message>
-        <source>ein Zeichen löschen</source>
-        <translation>Delete one character</translation>
-    </message>
-    <message>
-        <source>Text kopieren als Zeichencode</source>
-        <translation>Copy the line as text</translation>
-    </message>
-    <message>
-        <source>schwarz auf weiß</source>
-        <translation>black on white</translation>
-    </message>
-    <message>
-        <source>hell auf dunkel</source>
-        <translation>light on dark</translation>
-    </message>
-    <message>
-        <source>durchsichtig, Schrift schwarz</source>
-        <translation>transparent, black glyphs</translation>
-    </message>
-    <message>
-        <source>durchsichtig, Schrift weiß</source>
-        <translation>transparent, white glyphs</translation>
-    </message>
-    <message>
-        <source>durchsichtig, Schrift blau</source>
-        <translation>transparent, blue glyphs</translation>
+        <source>In der Zwischenablage: %1 Zeichen, getippt seit dem Einschalten (einfügen mit Strg+V).</source>
+        <translation>On the clipboard: %1 characters typed since direct mode came on (paste with Ctrl+V).</translation>
     </message>
     <message>
         <source>Kartusche Anfang</source>
@@ -188,224 +164,248 @@
         <translation>cartouche extension</translation>
     </message>
     <message>
-        <source>Punkt</source>
-        <translation>full stop</translation>
-    </message>
-    <message>
-        <source>Doppelpunkt</source>
-        <translation>colon</translation>
-    </message>
-    <message>
-        <source>n, Summlaut</source>
-        <translation>n, hum</translation>
-    </message>
-    <message>
-        <source>(lateinisch)</source>
-        <translation>(Latin)</translation>
-    </message>
-    <message>
-        <source>%1, getippt</source>
-        <translation>%1, being typed</translation>
-    </message>
-    <message>
-        <source>%1, kein Wort</source>
-        <translation>%1, not a word</translation>
-    </message>
-    <message>
-        <source>Hängt zwei Leerzeichen an</source>
-        <translation>Appends two spaces</translation>
-    </message>
-    <message>
-        <source>Umschalt+Leertaste oder „.“</source>
-        <translation>Shift+Space or “.”</translation>
-    </message>
-    <message>
-        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
-        <translation>Typesets the line as a picture, shows it, saves it beside the program and puts it on the clipboard</translation>
-    </message>
-    <message>
-        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
-        <translation>Ctrl+Shift+C or Ctrl+Enter</translation>
-    </message>
-    <message>
-        <source>Löscht die ganze Zeile</source>
-        <translation>Clears the whole line</translation>
-    </message>
-    <message>
-        <source>Strg+Rücktaste</source>
-        <translation>Ctrl+Backspace</translation>
-    </message>
-    <message>
-        <source>Löscht das Zeichen vor dem Cursor oder die Auswahl</source>
-        <translation>Deletes the character before the cursor, or the selection</translation>
-    </message>
-    <message>
-        <source>Rücktaste</source>
-        <translation>Backspace</translation>
+        <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
+        <translation>A click in the line puts the cursor there, a drag selects, a double-click selects a glyph or a cartouche; the mouse wheel scrolls the line.</translation>
     </message>
     <message>
         <source>Kopiert die Zeile als Text in die Zwischenablage</source>
         <translation>Copies the line as text to the clipboard</translation>
     </message>
     <message>
-        <source>Strg+C</source>
-        <translation>Ctrl+C</translation>
+        <source>Leerzeichen (2x)</source>
+        <translation>Two spaces</translation>
     </message>
     <message>
-        <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
-        <translation>Typesets the line as a picture, shows it, saves it in your pictures folder and puts it on the clipboard</translation>
+        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
+        <translation>This desktop does not allow deleting in the other program: only the line here was shortened.</translation>
+    </message>
+    <message>
+        <source>Löscht das Zeichen vor dem Cursor oder die Auswahl</source>
+        <translation>Deletes the character before the cursor, or the selection</translation>
+    </message>
+    <message>
+        <source>Löscht die ganze Zeile</source>
+        <translation>Clears the whole line</translation>
+    </message>
+    <message>
+        <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
+        <translation>Not pasted: the program with the keyboard focus is a terminal, which takes no picture. The picture is on the clipboard.</translation>
     </message>
     <message>
         <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
         <translation>Nothing pasted: the clipboard did not answer for %1 s</translation>
     </message>
     <message>
-        <source>Bild der Zeile, leer</source>
-        <translation>Picture of the line, empty</translation>
-    </message>
-    <message>
-        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
-        <translation>Choosing keys: arrows, Home/End, Page Up/Down; Enter or Space presses, Escape ends</translation>
+        <source>Nicht übernommen: %1</source>
+        <translation>Left out: %1</translation>
     </message>
     <message>
         <source>Optionen</source>
         <translation>Options</translation>
     </message>
     <message>
-        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
-        <translation>The window&apos;s language, the picture&apos;s size and colours</translation>
-    </message>
-    <message>
-        <source>Sprache</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>Bildgröße</source>
-        <translation>Picture size</translation>
-    </message>
-    <message>
-        <source>%1 Pixel</source>
-        <translation>%1 pixels</translation>
-    </message>
-    <message>
-        <source>Bildfarben</source>
-        <translation>Picture colours</translation>
-    </message>
-    <message>
-        <source>Tasten mit der Tastatur wählen (F6)</source>
-        <translation>Choose keys with the keyboard (F6)</translation>
-    </message>
-    <message>
-        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
-        <translation>Help: typing and shortcuts (F1)</translation>
-    </message>
-    <message>
-        <source>Einstellungen nicht gespeichert: %1</source>
-        <translation>Settings not saved: %1</translation>
-    </message>
-    <message>
-        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
-        <translation>no folder to write in (neither the program&apos;s nor the pictures folder)</translation>
-    </message>
-    <message>
-        <source>es gibt kein Bild</source>
-        <translation>there is no picture</translation>
-    </message>
-    <message>
-        <source>keine Schreibrechte in %1</source>
-        <translation>no permission to write in %1</translation>
-    </message>
-    <message>
-        <source>kein Platz mehr auf dem Datenträger (%1)</source>
-        <translation>no space left on the disk (%1)</translation>
-    </message>
-    <message>
-        <source>Datenträger nur lesbar (%1)</source>
-        <translation>the disk is read-only (%1)</translation>
-    </message>
-    <message>
         <source>Ordner fehlt: %1</source>
         <translation>missing folder: %1</translation>
+    </message>
+    <message>
+        <source>Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles.</source>
+        <translation>Left/Right: one character.   Ctrl+arrow: to the next space.   Home/End: the line&apos;s start and end.   With Shift: select.   Ctrl+A: all.</translation>
+    </message>
+    <message>
+        <source>Punkt</source>
+        <translation>full stop</translation>
+    </message>
+    <message>
+        <source>Rücktaste</source>
+        <translation>Backspace</translation>
     </message>
     <message>
         <source>Schreibfehler bei %1</source>
         <translation>could not write %1</translation>
     </message>
     <message>
-        <source>Bild gespeichert: %1</source>
-        <translation>Picture saved: %1</translation>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
+        <translation>Typesets the line as a picture, shows it, saves it in your pictures folder and puts it on the clipboard</translation>
     </message>
     <message>
-        <source>Bild nicht gespeichert: %1</source>
-        <translation>Picture not saved: %1</translation>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
+        <translation>Typesets the line as a picture, shows it, saves it beside the program and puts it on the clipboard</translation>
     </message>
     <message>
-        <source>höchstens %1 Pixel breit</source>
-        <translation>at most %1 pixels wide</translation>
+        <source>So schreiben Sie</source>
+        <translation>How to write</translation>
     </message>
     <message>
-        <source>die Zeile ist zu lang: %1</source>
-        <translation>the line is too long: %1</translation>
+        <source>Sprache</source>
+        <translation>Language</translation>
     </message>
     <message>
-        <source>höchstens %1 Pixel hoch</source>
-        <translation>at most %1 pixels high</translation>
+        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
+        <translation>The window&apos;s language, the picture&apos;s size and colours</translation>
     </message>
     <message>
-        <source>zu viele Zeilen: %1</source>
-        <translation>too many lines: %1</translation>
+        <source>Strg+C</source>
+        <translation>Ctrl+C</translation>
     </message>
     <message>
-        <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
-        <translation>a name, a cartouche or joined glyphs too long: at most %1 characters</translation>
+        <source>Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V fügt ein.   Strg+Rücktaste löscht die Zeile.</source>
+        <translation>Ctrl+C copies the selection, else the line, as text.   Ctrl+Return or Ctrl+Shift+C makes its picture.   Ctrl+V pastes.   Ctrl+Backspace clears the line.</translation>
     </message>
     <message>
-        <source>nicht genug Speicher</source>
-        <translation>not enough memory</translation>
+        <source>Strg+Rücktaste</source>
+        <translation>Ctrl+Backspace</translation>
     </message>
     <message>
-        <source>Bild nicht gemacht: %1</source>
-        <translation>No picture made: %1</translation>
+        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
+        <translation>Ctrl+Shift+C or Ctrl+Enter</translation>
     </message>
     <message>
-        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
-        <translation>Settings unreadable, the defaults apply: %1</translation>
+        <source>Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.</source>
+        <translation>Ctrl+Z: undo.   Ctrl+Shift+Z or Ctrl+Y: redo.   Every change is one step.</translation>
     </message>
     <message>
-        <source>Einstellungen beschädigt, es gilt, was davon lesbar ist, sonst die Voreinstellung: %1</source>
-        <translation>Settings damaged, what could be read of them applies, the defaults for the rest: %1</translation>
+        <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
+        <translation>Click the keys or type Toki Pona: letters build a word (grey at the cursor, its keys marked in amber); Space or Enter puts its glyph in.</translation>
     </message>
     <message>
-        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
-        <translation>Settings of a newer version, not read here: %1</translation>
+        <source>Tasten mit der Tastatur wählen (F6)</source>
+        <translation>Choose keys with the keyboard (F6)</translation>
     </message>
     <message>
-        <source>%1, Glyphe</source>
-        <translation>%1, glyph</translation>
+        <source>Tasten ohne Maus</source>
+        <translation>Keys without a mouse</translation>
     </message>
     <message>
-        <source>%1, Wort</source>
-        <translation>%1, word</translation>
+        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
+        <translation>Choosing keys: arrows, Home/End, Page Up/Down; Enter or Space presses, Escape ends</translation>
     </message>
     <message>
-        <source>„%1“</source>
-        <translation>“%1”</translation>
+        <source>Text kopieren als Zeichencode</source>
+        <translation>Copy the line as text</translation>
     </message>
     <message>
-        <source>Nicht übernommen: %1</source>
-        <translation>Left out: %1</translation>
+        <source>Text kopiert: %1 Zeichen</source>
+        <translation>Text copied: %1 characters</translation>
     </message>
     <message>
-        <source>Unbekanntes Wort: %1</source>
-        <translation>Unknown word: %1</translation>
+        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>Typing into the other program failed.</translation>
+    </message>
+    <message>
+        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
+        <translation>Type Toki Pona or click the keys · F1 or Options → Help: how it works</translation>
+    </message>
+    <message>
+        <source>Umschalt+Leertaste oder „.“</source>
+        <translation>Shift+Space or “.”</translation>
     </message>
     <message>
         <source>Unbekannte Wörter: %1</source>
         <translation>Unknown words: %1</translation>
     </message>
     <message>
-        <source>Text kopiert: %1 Zeichen</source>
-        <translation>Text copied: %1 characters</translation>
+        <source>Unbekanntes Wort: %1</source>
+        <translation>Unknown word: %1</translation>
+    </message>
+    <message>
+        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
+        <translation>Velomarin itself has the keyboard focus: first click into the program to type into.</translation>
+    </message>
+    <message>
+        <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
+        <translation>What you type or click goes in at the cursor and replaces the selection.   Backspace: the character before it (or the selection).   Delete: the one after it.</translation>
+    </message>
+    <message>
+        <source>alles Löschen</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>the line is too long: %1</translation>
+    </message>
+    <message>
+        <source>direkt tippen</source>
+        <translation>Type directly</translation>
+    </message>
+    <message>
+        <source>direkt tippen: an</source>
+        <translation>Type directly: on</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift blau</source>
+        <translation>transparent, blue glyphs</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift schwarz</source>
+        <translation>transparent, black glyphs</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift weiß</source>
+        <translation>transparent, white glyphs</translation>
+    </message>
+    <message>
+        <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
+        <translation>a name, a cartouche or joined glyphs too long: at most %1 characters</translation>
+    </message>
+    <message>
+        <source>ein Zeichen löschen</source>
+        <translation>Delete one character</translation>
+    </message>
+    <message>
+        <source>es gibt kein Bild</source>
+        <translation>there is no picture</translation>
+    </message>
+    <message>
+        <source>hell auf dunkel</source>
+        <translation>light on dark</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>at most %1 pixels wide</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>at most %1 pixels high</translation>
+    </message>
+    <message>
+        <source>kein Platz mehr auf dem Datenträger (%1)</source>
+        <translation>no space left on the disk (%1)</translation>
+    </message>
+    <message>
+        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
+        <translation>no folder to write in (neither the program&apos;s nor the pictures folder)</translation>
+    </message>
+    <message>
+        <source>keine Schreibrechte in %1</source>
+        <translation>no permission to write in %1</translation>
+    </message>
+    <message>
+        <source>n, Summlaut</source>
+        <translation>n, hum</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>schwarz auf weiß</source>
+        <translation>black on white</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>too many lines: %1</translation>
+    </message>
+    <message>
+        <source>Übertrag Bild Clipboard</source>
+        <translation>Picture to clipboard</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
+        <translation>“.” or Shift+Space: two spaces.   “[” and “]”: a cartouche.   Tab completes the word when only one fits.   Escape drops the word being typed.</translation>
     </message>
 </context>
 </TS>

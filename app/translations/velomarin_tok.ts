@@ -4,24 +4,96 @@
 <context>
     <name>velomarin</name>
     <message>
-        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
-        <translation>o sitelen e toki pona, anu o luka e nena · F1 anu ante → sona: nasin</translation>
+        <source>%1 Pixel</source>
+        <translation>%1 pixel</translation>
+    </message>
+    <message>
+        <source>%1, Glyphe</source>
+        <translation>%1, sitelen</translation>
+    </message>
+    <message>
+        <source>%1, Wort</source>
+        <translation>%1, nimi</translation>
+    </message>
+    <message>
+        <source>%1, getippt</source>
+        <translation>%1, sitelen kama</translation>
+    </message>
+    <message>
+        <source>%1, kein Wort</source>
+        <translation>%1, nimi ala</translation>
+    </message>
+    <message>
+        <source>(lateinisch)</source>
+        <translation>(sitelen Lasina)</translation>
+    </message>
+    <message>
+        <source>Befehle</source>
+        <translation>pali</translation>
+    </message>
+    <message>
+        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
+        <translation>Page Up/Down: kulupu pini/kama.   Enter anu Space li luka e nena.   Escape anu F6: o sitelen sin.</translation>
     </message>
     <message>
         <source>Bild der Zeile, %1 Pixel</source>
         <translation>sitelen lukin pi linja, %1</translation>
     </message>
     <message>
-        <source>direkt tippen</source>
-        <translation>o sitelen lon ilo ante</translation>
+        <source>Bild der Zeile, leer</source>
+        <translation>sitelen lukin pi linja, ala</translation>
     </message>
     <message>
-        <source>direkt tippen: an</source>
-        <translation>o sitelen lon ilo ante: open</translation>
+        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
+        <translation>sitelen lukin li kama lon ilo pi nena sitelen.</translation>
+    </message>
+    <message>
+        <source>Bild gespeichert: %1</source>
+        <translation>sitelen lukin li awen: %1</translation>
+    </message>
+    <message>
+        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
+        <translation>sitelen lukin li lon poki: o pana kepeken Strg+V.</translation>
+    </message>
+    <message>
+        <source>Bild nicht gemacht: %1</source>
+        <translation>sitelen lukin li kama ala: %1</translation>
+    </message>
+    <message>
+        <source>Bild nicht gespeichert: %1</source>
+        <translation>sitelen lukin li awen ala: %1</translation>
+    </message>
+    <message>
+        <source>Bildfarben</source>
+        <translation>kule pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>Bildgröße</source>
+        <translation>suli pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>Cursor und Auswahl</source>
+        <translation>linja lili en kulupu</translation>
+    </message>
+    <message>
+        <source>Datenträger nur lesbar (%1)</source>
+        <translation>poki awen li ken lukin taso (%1)</translation>
     </message>
     <message>
         <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
         <translation>nena li sitelen kin lon ilo pi sitelen sina; lipu ni li kama ala jo e nena sitelen</translation>
+    </message>
+    <message>
+        <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
+        <translation>sitelen lon poki nimi len: sitelen sina li tawa poki ni taso; linja ni li jo ala e ona.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
+        <translation>sitelen lon ilo ante li pini: nena li sitelen lon linja taso.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
+        <translation>ilo lawa ni li ken ala e sitelen lon ilo ante: sitelen sina ale li kama lon poki, o pana e ona lon tenpo wan kepeken Strg+V.</translation>
     </message>
     <message>
         <source>Direkt: Die Tasten tippen in das Programm mit dem Tastaturfokus.</source>
@@ -32,148 +104,52 @@
         <translation>sitelen lon ilo ante: nena li sitelen kepeken ilo sitelen Velomarin lon ilo ni: ona li jo e nena sitelen.</translation>
     </message>
     <message>
-        <source>Direkt tippen erlaubt dieser Desktop nicht: Was du tippst, sammelt sich in der Zwischenablage, zum Einfügen auf einmal mit Strg+V.</source>
-        <translation>ilo lawa ni li ken ala e sitelen lon ilo ante: sitelen sina ale li kama lon poki, o pana e ona lon tenpo wan kepeken Strg+V.</translation>
-    </message>
-    <message>
-        <source>In der Zwischenablage: %1 Zeichen, getippt seit dem Einschalten (einfügen mit Strg+V).</source>
-        <translation>poki li jo e sitelen %1 tan open (o pana kepeken Strg+V).</translation>
-    </message>
-    <message>
-        <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
-        <translation>sitelen lon ilo ante li pini: nena li sitelen lon linja taso.</translation>
-    </message>
-    <message>
-        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
-        <translation>Velomarin li jo e nena sitelen: o luka e ilo ante lon nanpa wan.</translation>
-    </message>
-    <message>
-        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
-        <translation>sitelen lon ilo ante li pakala.</translation>
-    </message>
-    <message>
-        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
-        <translation>ilo lawa ni li ken ala weka lon ilo ante: linja ni taso li kama lili.</translation>
-    </message>
-    <message>
-        <source>Bild eingefügt in das Programm mit dem Tastaturfokus.</source>
-        <translation>sitelen lukin li kama lon ilo pi nena sitelen.</translation>
-    </message>
-    <message>
-        <source>Bild in der Zwischenablage: einfügen mit Strg+V.</source>
-        <translation>sitelen lukin li lon poki: o pana kepeken Strg+V.</translation>
-    </message>
-    <message>
-        <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
-        <translation>mi pana ala: ilo pi nena sitelen li ilo Terminal. ona li ken ala jo e sitelen. sitelen li lon poki.</translation>
-    </message>
-    <message>
-        <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
-        <translation>sitelen lon poki nimi len: sitelen sina li tawa poki ni taso; linja ni li jo ala e ona.</translation>
-    </message>
-    <message>
-        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
-        <translation>pana lon ilo ante li pakala.</translation>
-    </message>
-    <message>
-        <source>So schreiben Sie</source>
-        <translation>nasin sitelen</translation>
-    </message>
-    <message>
-        <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
-        <translation>o luka e nena, anu o sitelen e toki pona: sitelen Lasina li kama nimi (ona li lon sinpin pi linja lili, nena ona li jelo); nena lupa anu nena Enter li pana e sitelen pona ona.</translation>
+        <source>Doppelpunkt</source>
+        <translation>toki kama</translation>
     </message>
     <message>
         <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) – so schreibt man Namen: jan Sonja, [Sonja].</source>
         <translation>nimi pi nena ala li kama lon linja kepeken sitelen Lasina (ona li loje): ni li nasin pi nimi jan, jan Sonja, [Sonja].</translation>
     </message>
     <message>
-        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
-        <translation>“.” anu Shift+lupa: lupa tu.   “[” en “]”: sitelen pi nimi jan.   Tab li pini e nimi.   Escape li weka e nimi ni.</translation>
+        <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>pana lon ilo ante li pakala.</translation>
     </message>
     <message>
-        <source>Cursor und Auswahl</source>
-        <translation>linja lili en kulupu</translation>
+        <source>Einstellungen beschädigt, es gilt, was davon lesbar ist, sonst die Voreinstellung: %1</source>
+        <translation>lipu nasin li pakala, mi kepeken e ijo pona ona, nasin open li lon tawa ante: %1</translation>
     </message>
     <message>
-        <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
-        <translation>luka lon linja li tawa e linja lili, luka tawa li kulupu e sitelen, luka tu li kulupu e sitelen wan anu nimi jan; sike pi ilo luka li tawa e linja.</translation>
+        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
+        <translation>lipu nasin li tan ilo sin, mi lukin ala e ona: %1</translation>
     </message>
     <message>
-        <source>Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles.</source>
-        <translation>nena poka: sitelen wan.   Ctrl+nena poka: tawa lupa kama.   Home/End: open/pini linja.   Shift: kulupu.   Ctrl+A: ale.</translation>
+        <source>Einstellungen nicht gespeichert: %1</source>
+        <translation>lipu nasin li awen ala: %1</translation>
     </message>
     <message>
-        <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
-        <translation>sitelen sin li kama lon linja lili, li weka e kulupu.   Backspace: weka e sitelen monsi.   Delete: weka e sitelen sinpin.</translation>
-    </message>
-    <message>
-        <source>Befehle</source>
-        <translation>pali</translation>
-    </message>
-    <message>
-        <source>Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V fügt ein.   Strg+Rücktaste löscht die Zeile.</source>
-        <translation>Ctrl+C li pana e kulupu anu linja tawa poki.   Ctrl+Enter anu Ctrl+Shift+C li pali e sitelen lukin.   Ctrl+V li kama jo.   Ctrl+Backspace li weka e linja.</translation>
-    </message>
-    <message>
-        <source>Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.</source>
-        <translation>Ctrl+Z: ante monsi.   Ctrl+Shift+Z anu Ctrl+Y: ante sin.   ante ale li tenpo wan.</translation>
-    </message>
-    <message>
-        <source>Tasten ohne Maus</source>
-        <translation>nena li ken kepeken ala ilo luka</translation>
-    </message>
-    <message>
-        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
-        <translation>F6 (anu ante → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
-    </message>
-    <message>
-        <source>Bild auf/ab: voriger/nächster Block.   Eingabe oder Leertaste drückt die Taste.   Escape oder F6: zurück zum Tippen.</source>
-        <translation>Page Up/Down: kulupu pini/kama.   Enter anu Space li luka e nena.   Escape anu F6: o sitelen sin.</translation>
+        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
+        <translation>mi ken ala lukin e lipu nasin, nasin open li lon: %1</translation>
     </message>
     <message>
         <source>F1, Escape oder ein Klick hierher schließt diese Hilfe.</source>
         <translation>F1 anu Escape anu luka lon ni li pini e sona ni.</translation>
     </message>
     <message>
-        <source>Leerzeichen (2x)</source>
-        <translation>lupa tu</translation>
+        <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
+        <translation>F6 (anu ante → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
     </message>
     <message>
-        <source>Übertrag Bild Clipboard</source>
-        <translation>sitelen lukin tawa poki</translation>
+        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
+        <translation>sona: nasin sitelen (F1)</translation>
     </message>
     <message>
-        <source>alles Löschen</source>
-        <translation>weka e ale</translation>
+        <source>Hängt zwei Leerzeichen an</source>
+        <translation>ni li pana e lupa tu lon pini linja</translation>
     </message>
     <message>
-        <source>ein Zeichen löschen</source>
-        <translation>weka e sitelen wan</translation>
-    </message>
-    <message>
-        <source>Text kopieren als Zeichencode</source>
-        <translation>linja tawa poki</translation>
-    </message>
-    <message>
-        <source>schwarz auf weiß</source>
-        <translation>pimeja lon walo</translation>
-    </message>
-    <message>
-        <source>hell auf dunkel</source>
-        <translation>walo lon pimeja</translation>
-    </message>
-    <message>
-        <source>durchsichtig, Schrift schwarz</source>
-        <translation>lukin ala, sitelen pimeja</translation>
-    </message>
-    <message>
-        <source>durchsichtig, Schrift weiß</source>
-        <translation>lukin ala, sitelen walo</translation>
-    </message>
-    <message>
-        <source>durchsichtig, Schrift blau</source>
-        <translation>lukin ala, sitelen laso</translation>
+        <source>In der Zwischenablage: %1 Zeichen, getippt seit dem Einschalten (einfügen mit Strg+V).</source>
+        <translation>poki li jo e sitelen %1 tan open (o pana kepeken Strg+V).</translation>
     </message>
     <message>
         <source>Kartusche Anfang</source>
@@ -188,224 +164,248 @@
         <translation>nimi li awen</translation>
     </message>
     <message>
-        <source>Punkt</source>
-        <translation>pini toki</translation>
-    </message>
-    <message>
-        <source>Doppelpunkt</source>
-        <translation>toki kama</translation>
-    </message>
-    <message>
-        <source>n, Summlaut</source>
-        <translation>n, kalama</translation>
-    </message>
-    <message>
-        <source>(lateinisch)</source>
-        <translation>(sitelen Lasina)</translation>
-    </message>
-    <message>
-        <source>%1, getippt</source>
-        <translation>%1, sitelen kama</translation>
-    </message>
-    <message>
-        <source>%1, kein Wort</source>
-        <translation>%1, nimi ala</translation>
-    </message>
-    <message>
-        <source>Hängt zwei Leerzeichen an</source>
-        <translation>ni li pana e lupa tu lon pini linja</translation>
-    </message>
-    <message>
-        <source>Umschalt+Leertaste oder „.“</source>
-        <translation>Shift+Space anu “.”</translation>
-    </message>
-    <message>
-        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
-        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona, li pana e ona tawa poki</translation>
-    </message>
-    <message>
-        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
-        <translation>Ctrl+Shift+C anu Ctrl+Enter</translation>
-    </message>
-    <message>
-        <source>Löscht die ganze Zeile</source>
-        <translation>ni li weka e linja ale</translation>
-    </message>
-    <message>
-        <source>Strg+Rücktaste</source>
-        <translation>Ctrl+Backspace</translation>
-    </message>
-    <message>
-        <source>Löscht das Zeichen vor dem Cursor oder die Auswahl</source>
-        <translation>ni li weka e sitelen lon monsi pi linja lili, anu e ijo pi kule ante</translation>
-    </message>
-    <message>
-        <source>Rücktaste</source>
-        <translation>Backspace</translation>
+        <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
+        <translation>luka lon linja li tawa e linja lili, luka tawa li kulupu e sitelen, luka tu li kulupu e sitelen wan anu nimi jan; sike pi ilo luka li tawa e linja.</translation>
     </message>
     <message>
         <source>Kopiert die Zeile als Text in die Zwischenablage</source>
         <translation>ni li pana e linja tawa poki, sama sitelen nimi</translation>
     </message>
     <message>
-        <source>Strg+C</source>
-        <translation>Ctrl+C</translation>
+        <source>Leerzeichen (2x)</source>
+        <translation>lupa tu</translation>
     </message>
     <message>
-        <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
-        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona lon poki sitelen sina, li pana e ona tawa poki</translation>
+        <source>Löschen im anderen Programm erlaubt dieser Desktop nicht: nur die Zeile hier wurde kürzer.</source>
+        <translation>ilo lawa ni li ken ala weka lon ilo ante: linja ni taso li kama lili.</translation>
+    </message>
+    <message>
+        <source>Löscht das Zeichen vor dem Cursor oder die Auswahl</source>
+        <translation>ni li weka e sitelen lon monsi pi linja lili, anu e ijo pi kule ante</translation>
+    </message>
+    <message>
+        <source>Löscht die ganze Zeile</source>
+        <translation>ni li weka e linja ale</translation>
+    </message>
+    <message>
+        <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
+        <translation>mi pana ala: ilo pi nena sitelen li ilo Terminal. ona li ken ala jo e sitelen. sitelen li lon poki.</translation>
     </message>
     <message>
         <source>Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht</source>
         <translation>mi pana ala: poki li toki ala lon tenpo %1</translation>
     </message>
     <message>
-        <source>Bild der Zeile, leer</source>
-        <translation>sitelen lukin pi linja, ala</translation>
-    </message>
-    <message>
-        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
-        <translation>o luka e nena: nena tawa, Home/End, Page Up/Down; Enter anu Space li luka, Escape li pini</translation>
+        <source>Nicht übernommen: %1</source>
+        <translation>mi jo ala e ni: %1</translation>
     </message>
     <message>
         <source>Optionen</source>
         <translation>ante</translation>
     </message>
     <message>
-        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
-        <translation>toki pi ilo ni, en suli en kule pi sitelen lukin</translation>
-    </message>
-    <message>
-        <source>Sprache</source>
-        <translation>toki</translation>
-    </message>
-    <message>
-        <source>Bildgröße</source>
-        <translation>suli pi sitelen lukin</translation>
-    </message>
-    <message>
-        <source>%1 Pixel</source>
-        <translation>%1 pixel</translation>
-    </message>
-    <message>
-        <source>Bildfarben</source>
-        <translation>kule pi sitelen lukin</translation>
-    </message>
-    <message>
-        <source>Tasten mit der Tastatur wählen (F6)</source>
-        <translation>o luka e nena kepeken ilo sitelen (F6)</translation>
-    </message>
-    <message>
-        <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
-        <translation>sona: nasin sitelen (F1)</translation>
-    </message>
-    <message>
-        <source>Einstellungen nicht gespeichert: %1</source>
-        <translation>lipu nasin li awen ala: %1</translation>
-    </message>
-    <message>
-        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
-        <translation>tomo pi ken sitelen li lon ala (lon ilo ala, lon tomo pi sitelen lukin ala)</translation>
-    </message>
-    <message>
-        <source>es gibt kein Bild</source>
-        <translation>sitelen lukin li lon ala</translation>
-    </message>
-    <message>
-        <source>keine Schreibrechte in %1</source>
-        <translation>mi ken ala sitelen lon %1</translation>
-    </message>
-    <message>
-        <source>kein Platz mehr auf dem Datenträger (%1)</source>
-        <translation>poki awen li jo ala e lupa (%1)</translation>
-    </message>
-    <message>
-        <source>Datenträger nur lesbar (%1)</source>
-        <translation>poki awen li ken lukin taso (%1)</translation>
-    </message>
-    <message>
         <source>Ordner fehlt: %1</source>
         <translation>tomo li lon ala: %1</translation>
+    </message>
+    <message>
+        <source>Pfeil links/rechts: ein Zeichen.   Strg+Pfeil: bis zum nächsten Leerzeichen.   Pos1/Ende: Anfang/Ende der Zeile.   Mit Umschalt: auswählen.   Strg+A: alles.</source>
+        <translation>nena poka: sitelen wan.   Ctrl+nena poka: tawa lupa kama.   Home/End: open/pini linja.   Shift: kulupu.   Ctrl+A: ale.</translation>
+    </message>
+    <message>
+        <source>Punkt</source>
+        <translation>pini toki</translation>
+    </message>
+    <message>
+        <source>Rücktaste</source>
+        <translation>Backspace</translation>
     </message>
     <message>
         <source>Schreibfehler bei %1</source>
         <translation>pakala li kama lon sitelen %1</translation>
     </message>
     <message>
-        <source>Bild gespeichert: %1</source>
-        <translation>sitelen lukin li awen: %1</translation>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es im Bilderordner und legt es in die Zwischenablage</source>
+        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona lon poki sitelen sina, li pana e ona tawa poki</translation>
     </message>
     <message>
-        <source>Bild nicht gespeichert: %1</source>
-        <translation>sitelen lukin li awen ala: %1</translation>
+        <source>Setzt die Zeile als Bild, zeigt es, speichert es neben dem Programm und legt es in die Zwischenablage</source>
+        <translation>ni li pali e sitelen lukin tan linja, li lukin e ona, li awen e ona, li pana e ona tawa poki</translation>
     </message>
     <message>
-        <source>höchstens %1 Pixel breit</source>
-        <translation>suli poka ken li %1 taso</translation>
+        <source>So schreiben Sie</source>
+        <translation>nasin sitelen</translation>
     </message>
     <message>
-        <source>die Zeile ist zu lang: %1</source>
-        <translation>linja li suli ike: %1</translation>
+        <source>Sprache</source>
+        <translation>toki</translation>
     </message>
     <message>
-        <source>höchstens %1 Pixel hoch</source>
-        <translation>suli sewi ken li %1 taso</translation>
+        <source>Sprache des Fensters, Größe und Farben des Bildes</source>
+        <translation>toki pi ilo ni, en suli en kule pi sitelen lukin</translation>
     </message>
     <message>
-        <source>zu viele Zeilen: %1</source>
-        <translation>linja li mute ike: %1</translation>
+        <source>Strg+C</source>
+        <translation>Ctrl+C</translation>
     </message>
     <message>
-        <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
-        <translation>nimi anu sitelen wan li suli ike: sitelen %1 taso</translation>
+        <source>Strg+C kopiert die Auswahl, sonst die Zeile, als Text.   Strg+Eingabe oder Strg+Umschalt+C macht ihr Bild.   Strg+V fügt ein.   Strg+Rücktaste löscht die Zeile.</source>
+        <translation>Ctrl+C li pana e kulupu anu linja tawa poki.   Ctrl+Enter anu Ctrl+Shift+C li pali e sitelen lukin.   Ctrl+V li kama jo.   Ctrl+Backspace li weka e linja.</translation>
     </message>
     <message>
-        <source>nicht genug Speicher</source>
-        <translation>poki sona li lili ike</translation>
+        <source>Strg+Rücktaste</source>
+        <translation>Ctrl+Backspace</translation>
     </message>
     <message>
-        <source>Bild nicht gemacht: %1</source>
-        <translation>sitelen lukin li kama ala: %1</translation>
+        <source>Strg+Umschalt+C oder Strg+Eingabe</source>
+        <translation>Ctrl+Shift+C anu Ctrl+Enter</translation>
     </message>
     <message>
-        <source>Einstellungen nicht lesbar, es gilt die Voreinstellung: %1</source>
-        <translation>mi ken ala lukin e lipu nasin, nasin open li lon: %1</translation>
+        <source>Strg+Z: rückgängig.   Strg+Umschalt+Z oder Strg+Y: wiederholen.   Jede Änderung ist ein Schritt.</source>
+        <translation>Ctrl+Z: ante monsi.   Ctrl+Shift+Z anu Ctrl+Y: ante sin.   ante ale li tenpo wan.</translation>
     </message>
     <message>
-        <source>Einstellungen beschädigt, es gilt, was davon lesbar ist, sonst die Voreinstellung: %1</source>
-        <translation>lipu nasin li pakala, mi kepeken e ijo pona ona, nasin open li lon tawa ante: %1</translation>
+        <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
+        <translation>o luka e nena, anu o sitelen e toki pona: sitelen Lasina li kama nimi (ona li lon sinpin pi linja lili, nena ona li jelo); nena lupa anu nena Enter li pana e sitelen pona ona.</translation>
     </message>
     <message>
-        <source>Einstellungen einer neueren Version, hier nicht gelesen: %1</source>
-        <translation>lipu nasin li tan ilo sin, mi lukin ala e ona: %1</translation>
+        <source>Tasten mit der Tastatur wählen (F6)</source>
+        <translation>o luka e nena kepeken ilo sitelen (F6)</translation>
     </message>
     <message>
-        <source>%1, Glyphe</source>
-        <translation>%1, sitelen</translation>
+        <source>Tasten ohne Maus</source>
+        <translation>nena li ken kepeken ala ilo luka</translation>
     </message>
     <message>
-        <source>%1, Wort</source>
-        <translation>%1, nimi</translation>
+        <source>Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet</source>
+        <translation>o luka e nena: nena tawa, Home/End, Page Up/Down; Enter anu Space li luka, Escape li pini</translation>
     </message>
     <message>
-        <source>„%1“</source>
-        <translation>“%1”</translation>
+        <source>Text kopieren als Zeichencode</source>
+        <translation>linja tawa poki</translation>
     </message>
     <message>
-        <source>Nicht übernommen: %1</source>
-        <translation>mi jo ala e ni: %1</translation>
+        <source>Text kopiert: %1 Zeichen</source>
+        <translation>linja li lon poki: sitelen %1</translation>
     </message>
     <message>
-        <source>Unbekanntes Wort: %1</source>
-        <translation>nimi sin: %1</translation>
+        <source>Tippen in das andere Programm ist fehlgeschlagen.</source>
+        <translation>sitelen lon ilo ante li pakala.</translation>
+    </message>
+    <message>
+        <source>Toki Pona tippen oder die Tasten klicken · F1 oder Optionen → Hilfe: wie es geht</source>
+        <translation>o sitelen e toki pona, anu o luka e nena · F1 anu ante → sona: nasin</translation>
+    </message>
+    <message>
+        <source>Umschalt+Leertaste oder „.“</source>
+        <translation>Shift+Space anu “.”</translation>
     </message>
     <message>
         <source>Unbekannte Wörter: %1</source>
         <translation>nimi sin mute: %1</translation>
     </message>
     <message>
-        <source>Text kopiert: %1 Zeichen</source>
-        <translation>linja li lon poki: sitelen %1</translation>
+        <source>Unbekanntes Wort: %1</source>
+        <translation>nimi sin: %1</translation>
+    </message>
+    <message>
+        <source>Velomarin hat selbst den Tastaturfokus: erst in das Programm klicken, in das getippt werden soll.</source>
+        <translation>Velomarin li jo e nena sitelen: o luka e ilo ante lon nanpa wan.</translation>
+    </message>
+    <message>
+        <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
+        <translation>sitelen sin li kama lon linja lili, li weka e kulupu.   Backspace: weka e sitelen monsi.   Delete: weka e sitelen sinpin.</translation>
+    </message>
+    <message>
+        <source>alles Löschen</source>
+        <translation>weka e ale</translation>
+    </message>
+    <message>
+        <source>die Zeile ist zu lang: %1</source>
+        <translation>linja li suli ike: %1</translation>
+    </message>
+    <message>
+        <source>direkt tippen</source>
+        <translation>o sitelen lon ilo ante</translation>
+    </message>
+    <message>
+        <source>direkt tippen: an</source>
+        <translation>o sitelen lon ilo ante: open</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift blau</source>
+        <translation>lukin ala, sitelen laso</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift schwarz</source>
+        <translation>lukin ala, sitelen pimeja</translation>
+    </message>
+    <message>
+        <source>durchsichtig, Schrift weiß</source>
+        <translation>lukin ala, sitelen walo</translation>
+    </message>
+    <message>
+        <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
+        <translation>nimi anu sitelen wan li suli ike: sitelen %1 taso</translation>
+    </message>
+    <message>
+        <source>ein Zeichen löschen</source>
+        <translation>weka e sitelen wan</translation>
+    </message>
+    <message>
+        <source>es gibt kein Bild</source>
+        <translation>sitelen lukin li lon ala</translation>
+    </message>
+    <message>
+        <source>hell auf dunkel</source>
+        <translation>walo lon pimeja</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel breit</source>
+        <translation>suli poka ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>höchstens %1 Pixel hoch</source>
+        <translation>suli sewi ken li %1 taso</translation>
+    </message>
+    <message>
+        <source>kein Platz mehr auf dem Datenträger (%1)</source>
+        <translation>poki awen li jo ala e lupa (%1)</translation>
+    </message>
+    <message>
+        <source>kein beschreibbarer Ordner (weder beim Programm noch für Bilder)</source>
+        <translation>tomo pi ken sitelen li lon ala (lon ilo ala, lon tomo pi sitelen lukin ala)</translation>
+    </message>
+    <message>
+        <source>keine Schreibrechte in %1</source>
+        <translation>mi ken ala sitelen lon %1</translation>
+    </message>
+    <message>
+        <source>n, Summlaut</source>
+        <translation>n, kalama</translation>
+    </message>
+    <message>
+        <source>nicht genug Speicher</source>
+        <translation>poki sona li lili ike</translation>
+    </message>
+    <message>
+        <source>schwarz auf weiß</source>
+        <translation>pimeja lon walo</translation>
+    </message>
+    <message>
+        <source>zu viele Zeilen: %1</source>
+        <translation>linja li mute ike: %1</translation>
+    </message>
+    <message>
+        <source>Übertrag Bild Clipboard</source>
+        <translation>sitelen lukin tawa poki</translation>
+    </message>
+    <message>
+        <source>„%1“</source>
+        <translation>“%1”</translation>
+    </message>
+    <message>
+        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
+        <translation>“.” anu Shift+lupa: lupa tu.   “[” en “]”: sitelen pi nimi jan.   Tab li pini e nimi.   Escape li weka e nimi ni.</translation>
     </message>
 </context>
 </TS>
