@@ -350,9 +350,9 @@ bool GlyphRaster::sets(std::u16string_view text) const
     return true;
 }
 
-std::vector<PlacedGlyph> GlyphRaster::shape(std::u16string_view text, std::int64_t* advance) const
+std::vector<ShapedGlyph> GlyphRaster::shape(std::u16string_view text, std::int64_t* advance) const
 {
-    std::vector<PlacedGlyph> placed;
+    std::vector<ShapedGlyph> placed;
     // Qt turns off kerning alone; HarfBuzz's other default features stay on.
     const hb_feature_t noKerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
     static const char* const shapers[] = {"ot", "fallback", nullptr};
@@ -391,10 +391,10 @@ std::int64_t GlyphRaster::advance(std::u16string_view text) const
     return total;
 }
 
-void GlyphRaster::drawPlaced(GreyImage& canvas, const std::vector<PlacedGlyph>& glyphs, std::int32_t x, std::int32_t y)
+void GlyphRaster::drawPlaced(GreyImage& canvas, const std::vector<ShapedGlyph>& glyphs, std::int32_t x, std::int32_t y)
 {
     const Blend& b = blend();
-    for (const PlacedGlyph& g : glyphs) {
+    for (const ShapedGlyph& g : glyphs) {
         const std::int32_t px = x + g.x, py = y + g.y;
         const GlyphImage& r = image(g.glyph, px);
         if (r.width == 0 || r.rows == 0)
@@ -482,12 +482,12 @@ double linePixels(double dpi) { return static_cast<double>(std::lround(font::lar
 
 // Draws the glyphs at (x, y) in 1/64 pixel, in an image of the region (width x height
 // from 0, 0) that Qt's scratch image is, and finds their ink there.
-RasterInk drawInRegion(GlyphRaster& raster, const std::vector<PlacedGlyph>& glyphs, std::int32_t x, std::int32_t y,
+RasterInk drawInRegion(GlyphRaster& raster, const std::vector<ShapedGlyph>& glyphs, std::int32_t x, std::int32_t y,
                        std::int64_t width, std::int64_t height, std::int64_t origin)
 {
     // Only the box the glyphs' images cover is drawn: a long unit's region is mostly white.
     std::int64_t left = width, top = height, right = 0, bottom = 0;
-    for (const PlacedGlyph& g : glyphs) {
+    for (const ShapedGlyph& g : glyphs) {
         const GlyphImage& r = raster.image(g.glyph, x + g.x);
         if (r.width == 0 || r.rows == 0)
             continue;
@@ -533,9 +533,9 @@ RasterInk drawInRegion(GlyphRaster& raster, const std::vector<PlacedGlyph>& glyp
 std::optional<std::int64_t> blankAdvance(GlyphRaster& lineFont, const text::GlyphText& ch)
 {
     std::int64_t linear = 0;
-    const std::vector<PlacedGlyph> glyphs = lineFont.shape(ch, &linear);
+    const std::vector<ShapedGlyph> glyphs = lineFont.shape(ch, &linear);
     std::int64_t rounded = 0;
-    for (const PlacedGlyph& g : glyphs)
+    for (const ShapedGlyph& g : glyphs)
         rounded += fixedRound(lineFont.linearAdvance(g.glyph)) >> 6;
     const auto width = static_cast<std::int64_t>(std::round(static_cast<double>(linear) / 64.0));
     if (width != rounded)
@@ -569,11 +569,11 @@ std::optional<RasterInk> rasterUnit(RasterFonts& fonts, const text::GlyphText& u
     RasterInk drawn;
     if (text::charCount(unit) == 1) {
         const std::optional<std::uint16_t> alone = font::glyphAlone(text::codePointAt(unit, 0, unit.size()));
-        drawn = drawInRegion(*raster, alone ? std::vector<PlacedGlyph>{{*alone, 0, 0}} : raster->shape(unit), at,
+        drawn = drawInRegion(*raster, alone ? std::vector<ShapedGlyph>{{*alone, 0, 0}} : raster->shape(unit), at,
                              at + raster->ascent(), side, side, origin);
     } else {
         std::int64_t advance = 0;
-        const std::vector<PlacedGlyph> glyphs = raster->shape(unit, &advance);
+        const std::vector<ShapedGlyph> glyphs = raster->shape(unit, &advance);
         const auto reach =
             static_cast<std::int64_t>(std::ceil(std::max(static_cast<double>(advance) / 64.0, 0.0))) + side;
         drawn = drawInRegion(*raster, glyphs, at, at + raster->ascent(), reach, side, origin);

@@ -44,8 +44,9 @@ struct GreyImage {
 };
 
 // A glyph placed by shaping: its index and its point, in 1/64 pixel from the drawing
-// point on the baseline (y downwards).
-struct PlacedGlyph {
+// point on the baseline (y downwards). Named apart from the layout's PlacedGlyph: two
+// types of one name in one namespace break the program wherever their templates meet.
+struct ShapedGlyph {
     std::uint32_t glyph;
     std::int32_t x, y;
 };
@@ -74,7 +75,7 @@ public:
     std::int32_t ascent() const { return ascent_; }
     std::int32_t descent() const { return descent_; }
     // The glyphs and, when asked, the pen after them.
-    std::vector<PlacedGlyph> shape(std::u16string_view text, std::int64_t* advance = nullptr) const;
+    std::vector<ShapedGlyph> shape(std::u16string_view text, std::int64_t* advance = nullptr) const;
     // The text's advance in 1/64 pixel.
     std::int64_t advance(std::u16string_view text) const;
     // The nominal glyph of a character (0 for none).
@@ -84,7 +85,7 @@ public:
     void draw(GreyImage& image, std::u16string_view text, double x, double y);
     void drawGlyph(GreyImage& image, std::uint32_t glyph, double x, double y);
     // The glyphs placed from the point (x, y), in 1/64 pixel, its y on the baseline.
-    void drawPlaced(GreyImage& image, const std::vector<PlacedGlyph>& glyphs, std::int32_t x, std::int32_t y);
+    void drawPlaced(GreyImage& image, const std::vector<ShapedGlyph>& glyphs, std::int32_t x, std::int32_t y);
     // The glyph's image for a point at this x, in 1/64 pixel.
     const GlyphImage& image(std::uint32_t glyph, std::int32_t x);
     // Its linear advance, in 1/64 pixel.
