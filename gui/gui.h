@@ -189,10 +189,7 @@ void orderControls(std::span<const int> ids);
 
 // A marked button stands out from the others in colour.
 void setControlMarked(int id, bool marked);
-constexpr std::uint32_t underlined = 0x1; // setLabelTrailer flag
-// Text shown after a static text's own, in its own font and colour (red in the lowest
-// byte); empty shows nothing. It stays when the label's text changes (setControlText).
-void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags);
+constexpr std::uint32_t underlined = 0x1; // LineView::insertedFlags flag
 
 // A line display: one row of text in the control's font that scrolls sideways to keep
 // its cursor (and what is shown at it) in sight, with a selection, pieces marked and a

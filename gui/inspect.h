@@ -28,7 +28,7 @@ struct Trailer {
     std::uint32_t colour;
     std::uint32_t flags;
 };
-// What a static text shows after its own text (setLabelTrailer).
+// What a line display shows after the cursor that is not the line's (LineView::inserted).
 Trailer labelTrailer(int id);
 std::string controlFontFamily(int id);
 // The face the platform draws the control's text in, as its font resolves there.

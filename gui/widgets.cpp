@@ -304,15 +304,6 @@ public:
         show_();
     }
 
-    void setTrailer(std::u16string text, const QFont& font, std::uint32_t colour, std::uint32_t flags)
-    {
-        content_.trailer = std::move(text);
-        content_.trailerColour = colour;
-        content_.trailerFlags = flags;
-        trailerFont_ = font;
-        show_();
-    }
-
     const LabelContent& content() const { return content_; }
 
 protected:
@@ -324,31 +315,14 @@ protected:
     }
 
 private:
-    // Plain text unless there is a trailer: then rich text, the label's own part still
-    // as written, spaces and all.
     void show_()
     {
-        if (content_.trailer.empty()) {
-            setTextFormat(Qt::PlainText);
-            setText(toQString(content_.text));
-            return;
-        }
-        const std::uint32_t c = content_.trailerColour;
-        const QString style =
-            QStringLiteral("white-space:pre-wrap; font-family:'%1'; font-size:%2px; color:#%3%4")
-                .arg(trailerFont_.family())
-                .arg(std::lround((trailerFont_.pixelSize() > 0 ? trailerFont_.pixelSize() : 16) *
-                                 windows().scaling.factor))
-                .arg(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), 6, 16, QChar(u'0'))
-                .arg(content_.trailerFlags & underlined ? QStringLiteral("; text-decoration:underline") : QString());
-        setTextFormat(Qt::RichText);
-        setText(QStringLiteral("<span style=\"white-space:pre-wrap\">%1</span><span style=\"%2\">%3</span>")
-                    .arg(toQString(content_.text).toHtmlEscaped(), style, toQString(content_.trailer).toHtmlEscaped()));
+        setTextFormat(Qt::PlainText);
+        setText(toQString(content_.text));
     }
 
     int id_;
     LabelContent content_;
-    QFont trailerFont_;
 };
 
 std::unique_ptr<QGuiApplication> makeApplication(int& argc, char** argv)
@@ -724,15 +698,6 @@ void setControlMarked(int id, bool marked)
         palette.setColor(QPalette::ButtonText, Qt::black);
     }
     button->setPalette(palette);
-}
-
-void setLabelTrailer(int id, std::u16string_view text, FontHandle font, std::uint32_t colour, std::uint32_t flags)
-{
-    auto found = windows().controls.find(id);
-    if (found == windows().controls.end())
-        return;
-    if (auto* label = dynamic_cast<ClickableLabel*>(found->second.widget.get()))
-        label->setTrailer(std::u16string(text), font ? font->onControls : QGuiApplication::font(), colour, flags);
 }
 
 } // namespace gui
