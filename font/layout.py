@@ -16,17 +16,26 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
     .scale.left      the glyph at half width and full height in the left half of its
                      cell (advance 1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
+    .stack3.top, .stack3.mid, .stack3.bottom, .scale3.left, .scale3.mid, .scale3.right
+                     three joined the same way, in thirds of the ink box (advance 1000 for
+                     the first, 0 for the others, as the halves)
+    .quad.tl, .quad.tr, .quad.bl, .quad.br
+                     the glyph in a quarter of the cell: a pair beside or over a third
+                     glyph, or two pairs crossed (CHAINS)
     .under.cartouche the framed glyph at three quarters of its size, moved up to leave room
                      for a syllable mark under it inside the frame
     .over.cartouche  the same moved down, for a mark over it
-The first of a joined pair (.stack.top, .scale.left) also has a framed form, which frames
+The first of a joined cell (.stack.top, .scale.left, .stack3.top, .scale3.left, .quad.tl)
+also has a framed form, which frames
 the pair's one cell, so a joined pair may stand in a name. The forms that run a glyph's own
 stroke on under a long glyph (lon.long, ...) are drawn in extras.strokes, not generated.
 The joined forms scale the skeleton and stroke it afterwards, at the font's own weight, so
 they stay monoline and as bold as the rest; dots stay round.
 
-Design of the layout. HarfBuzz, and so Qt, applies ccmp, liga, calt, rand and mark to all
-text. The program's keys insert the ideographs, the cartouche pieces, U+F199C/U+F199D and
+Design of the layout. HarfBuzz, and so Qt, applies ccmp, rlig, liga, calt, rand and mark
+to all text. What a reader needs (names, joined glyphs, long glyphs, syllable marks) is in
+rlig and ccmp, required features that programs keep under letter spacing; only the Latin
+input is in the optional liga, clig and calt. The program's keys insert the ideographs, the cartouche pieces, U+F199C/U+F199D and
 spaces, and a line of those must shape exactly as its characters do one by one. So every
 substitution needs a character no plain key line holds: a variation selector, an arrow, a
 joiner, Latin letters, a long-pi extension, a long glyph's start, a syllable mark, or a

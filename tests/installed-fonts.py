@@ -284,10 +284,15 @@ def distinct_at_12_px():
             share = differing / inked
             expect(share >= DISTINCT, f"{os.path.basename(font)}: U+{ord(a[0]):X} and U+{ord(b[0]):X} differ in "
                                       f"{share:.0%} of their pixels at 12 px")
-    # The proof for a person: the look-alikes and the dense glyphs at 12, 16 and 24 px.
+    # The proofs for a person: the look-alikes and the dense glyphs at 12, 16 and 24 px, and
+    # every key glyph at those sizes in the UCSUR family and in the program's own font.
     proof = "".join(a + b + " " for a, b in LOOK_ALIKES) + "\U000F1901\U000F1980\U000F19A2\U000F1910 \U000F1900\U000F1944\U000F1986\U000F195E"
+    keys = [chr(c) for c in list(range(0xF1900, 0xF1989)) + list(range(0xF19A0, 0xF19A7)) + [0xF19AE]]
+    every = "\n".join("".join(keys[i:i + 36]) for i in range(0, len(keys), 36))
     for size in (12, 16, 24):
         raster(UCSUR, proof, size).save(os.path.join(ARTEFACTS, f"small-sizes-{size}.png"))
+        for label, font in (("ucsur", UCSUR), ("nasin-nanpa", OWN)):
+            raster(font, every, size).save(os.path.join(ARTEFACTS, f"key-glyphs-{label}-{size}.png"))
 
 
 def ucsur_upright_forms():
