@@ -14,6 +14,7 @@
 #include <fcitx/inputmethodengine.h>
 #include <fcitx/inputpanel.h>
 #include <fcitx/instance.h>
+#include <fcitx/surroundingtext.h>
 #include <fcitx/text.h>
 #include <fcitx-module/dbus/dbus_public.h>
 #include <fcitx-utils/dbus/bus.h>
@@ -26,6 +27,9 @@
 #include <memory>
 
 namespace {
+
+// The X server's code for Backspace (evdev's 14, and 8).
+constexpr int backspaceCode = 22;
 
 struct ContextState final : fcitx::InputContextProperty {
     ime::Engine core{ime::loadPunctuation()};
@@ -101,8 +105,16 @@ public:
         // A letter of the word being composed, or the program's own Backspace.
         if (press(context, {ime::KeyKind::backspace}))
             return;
-        context->forwardKey(fcitx::Key(FcitxKey_BackSpace), false);
-        context->forwardKey(fcitx::Key(FcitxKey_BackSpace), true);
+        // The character before the cursor, where the program tells what it is: fcitx5's
+        // Wayland frontend forwards no key from outside a key event.
+        if (context->capabilityFlags().test(fcitx::CapabilityFlag::SurroundingText) &&
+            context->surroundingText().isValid() && context->surroundingText().cursor() > 0) {
+            context->deleteSurroundingText(-1, 1);
+            return;
+        }
+        const fcitx::Key backspace(FcitxKey_BackSpace, fcitx::KeyStates(), backspaceCode);
+        context->forwardKey(backspace, false);
+        context->forwardKey(backspace, true);
     }
 
     void keyEvent(const fcitx::InputMethodEntry&, fcitx::KeyEvent& event) override

@@ -7,9 +7,12 @@ bus.
 
 VELOMARIN_IME_BUILD names the build folder, VELOMARIN_LINE_EDIT the Qt line edit program.
 Each framework runs in a home and on a session bus of its own: fcitx5 would otherwise
-answer IBus's clients itself."""
+answer IBus's clients itself. With fcitx5 the last case runs under sway (direct-wayland.py's,
+as nobody on its X11 backend), fcitx5 as its Wayland input method."""
 
 import os
+import re
+import shutil
 import subprocess
 import sys
 
@@ -18,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from direct import focused_window, glyph_codes  # noqa: E402
 from program import DELETE_KEY, FIRST_WORD_KEY, SPACE_KEY, STATUS_LINE_RECT, key_character  # noqa: E402
-from steps import FILE_TIMEOUT, check, describe_text, file_bytes, main  # noqa: E402
+from steps import FILE_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
 from xsession import START_TIMEOUT, ToolError, poll, read_line  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -354,6 +357,128 @@ def case_direct(case):
           "back in the field, the status line does not say the keys go through the engine")
 
 
+SWAY_BUS_CONFIG = """<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def sway_class():
+    """direct-wayland.py's sway, on its X11 backend in the test's Xvfb, as nobody."""
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("direct_wayland", os.path.join(HERE, "direct-wayland.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.Sway, module.SWAY_OUTPUT, module.SURFACE_AT
+
+
+def case_sway(case):
+    """Under sway, fcitx5 as the compositor's input method (its Wayland frontend, the
+    input-method protocol) and a GTK 3 Wayland field on text-input-v3: the sentence with
+    a name and a cartouche, typed on sway's keyboard, arrives as its UCSUR characters.
+    Then Velomarin in direct mode on its layer surface: its clicks, two spaces and delete
+    reach the field through the engine, and once fcitx5 is switched to the keyboard
+    layout, by the virtual keyboard, which the status line then says."""
+    for tool in ("sway", "swaymsg") + (("setpriv",) if os.geteuid() == 0 else ()):
+        if not shutil.which(tool):
+            raise Skipped("no %s here" % tool)
+    Sway, output, SURFACE_AT = sway_class()
+    sway = Sway(case)
+    socket = os.path.join(sway.runtime, "bus")
+    config = os.path.join(sway.root, "session-bus.conf")
+    with open(config, "w") as f:
+        f.write(SWAY_BUS_CONFIG % socket)
+    bus = sway.spawn(["dbus-daemon", "--config-file=" + config, "--nofork"], "sway-dbus.log")
+    case.cleanups.append(lambda: case.session.stop_process(bus))
+    check(poll(lambda: os.path.exists(socket), START_TIMEOUT, 0.05),
+          "the session bus did not start: " + case.session.log("sway-dbus.log")[-2000:])
+    address = "unix:path=" + socket
+    tree = os.path.join(sway.root, "fcitx5-tree")
+    shutil.copytree(os.path.join(BUILD, "ime", "fcitx5", "tree"), tree)
+    for folder, _, files in os.walk(tree):
+        os.chmod(folder, 0o755)
+        for name in files:
+            os.chmod(os.path.join(folder, name), 0o644)
+    profile = os.path.join(sway.home, ".config", "fcitx5", "profile")
+    os.makedirs(os.path.dirname(profile))
+    with open(profile, "w") as f:
+        f.write(PROFILE)
+    for folder in (os.path.join(sway.home, ".config"), os.path.dirname(profile), profile):
+        os.chown(folder, sway.uid, sway.gid)
+    env = dict(DBUS_SESSION_BUS_ADDRESS=address, XDG_DATA_DIRS=os.path.join(tree, "share") + ":/usr/share",
+               FCITX_ADDON_DIRS=os.path.join(tree, "lib") + ":" + FCITX5_ADDONS)
+    fcitx5 = sway.spawn(["fcitx5", "--disable=ibusfrontend,notificationitem,xim"], "sway-fcitx5.log", **env)
+    case.cleanups.append(lambda: case.session.stop_process(fcitx5))
+
+    def remote(*args):
+        result = subprocess.run(sway.as_user + ["fcitx5-remote"] + list(args), env=sway.env(**env),
+                                capture_output=True, timeout=5.0)
+        return result.stdout.decode().strip()
+
+    out = os.path.join(sway.home, "field")
+    field = sway.spawn(["/usr/bin/python3", sway.copy(TEXT_PROGRAM), out, "velomarin-ime-sway"], "sway-field.log",
+                       GDK_BACKEND="wayland", GTK_IM_MODULE="wayland", DBUS_SESSION_BUS_ADDRESS=address)
+    case.cleanups.append(lambda: case.session.stop_process(field))
+    check(poll(lambda: file_bytes(out + ".txt") is not None and sway.focused_title() == "velomarin-ime-sway",
+               FILE_TIMEOUT, 0.1), "the field never had the focus under sway: %s" % case.session.log("sway-field.log"))
+
+    def active():
+        remote("-s", "velomarin")
+        return remote("-n") == "velomarin"
+    check(poll(active, FILE_TIMEOUT, 0.2), "fcitx5 never took velomarin under sway: %s"
+          % case.session.log("sway-fcitx5.log")[-2000:])
+    # Keys reach sway through its X11 window, the one of the output's size.
+    listing = case.session.run(["xwininfo", "-root", "-tree"]).stdout.decode("utf-8", "replace")
+    window = re.findall(r"(0x[0-9a-f]+) .*\s%dx%d\+" % output, listing)
+    check(window, "no X window of sway's output")
+    case.session.run(["xdotool", "windowfocus", "--sync", window[0]])
+    case.session.run(["xdotool", "type", "--delay", "40", SENTENCE])
+    got = poll(lambda: file_bytes(out + ".txt") == SENTENCE_TEXT.encode(), FILE_TIMEOUT, 0.05)
+    sway.screen(case.artefact("sentence"))
+    check(got, "after typing %r under sway the field holds %s; expected %s; fcitx5 said: %s"
+          % (SENTENCE, describe_text(file_bytes(out + ".txt") or b""), describe_text(SENTENCE_TEXT.encode()),
+             case.session.log("sway-fcitx5.log")[-1500:]))
+
+    # Direct mode: Velomarin's layer surface beside the field. Its keys go through the
+    # engine while velomarin is the input method (the status line says so), by the
+    # virtual keyboard while it is not.
+    program = sway.spawn([sway.copy(case.executable), "--direct"], "velomarin-sway.log", QT_QPA_PLATFORM="wayland",
+                         DBUS_SESSION_BUS_ADDRESS=address)
+    case.cleanups.append(lambda: case.session.stop_process(program))
+    check(poll(lambda: program.poll() is None and sway.shows_keys(case.artefact("started")), 45.0, 0.2),
+          "sway shows no keys of Velomarin's layer surface: %s" % case.session.log("velomarin-sway.log")[-1500:])
+    x, y, w, h = STATUS_LINE_RECT
+    ox, oy = SURFACE_AT
+    scratch = os.path.join(case.session.root, "sway-status.png")
+    status = lambda artefact=None: sway.screen(artefact or scratch).crop((ox + x, oy + y, ox + x + w, oy + y + h)).tobytes()
+    want = SENTENCE_TEXT
+    for key in [0, 17, SPACE_KEY, DELETE_KEY]:
+        sway.click(key)
+        want = want[:-1] if key == DELETE_KEY else want + ("  " if key == SPACE_KEY else key_character(key))
+        check(poll(lambda: file_bytes(out + ".txt") == want.encode(), FILE_TIMEOUT, 0.05),
+              "after the click on key %d under sway the field holds %s; expected %s"
+              % (key, describe_text(file_bytes(out + ".txt") or b""), describe_text(want.encode())))
+    through_engine = status(case.artefact("engine"))
+    check(sway.focused_title() == "velomarin-ime-sway", "after the clicks the focus is on %r" % sway.focused_title())
+    check(poll(lambda: remote("-s", "keyboard-us") or remote("-n") == "keyboard-us", FILE_TIMEOUT, 0.2),
+          "fcitx5 never left velomarin")
+    sway.click(4)
+    want += key_character(4)
+    check(poll(lambda: file_bytes(out + ".txt") == want.encode(), FILE_TIMEOUT, 0.05),
+          "after the click on key 4 by the virtual keyboard the field holds %s; expected %s"
+          % (describe_text(file_bytes(out + ".txt") or b""), describe_text(want.encode())))
+    check(poll(lambda: status() != through_engine, FILE_TIMEOUT, 0.1),
+          "typing by the virtual keyboard, the status line still says the keys go through the engine")
+    status(case.artefact("virtual-keyboard"))
+
+
 def case_listed(case):
     """The framework lists the engine with its name and language."""
     framework = FRAMEWORKS[FRAMEWORK](case)
@@ -385,5 +510,8 @@ if __name__ == "__main__":
         sys.exit(2)
     FRAMEWORK = sys.argv[1]
     sys.exit(main([sys.argv[0]] + sys.argv[2:],
-                  [("listed", case_listed), ("gtk", case_gtk), ("qt", case_qt), ("direct", case_direct)],
+                  [("listed", case_listed), ("gtk", case_gtk), ("qt", case_qt), ("direct", case_direct)] +
+                  # Debian 12's IBus has no Wayland input method: it reaches Wayland programs
+                  # only through the toolkits' own modules, as under X11.
+                  ([("sway", case_sway)] if FRAMEWORK == "fcitx5" else []),
                   "ime.py", tools=("dbus-daemon", "xmodmap", "ibus-daemon" if FRAMEWORK == "ibus" else "fcitx5")))
