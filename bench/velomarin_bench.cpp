@@ -344,9 +344,23 @@ BENCHMARK(BM_DeflateRows)->Apply(lineLengths);
 //
 // Ours (encode/deflate.cpp) against zlib's strategies and levels and libdeflate, each
 // on one thread: the one-core cost of the PNG's deflate. Each stream is inflated once by
-// zlib and must give the rows back.
+// zlib and must give the rows back. level9_ratio is the stream's size against zlib's
+// level 9 (default strategy) on the same rows, the size the pictures are held to.
 
-enum class Encoder { ours, zlibRle1, zlibRle9, zlibHuffman, zlibDefault1, zlibFiltered1, libdeflate1, libdeflate6 };
+enum class Encoder {
+    ours,
+    zlibRle1,
+    zlibRle9,
+    zlibHuffman,
+    zlibDefault1,
+    zlibFiltered1,
+    libdeflate1,
+    libdeflate6,
+    zlibDefault9,
+    libdeflate9,
+    libdeflate10,
+    libdeflate12
+};
 
 std::vector<std::uint8_t> zlibStream(const std::vector<std::uint8_t>& rows, int level, int strategy)
 {
@@ -377,10 +391,19 @@ std::vector<std::uint8_t> encoded(Encoder encoder, const std::vector<std::uint8_
     case Encoder::zlibHuffman: return zlibStream(rows, 1, Z_HUFFMAN_ONLY);
     case Encoder::zlibDefault1: return zlibStream(rows, 1, Z_DEFAULT_STRATEGY);
     case Encoder::zlibFiltered1: return zlibStream(rows, 1, Z_FILTERED);
+    case Encoder::zlibDefault9: return zlibStream(rows, 9, Z_DEFAULT_STRATEGY);
     case Encoder::libdeflate1:
-    case Encoder::libdeflate6: {
+    case Encoder::libdeflate6:
+    case Encoder::libdeflate9:
+    case Encoder::libdeflate10:
+    case Encoder::libdeflate12: {
 #ifdef VELOMARIN_BENCH_LIBDEFLATE
-        libdeflate_compressor* c = libdeflate_alloc_compressor(encoder == Encoder::libdeflate1 ? 1 : 6);
+        const int level = encoder == Encoder::libdeflate1    ? 1
+                          : encoder == Encoder::libdeflate6  ? 6
+                          : encoder == Encoder::libdeflate9  ? 9
+                          : encoder == Encoder::libdeflate10 ? 10
+                                                             : 12;
+        libdeflate_compressor* c = libdeflate_alloc_compressor(level);
         std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(c, rows.size()));
         out.resize(libdeflate_zlib_compress(c, rows.data(), rows.size(), out.data(), out.size()));
         libdeflate_free_compressor(c);
@@ -410,12 +433,15 @@ void BM_Encoders(benchmark::State& state)
         benchmark::DoNotOptimize(encoded(encoder, picture.rows));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(picture.rows.size()));
     state.counters["stream_bytes"] = static_cast<double>(stream.size());
+    state.counters["level9_ratio"] =
+        static_cast<double>(stream.size()) / static_cast<double>(encoded(Encoder::zlibDefault9, picture.rows).size());
     static const char* const names[] = {
-        "ours (run-length, own Huffman)", "zlib Z_RLE level 1",      "zlib Z_RLE level 9", "zlib Z_HUFFMAN_ONLY",
-        "zlib default level 1",           "zlib Z_FILTERED level 1", "libdeflate level 1", "libdeflate level 6"};
+        "ours (run-length, own Huffman)", "zlib Z_RLE level 1",      "zlib Z_RLE level 9",  "zlib Z_HUFFMAN_ONLY",
+        "zlib default level 1",           "zlib Z_FILTERED level 1", "libdeflate level 1",  "libdeflate level 6",
+        "zlib default level 9",           "libdeflate level 9",      "libdeflate level 10", "libdeflate level 12"};
     state.SetLabel(lengthLabel(state.range(0)) + ", " + names[state.range(1)]);
 }
-BENCHMARK(BM_Encoders)->ArgsProduct({{1000}, {0, 1, 2, 3, 4, 5, 6, 7}});
+BENCHMARK(BM_Encoders)->ArgsProduct({{1000}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
 
 // --- (f) The whole command: typeset, encode, write the file ----------------------------------
 
