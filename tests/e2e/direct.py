@@ -10,7 +10,6 @@ import ctypes
 import hashlib
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -390,6 +389,17 @@ def status_line(program):
     return program.screenshot_client().crop((x, y, x + w, y + h)).tobytes()
 
 
+def steady_status_line(program):
+    """The status line once two looks in a row agree."""
+    seen = [status_line(program)]
+
+    def steady():
+        seen.append(status_line(program))
+        return seen[-1] == seen[-2]
+    check(poll(steady, FILE_TIMEOUT, 0.1), "the status line never kept still")
+    return seen[-1]
+
+
 def case_password(case):
     """A password field focused in another program (its role said over AT-SPI): the keys
     type into it, but the window's line keeps none of it, so the copy key cannot give it
@@ -401,7 +411,7 @@ def case_password(case):
     program = case.program()
     program.start(args=["--direct"])
     got = click_and_wait(program, text_program, GLYPH_KEYS[:1], "")
-    before = status_line(program)
+    before = steady_status_line(program)
     password.focus()
     check(poll(lambda: status_line(program) != before, FILE_TIMEOUT, 0.1),
           "the status line never changed once a password field had the focus")
@@ -413,7 +423,7 @@ def case_password(case):
     check(line == got.encode(), "after typing into a password field the line holds %s; expected %s"
           % (describe_text(line), describe_text(got.encode())))
 
-    before = status_line(program)
+    before = steady_status_line(program)
     text_program.focus()
     check(poll(lambda: status_line(program) != before, FILE_TIMEOUT, 0.1),
           "the status line still speaks of a password field once it lost the focus")
@@ -485,7 +495,9 @@ def case_switch(case):
 
 def click_at_rate(session, points, rate):
     """Clicks the screen points through XTEST, `rate` a second, each click moving there
-    first: as fast as a user's bursts, which xdotool's own pauses never reach."""
+    first: as fast as a user's bursts, which xdotool's own pauses never reach. The X
+    server spaces the clicks itself (XTEST's delays), so that a busy machine cannot
+    bunch them."""
     x11, xtest = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -496,13 +508,10 @@ def click_at_rate(session, points, rate):
     display = x11.XOpenDisplay(session.display.encode())
     check(display, "could not open the display %s" % session.display)
     try:
-        start = time.monotonic()
         for i, (x, y) in enumerate(points):
-            time.sleep(max(0.0, start + i / rate - time.monotonic()))
-            xtest.XTestFakeMotionEvent(display, -1, x, y, 0)
+            xtest.XTestFakeMotionEvent(display, -1, x, y, 0 if i == 0 else int(1000 / rate))
             xtest.XTestFakeButtonEvent(display, 1, 1, 0)
             xtest.XTestFakeButtonEvent(display, 1, 0, 0)
-            x11.XFlush(display)
         x11.XSync(display, 0)
     finally:
         x11.XCloseDisplay(display)
