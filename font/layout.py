@@ -99,13 +99,16 @@ CELLS = {
 _THIRD_INK = (JOIN_INK[1] - JOIN_INK[0] - 2 * JOIN_GAP) / 3
 THIRD_SCALE = (_THIRD_INK - 80) / 700
 _THIRDS = [JOIN_INK[0] + _THIRD_INK / 2 + i * (_THIRD_INK + JOIN_GAP) for i in range(3)]
+# A third keeps THIRD_ACROSS of the glyph's size across the joiners' axis: squeezed to a
+# third one way and kept whole the other, a glyph is a sliver no one reads.
+THIRD_ACROSS = 0.6
 CHAIN_CELLS = {
-    "stack3.top": (1, THIRD_SCALE, 500, _THIRDS[2], 1000),
-    "stack3.mid": (1, THIRD_SCALE, 500 - 1000, _THIRDS[1], 0),
-    "stack3.bottom": (1, THIRD_SCALE, 500 - 1000, _THIRDS[0], 0),
-    "scale3.left": (THIRD_SCALE, 1, _THIRDS[0], 500, 1000),
-    "scale3.mid": (THIRD_SCALE, 1, _THIRDS[1] - 1000, 500, 0),
-    "scale3.right": (THIRD_SCALE, 1, _THIRDS[2] - 1000, 500, 0),
+    "stack3.top": (THIRD_ACROSS, THIRD_SCALE, 500, _THIRDS[2], 1000),
+    "stack3.mid": (THIRD_ACROSS, THIRD_SCALE, 500 - 1000, _THIRDS[1], 0),
+    "stack3.bottom": (THIRD_ACROSS, THIRD_SCALE, 500 - 1000, _THIRDS[0], 0),
+    "scale3.left": (THIRD_SCALE, THIRD_ACROSS, _THIRDS[0], 500, 1000),
+    "scale3.mid": (THIRD_SCALE, THIRD_ACROSS, _THIRDS[1] - 1000, 500, 0),
+    "scale3.right": (THIRD_SCALE, THIRD_ACROSS, _THIRDS[2] - 1000, 500, 0),
     "quad.tl": (JOIN_SCALE, JOIN_SCALE, _LOW, _HIGH, 1000),
     "quad.tr": (JOIN_SCALE, JOIN_SCALE, _HIGH - 1000, _HIGH, 0),
     "quad.bl": (JOIN_SCALE, JOIN_SCALE, _LOW - 1000, _LOW, 0),
