@@ -112,18 +112,24 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
 void Shell::buildKeyboard()
 {
     const gui::FontHandle glyphFont = gui::fontHandle(glyphsSmallFont);
-    // Glyph keys: the two blocks, then each row of ten below them, each group given its
-    // font once its keys exist.
-    const int groupEnds[] = {120, 130, 140, 150};
-    int id = 0;
-    for (const int end : groupEnds) {
-        const int first = id;
-        for (; id < end; ++id) {
+    // Glyph keys in key order, each group given its font once its keys exist: the blocks
+    // given it as a whole together, those given it by row each row.
+    std::vector<std::pair<int, int>> groups;
+    for (const KeyBlock& block : keyBlocks)
+        if (!block.fontByRow && !groups.empty() && groups.back().second == block.first)
+            groups.back().second = block.end;
+        else if (!block.fontByRow)
+            groups.push_back({block.first, block.end});
+        else
+            for (int row = block.first; row < block.end; row += block.columns)
+                groups.push_back({row, std::min(row + block.columns, block.end)});
+    for (const auto& [first, end] : groups) {
+        for (int id = first; id < end; ++id) {
             const KeyPlace p = glyphKeyPlace(id);
             gui::addButton(id, p.x, p.y, p.width, p.height, text::fromCodePoint(glyphKeys[id].codePoint));
         }
-        for (int k = first; k < end; ++k)
-            gui::setControlFont(k, glyphFont);
+        for (int id = first; id < end; ++id)
+            gui::setControlFont(id, glyphFont);
     }
     const gui::FontHandle wordFont = gui::fontHandle(wordsFont);
     for (int i = 0; i < glyphKeyCount; ++i) {

@@ -39,15 +39,10 @@ void addKeys(std::vector<std::vector<FocusKey>>& blocks, int first, int end, int
 
 std::vector<std::vector<FocusKey>> makeBlocks()
 {
-    constexpr int blockEnds[] = {60, 120, glyphKeyCount};
     std::vector<std::vector<FocusKey>> blocks;
-    for (const auto& [offset, place] : {std::pair{firstGlyphKeyId, &glyphKeyPlace}, {firstWordKeyId, &wordKeyPlace}}) {
-        int first = 0;
-        for (const int end : blockEnds) {
-            addKeys(blocks, first, end, offset, place);
-            first = end;
-        }
-    }
+    for (const auto& [offset, place] : {std::pair{firstGlyphKeyId, &glyphKeyPlace}, {firstWordKeyId, &wordKeyPlace}})
+        for (const KeyBlock& block : keyBlocks)
+            addKeys(blocks, block.first, block.end, offset, place);
     std::vector<FocusKey> commands;
     for (const ActionKey& key : actionKeys)
         commands.push_back({key.id, key.place});

@@ -2,6 +2,8 @@
 
 #include "app/language.h"
 
+#include <iterator>
+
 namespace app {
 
 const std::array<ActionKey, actionKeyCount> actionKeys{{
@@ -14,32 +16,26 @@ const std::array<ActionKey, actionKeyCount> actionKeys{{
 
 namespace {
 
-constexpr int blockKeys = 60; // two blocks of 12 rows of 5 keys
-constexpr int keysPerBlockRow = 5;
-constexpr int blockStride = 320;
-constexpr int lowerRowsStart = 120; // three rows of ten below the blocks
-constexpr int lowerRowKeys = 10;
-constexpr int lowerRowsY = 400;
-constexpr int lowerGroupGap = 20; // between the two halves of a lower row
-constexpr int margin = 10;
 constexpr int columnStride = 60;
 constexpr int rowStride = 30;
+
+static_assert(keyBlocks[0].first == 0 && std::size(keyBlocks) > 0 &&
+              keyBlocks[std::size(keyBlocks) - 1].end == glyphKeyCount);
 
 } // namespace
 
 KeyPlace glyphKeyPlace(int i)
 {
-    const int height = i < keysPerBlockRow ? topRowKeyHeight : keyHeight;
-    if (i < lowerRowsStart) {
-        const int block = i / blockKeys;
-        const int row = (i % blockKeys) / keysPerBlockRow;
-        const int column = i % keysPerBlockRow;
-        return {margin + blockStride * block + columnStride * column, margin + rowStride * row, keyWidth, height};
+    const int height = i < keyBlocks[0].columns ? topRowKeyHeight : keyHeight;
+    for (const KeyBlock& block : keyBlocks) {
+        if (i < block.first || i >= block.end)
+            continue;
+        const int row = (i - block.first) / block.columns;
+        const int column = (i - block.first) % block.columns;
+        return {block.x + columnStride * column + groupGap * (column / block.groupColumns), block.y + rowStride * row,
+                keyWidth, height};
     }
-    const int row = (i - lowerRowsStart) / lowerRowKeys;
-    const int place = (i - lowerRowsStart) % lowerRowKeys;
-    return {margin + columnStride * place + lowerGroupGap * (place / keysPerBlockRow), lowerRowsY + rowStride * row,
-            keyWidth, height};
+    return {0, 0, keyWidth, height};
 }
 
 KeyPlace wordKeyPlace(int i)

@@ -33,6 +33,25 @@ struct ActionKey {
 // In creation order.
 extern const std::array<ActionKey, actionKeyCount> actionKeys;
 
+// The keyboard's shape, the one description of it: blocks of glyph keys in key order,
+// each laid out in rows of so many keys from its top-left key's place, a row split into
+// groups with a gap between them. The places, the focus's blocks and the order the keys
+// are made and given their font in all follow from it; the word keys stand as the glyph
+// keys do, wordKeyOffsetX to the right.
+struct KeyBlock {
+    int first, end; // glyph key ids
+    int x, y; // the first key's place
+    int columns; // keys in a row
+    int groupColumns; // keys in a group of a row, with groupGap after it
+    bool fontByRow; // given its font row by row as its keys are made, else as a whole
+};
+constexpr int groupGap = 20;
+inline constexpr KeyBlock keyBlocks[] = {
+    {0, 60, 10, 10, 5, 5, false}, // 12 rows of 5
+    {60, 120, 330, 10, 5, 5, false}, // beside it
+    {120, glyphKeyCount, 10, 400, 10, 5, true}, // three rows of ten below, in halves
+};
+
 KeyPlace glyphKeyPlace(int glyphId);
 KeyPlace wordKeyPlace(int glyphId);
 
