@@ -32,7 +32,7 @@ DOCUMENT = """<?xml version="1.0" encoding="UTF-8"?>
  </office:font-face-decls>
  <office:automatic-styles>
   <style:style style:name="P1" style:family="paragraph">
-   <style:text-properties style:font-name="{family}" fo:font-size="{size}pt"/>
+   <style:text-properties style:font-name="{family}" fo:font-size="{size}pt" fo:letter-spacing="{spacing}"/>
   </style:style>
  </office:automatic-styles>
  <office:body><office:text><text:p text:style-name="P1">{text}</text:p></office:text></office:body>
@@ -56,11 +56,11 @@ def ink_columns(image):
     return runs
 
 
-def render(soffice, scratch, text, family, name):
+def render(soffice, scratch, text, family, name, spacing="normal"):
     env = dict(os.environ, HOME=scratch)
     source = os.path.join(scratch, name + ".fodt")
     with open(source, "w", encoding="utf-8") as f:
-        f.write(DOCUMENT.format(family=family, size=40, text=text))
+        f.write(DOCUMENT.format(family=family, size=40, text=text, spacing=spacing))
     profile = "file://" + os.path.join(scratch, "profile")
     run = subprocess.run([soffice, f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
                           "--outdir", scratch, source], capture_output=True, text=True, env=env, timeout=240)
@@ -92,6 +92,9 @@ def main():
         # For the person looking: the rest of the Latin input and accented text, wrapped.
         render(soffice, scratch, "jan [sona_ona_nasin_jan_a] li pona. toki+pona toki&amp;pona pi{toki pona} "
                "ni&gt; kala#1 — “Café” naïve Łódź…", family, "syntax")
+        # A name letter spaced by 0.1 em (4 points at 40): one closed frame still.
+        spaced = render(soffice, scratch, "\U000F1990\U000F1911\U000F196C\U000F1954\U000F1961\U000F1991", family,
+                        "letter-spaced", "4pt")
     # Four glyphs and a full stop: five inked shapes (the glyphs' parts may split, a
     # word's letters would be 14); and wider than the same words in letters would be.
     got, letter_runs = ink_columns(glyphs), ink_columns(letters)
@@ -101,11 +104,36 @@ def main():
         failures.append(f"the page shows {len(groups)} shapes, not 4 glyphs and a full stop: {groups}")
     if len(letter_runs) < 12:
         failures.append(f"the letters' page shows only {len(letter_runs)} shapes: the comparison proves nothing")
+    failures += frame_faults(spaced)
     if failures:
         print("FAIL " + "; ".join(failures))
         sys.exit(1)
     print(f"ok   LibreOffice draws 'Toki pona li pona.' as {len(groups)} glyphs and signs "
           f"(page in {ARTEFACTS}/libreoffice-glyphs.png)")
+
+
+def frame_faults(image):
+    """What keeps the one cartouche on the page from being closed: each bar one dark run
+    in its rows near the ink's top and bottom, as wide as the ink but for the corners."""
+    grey = image.convert("L")
+    width, height = grey.size
+    pixels = grey.load()
+    rows = [y for y in range(height) if any(pixels[x, y] < 128 for x in range(width))]
+    columns = ink_columns(image)
+    if not rows or not columns:
+        return ["the letter-spaced name drew nothing"]
+    ink_width = columns[-1][1] - columns[0][0] + 1
+    faults = []
+    for name, band in (("top", rows[:3]), ("bottom", rows[-3:])):
+        longest = 0
+        for y in band:
+            run = 0
+            for x in range(width):
+                run = run + 1 if pixels[x, y] < 128 else 0
+                longest = max(longest, run)
+        if longest < 0.8 * ink_width:
+            faults.append(f"letter spaced, the frame's {name} bar runs {longest} of {ink_width} px")
+    return faults
 
 
 def merge(runs, gap):
