@@ -68,6 +68,8 @@ struct Runtime {
     double headlessDpi = standardDpi;
     QString desktopEntry;
     std::vector<std::span<const std::uint8_t>> iconPngs;
+    WindowsPart windowsPart; // set before main, by the windows' part when it is linked
+    bool cleanupRegistered = false;
 };
 
 // Never destroyed: when the display goes away, Qt ends the process with exit() from
@@ -79,11 +81,7 @@ Runtime& runtime()
     return *instance;
 }
 
-WindowsPart& windowsPart()
-{
-    static WindowsPart part;
-    return part;
-}
+WindowsPart& windowsPart() { return runtime().windowsPart; }
 
 constexpr double pointsPerInch = 72;
 
@@ -401,8 +399,8 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
     // freed, and then keeps the memory of every later picture for the process.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // However the process ends, exit() included, no temporary file of ours stays behind.
-    static const bool cleanupRegistered = std::atexit(files::removeTemporaryFiles) == 0;
-    (void)cleanupRegistered;
+    if (!runtime().cleanupRegistered)
+        runtime().cleanupRegistered = std::atexit(files::removeTemporaryFiles) == 0;
     startingHeadless = !runtime().widgets;
     // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
     // descriptors, where Qt's ends with a fatal message that endOnFatal handles.
