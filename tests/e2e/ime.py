@@ -362,6 +362,7 @@ SWAY_BUS_CONFIG = """<busconfig>
   <listen>unix:path=%s</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
+    <allow user="root"/>
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -385,7 +386,8 @@ def case_sway(case):
     a name and a cartouche, typed on sway's keyboard, arrives as its UCSUR characters.
     Then Velomarin in direct mode on its layer surface: its clicks, two spaces and delete
     reach the field through the engine, and once fcitx5 is switched to the keyboard
-    layout, by the virtual keyboard, which the status line then says."""
+    layout, by the virtual keyboard, which the status line then says. The engine types
+    nothing for another user's call."""
     for tool in ("sway", "swaymsg") + (("setpriv",) if os.geteuid() == 0 else ()):
         if not shutil.which(tool):
             raise Skipped("no %s here" % tool)
@@ -477,6 +479,22 @@ def case_sway(case):
     check(poll(lambda: status() != through_engine, FILE_TIMEOUT, 0.1),
           "typing by the virtual keyboard, the status line still says the keys go through the engine")
     status(case.artefact("virtual-keyboard"))
+
+    # Another user on the bus: the engine refuses to type for it.
+    if sway.uid != os.geteuid():
+        check(poll(lambda: remote("-s", "velomarin") or remote("-n") == "velomarin", FILE_TIMEOUT, 0.2),
+              "fcitx5 never took velomarin again")
+        refused = subprocess.run(["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.velomarin.Engine.Fcitx5",
+                                  "/org/velomarin/Engine", "org.velomarin.Engine1.Type", "string:" + WORDS["toki"]],
+                                 capture_output=True, timeout=5.0)
+        said = (refused.stdout + refused.stderr).decode("utf-8", "replace")
+        check(refused.returncode != 0 and "AccessDenied" in said,
+              "the engine answered a call of another user with %r" % said)
+        sway.click(2)
+        want += key_character(2)
+        check(poll(lambda: file_bytes(out + ".txt") == want.encode(), FILE_TIMEOUT, 0.05),
+              "after another user's call and the click on key 2 the field holds %s; expected %s"
+              % (describe_text(file_bytes(out + ".txt") or b""), describe_text(want.encode())))
 
 
 def case_listed(case):
