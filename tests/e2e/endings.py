@@ -209,11 +209,16 @@ LIMITS = {
 }
 
 
-def skip_where_limit_cannot_hold(limit, executable):
+def skip_where_limit_cannot_hold(limit, executable, checks_types=False):
+    """checks_types: the program's own classes with virtual functions are in play, whose
+    every use UndefinedBehaviorSanitizer checks by probing memory through a pipe: with no
+    descriptor to spare it takes each object for a bad one."""
     with open(executable, "rb") as f:
         sanitized = b"__asan_init" in f.read()
     if limit == "address-space" and sanitized:
         raise steps.Skipped("AddressSanitizer reserves more address space than this limit allows")
+    if limit == "open-files" and sanitized and checks_types:
+        raise steps.Skipped("UndefinedBehaviorSanitizer needs descriptors of its own to check an object's type")
 
 
 def check_written_or_kept(path, clipboard_png=None):
@@ -235,7 +240,7 @@ def case_typesetter_limit(limit, case):
     place: exit 0 with the whole picture written, or 1 with the old file untouched and a
     message; never a signal, never a temporary file left."""
     typesetter = os.path.join(os.path.dirname(case.executable), "velomarin-typeset")
-    skip_where_limit_cannot_hold(limit, typesetter)
+    skip_where_limit_cannot_hold(limit, typesetter, checks_types=True)
     cache = os.path.join(case.directory, "cache")
     os.mkdir(cache, 0o700)
     env = dict(case.session.env, XDG_CACHE_HOME=cache)
