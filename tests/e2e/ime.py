@@ -56,11 +56,15 @@ PA = ["pakala", "pali", "palisa", "pan", "pana", "pake"]
 
 # A session bus that starts no service of its own: the system's service files would
 # start a second fcitx5 (without the build tree's addon) when a call names it too soon.
+# A second socket, in a folder any user reaches, lets another user call: the engines
+# must refuse it.
 BUS_CONFIG = """<busconfig>
   <type>session</type>
   <listen>unix:dir=%s</listen>
+  <listen>unix:path=%s</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
+    <allow user="*"/>
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -69,10 +73,20 @@ BUS_CONFIG = """<busconfig>
 """
 
 
+def open_socket(session):
+    """A new path for the bus's second socket, which the case reads from session.open_bus."""
+    folder = os.path.join(session.root, "open-bus")
+    os.makedirs(folder, exist_ok=True)
+    os.chmod(session.root, 0o711)
+    os.chmod(folder, 0o755)
+    session.open_bus = os.path.join(folder, "bus-%d" % len(os.listdir(folder)))
+    return session.open_bus
+
+
 def start_session_bus(session):
     config = os.path.join(session.root, "session-bus.conf")
     with open(config, "w") as f:
-        f.write(BUS_CONFIG % session.runtime)
+        f.write(BUS_CONFIG % (session.runtime, open_socket(session)))
     read_end, write_end = os.pipe()
     try:
         session.spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=%d" % write_end],
@@ -296,7 +310,9 @@ def case_direct(case):
     """Direct mode through the engine: the window's clicked keys, its delete key and its
     two spaces arrive in a GTK 3 text field by way of the engine, after a word typed on
     the keyboard, whose letters the delete key takes back first; no keycode is borrowed
-    for them (the XTEST way would), and the focus never leaves the field."""
+    for them (the XTEST way would), and the focus never leaves the field. The engine
+    types nothing for another user's call; in a field without the input method the
+    keys go by XTEST, which the status line says."""
     framework = FRAMEWORKS[FRAMEWORK](case)
     field = Program(case, "gtk", framework.client_env())
     field.focus()
@@ -336,6 +352,20 @@ def case_direct(case):
     want += WORDS["pan"] + "  "
     field.wait_text(want, "pana, the delete key and two spaces")
     focus_kept("typing between the clicks")
+
+    # Another user on the bus: the engine types nothing for it.
+    if os.geteuid() == 0:
+        name = "org.velomarin.Engine." + ("IBus" if FRAMEWORK == "ibus" else "Fcitx5")
+        refused = subprocess.run(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--", "dbus-send",
+                                  "--bus=unix:path=" + case.session.open_bus, "--print-reply", "--dest=" + name,
+                                  "/org/velomarin/Engine", "org.velomarin.Engine1.Type", "string:" + WORDS["toki"]],
+                                 capture_output=True, timeout=5.0)
+        said = (refused.stdout + refused.stderr).decode("utf-8", "replace")
+        check(refused.returncode != 0 and "AccessDenied" in said,
+              "the engine answered a call of another user with %r" % said)
+        velomarin.click(0)
+        want += key_character(0)
+        field.wait_text(want, "another user's call and the click on key 0")
 
     # In a program without the input method the keys go the desktop's way (XTEST), and
     # the status line says so; back in the field they go through the engine again.
