@@ -195,6 +195,11 @@ void notify(QWidget* widget, QAccessible::Event type)
 // in the palette's highlight, which stands out in light, dark and high-contrast themes.
 class KeyFocus : public QObject {
 public:
+    explicit KeyFocus(QObject* button)
+        : QObject(button)
+    {
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* button = static_cast<QWidget*>(watched);
@@ -240,12 +245,6 @@ private:
     bool painting_ = false;
 };
 
-KeyFocus& keyFocus()
-{
-    static auto* const filter = new KeyFocus; // lives as long as the buttons
-    return *filter;
-}
-
 } // namespace
 
 // Once the application is there: Qt drops the factories when an application ends, and
@@ -256,7 +255,7 @@ void watchButtonKeys(QWidget* button)
 {
     // Focusable, for keyboards and screen readers, yet never by a click or by Tab.
     button->setFocusPolicy(Qt::TabFocus);
-    button->installEventFilter(&keyFocus());
+    button->installEventFilter(new KeyFocus(button)); // the button's own, gone with it
 }
 
 void LineEditor::speak(const QString& now, int caret)
