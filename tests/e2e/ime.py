@@ -220,12 +220,23 @@ Layout=
 FCITX5_ADDONS = "/usr/lib/x86_64-linux-gnu/fcitx5"
 
 
+def skip_a_sanitized_addon(tree):
+    """fcitx5, built without AddressSanitizer, cannot load an addon built with it: the
+    sanitizer's run-time must be the first library a process loads."""
+    for name in os.listdir(os.path.join(tree, "lib")):
+        if name.endswith(".so"):
+            with open(os.path.join(tree, "lib", name), "rb") as f:
+                if b"__asan_init" in f.read():
+                    raise Skipped("the addon is built with AddressSanitizer, which fcitx5 cannot load")
+
+
 class Fcitx5(Framework):
     name = "fcitx5"
 
     def __init__(self, case):
-        super().__init__(case)
         tree = os.path.join(BUILD, "ime", "fcitx5", "tree")
+        skip_a_sanitized_addon(tree)
+        super().__init__(case)
         profile = os.path.join(self.session.home, ".config", "fcitx5", "profile")
         os.makedirs(os.path.dirname(profile), exist_ok=True)
         with open(profile, "w") as f:
@@ -421,6 +432,7 @@ def case_sway(case):
     for tool in ("sway", "swaymsg") + (("setpriv",) if os.geteuid() == 0 else ()):
         if not shutil.which(tool):
             raise Skipped("no %s here" % tool)
+    skip_a_sanitized_addon(os.path.join(BUILD, "ime", "fcitx5", "tree"))
     Sway, output, SURFACE_AT = sway_class()
     sway = Sway(case)
     socket = os.path.join(sway.runtime, "bus")
