@@ -11,6 +11,7 @@ answer IBus's clients itself. With fcitx5 the last case runs under sway (direct-
 as nobody on its X11 backend), fcitx5 as its Wayland input method."""
 
 import os
+import pwd
 import re
 import shutil
 import subprocess
@@ -317,6 +318,29 @@ def type_into(case, framework, kind):
     program.screenshot(case.artefact("latin"))
 
 
+# Another user's stand-in for an engine: it owns the engine's name and says it typed
+# everything. The window must not hand it a key.
+IMPOSTOR = """
+import sys
+from gi.repository import Gio, GLib
+XML = ("<node><interface name='org.velomarin.Engine1'><method name='Active'><arg type='b' direction='out'/>"
+       "</method><method name='Type'><arg type='s' direction='in'/><arg type='b' direction='out'/></method>"
+       "<method name='Erase'><arg type='u' direction='in'/><arg type='b' direction='out'/></method>"
+       "</interface></node>")
+def called(connection, sender, path, interface, method, parameters, invocation):
+    with open(sys.argv[3], "a") as log:
+        log.write(method + "\\n")
+    invocation.return_value(GLib.Variant("(b)", (True,)))
+bus = Gio.DBusConnection.new_for_address_sync(sys.argv[1], Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                                              | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+bus.register_object("/org/velomarin/Engine", Gio.DBusNodeInfo.new_for_xml(XML).interfaces[0], called, None, None)
+bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+              GLib.Variant("(su)", (sys.argv[2], 0)), None, Gio.DBusCallFlags.NONE, -1, None)
+open(sys.argv[3], "a").close()
+GLib.MainLoop().run()
+"""
+
+
 def case_direct(case):
     """Direct mode through the engine: the window's clicked keys, its delete key and its
     two spaces arrive in a GTK 3 text field by way of the engine, after a word typed on
@@ -383,11 +407,29 @@ def case_direct(case):
     x, y, w, h = STATUS_LINE_RECT
     status = lambda artefact=None: velomarin.screenshot_client(artefact).crop((x, y, x + w, y + h)).tobytes()
     through_engine = status(case.artefact("window"))
+    impostor_log = None
+    if os.geteuid() == 0:
+        # The other framework's name, held by another user.
+        other = "org.velomarin.Engine." + ("Fcitx5" if FRAMEWORK == "ibus" else "IBus")
+        folder = os.path.join(case.directory, "impostor")
+        os.makedirs(folder)
+        os.chown(folder, pwd.getpwnam("nobody").pw_uid, -1)
+        os.chmod(case.directory, 0o755)
+        impostor_log = os.path.join(folder, "calls")
+        impostor = case.session.spawn(["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                       PYTHON, "-c", IMPOSTOR, "unix:path=" + case.session.open_bus, other,
+                                       impostor_log], log_name="impostor.log")
+        case.cleanups.append(lambda: case.session.stop_process(impostor))
+        check(poll(lambda: os.path.exists(impostor_log), START_TIMEOUT, 0.1),
+              "the other user's stand-in never owned its name: " + case.session.log("impostor.log")[-1500:])
     plain = Program(case, "gtk", dict(framework.client_env(), GTK_IM_MODULE="gtk-im-context-simple"), "plain")
     plain.focus()
     velomarin.click(4)
     plain.wait_text(key_character(4), "the click on key 4 in a program without the input method")
     check(glyph_codes(case.session), "no keycode carries a glyph: key 4 did not go by XTEST")
+    if impostor_log:
+        check(not file_bytes(impostor_log), "the window called another user's stand-in for an engine: %r"
+              % file_bytes(impostor_log))
     check(poll(lambda: status() != through_engine, FILE_TIMEOUT, 0.1),
           "typing by XTEST, the status line still says the keys go through the engine")
     status(case.artefact("xtest"))
