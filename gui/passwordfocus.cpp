@@ -33,6 +33,9 @@ QString accessibilityBus()
 {
     if (const char* given = std::getenv("AT_SPI_BUS_ADDRESS"); given && *given)
         return QString::fromLocal8Bit(given);
+    // Without a session bus named, libdbus would launch one for the display.
+    if (const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !session || !*session)
+        return {};
     QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     const QDBusMessage answer = QDBusConnection::sessionBus().call(ask, QDBus::Block, askTimeoutMilliseconds);
