@@ -13,10 +13,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace gui {
@@ -85,10 +88,23 @@ private:
     std::array<const char*, 2> names_ = {enginebus::ibusName, enginebus::fcitx5Name};
 };
 
+// A session bus that is there: with none named, libdbus would launch one for the display.
+bool sessionBusNamed()
+{
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat status { };
+    return runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &status) == 0 &&
+           S_ISSOCK(status.st_mode);
+}
+
 } // namespace
 
 std::unique_ptr<KeySender> openEngineKeySender()
 {
+    if (!sessionBusNamed())
+        return nullptr;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return nullptr;
