@@ -26,8 +26,10 @@ namespace gui {
 
 namespace {
 
-// A hung engine costs a key this long at most before the other ways take over.
-constexpr int callTimeoutMilliseconds = 500;
+// A hung engine costs a key this long at most before the other ways take over. A working
+// one on a busy machine answers late, not never: half a second was seen to run out, and a
+// key then went by XTEST as well as the engine was about to type it.
+constexpr int callTimeoutMilliseconds = 2000;
 
 class EngineKeySender final : public KeySender {
 public:
