@@ -455,12 +455,15 @@ SWAY_BUS_CONFIG = """<busconfig>
 
 
 def sway_class():
-    """direct-wayland.py's sway, on its X11 backend in the test's Xvfb, as nobody."""
-    import importlib.util
-    spec = importlib.util.spec_from_file_location("direct_wayland", os.path.join(HERE, "direct-wayland.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.Sway, module.SWAY_OUTPUT, module.SURFACE_AT
+    """direct-wayland.py's sway, on its X11 backend in the test's Xvfb, as nobody. Its
+    file name has a hyphen, so it is run for its definitions rather than imported."""
+    import types
+    path = os.path.join(HERE, "direct-wayland.py")
+    direct_wayland = types.ModuleType("direct_wayland")
+    direct_wayland.__file__ = path
+    with open(path, encoding="utf-8") as source:
+        exec(compile(source.read(), path, "exec"), direct_wayland.__dict__)
+    return direct_wayland.Sway, direct_wayland.SWAY_OUTPUT, direct_wayland.SURFACE_AT
 
 
 def case_sway(case):
