@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <link.h>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -727,6 +728,33 @@ base::Result<std::string> picturesDirectory()
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return base::Failure{base::Fault::notOurs, folder};
     return folder + "/";
+}
+
+std::string loadedLibraryStamps(std::initializer_list<std::string_view> names)
+{
+    struct Search {
+        std::initializer_list<std::string_view> names;
+        std::vector<std::string> files;
+    } search{names, {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* found = static_cast<Search*>(data);
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            const std::string_view base =
+                name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
+            for (const std::string_view library : found->names)
+                if (base.substr(0, library.size()) == library)
+                    found->files.push_back(std::string(name));
+            return 0;
+        },
+        &search);
+    std::sort(search.files.begin(), search.files.end());
+    std::string stamps;
+    for (const std::string& file : search.files) {
+        char real[PATH_MAX];
+        stamps += " " + fileStamp(::realpath(file.c_str(), real) ? real : file);
+    }
+    return stamps;
 }
 
 std::string fileStamp(const std::string& path)

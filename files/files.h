@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -97,6 +98,9 @@ base::Result<void> writeWholeFile(const std::string& path, std::span<const std::
 // A file's identity as "[file SIZE MODIFIED INODE PATH]": another file put in its place
 // (a library upgraded) has another. Empty when there is no such file.
 std::string fileStamp(const std::string& path);
+// The stamps of the libraries this process has loaded whose file names begin with one of
+// these, in the order of their paths, each after a space: what a drawing was made with.
+std::string loadedLibraryStamps(std::initializer_list<std::string_view> names);
 // Whether the text names at least one file stamp and every file it names still has it.
 bool fileStampsHold(std::string_view text);
 

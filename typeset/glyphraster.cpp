@@ -20,7 +20,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <link.h>
 #include <map>
 #include <utility>
 
@@ -434,24 +433,7 @@ std::string rasterIdentity()
         FT_Library_Version(library, &major, &minor, &patch);
         FT_Done_FreeType(library);
     }
-    std::vector<std::string> files;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* found) {
-            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
-            const std::string_view base =
-                name.substr(name.rfind('/') == std::string_view::npos ? 0 : name.rfind('/') + 1);
-            for (const std::string_view library : {"libfreetype.so", "libharfbuzz.so"})
-                if (base.substr(0, library.size()) == library)
-                    static_cast<std::vector<std::string>*>(found)->push_back(std::string(name));
-            return 0;
-        },
-        &files);
-    std::sort(files.begin(), files.end());
-    std::string stamps;
-    for (const std::string& file : files) {
-        char real[PATH_MAX];
-        stamps += " " + files::fileStamp(::realpath(file.c_str(), real) ? real : file);
-    }
+    const std::string stamps = files::loadedLibraryStamps({"libfreetype.so", "libharfbuzz.so"});
     return "FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch) +
            ", HarfBuzz " + hb_version_string() + ", blended as Qt 6.4's raster engine;" + stamps;
 }
