@@ -89,22 +89,10 @@ try {
     const std::optional<typeset::GreyInk> drawn = started()->drawerFor(size).drawGrey(unitText(unit, length), height);
     if (!drawn)
         return 0;
-    *ink = {drawn->blank, drawn->left, drawn->right, drawn->top, drawn->bottom, nullptr};
-    if (!drawn->blank && drawn->hasPixels) {
-        ink->grey = static_cast<uint8_t*>(std::malloc(drawn->grey.size()));
-        if (!ink->grey)
-            return -1;
-        std::memcpy(ink->grey, drawn->grey.data(), drawn->grey.size());
-    }
-    return 1;
+    return app::giveUnitInk(drawn->blank, drawn->left, drawn->right, drawn->top, drawn->bottom,
+                            !drawn->blank && drawn->hasPixels ? drawn->grey.data() : nullptr, drawn->grey.size(), ink);
 } catch (const std::bad_alloc&) {
     return -1;
-}
-
-void freeInk(VelomarinUnitInk* ink)
-{
-    std::free(ink->grey);
-    ink->grey = nullptr;
 }
 
 int outline(const uint16_t* unit, size_t length, double size, VelomarinOutline* into)
@@ -145,7 +133,8 @@ void shutdown()
     gui::shutdown();
 }
 
-const VelomarinDrawing drawing{start, rasterizer, referenceHeight, drawUnit, freeInk, outline, freeOutline, shutdown};
+const VelomarinDrawing drawing{start,   rasterizer,  referenceHeight, drawUnit, app::freeUnitInk,
+                               outline, freeOutline, shutdown};
 
 } // namespace
 

@@ -42,26 +42,14 @@ try {
     const std::optional<typeset::RasterInk> drawn = typeset::rasterUnit(fonts(), text, dpi, size, height);
     if (!drawn)
         return 0;
-    *ink = {drawn->blank, drawn->left, drawn->right, drawn->top, drawn->bottom, nullptr};
-    if (!drawn->blank) {
-        const std::vector<std::uint8_t>& grey = drawn->pixels.pixels;
-        ink->grey = static_cast<uint8_t*>(std::malloc(grey.size()));
-        if (!ink->grey)
-            return -1;
-        std::memcpy(ink->grey, grey.data(), grey.size());
-    }
-    return 1;
+    const std::vector<std::uint8_t>& grey = drawn->pixels.pixels;
+    return app::giveUnitInk(drawn->blank, drawn->left, drawn->right, drawn->top, drawn->bottom,
+                            drawn->blank ? nullptr : grey.data(), grey.size(), ink);
 } catch (const std::bad_alloc&) {
     return -1;
 }
 
-void freeInk(VelomarinUnitInk* ink)
-{
-    std::free(ink->grey);
-    ink->grey = nullptr;
-}
-
-const VelomarinRaster raster{identity, referenceHeight, drawUnit, freeInk};
+const VelomarinRaster raster{identity, referenceHeight, drawUnit, app::freeUnitInk};
 
 } // namespace
 

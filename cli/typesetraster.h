@@ -3,6 +3,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <cstdlib>
+#include <cstring>
+
 // What velomarin-typeset asks of its raster module (velomarin-typeset-raster.so), which
 // draws the glyph font without Qt: opened when the ink file lacks a unit, before the
 // drawing module, which is left only what this one can't draw as Qt does. The module
@@ -37,4 +40,25 @@ typedef const VelomarinRaster* (*VelomarinRasterEntry)(void);
 
 namespace app {
 constexpr char typesetRasterEntry[] = "velomarinTypesetRaster";
+
+// Both modules' side of a unit's ink: the box, and a blank's none or the pixels copied
+// into memory the module frees again in freeInk. 1, or -1 when that memory can't be had.
+inline int giveUnitInk(bool blank, int64_t left, int64_t right, int64_t top, int64_t bottom, const uint8_t* grey,
+                       size_t bytes, VelomarinUnitInk* ink)
+{
+    *ink = {blank, left, right, top, bottom, nullptr};
+    if (grey) {
+        ink->grey = static_cast<uint8_t*>(std::malloc(bytes));
+        if (!ink->grey)
+            return -1;
+        std::memcpy(ink->grey, grey, bytes);
+    }
+    return 1;
+}
+
+inline void freeUnitInk(VelomarinUnitInk* ink)
+{
+    std::free(ink->grey);
+    ink->grey = nullptr;
+}
 } // namespace app
