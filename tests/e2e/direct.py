@@ -52,9 +52,7 @@ class TextProgram:
         case.cleanups.append(lambda: self.session.stop_process(self.process))
 
     def _window(self):
-        found = self.session.run(["xdotool", "search", "--name", "^%s$" % self.title], check=False)
-        ids = found.stdout.decode().split()
-        return ids[0] if found.returncode == 0 and ids else None
+        return next(iter(self.session.windows_named("^%s$" % self.title)), None)
 
     def text(self):
         data = file_bytes(self.out + ".txt")
@@ -125,9 +123,8 @@ class ChromiumPage(TextProgram):
             raise ToolError("Chromium showed no page: " + self.session.log("chromium.log")[-2000:])
 
     def _window(self):
-        found = self.session.run(["xdotool", "search", "--name", "^%s:" % CHROMIUM_TITLE], check=False)
-        ids = found.stdout.decode().split()
-        return ids[-1] if found.returncode == 0 and ids else None
+        ids = self.session.windows_named("^%s:" % CHROMIUM_TITLE)
+        return ids[-1] if ids else None
 
     def title(self):
         said = self.session.run(["xprop", "-id", self.window, "_NET_WM_NAME"], check=False).stdout.decode()
@@ -178,9 +175,7 @@ class Terminal(TextProgram):
             raise ToolError("xterm did not start: " + self.session.log("xterm.log")[-2000:])
 
     def _window(self):
-        found = self.session.run(["xdotool", "search", "--name", "^%s$" % TERMINAL_TITLE], check=False)
-        ids = found.stdout.decode().split()
-        return ids[0] if found.returncode == 0 and ids else None
+        return next(iter(self.session.windows_named("^%s$" % TERMINAL_TITLE)), None)
 
     def text(self):
         data = file_bytes(self.out)

@@ -122,9 +122,7 @@ class Program:
                             % (self.kind, self.session.log("%s.log" % self.kind)[-2000:]))
 
     def _window(self):
-        found = self.session.run(["xdotool", "search", "--name", "^%s$" % self.title], check=False)
-        ids = found.stdout.decode().split()
-        return ids[0] if found.returncode == 0 and ids else None
+        return next(iter(self.session.windows_named("^%s$" % self.title)), None)
 
     def text(self):
         data = file_bytes(self.out + ".txt")

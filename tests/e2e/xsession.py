@@ -170,6 +170,12 @@ class Session:
         self.server = xvfb
         return None
 
+    def windows_named(self, pattern):
+        """The ids of the windows whose name matches the pattern (a regular expression),
+        oldest first; none while there are none."""
+        found = self.run(["xdotool", "search", "--name", pattern], check=False)
+        return found.stdout.decode().split() if found.returncode == 0 else []
+
     def wait_wm_manages(self):
         """Waits until the window manager maps the windows it is asked to: a probe window
         is mapped and made viewable. openbox names its check window before it handles
@@ -179,8 +185,7 @@ class Session:
         probe = self.spawn(["xmessage", "-title", title, "-name", title, title])
         try:
             def viewable():
-                found = self.run(["xdotool", "search", "--name", "^%s$" % title], check=False)
-                for window in found.stdout.decode().split() if found.returncode == 0 else []:
+                for window in self.windows_named("^%s$" % title):
                     info = self.run(["xwininfo", "-id", window], check=False).stdout
                     if b"Map State: IsViewable" in info:
                         return True
