@@ -2,6 +2,7 @@
 
 #include "app/direct.h"
 #include "app/icons.h"
+#include "app/keymode.h"
 #include "app/keyplaces.h"
 #include "app/language.h"
 #include "app/options.h"
@@ -176,18 +177,15 @@ void Shell::showPendingWord()
 
 void Shell::markKeys(const std::vector<int>& keys)
 {
-    std::vector<int>& marked = state_.markedKeys;
-    for (const int i : marked)
-        if (std::find(keys.begin(), keys.end(), i) == keys.end()) {
-            gui::setControlMarked(i, false);
-            gui::setControlMarked(firstWordKeyId + i, false);
-        }
+    state_.markedKeys = keys;
+    std::vector<int> ids;
     for (const int i : keys)
-        if (std::find(marked.begin(), marked.end(), i) == marked.end()) {
-            gui::setControlMarked(i, true);
-            gui::setControlMarked(firstWordKeyId + i, true);
-        }
-    marked = keys;
+        ids.insert(ids.end(), {firstGlyphKeyId + i, firstWordKeyId + i});
+    const std::u16string letters = latin(state_.pending.letters);
+    const std::u16string count = keys.empty()       ? std::u16string()
+                                 : keys.size() == 1 ? say("eine passende Taste")
+                                                    : say("%1 passende Tasten", latin(std::to_string(keys.size())));
+    gui::markCandidateKeys(ids, say("passt zu %1", letters), count);
 }
 
 void Shell::dispatch(int controlId)

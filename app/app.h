@@ -96,11 +96,10 @@ private:
     void toggleHelp();
 
     void buildKeyboard();
-    // The keyboard's focus on the keys (app/keymode.cpp): whether the key press moved,
-    // pressed or left it, or gave it to the keys (F6); else the key is typing's.
+    // The keyboard's focus on the keys (app/keymode.cpp): whether the key press gave it
+    // to the keys (F6); else the key is typing's. The key grid moves it from there.
     bool steerFocus(const gui::KeyPress& key);
     void enterKeyMode();
-    void leaveKeyMode();
     // What screen readers get of the keys and the line: names, their order, the
     // display's words.
     void speakLine(bool pendingUnknown);

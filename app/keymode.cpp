@@ -1,62 +1,68 @@
-// The shell's side of the keys' focus and of what screen readers hear of the line.
+// The shell's side of the key grid: the keyboard's panels, F6 and F7, scanning as the
+// settings ask, and what screen readers hear of the keys and the line.
+#include "app/keymode.h"
+
 #include "app/app.h"
-#include "app/keyfocus.h"
+#include "app/direct.h"
 #include "app/language.h"
 #include "app/options.h"
 #include "app/spoken.h"
 #include "app/status.h"
+#include "words/textinput.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace app {
 
 namespace {
 
-std::optional<FocusMove> moveOfKey(gui::Key key)
+std::u16string latin(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+gui::Place placeOf(const KeyPlace& p) { return {p.x, p.y, p.width, p.height}; }
+
+// A range of glyph keys' places, as glyph keys or as the word keys beside them.
+void addKeys(gui::KeyPanel& panel, int offset, KeyPlace (*place)(int))
 {
-    switch (key) {
-    case gui::Key::left: return FocusMove::left;
-    case gui::Key::right: return FocusMove::right;
-    case gui::Key::up: return FocusMove::up;
-    case gui::Key::down: return FocusMove::down;
-    case gui::Key::home: return FocusMove::blockStart;
-    case gui::Key::end: return FocusMove::blockEnd;
-    case gui::Key::pageDown: return FocusMove::nextBlock;
-    case gui::Key::pageUp: return FocusMove::previousBlock;
-    default: return std::nullopt;
+    int b = 0;
+    for (const KeyBlock& block : keyBlocks) {
+        for (int i = block.first; i < block.end; ++i)
+            panel.keys.push_back({offset + i, placeOf(place(i)), latin(fullWord(i)), b});
+        ++b;
     }
 }
 
 } // namespace
 
+gui::KeyGridLayout keyboardGrid()
+{
+    gui::KeyGridLayout grid(3);
+    grid[0].name = say("Glyphen");
+    addKeys(grid[0], firstGlyphKeyId, &glyphKeyPlace);
+    grid[1].name = say("Wörter");
+    addKeys(grid[1], firstWordKeyId, &wordKeyPlace);
+    grid[1].scanned = false; // the glyph keys' words again: scanning once is enough
+    grid[2].name = say("Befehle");
+    std::vector<gui::GridKey>& commands = grid[2].keys;
+    for (const ActionKey& key : actionKeys)
+        commands.push_back({key.id, placeOf(key.place), say(key.caption)});
+    commands.push_back({optionsMenuId, {optionsX, optionsY, optionsWidth, optionsHeight}, say("Optionen")});
+    commands.push_back({directModeKey, placeOf(directSwitchPlace), say("direkt tippen")});
+    std::sort(commands.begin(), commands.end(), [](const gui::GridKey& a, const gui::GridKey& b) {
+        return a.place.y != b.place.y ? a.place.y < b.place.y : a.place.x < b.place.x;
+    });
+    return grid;
+}
+
 bool Shell::steerFocus(const gui::KeyPress& key)
 {
-    // With Ctrl or Alt a key is a shortcut, in the key mode too (Ctrl+C copies the line).
+    // With Ctrl or Alt a key is a shortcut.
     if (key.modifiers & (gui::controlModifier | gui::altModifier))
         return false;
-    KeyFocus& focus = state_.keyFocus;
     if (key.key == gui::Key::f6) {
-        if (focus.on)
-            leaveKeyMode();
-        else
-            enterKeyMode();
-        return true;
-    }
-    if (!focus.on)
-        return false;
-    if (key.key == gui::Key::escape) {
-        leaveKeyMode();
-        return true;
-    }
-    if (key.key == gui::Key::enter || key.key == gui::Key::space) {
-        // As a click: the key's click event comes through the loop like any other.
-        gui::pressControl(focus.key);
-        return true;
-    }
-    if (const std::optional<FocusMove> move = moveOfKey(key.key)) {
-        focus.key = movedFocus(focus.key, *move);
-        gui::focusControl(focus.key);
+        enterKeyMode();
         return true;
     }
     return false;
@@ -64,18 +70,10 @@ bool Shell::steerFocus(const gui::KeyPress& key)
 
 void Shell::enterKeyMode()
 {
-    state_.keyFocus.on = true;
-    if (!gui::focusControl(state_.keyFocus.key))
-        gui::focusControl(state_.keyFocus.key = firstFocusKey);
+    gui::focusKeyGrid();
     showNotice(
         state_.status,
         say("Tasten wählen: Pfeiltasten, Pos1/Ende, Bild auf/ab; Eingabe oder Leertaste drückt, Escape beendet"));
-}
-
-void Shell::leaveKeyMode()
-{
-    state_.keyFocus.on = false;
-    gui::focusControl(gui::mainWindowFocus);
 }
 
 void Shell::speakLine(bool pendingUnknown)
@@ -90,15 +88,17 @@ void Shell::speakLine(bool pendingUnknown)
 
 void orderControlsForReaders()
 {
-    std::vector<int> order;
-    for (const auto& block : focusBlocks())
-        for (const FocusKey& key : block)
-            order.push_back(key.id);
-    // The status line, when there is one, stands between the commands and the display.
-    order.push_back(statusLineId);
-    order.push_back(textDisplayId);
-    order.push_back(previewId);
-    gui::orderControls(order);
+    gui::arrangeKeyGrid(keyboardGrid());
+    // The code point where a reader asks for more, not with every step over the keys.
+    for (int i = 0; i < glyphKeyCount; ++i) {
+        const std::u16string point = codePointName(glyphKeys[i].codePoint);
+        gui::describeKey(firstGlyphKeyId + i, point);
+        gui::describeKey(firstWordKeyId + i, point);
+    }
+    // The status line, when there is one, stands between the commands and the display;
+    // help, when it shows, over the keys.
+    const int after[] = {statusLineId, textDisplayId, previewId, helpPanelId};
+    gui::orderControls(after);
 }
 
 } // namespace app

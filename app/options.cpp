@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/direct.h"
 #include "app/ids.h"
+#include "app/keymode.h"
 #include "app/keyplaces.h"
 #include "app/language.h"
 #include "app/settings.h"
@@ -168,8 +169,7 @@ Shell::Refresh Shell::afterChoice(bool saved)
     buildOptionsMenu();
     // The menu's key is made anew: back in its place for screen readers, with the focus.
     orderControlsForReaders();
-    if (state_.keyFocus.on)
-        gui::focusControl(state_.keyFocus.key);
+    gui::keepKeyGridFocus();
     return Refresh::none;
 }
 

@@ -30,13 +30,6 @@ struct StatusLine {
     std::function<std::u16string()> sayLasting;
 };
 
-// The keyboard's focus on the keys (app/keyfocus.h): while `on`, `key` has it; the key
-// it had last when off, where it starts again.
-struct KeyFocus {
-    bool on = false;
-    int key = 0; // the first glyph key
-};
-
 struct WindowState {
     text::GlyphText line; // the line being written
     text::Selection selection; // where the next character goes, and what it replaces
@@ -46,7 +39,6 @@ struct WindowState {
     StatusLine status;
     std::vector<int> markedKeys; // glyph key ids whose keys are marked as fits of the pending word
     bool picturesFolderCleaned = false; // its stale temporaries removed, once it was first needed
-    KeyFocus keyFocus;
 };
 
 } // namespace app

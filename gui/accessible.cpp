@@ -2,6 +2,7 @@
 // controls that read as the program's own words, notifications, and buttons that take
 // the focus without taking the keys from the program.
 #include "gui/gui.h"
+#include "gui/keygrid.h"
 #include "gui/lineeditor.h"
 #include "gui/runtime.h"
 #include "text/boundaries.h"
@@ -171,6 +172,9 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
         return new SpokenText(editor);
     if (widget->property(notificationProperty).toBool())
         return new Notification(widget);
+    // A panel of the key grid: the keys grouped by block, named.
+    if (widget->property(panelProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     // The program's own window is a plain QWidget; menus, tooltips and dialogs are not.
     if (className == QLatin1String("QWidget") && widget->isWindow())
         return new Frame(widget);
@@ -212,7 +216,7 @@ public:
             event->accept();
             return true;
         case QEvent::Paint:
-            if (painting_ || !button->hasFocus())
+            if (painting_ || !ringed(button))
                 return false;
             painting_ = true;
             QCoreApplication::sendEvent(button, event);
@@ -224,6 +228,14 @@ public:
     }
 
 private:
+    // While the window scans, the ring is scanning's highlight alone.
+    static bool ringed(const QWidget* button)
+    {
+        if (button->window()->property(scanningProperty).toBool())
+            return button->property(scannedProperty).toBool();
+        return button->hasFocus();
+    }
+
     static void drawRing(QWidget* button)
     {
         constexpr int ringWidth = 3; // in 1/96 inch: scaled with the screen
@@ -300,9 +312,12 @@ bool accessibilityActive() { return QAccessible::isActive(); }
 
 void announceControl(int id)
 {
-    QWidget* widget = controlWidget(id);
-    if (!widget)
-        return;
+    if (QWidget* widget = controlWidget(id))
+        announceWidget(widget);
+}
+
+void announceWidget(QWidget* widget)
+{
     if (!widget->property(notificationProperty).toBool()) {
         widget->setProperty(notificationProperty, true);
         renewInterface(widget);

@@ -60,6 +60,8 @@ QWidget* controlWidget(int id);
 // The button takes the keyboard's focus only when the program gives it (focusControl),
 // passes the keys on to the window meanwhile and shows a ring (gui/accessible.cpp).
 void watchButtonKeys(QWidget* button);
+// The widget is a notification whose text is announced now (announceControl).
+void announceWidget(QWidget* widget);
 // Before the window is made: what screen readers are told of the program's controls.
 void installAccessibleFactory();
 // Null for a widget that is no static text.

@@ -1,6 +1,6 @@
 // The keys' focus as the keyboard moves it, and the line as a screen reader reads it.
 #include "app/ids.h"
-#include "app/keyfocus.h"
+#include "app/keymode.h"
 #include "app/options.h"
 #include "app/spoken.h"
 #include "program.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using app::FocusMove;
+using FocusMove = gui::GridMove;
 using text::GlyphText;
 
 GlyphText g(char16_t unit) { return text::glyphChar(unit); }
@@ -52,7 +52,10 @@ const MoveCase moves[] = {
 
 class FocusMoves : public testing::TestWithParam<MoveCase> { };
 
-TEST_P(FocusMoves, goAlongTheKeyboard) { EXPECT_EQ(app::movedFocus(GetParam().from, GetParam().move), GetParam().to); }
+TEST_P(FocusMoves, goAlongTheKeyboard)
+{
+    EXPECT_EQ(gui::movedKey(app::keyboardGrid(), GetParam().from, GetParam().move), GetParam().to);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, FocusMoves, testing::ValuesIn(moves),
                          [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
@@ -61,18 +64,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FocusMoves, testing::ValuesIn(moves),
 // the keys.
 TEST(Focus, theArrowsReachEveryKey)
 {
+    const gui::KeyGridLayout grid = app::keyboardGrid();
     std::set<int> all;
-    for (const auto& block : app::focusBlocks())
-        for (const app::FocusKey& key : block)
+    for (const gui::KeyPanel& panel : grid)
+        for (const gui::GridKey& key : panel.keys)
             all.insert(key.id);
     EXPECT_EQ(all.size(), 2u * app::glyphKeyCount + app::actionKeyCount + 2); // the options and the switch
-    std::set<int> reached{app::firstFocusKey};
-    std::vector<int> next{app::firstFocusKey};
+    const int first = app::firstGlyphKeyId;
+    std::set<int> reached{first};
+    std::vector<int> next{first};
     while (!next.empty()) {
         const int from = next.back();
         next.pop_back();
         for (const FocusMove move : {FocusMove::left, FocusMove::right, FocusMove::up, FocusMove::down}) {
-            const int to = app::movedFocus(from, move);
+            const int to = gui::movedKey(grid, from, move);
             ASSERT_TRUE(all.count(to)) << from << " moved to " << to;
             if (reached.insert(to).second)
                 next.push_back(to);

@@ -8,6 +8,10 @@
         <translation>%1 pixels</translation>
     </message>
     <message>
+        <source>%1 passende Tasten</source>
+        <translation>%1 matching keys</translation>
+    </message>
+    <message>
         <source>%1, Glyphe</source>
         <translation>%1, glyph</translation>
     </message>
@@ -138,6 +142,10 @@
     <message>
         <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
         <translation>F6 (or Options → Choose keys with the keyboard): a key takes the focus and a ring.   Arrows: along the rows and columns.   Home/End: the block&apos;s first/last key.</translation>
+    </message>
+    <message>
+        <source>Glyphen</source>
+        <translation>Glyphs</translation>
     </message>
     <message>
         <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
@@ -316,6 +324,10 @@
         <translation>What you type or click goes in at the cursor and replaces the selection.   Backspace: the character before it (or the selection).   Delete: the one after it.</translation>
     </message>
     <message>
+        <source>Wörter</source>
+        <translation>Words</translation>
+    </message>
+    <message>
         <source>alles Löschen</source>
         <translation>Clear all</translation>
     </message>
@@ -352,6 +364,10 @@
         <translation>Delete one character</translation>
     </message>
     <message>
+        <source>eine passende Taste</source>
+        <translation>one matching key</translation>
+    </message>
+    <message>
         <source>es gibt kein Bild</source>
         <translation>there is no picture</translation>
     </message>
@@ -386,6 +402,10 @@
     <message>
         <source>nicht genug Speicher</source>
         <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>passt zu %1</source>
+        <translation>fits %1</translation>
     </message>
     <message>
         <source>schwarz auf weiß</source>

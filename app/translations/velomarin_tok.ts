@@ -8,6 +8,10 @@
         <translation>%1 pixel</translation>
     </message>
     <message>
+        <source>%1 passende Tasten</source>
+        <translation>nena %1 li pona</translation>
+    </message>
+    <message>
         <source>%1, Glyphe</source>
         <translation>%1, sitelen</translation>
     </message>
@@ -138,6 +142,10 @@
     <message>
         <source>F6 (oder Optionen → Tasten mit der Tastatur wählen): eine Taste bekommt den Fokus und einen Rahmen.   Pfeiltasten: entlang der Reihen und Spalten.   Pos1/Ende: erste/letzte Taste des Blocks.</source>
         <translation>F6 (anu ante → o luka e nena kepeken ilo sitelen): nena li kama jo e lukin e sike.   nena tawa: lon linja.   Home/End: nena nanpa wan/pini pi kulupu.</translation>
+    </message>
+    <message>
+        <source>Glyphen</source>
+        <translation>sitelen pona</translation>
     </message>
     <message>
         <source>Hilfe: Tippen und Tastenkürzel (F1)</source>
@@ -316,6 +324,10 @@
         <translation>sitelen sin li kama lon linja lili, li weka e kulupu.   Backspace: weka e sitelen monsi.   Delete: weka e sitelen sinpin.</translation>
     </message>
     <message>
+        <source>Wörter</source>
+        <translation>nimi</translation>
+    </message>
+    <message>
         <source>alles Löschen</source>
         <translation>weka e ale</translation>
     </message>
@@ -352,6 +364,10 @@
         <translation>weka e sitelen wan</translation>
     </message>
     <message>
+        <source>eine passende Taste</source>
+        <translation>nena wan li pona</translation>
+    </message>
+    <message>
         <source>es gibt kein Bild</source>
         <translation>sitelen lukin li lon ala</translation>
     </message>
@@ -386,6 +402,10 @@
     <message>
         <source>nicht genug Speicher</source>
         <translation>poki sona li lili ike</translation>
+    </message>
+    <message>
+        <source>passt zu %1</source>
+        <translation>ken kama %1</translation>
     </message>
     <message>
         <source>schwarz auf weiß</source>

@@ -138,6 +138,19 @@ def child_by_role(frame, role):
     return found[0]
 
 
+# The key grid's panels as they stand in the tree, with how many keys each holds.
+PANELS = [("Glyphen", 150), ("W\u00f6rter", 150), ("Befehle", 7)]
+
+
+def panels_of(frame):
+    return [c for c in children(frame) if c.getRoleName() == "panel"]
+
+
+def keys_of(frame):
+    """The push buttons of the window, in the tree's order: the key grid's panels' keys."""
+    return [k for p in panels_of(frame) for k in children(p) if k.getRoleName() == "push button"]
+
+
 def display_text(frame):
     text = child_by_role(frame, "text").queryText()
     return text.getText(0, -1), text.caretOffset
@@ -162,12 +175,16 @@ def start(case, **kwargs):
 
 def case_tree(case):
     """Every key is in the tree, focusable, named once for each kind of key, with its
-    code point in its description; the window is a frame with its title; the commands
-    stand in the tree as on screen."""
+    code point in its description (and not its word again); the window is a frame with
+    its title; the keys stand in three named panels, glyphs, words and commands; the
+    commands stand in the tree as on screen."""
     _, frame = start(case)
     check(frame.getRoleName() == "frame" and frame.name == "Velomarin",
           "the window is a %s named %r" % (frame.getRoleName(), frame.name))
-    buttons = [c for c in children(frame) if c.getRoleName() == "push button"]
+    panels = [(p.name, len([k for k in children(p) if k.getRoleName() == "push button"])) for p in panels_of(frame)]
+    check(panels == PANELS, "the keys stand in the panels %s" % panels)
+    check(not [c for c in children(frame) if c.getRoleName() == "push button"], "a key stands outside the panels")
+    buttons = keys_of(frame)
     names = [b.name for b in buttons]
     check(len(buttons) == 307, "%d push buttons in the tree" % len(buttons))
     unfocusable = [b.name for b in buttons if not b.getState().contains(pyatspi.STATE_FOCUSABLE)]
@@ -180,10 +197,32 @@ def case_tree(case):
             check(name in by_name, "glyph key %d: no key named %r" % (i, name))
             description = by_name[name].description
             check("U+%X" % cp in description, "%r is described as %r, without its code point" % (name, description))
+            check(word not in description, "%r is described as %r: its word twice" % (name, description))
     commands = [n for n in names if n in COMMANDS_ON_SCREEN]
     check(commands == COMMANDS_ON_SCREEN, "the commands stand in the tree as %s" % commands)
     check("neben dem Programm" in by_name[COMMANDS_ON_SCREEN[3]].description,
           "the picture key of a program in a writable folder says %r" % by_name[COMMANDS_ON_SCREEN[3]].description)
+
+
+def case_candidates(case):
+    """The keys a word being typed can still become say so in their description, the
+    others not, and their count is announced: "ko" fits ko, kon and kokosila."""
+    events = Events("object:property-change:accessible-name")
+    try:
+        program, frame = start(case)
+        activate(program)
+        program.session.run(["xdotool", "type", "--delay", "20", "ko"])
+        events.wait(lambda e: e.get("role") == "notification" and str(e.get("name")) == "3 passende Tasten",
+                    "the count of the keys 'ko' fits announced")
+        by_name = {k.name: k for k in keys_of(frame)}
+        for word in ("ko", "kon", "kokosila"):
+            for kind in ("Glyphe", "Wort"):
+                description = by_name["%s, %s" % (word, kind)].description
+                check(description.startswith("passt zu ko, U+"), "%s, %s is described as %r" % (word, kind, description))
+        description = by_name["kala, Glyphe"].description
+        check(description.startswith("U+"), "kala, which 'ko' does not fit, is described as %r" % description)
+    finally:
+        events.close()
 
 
 def case_display(case):
@@ -341,7 +380,7 @@ def case_every_key(case):
     events = Events("object:state-changed:focused")
     try:
         program, frame = start(case)
-        everything = {c.name for c in children(frame) if c.getRoleName() == "push button"}
+        everything = {c.name for c in keys_of(frame)}
         activate(program)
         press(program, "F6")
         # 12 block rows and 3 lower rows of 20 keys, then the two rows of commands.
@@ -414,6 +453,7 @@ def case_dark_theme(case):
 CASES = [
     ("text-queries", case_text_queries),
     ("tree", case_tree),
+    ("candidates", case_candidates),
     ("display", case_display),
     ("status", case_status),
     ("keys-by-keyboard", case_keys_by_keyboard),
