@@ -497,8 +497,7 @@ private:
                 press(s);
             return true;
         }
-        case QEvent::ShortcutOverride:
-            return switchOfKey(*static_cast<QKeyEvent*>(event)) != Switch::none;
+        case QEvent::ShortcutOverride: return switchOfKey(*static_cast<QKeyEvent*>(event)) != Switch::none;
         default: return false;
         }
     }
