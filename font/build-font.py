@@ -218,8 +218,9 @@ def derived(source, word, matrix, advance, bars, stroke):
     if bars:
         # The bars reach BAR_OVERLAP beyond both cell edges: glyphs are rasterised one by
         # one, and bars that merely abut on an edge inside a pixel leave it grey.
-        span = advance + BAR_OVERLAP + BAR_REACH[0]
-        g.fills += [bar.dup().transform((span / 1000, 0, 0, 1, advance + BAR_REACH[0], 0)) for bar in CARTOUCHE_BARS]
+        left, right = BAR_REACH
+        span = advance + left + right
+        g.fills += [bar.dup().transform((span / 1000, 0, 0, 1, advance + right, 0)) for bar in CARTOUCHE_BARS]
     # A scaled form, or the framed form of one, keeps the counters of the glyph it is made of.
     scaled = (a, b, c, d) != (1, 0, 0, 1)
     if scaled or source.like is not None:
@@ -233,22 +234,31 @@ CARTOUCHE_BARS = []  # the fills of U+F1992, the bars over the 1000 units before
 # em, so one of the two always covers the pixel the edge falls in. extras.strokes draws
 # its joining bars with the same overlap.
 BAR_OVERLAP = 40
-# How far a bar runs on beyond the right edge of its cell: BAR_OVERLAP in nasin-nanpa; in
-# the installed families far enough to bridge letter spacing (reach_on).
-BAR_REACH = [BAR_OVERLAP]
+# How far a bar runs on beyond the left and the right edge of its cell: BAR_OVERLAP in
+# nasin-nanpa; in the installed families far enough to bridge letter spacing (reach_on).
+BAR_REACH = [BAR_OVERLAP, BAR_OVERLAP]
 
 
 def reach_on(glyphs, reach):
-    """Bars that run on beyond the right edge of their cell run on reach units: programs
-    add letter spacing after each glyph, and a frame or a long stroke must bridge it."""
-    BAR_REACH[0] = reach
+    """Bars that run on beyond an edge of their cell run on reach units there, on both
+    sides: programs add letter spacing between glyphs (Pango half before a glyph, half
+    after it), and a frame or a long stroke must bridge it from either neighbour. A
+    combining piece's cell is the 1000 units before its origin."""
+    BAR_REACH[:] = [reach, reach]
     for g in glyphs:
+        left = -1000 if g.advance == 0 else 0
         for i, fill in enumerate(g.fills):
             x0, y0, x1, y1 = fill.boundingBox()
+            moved = False
             if g.advance - 0.5 <= x1 <= g.advance + BAR_OVERLAP + 0.5:
-                g.fills[i] = polygon_contour([(x0, y0), (g.advance + reach, y0), (g.advance + reach, y1), (x0, y1)], True)
-                if g.codepoint is not None and glyph_name(g) not in families.REDRAWN:
-                    raise SourceError(f"{glyph_name(g)} runs its bar on in the families but is not in REDRAWN")
+                x1, moved = g.advance + reach, True
+            if left - BAR_OVERLAP - 0.5 <= x0 <= left + 0.5:
+                x0, moved = left - reach, True
+            if not moved:
+                continue
+            g.fills[i] = polygon_contour([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], True)
+            if g.codepoint is not None and glyph_name(g) not in families.REDRAWN:
+                raise SourceError(f"{glyph_name(g)} runs its bar on in the families but is not in REDRAWN")
 
 
 def glyph_name(g):
@@ -643,6 +653,7 @@ def main():
     CARTOUCHE_BARS.extend(next((g.fills for g in glyphs if g.codepoint == 0xF1992), []))
     if family:
         layout.fit_side_by_side()
+        layout.keep_bars_under_spacing()
         try:
             reach_on(glyphs, families.BAR_REACH)
         except SourceError as error:

@@ -65,17 +65,18 @@ def is_latin(cp):
 # The installed weights: usWeightClass and the stroke as a share of the sources' (80 units
 # on the em, Regular's, as in the program's own font); the bars of frames and long glyphs
 # follow the stroke.
-# How far the bars of frames and long strokes run on under the next cell: letter spacing up
-# to 0.11 em keeps them closed, and the cartouche end's stubs are as long.
+# How far the bars of frames and long strokes run on under the cells beside them, on both
+# sides: two neighbours' bars bridge letter spacing up to 0.3 em between them. No further:
+# the cartouche pieces' round corners begin 150 units from the cell edge they meet.
 BAR_REACH = 150
 WEIGHTS = {"Light": (300, 0.7), "Regular": (400, 1.0), "Bold": (700, 1.3)}
 # Encoded glyphs of the sitelen pona block that the families draw otherwise than
-# nasin-nanpa, on purpose: the pieces whose bars run on under the next cell (BAR_REACH).
+# nasin-nanpa, on purpose: the pieces whose bars run on under the cells beside them (BAR_REACH).
 # Every other glyph of the block is drawn as the program draws it (the install check).
 # And the glyphs that read badly at text sizes, drawn anew in families.strokes (both
 # families) and ucsur.strokes (a, o, n and sina upright in the UCSUR family).
-REDRAWN = {"tp.cartoucheStart", "tp.cartoucheExtension", "tp.longpi.ext", "tp.long.start", "tp.long.ext",
-           "tp.revlong.start", "tp.epiku", "tp.nasin", "tp.misikeke", "tp.moli", "tp.akesi", "tp.kijetesantakalu",
+REDRAWN = {"tp.cartoucheStart", "tp.cartoucheEnd", "tp.cartoucheExtension", "tp.longpi.ext", "tp.long.start",
+           "tp.long.end", "tp.long.ext", "tp.revlong.start", "tp.revlong.end", "tp.epiku", "tp.nasin", "tp.misikeke", "tp.moli", "tp.akesi", "tp.kijetesantakalu",
            "tp.majuna", "tp.jaki", "tp.a", "tp.o", "tp.n", "tp.sina"}
 # Redrawn glyphs whose first drawing stays in the family, unencoded, under the word and this
 # suffix: the diagonal a, o, n and sina, which ss04 gives back.

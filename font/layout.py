@@ -25,6 +25,10 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
     .under.cartouche the framed glyph at three quarters of its size, moved up to leave room
                      for a syllable mark under it inside the frame
     .over.cartouche  the same moved down, for a mark over it
+    .bar.under, .bar.under.last, .bar.over, .bar.over.last
+                     (the installed families) the glyph with the extension of a long stroke
+                     after it drawn in (WITH_BAR): the bar under it, the round end of the
+                     bar, the bar over it and its end
 The first of a joined cell (.stack.top, .scale.left, .stack3.top, .scale3.left, .quad.tl)
 also has a framed form, which frames
 the pair's one cell, so a joined pair may stand in a name. The forms that run a glyph's own
@@ -64,7 +68,7 @@ LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in ra
 ARROWS = (("arrowup", "up"), ("arrowupright", "upright"), ("arrowright", "right"),
           ("arrowdownright", "downright"), ("arrowdown", "down"), ("arrowdownleft", "downleft"),
           ("arrowleft", "left"), ("arrowupleft", "upleft"))
-DERIVED = ("cartouche", "stack", "scale", "stack3", "scale3", "quad")
+DERIVED = ("cartouche", "stack", "scale", "stack3", "scale3", "quad", "bar")
 # Forms a glyph takes at the start of a long glyph that runs its own stroke (extras.strokes).
 RUNNING = ("long", "revlong")
 # Forms that a stylistic set of their own gives (ss04: the installed UCSUR family's a, o,
@@ -230,6 +234,23 @@ def fitted(g, form, cell):
     return (sx, 0, 0, sy, target - sx * (x0 + x1) / 2, cy - 500 * sy)
 
 
+# The installed families' glyphs with a long stroke's combining bar drawn in, for the
+# bars that programs set apart under letter spacing: they count U+F1994 or U+F1999 a
+# character of its own and space it from its glyph, so the mark's bar moves off the
+# glyph's cell. Drawn in, the bar spaces with its glyph, as a frame's bars do. Each form:
+# the marks it takes in. nasin-nanpa keeps the marks: the window spaces no letters, and
+# its pictures stay as they are. Set by keep_bars_under_spacing().
+WITH_BAR = {"bar.under": ("tp.longpi.ext", "tp.long.ext", "tp.long.ext.run"),
+            "bar.under.last": ("tp.longpi.ext.last", "tp.long.ext.last"),
+            "bar.over": ("tp.revlong.ext", "tp.revlong.ext.run"),
+            "bar.over.last": ("tp.revlong.ext.last",)}
+BARS_DRAWN_IN = []
+
+
+def keep_bars_under_spacing():
+    BARS_DRAWN_IN[:] = [True]
+
+
 def forms(glyphs, name_of, make):
     """The generated glyphs. make(source, word, matrix, advance, bars, stroke) builds one:
     the source's skeleton under matrix (a, b, c, d, e, f as in PostScript), stroked
@@ -245,6 +266,16 @@ def forms(glyphs, name_of, make):
                 matrix = fitted(g, form, CELLS[form])
             out.append(make(g, word_of(name, form), matrix, advance, False, 1))
     by_name.update((name_of(g), g) for g in out)
+    if BARS_DRAWN_IN:
+        for form, marks in WITH_BAR.items():
+            mark = next((by_name[m] for m in marks if m in by_name), None)
+            for name in Inventory(glyphs, name_of).joinable() if mark else ():
+                g = make(by_name[name], word_of(name, form), (1, 0, 0, 1, 0, 0), by_name[name].advance, False, 1)
+                shift = (1, 0, 0, 1, g.advance, 0)
+                g.strokes += [c.dup().transform(shift) for c in mark.strokes]
+                g.fills += [c.dup().transform(shift) for c in mark.fills]
+                g.dots += [(x + g.advance, y, r) for x, y, r in mark.dots]
+                out.append(g)
     if "tp.cartoucheExtension" in by_name:
         inv = Inventory(glyphs + out, name_of)
         letter_matrix = framed_letter_matrix([by_name[n] for n in inv.latin_letters])
@@ -316,6 +347,7 @@ def features(glyphs, name_of, latin_input=None):
     seconds = joiners(inv, lookup, fea, joinable)
     cartouches(inv, lookup, fea, seconds, latin_at)
     long_glyphs(inv, lookup, fea)
+    bars_drawn_in(inv, lookup)
 
     # ss04 last, on the glyphs as they stand: a name or a joined pair keeps the upright forms.
     lookup("ss04Forms", [f"sub {n[:-len('.diagonal')]} by {n};" for n in sorted(inv.names)
@@ -448,6 +480,35 @@ def long_glyphs(inv, lookup, fea):
     own_stroke_runs(inv, lookup)
     if has("tp.revlong.start", "tp.revlong.ext", "tp.long.ext"):
         lookup("reverseLong", ["sub [tp.revlong.start tp.revlong.ext] @Base tp.long.ext' by tp.revlong.ext;"], "rlig")
+
+
+def bars_drawn_in(inv, lookup):
+    """rlig, last: a glyph and the long stroke's bar after it become the glyph with the bar
+    drawn in (WITH_BAR), one character to programs that space letters; so do a framed
+    glyph and a U+F1992 after it (the framed form draws its bars), and a glyph and the
+    inkless start or end piece of a run of its own stroke beside it."""
+    if not BARS_DRAWN_IN:
+        return
+    rules = []
+    for form, marks in WITH_BAR.items():
+        for name in inv.joinable():
+            if inv.has(form_name(name, form)):
+                rules += [f"sub {name} {mark} by {form_name(name, form)};" for mark in marks if inv.has(mark)]
+    if inv.has("tp.cartoucheExtension"):
+        framed = [form_name(n, "cartouche") for n in inv.framable()]
+        rules += [f"sub {f} tp.cartoucheExtension by {f};" for f in framed if inv.has(f)]
+    lookup("barsDrawnIn", rules, "rlig")
+    # A second pass: a glyph that took its bar in now meets the inkless end after it.
+    rules = []
+    for kind in RUNNING:
+        for name in inv.ideographs:
+            if inv.has(f"{name}.{kind}", f"tp.{kind}.start.joined"):
+                rules.append(f"sub {name}.{kind} tp.{kind}.start.joined by {name}.{kind};")
+        last = "bar.under.last" if kind == "long" else "bar.over.last"
+        for name in inv.joinable():
+            if inv.has(form_name(name, last), f"tp.{kind}.end.joined"):
+                rules.append(f"sub {form_name(name, last)} tp.{kind}.end.joined by {form_name(name, last)};")
+    lookup("inklessPiecesDrawnIn", rules, "rlig")
 
 
 def feature_blocks(feature_lookups):

@@ -65,14 +65,14 @@ SYNTAX = [
     ("xtoki" + ZWJ + "pona", "", ["x", "t", "o", "k", "i", "p", "o", "n", "a"]),
     ("1+2 R&D a_b", "", ["one", "plus", "two", "R", "ampersand", "D", "tp.a", "underscore", "b"]),
     ("toki + pona", "", ["tp.toki", "plus", "tp.pona"]),
-    # Long glyphs and long pi.
-    ("toki{pona_sona}", "", ["tp.toki", "tp.long.start", "tp.pona", "tp.long.ext", "tp.sona", "tp.long.ext",
-                             "tp.long.end"]),
-    ("pi{toki pona}", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona", "tp.longpi.ext.last"]),
+    # Long glyphs and long pi: each glyph of a run takes its bar in, so that letter spacing
+    # moves the bar with it.
+    ("toki{pona_sona}", "", ["tp.toki", "tp.long.start", "tp.pona.bar.under", "tp.sona.bar.under", "tp.long.end"]),
+    ("pi{toki pona}", "", ["tp.longpi.pi", "tp.toki.bar.under", "tp.pona.bar.under.last"]),
     ("x{pona}", "", ["x", "braceleft", "tp.pona", "braceright"]),
     # The run ends at }: what follows keeps its space and takes no stroke.
-    ("pi{toki} ni toki{pona} mi", "", ["tp.longpi.pi", "tp.toki", "tp.longpi.ext.last", "tp.ni", "tp.toki",
-                                       "tp.long.start", "tp.pona", "tp.long.ext", "tp.long.end", "tp.mi"]),
+    ("pi{toki} ni toki{pona} mi", "", ["tp.longpi.pi", "tp.toki.bar.under.last", "tp.ni", "tp.toki",
+                                       "tp.long.start", "tp.pona.bar.under", "tp.long.end", "tp.mi"]),
     # ni's directions, alternates, the ideographic space.
     ("ni> ni< ni^ niv ni^> niv<", "", ["tp.ni.right", "tp.ni.left", "tp.ni.up", "tp.ni", "tp.ni.upright",
                                        "tp.ni.downleft"]),
@@ -83,12 +83,12 @@ SYNTAX = [
     ("[jan, sona'] a, e'", "", ["tp.cartoucheStart", "tp.jan.under.cartouche", "tp.syllable.under.framed",
                                 "tp.space.cartouche", "tp.sona.over.cartouche", "tp.syllable.over.framed",
                                 "tp.cartoucheEnd", "tp.a", "comma", "tp.e", "quotesingle"]),
-    # UCSUR long glyphs and long pi keep one extension a glyph.
+    # UCSUR long glyphs and long pi keep one extension a glyph (the Latin input adds none).
     ("\U000F1997\U000F196C\U000F1999\U000F1998 \U000F194D\U000F196C\U000F1994\U000F1954\U000F1994", "",
-     ["tp.long.start", "tp.toki", "tp.long.ext", "tp.long.end", "tp.longpi.pi", "tp.toki", "tp.longpi.ext", "tp.pona",
-      "tp.longpi.ext.last"]),
-    ("lon{toki_pona}", "", ["tp.lon.long", "tp.long.start.joined", "tp.toki", "tp.long.ext.run", "tp.pona",
-                            "tp.long.ext.last", "tp.long.end.joined"]),
+     ["tp.long.start", "tp.toki.bar.under", "tp.long.end", "tp.longpi.pi", "tp.toki.bar.under",
+      "tp.pona.bar.under.last"]),
+    # A glyph running its own stroke takes the inkless start and end pieces in as well.
+    ("lon{toki_pona}", "", ["tp.lon.long", "tp.toki.bar.under", "tp.pona.bar.under.last"]),
     # Chains of joiners; ali, the other spelling of ale; a name in Latin letters, framed.
     ("toki+pona+sona mi&sina+ona", "", ["tp.toki.scale3.left", "tp.pona.scale3.mid", "tp.sona.scale3.right",
                                         "tp.mi.quad.tl", "tp.sina.quad.bl", "tp.ona.scale.right"]),
@@ -156,21 +156,26 @@ def runs_of_dark(row):
     return runs
 
 
-def frame_closed(picture, where):
-    """The picture holds one cartouche: its top and bottom bars one dark run each from the
-    start's stubs to the end's, as wide as the ink but for the rounded corners."""
+def dark_rows(picture):
     image = Image.open(picture).convert("L")
     width, height = image.size
-    rows = [[image.getpixel((x, y)) for x in range(width)] for y in range(height)]
+    return [[image.getpixel((x, y)) for x in range(width)] for y in range(height)]
+
+
+def bars_closed(picture, where, sides=("top", "bottom")):
+    """The picture holds one structure: its bar at each of sides (the top and bottom of a
+    frame, the bottom of a long glyph, the top of a reverse one) one dark run from end to
+    end, as wide as the ink but for the rounded corners."""
+    rows = dark_rows(picture)
     inked = [y for y, row in enumerate(rows) if min(row) < 128]
-    columns = [x for x in range(width) if any(rows[y][x] < 128 for y in inked)]
+    columns = [x for x in range(len(rows[0])) if any(rows[y][x] < 128 for y in inked)]
     expect(inked and columns, f"{where}: no ink")
     ink_width = columns[-1] - columns[0] + 1
     top, bottom = inked[0], inked[-1]
-    for name, band in (("top", range(top, top + (bottom - top) // 8)), ("bottom", range(bottom - (bottom - top) // 8, bottom + 1))):
-        longest = max((b - a + 1 for y in band for a, b in runs_of_dark(rows[y])), default=0)
-        expect(longest >= 0.85 * ink_width, f"{where}: the {name} bar's longest run is {longest} of {ink_width} px")
-    return ink_width
+    bands = {"top": range(top, top + (bottom - top) // 8), "bottom": range(bottom - (bottom - top) // 8, bottom + 1)}
+    for side in sides:
+        longest = max((b - a + 1 for y in bands[side] for a, b in runs_of_dark(rows[y])), default=0)
+        expect(longest >= 0.85 * ink_width, f"{where}: the {side} bar's longest run is {longest} of {ink_width} px")
 
 
 def ink_width(picture):
@@ -179,49 +184,71 @@ def ink_width(picture):
     return columns[-1] - columns[0] + 1 if columns else 0
 
 
-# A name, and a stacked pair, letter spaced by 0.1 em as writers space headings.
-SPACED_NAME = "\U000F1990\U000F1911\U000F196C\U000F1954\U000F1961\U000F1991"
-SPACED_PAIR = "\U000F196C\U000F1995\U000F1954"
+# The structures letter spacing must leave whole, spaced by 0.2 em (twice what writers
+# space headings by): a name, a long glyph, long pi, a reverse long glyph and a glyph
+# running its own stroke, each with the bars that must stay one stroke. And a stacked
+# pair, spaced by 0.1 em, which must keep its cell.
+TOKI, PONA, SONA = "\U000F196C", "\U000F1954", "\U000F1961"
+SPACED = [
+    ("name", f"\U000F1990\U000F1911{TOKI}{PONA}{SONA}\U000F1991", ("top", "bottom")),
+    ("name-extended", f"\U000F1990\U000F1911\U000F1992{TOKI}\U000F1992{PONA}\U000F1992\U000F1991", ("top", "bottom")),
+    ("long", f"\U000F1997{TOKI}\U000F1999{PONA}\U000F1999{SONA}\U000F1999\U000F1998", ("bottom",)),
+    ("long-pi", f"\U000F194D{TOKI}\U000F1994{PONA}\U000F1994{SONA}\U000F1994", ("bottom",)),
+    ("reverse-long", f"\U000F199A{TOKI}\U000F1999{PONA}\U000F1999\U000F199B", ("top",)),
+    ("own-stroke", f"\U000F192C\U000F1997{TOKI}\U000F1999{PONA}\U000F1999\U000F1998", ("bottom",)),
+]
+SPACING, PAIR_SPACING = 0.2, 0.1
+SPACED_PAIR = f"{TOKI}\U000F1995{PONA}"
 SIZE = 48
 
 
+def letter_spaced(program, shoot):
+    """shoot(text, spacing in em, picture) draws the text so; every structure of SPACED
+    must keep its bars, and the pair its cell, in the pictures kept in ARTEFACTS."""
+    failures = []
+    for label, text, sides in SPACED:
+        shot = os.path.join(ARTEFACTS, f"{program}-letter-spaced-{label}.png")
+        shoot(text, SPACING, shot)
+        try:
+            bars_closed(shot, f"{program}, {label} spaced by {SPACING} em", sides)
+        except AssertionError as error:
+            failures.append(str(error))
+    shot = os.path.join(ARTEFACTS, f"{program}-letter-spaced-pair.png")
+    shoot(SPACED_PAIR, PAIR_SPACING, shot)
+    pair = ink_width(shot)
+    if not 0 < pair <= 1.1 * SIZE:
+        failures.append(f"{program}: the stacked pair is {pair} px wide, more than its cell")
+    expect(not failures, "; ".join(failures))
+
+
 def chromium_letter_spaced():
-    # Chromium turns calt and liga off under letter spacing: the frame stays one closed
-    # rounded rectangle and the pair one cell, with no joiner mark, in the WOFF2 font.
+    # Chromium turns calt and liga off under letter spacing, and spaces every character:
+    # the structures stay whole in the WOFF2 font, the pair one cell with no joiner mark.
     with tempfile.TemporaryDirectory() as scratch:
-        shots = {}
-        for label, text in (("name", SPACED_NAME), ("pair", SPACED_PAIR)):
-            page = os.path.join(scratch, f"{label}.html")
+        def shoot(text, spacing, shot):
+            page = os.path.join(scratch, "page.html")
             with open(page, "w", encoding="utf-8") as f:
                 f.write('<!doctype html><meta charset="utf-8"><style>@font-face{font-family:V;src:url("file://'
                         + os.path.abspath(UCSUR.replace(".otf", ".woff2")) + '")}body{margin:20px;background:#fff}'
-                        f'p{{font:{SIZE}px V;letter-spacing:0.1em;margin:0}}</style><p>{text}</p>')
-            shot = os.path.join(ARTEFACTS, f"chromium-letter-spaced-{label}.png")
+                        f'p{{font:{SIZE}px V;letter-spacing:{spacing}em;margin:0}}</style><p>{text}</p>')
             args = ["chromium", "--headless", "--disable-gpu", "--hide-scrollbars", "--window-size=600,160",
                     f"--user-data-dir={scratch}/profile", f"--screenshot={shot}", "file://" + page]
             if os.geteuid() == 0:
                 args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
             subprocess.run(args, check=True, capture_output=True, timeout=120)
-            shots[label] = shot
-        frame_closed(shots["name"], "Chromium")
-        pair = ink_width(shots["pair"])
-        expect(0 < pair <= 1.1 * SIZE, f"Chromium: the stacked pair is {pair} px wide, more than its cell")
+        letter_spaced("chromium", shoot)
 
 
 def pango_letter_spaced():
     with tempfile.TemporaryDirectory() as scratch:
         env = fontconfig_environment(scratch)
-        shots = {}
-        for label, text in (("name", SPACED_NAME), ("pair", SPACED_PAIR)):
-            shot = os.path.join(ARTEFACTS, f"pango-letter-spaced-{label}.png")
+
+        def shoot(text, spacing, shot):
             # letter_spacing is in 1024ths of a point; pango-view sets 72 dpi, so a point is a pixel.
-            markup = f'<span letter_spacing="{int(0.1 * SIZE * 1024)}">{text}</span>'
+            markup = f'<span letter_spacing="{int(spacing * SIZE * 1024)}">{text}</span>'
             subprocess.run(["pango-view", "-q", "--markup", "--dpi=72", f"--font=Velomarin Sitelen Pona UCSUR {SIZE}",
                             "-t", markup, "-o", shot], check=True, env=env)
-            shots[label] = shot
-        frame_closed(shots["name"], "Pango")
-        pair = ink_width(shots["pair"])
-        expect(0 < pair <= 1.1 * SIZE, f"Pango: the stacked pair is {pair} px wide, more than its cell")
+        letter_spaced("pango", shoot)
 
 
 def weights():

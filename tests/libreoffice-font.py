@@ -92,9 +92,12 @@ def main():
         # For the person looking: the rest of the Latin input and accented text, wrapped.
         render(soffice, scratch, "jan [sona_ona_nasin_jan_a] li pona. toki+pona toki&amp;pona pi{toki pona} "
                "ni&gt; kala#1 — “Café” naïve Łódź…", family, "syntax")
-        # A name letter spaced by 0.1 em (4 points at 40): one closed frame still.
+        # A name and a long glyph letter spaced by 0.2 em (8 points at 40): one closed
+        # frame and one unbroken bar still.
         spaced = render(soffice, scratch, "\U000F1990\U000F1911\U000F196C\U000F1954\U000F1961\U000F1991", family,
-                        "letter-spaced", "4pt")
+                        "letter-spaced", "8pt")
+        spaced_long = render(soffice, scratch, "\U000F1997\U000F196C\U000F1999\U000F1954\U000F1999\U000F1961"
+                             "\U000F1999\U000F1998", family, "letter-spaced-long", "8pt")
     # Four glyphs and a full stop: five inked shapes (the glyphs' parts may split, a
     # word's letters would be 14); and wider than the same words in letters would be.
     got, letter_runs = ink_columns(glyphs), ink_columns(letters)
@@ -104,7 +107,8 @@ def main():
         failures.append(f"the page shows {len(groups)} shapes, not 4 glyphs and a full stop: {groups}")
     if len(letter_runs) < 12:
         failures.append(f"the letters' page shows only {len(letter_runs)} shapes: the comparison proves nothing")
-    failures += frame_faults(spaced)
+    failures += bar_faults(spaced, "the name's frame", ("top", "bottom"))
+    failures += bar_faults(spaced_long, "the long glyph", ("bottom",))
     if failures:
         print("FAIL " + "; ".join(failures))
         sys.exit(1)
@@ -112,19 +116,22 @@ def main():
           f"(page in {ARTEFACTS}/libreoffice-glyphs.png)")
 
 
-def frame_faults(image):
-    """What keeps the one cartouche on the page from being closed: each bar one dark run
-    in its rows near the ink's top and bottom, as wide as the ink but for the corners."""
+def bar_faults(image, what, sides):
+    """What keeps the one structure on the page from being closed: each bar of sides one
+    dark run in its rows near the ink's top or bottom, as wide as the ink but for the
+    corners."""
     grey = image.convert("L")
     width, height = grey.size
     pixels = grey.load()
     rows = [y for y in range(height) if any(pixels[x, y] < 128 for x in range(width))]
     columns = ink_columns(image)
     if not rows or not columns:
-        return ["the letter-spaced name drew nothing"]
+        return [f"letter spaced, {what} drew nothing"]
     ink_width = columns[-1][1] - columns[0][0] + 1
     faults = []
     for name, band in (("top", rows[:3]), ("bottom", rows[-3:])):
+        if name not in sides:
+            continue
         longest = 0
         for y in band:
             run = 0
@@ -132,7 +139,7 @@ def frame_faults(image):
                 run = run + 1 if pixels[x, y] < 128 else 0
                 longest = max(longest, run)
         if longest < 0.8 * ink_width:
-            faults.append(f"letter spaced, the frame's {name} bar runs {longest} of {ink_width} px")
+            faults.append(f"letter spaced, {what}: the {name} bar runs {longest} of {ink_width} px")
     return faults
 
 
