@@ -64,7 +64,6 @@ std::optional<Intent> intentOfControl(int controlId)
     case clearKey: return intents::ClearLine{};
     case deleteKey: return intents::DeleteLast{};
     case copyTextKey: return intents::CopyText{};
-    case helpPanelId: return intents::ShowHelp{};
     case directModeKey: return intents::SwitchDirectMode{};
     default: return std::nullopt; // the display, the preview and anything else
     }
@@ -190,10 +189,6 @@ void Shell::markKeys(const std::vector<int>& keys)
 
 void Shell::dispatch(int controlId)
 {
-    if (const std::optional<Intent> choice = intentOfMenuItem(controlId)) {
-        carryOut({*choice});
-        return;
-    }
     const std::optional<Intent> intent = intentOfControl(controlId);
     if (!intent)
         return;
@@ -254,6 +249,11 @@ std::optional<int> Shell::handleEvent(int event)
     case gui::clipboardSilentEvent:
         showNotice(state_.status, say("Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht",
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
+        break;
+    case gui::optionEvent:
+        endNotice(state_.status);
+        if (const std::optional<Intent> choice = intentOfOption(gui::eventOption()))
+            carryOut({*choice});
         break;
     case gui::directTargetEvent: noteDirectTarget(state_.status); break;
     case gui::scrollEvent:

@@ -108,7 +108,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
             },
             [&](const DropWord&) {
                 s.pending = {};
-                gui::removeControl(helpPanelId);
+                gui::showHelp({});
                 return Refresh::all;
             },
             [&](const CommitWord&) {

@@ -7,9 +7,6 @@ namespace app {
 
 namespace {
 
-// Over the glyph and word keys, clear of the action keys, the status line and the display.
-constexpr int helpX = 5, helpY = 5, helpWidth = 1340, helpHeight = 495;
-
 // One line each, in the window's language.
 constexpr GermanText helpLines[] = {
     german("So schreiben Sie"),
@@ -47,14 +44,14 @@ constexpr GermanText helpLines[] = {
 
 void Shell::toggleHelp()
 {
-    if (gui::controlExists(helpPanelId)) {
-        gui::removeControl(helpPanelId);
+    if (gui::helpShown()) {
+        gui::showHelp({});
         return;
     }
     std::u16string text;
     for (const GermanText line : helpLines)
         text += (line.empty() ? std::u16string() : say(line)) + u"\n";
-    gui::addTextLabel(helpPanelId, helpX, helpY, helpWidth, helpHeight, text, gui::sunkenEdge | gui::opaque);
+    gui::showHelp(text);
 }
 
 } // namespace app

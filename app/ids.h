@@ -24,11 +24,7 @@ constexpr int firstGlyphKeyId = 0;
 constexpr int textDisplayId = 185;
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does
 constexpr int previewId = 360;
-constexpr int statusLineId = 380; // where the last picture went
 constexpr int optionsMenuId = 381;
-// The options menu's items send clicks of their own ids.
-constexpr int firstMenuItemId = 400;
-constexpr int lastMenuItemId = 469;
 constexpr int directModeKey = 390; // switches direct mode
 
 enum ActionId : int {
@@ -39,7 +35,6 @@ enum ActionId : int {
     copyTextKey = 374,
 };
 constexpr int actionKeyCount = 5;
-constexpr int helpPanelId = 377; // the typing rules and shortcuts, over the keys, until closed
 
 constexpr IdRange glyphKeyIds{firstGlyphKeyId, firstGlyphKeyId + glyphKeyCount - 1};
 constexpr IdRange textDisplayIds{textDisplayId, textDisplayId};
@@ -47,14 +42,11 @@ constexpr IdRange wordKeyIds{firstWordKeyId, firstWordKeyId + glyphKeyCount - 1}
 constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
-constexpr IdRange statusLineIds{statusLineId, statusLineId};
 constexpr IdRange optionsMenuIds{optionsMenuId, optionsMenuId};
-constexpr IdRange menuItemIds{firstMenuItemId, lastMenuItemId};
 constexpr IdRange directModeIds{directModeKey, directModeKey};
-constexpr IdRange helpIds{helpPanelId, helpPanelId};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds,   textDisplayIds, wordKeyIds,  previewIds,    actionKeyIds,
-                                     statusLineIds, optionsMenuIds, menuItemIds, directModeIds, helpIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds,  textDisplayIds, wordKeyIds,   previewIds,
+                                     actionKeyIds, optionsMenuIds, directModeIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

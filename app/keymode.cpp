@@ -95,9 +95,9 @@ void orderControlsForReaders()
         gui::describeKey(firstGlyphKeyId + i, point);
         gui::describeKey(firstWordKeyId + i, point);
     }
-    // The status line, when there is one, stands between the commands and the display;
-    // help, when it shows, over the keys.
-    const int after[] = {statusLineId, textDisplayId, previewId, helpPanelId};
+    // The status line, when there is one, gui/ keeps between the commands and the
+    // display, and help, when it shows, over the keys.
+    const int after[] = {textDisplayId, previewId};
     gui::orderControls(after);
 }
 

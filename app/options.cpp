@@ -20,12 +20,8 @@ namespace app {
 namespace {
 
 constexpr int languageCount = static_cast<int>(std::size(languages));
-static_assert(firstLanguageItem + languageCount - 1 <= lastMenuItemId);
-
 constexpr int sizeCount = static_cast<int>(std::size(pictureSizes));
 constexpr int lookCount = static_cast<int>(std::size(pictureLooks));
-static_assert(firstPictureSizeItem + sizeCount <= firstPictureLookItem);
-static_assert(firstPictureLookItem + lookCount <= helpItem);
 
 // Light on dark as chats in dark mode show their text; the blue of the README's example.
 constexpr std::uint32_t lightInk = 0xE6E6E6, darkPaper = 0x221F1E, blueInk = 0xC06020; // packed red lowest
@@ -96,44 +92,68 @@ void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened, Settings
     settings.change(place);
 }
 
-std::optional<Intent> intentOfMenuItem(int id)
+std::optional<Intent> intentOfOption(const gui::OptionPick& pick)
 {
-    if (id >= firstPictureSizeItem && id < firstPictureSizeItem + sizeCount)
-        return intents::ChoosePictureSize{pictureSizes[id - firstPictureSizeItem]};
-    if (id >= firstPictureLookItem && id < firstPictureLookItem + lookCount)
-        return intents::ChoosePictureLook{pictureLooks[id - firstPictureLookItem].name};
-    if (id >= firstLanguageItem && id < firstLanguageItem + languageCount)
-        return intents::ChooseLanguage{languages[id - firstLanguageItem].code};
-    if (id == keyModeItem)
-        return intents::FocusKeys{};
-    if (id == helpItem)
-        return intents::ShowHelp{};
+    if (pick.command) {
+        switch (pick.item) {
+        case keyModeCommand: return intents::FocusKeys{};
+        case helpCommand: return intents::ShowHelp{};
+        default: return std::nullopt;
+        }
+    }
+    switch (pick.choice) {
+    case languageChoice:
+        if (pick.item < std::size(languages))
+            return intents::ChooseLanguage{languages[pick.item].code};
+        break;
+    case pictureSizeChoice:
+        if (pick.item < std::size(pictureSizes))
+            return intents::ChoosePictureSize{pictureSizes[pick.item]};
+        break;
+    case pictureLookChoice:
+        if (pick.item < std::size(pictureLooks))
+            return intents::ChoosePictureLook{pictureLooks[pick.item].name};
+        break;
+    default: break;
+    }
     return std::nullopt;
 }
 
 void Shell::buildOptionsMenu()
 {
-    gui::addMenuButton(optionsMenuId, optionsX, optionsY, optionsWidth, optionsHeight, say("Optionen"));
-    gui::setControlTooltip(optionsMenuId, say("Sprache des Fensters, Größe und Farben des Bildes"));
-    const std::u16string languageHeading = say("Sprache");
-    for (int i = 0; i < languageCount; ++i)
-        gui::addMenuItem(optionsMenuId, firstLanguageItem + i, languageHeading, languages[i].name,
-                         languages[i].code == language_.code());
+    gui::OptionsMenu menu;
+    menu.caption = say("Optionen");
+    menu.tooltip = say("Sprache des Fensters, Größe und Farben des Bildes");
+    menu.choices.resize(pictureLookChoice + 1);
+    gui::OptionsMenu::Choice& language = menu.choices[languageChoice];
+    language.heading = say("Sprache");
+    for (int i = 0; i < languageCount; ++i) {
+        language.items.push_back(std::u16string(languages[i].name));
+        if (languages[i].code == language_.code())
+            language.chosen = static_cast<std::size_t>(i);
+    }
     const Settings& settings = settings_.settings;
-    const std::u16string sizeHeading = say("Bildgröße");
+    gui::OptionsMenu::Choice& size = menu.choices[pictureSizeChoice];
+    size.heading = say("Bildgröße");
     const double em = pictureSetting(settings).em;
     for (int i = 0; i < sizeCount; ++i) {
         const std::string digits = std::to_string(pictureSizes[i]);
-        gui::addMenuItem(optionsMenuId, firstPictureSizeItem + i, sizeHeading,
-                         say("%1 Pixel", std::u16string(digits.begin(), digits.end())), em == pictureSizes[i]);
+        size.items.push_back(say("%1 Pixel", std::u16string(digits.begin(), digits.end())));
+        if (em == pictureSizes[i])
+            size.chosen = static_cast<std::size_t>(i);
     }
-    const std::u16string lookHeading = say("Bildfarben");
+    gui::OptionsMenu::Choice& look = menu.choices[pictureLookChoice];
+    look.heading = say("Bildfarben");
     const PictureLook& chosen = pictureLook(settings);
-    for (int i = 0; i < lookCount; ++i)
-        gui::addMenuItem(optionsMenuId, firstPictureLookItem + i, lookHeading, say(pictureLooks[i].caption),
-                         &pictureLooks[i] == &chosen);
-    gui::addMenuItem(optionsMenuId, keyModeItem, {}, say("Tasten mit der Tastatur wählen (F6)"), false);
-    gui::addMenuItem(optionsMenuId, helpItem, {}, say("Hilfe: Tippen und Tastenkürzel (F1)"), false);
+    for (int i = 0; i < lookCount; ++i) {
+        look.items.push_back(say(pictureLooks[i].caption));
+        if (&pictureLooks[i] == &chosen)
+            look.chosen = static_cast<std::size_t>(i);
+    }
+    menu.commands.resize(helpCommand + 1);
+    menu.commands[keyModeCommand] = say("Tasten mit der Tastatur wählen (F6)");
+    menu.commands[helpCommand] = say("Hilfe: Tippen und Tastenkürzel (F1)");
+    gui::showOptionsMenu(optionsMenuId, optionsX, optionsY, optionsWidth, optionsHeight, menu);
 }
 
 void Shell::labelKeys()
@@ -153,7 +173,7 @@ Shell::Refresh Shell::chooseLanguage(std::string_view code)
     sayStatusAgain(state_.status);
     if (previewName_)
         gui::setControlAccessibleName(previewId, previewName_());
-    if (gui::controlExists(helpPanelId)) { // made anew in the new language
+    if (gui::helpShown()) { // made anew in the new language
         toggleHelp();
         toggleHelp();
     }

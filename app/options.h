@@ -14,12 +14,12 @@ namespace app {
 
 constexpr int optionsX = 1190, optionsY = 510, optionsWidth = 140, optionsHeight = 30;
 
-// The item ids: each kind of choice a block of its own.
-constexpr int firstLanguageItem = 400;
-constexpr int keyModeItem = 420; // the keyboard's focus to the keys
-constexpr int helpItem = 460; // the typing rules and shortcuts, as F1 shows them
-constexpr int firstPictureSizeItem = 430;
-constexpr int firstPictureLookItem = 440;
+// The menu's choices (its submenus) and its own commands, in their order there.
+enum MenuChoice : std::size_t { languageChoice, pictureSizeChoice, pictureLookChoice };
+enum MenuCommand : std::size_t {
+    keyModeCommand, // the keyboard's focus to the keys
+    helpCommand, // the typing rules and shortcuts, as F1 shows them
+};
 
 // The picture's em in pixels at the standard dpi, as velomarin-typeset --size takes it;
 // the first is the window's own.
@@ -48,7 +48,7 @@ const PictureLook& pictureLook(const Settings& settings);
 std::optional<gui::WindowPlace> restoreWindowPlace(const Settings& settings);
 void rememberWindowPlace(const std::optional<gui::WindowPlace>& opened, SettingsSession& settings);
 
-// What choosing the menu item asks for; nothing for any other id.
-std::optional<Intent> intentOfMenuItem(int id);
+// What choosing the menu's item asks for; nothing for an item it has not.
+std::optional<Intent> intentOfOption(const gui::OptionPick& pick);
 
 } // namespace app

@@ -9,23 +9,13 @@ namespace app {
 
 namespace {
 
-// Left of the copy key (x 900), below the delete, space and clear keys (y 510 to 540)
-// and above the text display (y 600).
-constexpr int statusX = 30, statusY = 565, statusWidth = 860, statusHeight = 24;
-
 enum class Spoken { now, before };
 
-// Made the first time, updated in place after. Screen readers speak each new message
-// once; the lasting words coming back after a notice were spoken before.
+// Screen readers speak each new message once; the lasting words coming back after a
+// notice were spoken before.
 void show(std::u16string_view words, Spoken spoken = Spoken::now)
 {
-    if (!gui::setControlText(statusLineId, words)) {
-        gui::addTextLabel(statusLineId, statusX, statusY, statusWidth, statusHeight, words, 0);
-        gui::setControlFont(statusLineId, gui::fontHandle(wordsFont));
-        orderControlsForReaders();
-    }
-    if (spoken == Spoken::now)
-        gui::announceControl(statusLineId);
+    gui::showStatus(words, spoken == Spoken::now, gui::fontHandle(wordsFont));
 }
 
 } // namespace
@@ -66,7 +56,7 @@ void endNotice(StatusLine& line)
     if (line.lasting)
         show(*line.lasting, Spoken::before);
     else
-        gui::removeControl(statusLineId);
+        gui::showStatus({}, false, nullptr);
 }
 
 } // namespace app

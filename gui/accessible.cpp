@@ -353,6 +353,7 @@ void orderControls(std::span<const int> ids)
     for (const int id : ids)
         if (QWidget* widget = controlWidget(id))
             widget->raise();
+    keepReadingOrder();
 }
 
 } // namespace gui

@@ -41,6 +41,7 @@ enum EventNumber : int {
     clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
     scrollEvent = 13206, // a scrolling image view moved by the user: eventSource(), eventScroll()
     directTargetEvent = 13207, // direct mode: the focused field became a password field or stopped being one
+    optionEvent = 13208, // an item of the options menu chosen: eventOption()
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
@@ -149,13 +150,35 @@ int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeigh
 int addScrollingImageView(int id, int x, int y, int pictureWidth, int pictureHeight, int offset, ImageHandle part);
 // The slice from column `offset` on in place of the one shown; false for no such view.
 bool showImageViewPart(int id, int offset, ImageHandle part);
-// A button that opens a menu instead of sending a click; each item of the menu, when
-// chosen, sends clickEvent with its own id. Item ids name nothing else.
-int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption);
-// An item at the end of the button's menu, a command, or of its submenu of that heading
-// when one is given (made the first time): the submenu's items are one choice, of which
-// the checked one shows a mark. False when there is no such menu button.
-bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16string_view caption, bool checked);
+// The options menu: a button that opens a menu instead of sending a click, made anew
+// by each call. Each choice is a submenu of items of which one is chosen (radio items,
+// one exclusive group); the commands are items of the menu itself, after the submenus.
+// F10, Shift+F10 and the Menu key open it as well. Choosing an item sends optionEvent.
+struct OptionsMenu {
+    std::u16string caption, tooltip;
+    struct Choice {
+        std::u16string heading;
+        std::vector<std::u16string> items;
+        std::size_t chosen = 0;
+    };
+    std::vector<Choice> choices;
+    std::vector<std::u16string> commands;
+};
+int showOptionsMenu(int id, int x, int y, int width, int height, const OptionsMenu& menu);
+// What optionEvent brings: item `item` of choice `choice`, or command `item`.
+struct OptionPick {
+    bool command = false;
+    std::size_t choice = 0, item = 0;
+};
+// The status line under the action keys, made the first time; empty words take it
+// away. Announced, a screen reader speaks the words once (words that come back after a
+// notice were spoken before and are not).
+void showStatus(std::u16string_view words, bool announce, FontHandle font);
+// Help over the keys: a read-only text that screen readers read, announced and given the
+// keyboard's focus as it opens (the arrows and Page keys scroll it, the other keys go to
+// the program as ever). A click on it closes it, and so does empty text.
+void showHelp(std::u16string_view text);
+bool helpShown();
 // The new caption or text of a button or text label, which stays where it is; false when
 // there is no such control.
 bool setControlText(int id, std::u16string_view text);
@@ -240,6 +263,7 @@ const PointerAction& eventPointer();
 // The first column a scrolling image view is to show, after the last scrollEvent.
 int eventScroll();
 const std::u16string& eventText();
+const OptionPick& eventOption();
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only, when it holds exactly the expected

@@ -4,6 +4,7 @@
 #include "gui/lineeditor.h"
 #include "gui/runtime.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include <cmath>
 
@@ -106,7 +108,7 @@ void collectItems(const QMenu* menu, const QString& heading, std::vector<std::pa
     for (QAction* action : menu->actions()) {
         if (action->menu())
             collectItems(action->menu(), action->text(), items);
-        else if (action->property(menuItemProperty).isValid())
+        else if (action->property(menuIndexProperty).isValid())
             items.push_back({action, heading});
     }
 }
@@ -119,26 +121,76 @@ std::vector<std::pair<QAction*, QString>> itemsOf(int buttonId)
     return items;
 }
 
+OptionPick pickOf(const QAction* action)
+{
+    const int choice = action->property(menuChoiceProperty).toInt();
+    OptionPick pick;
+    pick.command = choice == commandProperty;
+    pick.choice = pick.command ? 0 : static_cast<std::size_t>(choice);
+    pick.item = static_cast<std::size_t>(action->property(menuIndexProperty).toULongLong());
+    return pick;
+}
+
 } // namespace
 
 std::vector<MenuItem> menuItems(int buttonId)
 {
     std::vector<MenuItem> found;
     for (const auto& [action, heading] : itemsOf(buttonId))
-        found.push_back(
-            {action->property(menuItemProperty).toInt(), toU16(heading), toU16(action->text()), action->isChecked()});
+        found.push_back({pickOf(action), toU16(heading), toU16(action->text()), action->isChecked()});
     return found;
 }
 
-bool chooseMenuItem(int buttonId, int itemId)
+bool chooseMenuItem(int buttonId, const OptionPick& item)
 {
-    for (const auto& [action, heading] : itemsOf(buttonId))
-        if (action->property(menuItemProperty).toInt() == itemId) {
+    for (const auto& [action, heading] : itemsOf(buttonId)) {
+        const OptionPick pick = pickOf(action);
+        if (pick.command == item.command && pick.choice == item.choice && pick.item == item.item) {
             action->trigger();
             return true;
         }
+    }
     return false;
 }
+
+bool pressMenuKey(MenuKey key)
+{
+    QWidget* target = focusTarget();
+    if (!target)
+        return false;
+    QKeyEvent press(QEvent::KeyPress, key == MenuKey::menu ? Qt::Key_Menu : Qt::Key_F10,
+                    key == MenuKey::shiftF10 ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    return true;
+}
+
+std::optional<std::u16string> openMenuName()
+{
+    const QWidget* popup = QApplication::activePopupWidget();
+    if (!popup)
+        return std::nullopt;
+    return toU16(popup->accessibleName());
+}
+
+void closeMenus()
+{
+    for (QWidget* popup = QApplication::activePopupWidget(); popup && popup->close();)
+        popup = QApplication::activePopupWidget();
+}
+
+std::optional<std::u16string> readableText(int id)
+{
+    QWidget* widget = control(id);
+    QAccessibleInterface* readable = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    QAccessibleTextInterface* text = readable ? readable->textInterface() : nullptr;
+    if (!text)
+        return std::nullopt;
+    return toU16(text->text(0, text->characterCount()));
+}
+
+std::optional<int> statusLineControl() { return controlNamed(statusLineName); }
+
+std::optional<int> helpControl() { return controlNamed(helpName); }
 
 std::u16string controlText(int id)
 {
@@ -149,6 +201,8 @@ std::u16string controlText(int id)
         return content->text;
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return toU16(label->text());
+    if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        return toU16(text->toPlainText());
     return {};
 }
 

@@ -48,15 +48,34 @@ Drawn drawnControl(int id);
 std::u16string windowTitle();
 
 struct MenuItem {
-    int id;
+    OptionPick pick; // what choosing it sends
     std::u16string submenu; // empty in the menu itself
     std::u16string caption;
     bool checked;
 };
-// The items of a menu button's menu, submenus' items after their heading's place.
+// The items of the options menu, submenus' items after their heading's place.
 std::vector<MenuItem> menuItems(int buttonId);
 // The item chosen, as a click on it chooses it; false when there is no such item.
-bool chooseMenuItem(int buttonId, int itemId);
+bool chooseMenuItem(int buttonId, const OptionPick& item);
+// The command or the choice's item chosen.
+inline bool chooseCommand(int buttonId, std::size_t command) { return chooseMenuItem(buttonId, {true, 0, command}); }
+inline bool chooseOption(int buttonId, std::size_t choice, std::size_t item)
+{
+    return chooseMenuItem(buttonId, {false, choice, item});
+}
+// A key that opens a menu, pressed as the platform delivers it to the window's focus.
+enum class MenuKey { f10, shiftF10, menu };
+bool pressMenuKey(MenuKey key);
+// The name of the menu open over the window, as a screen reader has it; nothing when
+// none is open. closeMenus closes them.
+std::optional<std::u16string> openMenuName();
+void closeMenus();
+// What a screen reader reads of the control through its text interface; nothing when it
+// has none.
+std::optional<std::u16string> readableText(int id);
+// The controls gui/ makes itself: nothing when they are not shown.
+std::optional<int> statusLineControl();
+std::optional<int> helpControl();
 
 // A left click at a point of the window's client area, delivered to whatever is there.
 bool clickAt(int x, int y);

@@ -11,7 +11,7 @@
 // screen readers get as panels; the arrows move the focus over them, Enter or Space press
 // the focused key at once and Escape or F6 give the focus back to typing; and scanning,
 // for writers with one or two switches. The keys are the program's buttons (addButton,
-// addMenuButton): the grid takes them into its panels and owns how the focus and a switch
+// showOptionsMenu): the grid takes them into its panels and owns how the focus and a switch
 // reach them. A pick, by the keyboard or a switch, is the key's own click (clickEvent).
 namespace gui {
 

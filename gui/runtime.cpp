@@ -48,6 +48,7 @@ struct Event {
     KeyPress key;
     std::u16string text;
     PointerAction pointer = {};
+    OptionPick option = {};
 };
 
 struct Runtime {
@@ -64,6 +65,7 @@ struct Runtime {
     std::u16string lastText;
     PointerAction lastPointer;
     int lastScroll = 0;
+    OptionPick lastOption;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
     QString desktopEntry;
@@ -260,6 +262,8 @@ void postPointerEvent(int source, const PointerAction& pointer)
     runtime().events.push_back({pointerEvent, source, {}, {}, pointer});
 }
 
+void postOptionEvent(const OptionPick& pick) { runtime().events.push_back({optionEvent, 0, {}, {}, {}, pick}); }
+
 void setWindowsPart(const WindowsPart& part) { windowsPart() = part; }
 
 QString toQString(std::u16string_view text)
@@ -288,6 +292,8 @@ int takeQueuedEvent()
         r.lastPointer = event.pointer;
     if (event.number == scrollEvent)
         r.lastScroll = static_cast<int>(event.pointer.offset);
+    if (event.number == optionEvent)
+        r.lastOption = event.option;
     return event.number;
 }
 
@@ -487,6 +493,8 @@ const std::u16string& eventText() { return runtime().lastText; }
 const PointerAction& eventPointer() { return runtime().lastPointer; }
 
 int eventScroll() { return runtime().lastScroll; }
+
+const OptionPick& eventOption() { return runtime().lastOption; }
 
 namespace {
 

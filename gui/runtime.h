@@ -14,6 +14,7 @@
 #include <vector>
 
 class QGuiApplication;
+class QKeyEvent;
 class QLabel;
 class QWidget;
 
@@ -36,8 +37,16 @@ struct LabelContent {
     std::u16string hint; // a line display's, while it is empty
 };
 
-// The property that names a menu item by its id (addMenuItem).
-constexpr char menuItemProperty[] = "velomarinMenuItem";
+// The property that tells an options menu item's place (showOptionsMenu): its choice,
+// or commandProperty's value for a command, and its index there.
+constexpr char menuChoiceProperty[] = "velomarinMenuChoice";
+constexpr char menuIndexProperty[] = "velomarinMenuIndex";
+constexpr int commandProperty = -1;
+
+// The objectName of each of the window's parts that gui/ makes itself, by which it and
+// the tests find their control.
+constexpr char statusLineName[] = "velomarinStatusLine";
+constexpr char helpName[] = "velomarinHelp";
 
 // The property that tells a marked button (setControlMarked).
 constexpr char markedProperty[] = "velomarinMarked";
@@ -82,6 +91,17 @@ void releaseImages();
 void postEvent(int number, int source, KeyPress key = {}, std::u16string text = {});
 void postPointerEvent(int source, const PointerAction& pointer);
 void postScrollEvent(int source, int offset);
+void postOptionEvent(const OptionPick& pick);
+// The status line, when there is one, read right before the line display, and help over
+// everything: the order orderControls gives the rest keeps them there.
+void keepReadingOrder();
+// The control whose widget has this objectName; nothing when there is none.
+std::optional<int> controlNamed(const char* name);
+// F10, Shift+F10 and the Menu key open the options menu (gui/optionsmenu.cpp), where
+// there is one; else the key is the program's.
+bool opensOptionsMenu(const QKeyEvent& event);
+// The key press as the program sees it (gui/widgets.cpp).
+KeyPress keyPressOf(const QKeyEvent& event);
 // Made in the main window under an id that takeControlId gave (gui/widgets.cpp).
 std::optional<int> takeControlId(int id);
 // (x, y, width, height) in the window's design, scaled as the window is; a control of

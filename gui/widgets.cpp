@@ -5,6 +5,7 @@
 #include "gui/directkeys.h"
 #include "gui/paste.h"
 #include "gui/lineeditor.h"
+#include "gui/fittingbutton.h"
 #include "gui/runtime.h"
 #include "gui/scaling.h"
 
@@ -13,8 +14,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QActionGroup>
-#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -73,6 +72,8 @@ int freshControlId()
     return id;
 }
 
+} // namespace
+
 KeyPress keyPressOf(const QKeyEvent& event)
 {
     KeyPress press;
@@ -112,6 +113,8 @@ KeyPress keyPressOf(const QKeyEvent& event)
         press.key = Key::character;
     return press;
 }
+
+namespace {
 
 QFont scaledFont(QFont font, double factor)
 {
@@ -207,6 +210,10 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (opensOptionsMenu(*event)) {
+            event->accept();
+            return;
+        }
         postEvent(gui::keyEvent, 0, keyPressOf(*event));
         event->accept();
     }
@@ -256,37 +263,6 @@ private:
     QString composing_;
     QRect available_;
     bool fitPending_ = false;
-};
-
-// A push button whose caption, too wide for it in its font, is drawn smaller to fit
-// rather than cut at both ends.
-class FittingButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
-        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
-        const QRect room = rect().adjusted(frame + margin / 2, frame, -frame - margin / 2, -frame);
-        const double wide = QFontMetricsF(font()).horizontalAdvance(text());
-        if (text().isEmpty() || wide <= room.width() || room.width() <= 0) {
-            QPushButton::paintEvent(event);
-            return;
-        }
-        QStylePainter painter(this);
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        QFont smaller = font();
-        smaller.setPointSizeF((smaller.pointSizeF() > 0 ? smaller.pointSizeF() : smaller.pixelSize() * 0.75) *
-                              room.width() / wide);
-        painter.setFont(smaller);
-        painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
-    }
 };
 
 // Static text and image views report clicks as buttons do.
@@ -357,6 +333,29 @@ const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows, 
 
 } // namespace
 
+void FittingButton::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    const QRect room = rect().adjusted(frame + margin / 2, frame, -frame - margin / 2, -frame);
+    const double wide = QFontMetricsF(font()).horizontalAdvance(text());
+    if (text().isEmpty() || wide <= room.width() || room.width() <= 0) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    QFont smaller = font();
+    smaller.setPointSizeF((smaller.pointSizeF() > 0 ? smaller.pointSizeF() : smaller.pixelSize() * 0.75) *
+                          room.width() / wide);
+    painter.setFont(smaller);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
 // Controls live in the main window; none can be made before it.
 int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height, bool naturalSize)
 {
@@ -383,6 +382,28 @@ std::optional<int> takeControlId(int id)
 }
 
 QWidget* mainWindowWidget() { return windows().window.get(); }
+
+void keepReadingOrder()
+{
+    if (const std::optional<int> help = controlNamed(helpName))
+        controlWidget(*help)->raise();
+    const std::optional<int> status = controlNamed(statusLineName);
+    if (!status)
+        return;
+    for (const auto& [id, control] : windows().controls)
+        if (dynamic_cast<LineEditor*>(control.widget.get())) {
+            controlWidget(*status)->stackUnder(control.widget.get());
+            return;
+        }
+}
+
+std::optional<int> controlNamed(const char* name)
+{
+    for (const auto& [id, control] : windows().controls)
+        if (control.widget->objectName() == QLatin1String(name))
+            return id;
+    return std::nullopt;
+}
 
 QWidget* controlWidget(int id)
 {
@@ -509,48 +530,6 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
     watchButtonKeys(button.get());
     QObject::connect(button.get(), &QPushButton::clicked, [id] { postEvent(clickEvent, id); });
     return placeControl(id, std::move(button), x, y, width, height);
-}
-
-int addMenuButton(int id, int x, int y, int width, int height, std::u16string_view caption)
-{
-    const std::optional<int> taken = takeControlId(id);
-    if (!taken)
-        return 0;
-    auto button = std::make_unique<FittingButton>(toQString(caption), windows().window.get());
-    watchButtonKeys(button.get());
-    button->setMenu(new QMenu(button.get()));
-    return placeControl(*taken, std::move(button), x, y, width, height);
-}
-
-bool addMenuItem(int buttonId, int itemId, std::u16string_view submenu, std::u16string_view caption, bool checked)
-{
-    const auto found = windows().controls.find(buttonId);
-    auto* button = found == windows().controls.end() ? nullptr : qobject_cast<QPushButton*>(found->second.widget.get());
-    if (!button || !button->menu())
-        return false;
-    QMenu* menu = button->menu();
-    QAction* item = nullptr;
-    if (submenu.empty()) {
-        item = menu->addAction(toQString(caption)); // a command
-    } else {
-        // A submenu's items are one choice: choosing one unchecks the others.
-        const QString heading = toQString(submenu);
-        QMenu* sub = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->menu() && action->text() == heading)
-                sub = action->menu();
-        if (!sub) {
-            sub = menu->addMenu(heading);
-            new QActionGroup(sub);
-        }
-        item = sub->addAction(toQString(caption));
-        item->setCheckable(true);
-        item->setChecked(checked);
-        sub->findChild<QActionGroup*>()->addAction(item);
-    }
-    item->setProperty(menuItemProperty, itemId);
-    QObject::connect(item, &QAction::triggered, [itemId] { postEvent(clickEvent, itemId); });
-    return true;
 }
 
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags)

@@ -130,6 +130,11 @@ inline std::optional<typeset::Picture> typesetLine(const text::GlyphText& line, 
     return typeset::typesetLine(line, imageSlot, typesetter().font, typesetter().inks);
 }
 
+// The controls the window's layer makes itself, by the ids it gave them; -1, which names
+// no control, while they are not shown.
+inline int statusLineId() { return gui::inspect::statusLineControl().value_or(-1); }
+inline int helpId() { return gui::inspect::helpControl().value_or(-1); }
+
 inline text::GlyphText glyph(int glyphId) { return text::fromCodePoint(app::glyphKeys[glyphId].codePoint); }
 
 } // namespace program

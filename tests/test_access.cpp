@@ -166,7 +166,7 @@ TEST(KeyMode, movesPressesAndGivesTypingBack)
     press(gui::Key::space, u" ");
     EXPECT_EQ(program::state().line, ante + ante + g(0xDD00));
 
-    program::shell().dispatch(app::keyModeItem); // as the options menu's item sends it
+    ASSERT_TRUE(gui::inspect::chooseCommand(app::optionsMenuId, app::keyModeCommand));
     program::handleEvents();
     EXPECT_EQ(gui::inspect::focusedControl(), 6);
     press(gui::Key::f6);

@@ -152,17 +152,17 @@ TEST_F(Commands, theStatusLineNamesThePictureFileAndCoversNothing)
     const std::string beside = files::directoryOf(files::programPath()) + app::pictureFileName;
     program::clickControl(5);
     program::clickControl(app::renderKey);
-    EXPECT_EQ(gui::inspect::controlText(app::statusLineId), u"Bild gespeichert: " + gui::pathForDisplay(beside));
+    EXPECT_EQ(gui::inspect::controlText(program::statusLineId()), u"Bild gespeichert: " + gui::pathForDisplay(beside));
     EXPECT_GT(files::fileLength(beside).value(), 0);
 
     // Clear of every other control, the preview at the widest the window shows it.
-    const auto line = gui::inspect::controlGeometry(app::statusLineId);
+    const auto line = gui::inspect::controlGeometry(program::statusLineId());
     ASSERT_TRUE(line);
     const auto overlaps = [](const gui::inspect::Geometry& a, const gui::inspect::Geometry& b) {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     };
     for (const int id : gui::inspect::controlIds()) {
-        if (id == app::statusLineId)
+        if (id == program::statusLineId())
             continue;
         auto other = *gui::inspect::controlGeometry(id);
         if (id == app::previewId)
@@ -179,12 +179,12 @@ TEST_F(Commands, aFailedPictureSaysWhyOnTheStatusLine)
 {
     program::clickControl(5);
     program::clickControl(app::renderKey);
-    ASSERT_EQ(gui::inspect::controlText(app::statusLineId).rfind(u"Bild gespeichert: ", 0), 0u);
+    ASSERT_EQ(gui::inspect::controlText(program::statusLineId()).rfind(u"Bild gespeichert: ", 0), 0u);
     // Wider than an image can be: ink at both ends of full-width spaces.
     const GlyphText ink = program::glyph(5);
     program::shell().carryOut({app::intents::InsertText{ink + GlyphText(3'600'000, u'\u3000') + ink}});
     program::clickControl(app::renderKey);
-    const std::u16string said = gui::inspect::controlText(app::statusLineId);
+    const std::u16string said = gui::inspect::controlText(program::statusLineId());
     EXPECT_EQ(said.rfind(u"Bild nicht gemacht: ", 0), 0u) << app::toUtf8(said);
     EXPECT_NE(said.find(u"89478484"), std::u16string::npos) << app::toUtf8(said);
     EXPECT_FALSE(gui::controlExists(app::previewId));

@@ -42,7 +42,7 @@ TEST_F(DirectMode, switchKeyShowsTheModeAndSaysWhereCharactersGo)
     EXPECT_EQ(gui::directWay(), gui::DirectWay::clipboard);
     EXPECT_TRUE(gui::inspect::controlMarked(app::directModeKey));
     EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen: an");
-    EXPECT_TRUE(mentions(app::statusLineId, u"erlaubt dieser Desktop nicht"));
+    EXPECT_TRUE(mentions(program::statusLineId(), u"erlaubt dieser Desktop nicht"));
     EXPECT_EQ(program::shell().settings().settings.number("direct", 0, 1), 1) << "remembered for the next start";
 
     program::clickControl(app::directModeKey);
@@ -73,7 +73,7 @@ TEST_F(DirectMode, theClipboardHoldsEverythingTypedSinceItCameOnForOnePaste)
         EXPECT_EQ(clipboardText(), c.clipboard) << c.key;
     }
     EXPECT_EQ(program::state().line, program::glyph(0) + program::glyph(2) + u"  " + program::glyph(149));
-    EXPECT_TRUE(mentions(app::statusLineId, u"In der Zwischenablage: 5 Zeichen")) << "a glyph counts once";
+    EXPECT_TRUE(mentions(program::statusLineId(), u"In der Zwischenablage: 5 Zeichen")) << "a glyph counts once";
 
     // Switched off and on again, it starts anew.
     program::clickControl(app::directModeKey);
@@ -89,7 +89,7 @@ TEST_F(DirectMode, deleteTakesTheLastCharacterOffTheClipboardAndTheLine)
     program::clickControl(app::deleteKey);
     EXPECT_EQ(program::state().line, program::glyph(0));
     EXPECT_EQ(clipboardText(), "\xF3\xB1\xA4\x80"); // U+F1900, whole
-    EXPECT_TRUE(mentions(app::statusLineId, u"In der Zwischenablage: 1 Zeichen"));
+    EXPECT_TRUE(mentions(program::statusLineId(), u"In der Zwischenablage: 1 Zeichen"));
     program::clickControl(app::deleteKey);
     program::clickControl(app::deleteKey); // nothing left to take
     EXPECT_EQ(clipboardText(), "");
@@ -103,7 +103,7 @@ TEST_F(DirectMode, pictureKeyLeavesThePictureOnTheClipboardToPaste)
     program::clickControl(app::renderKey);
     const auto formats = gui::inspect::clipboardFormats();
     EXPECT_NE(std::find(formats.begin(), formats.end(), "image/png"), formats.end());
-    EXPECT_TRUE(mentions(app::statusLineId, u"einf\u00FCgen mit Strg+V"));
+    EXPECT_TRUE(mentions(program::statusLineId(), u"einf\u00FCgen mit Strg+V"));
 }
 
 } // namespace

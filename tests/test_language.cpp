@@ -71,11 +71,11 @@ void expectWindowIn(std::string_view language)
     EXPECT_EQ(gui::inspect::controlText(app::renderKey), words.render);
     program::clickControl(3);
     program::clickControl(app::renderKey);
-    EXPECT_EQ(gui::inspect::controlText(app::statusLineId).substr(0, words.saved.size()), words.saved);
+    EXPECT_EQ(gui::inspect::controlText(program::statusLineId()).substr(0, words.saved.size()), words.saved);
     EXPECT_EQ(gui::inspect::controlText(app::firstWordKeyId + 3), u"alasa") << "word keys keep their words";
     for (const auto& item : gui::inspect::menuItems(app::optionsMenuId)) {
-        if (item.id >= app::firstLanguageItem && item.id < app::firstLanguageItem + 3) {
-            EXPECT_EQ(item.checked, app::languages[item.id - app::firstLanguageItem].code == language) << item.id;
+        if (!item.pick.command && item.pick.choice == app::languageChoice && item.pick.item < 3) {
+            EXPECT_EQ(item.checked, app::languages[item.pick.item].code == language) << item.pick.item;
         }
     }
 }
@@ -106,7 +106,7 @@ TEST(Language, chosenFromTheMenuRelabelsTheWindowAndIsRemembered)
     program::start();
     const std::string_view before = program::shell().language().code();
     for (const int i : {1, 2, 0}) {
-        ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstLanguageItem + i));
+        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::languageChoice, i));
         program::handleEvents();
         EXPECT_EQ(program::shell().language().code(), app::languages[i].code);
         expectWindowIn(app::languages[i].code);
@@ -125,7 +125,7 @@ TEST(StartSettings, areReadOrNotedOnTheStatusLine)
     if (!settings || !expected)
         GTEST_SKIP() << "run by ctest with a settings file of its own";
     program::start();
-    const std::u16string status = gui::inspect::controlText(app::statusLineId);
+    const std::u16string status = gui::inspect::controlText(program::statusLineId());
     const std::string prefix = expected;
     EXPECT_EQ(status.substr(0, prefix.size()), std::u16string(prefix.begin(), prefix.end()));
     EXPECT_EQ(gui::inspect::controlText(app::renderKey).empty(), false) << "the window started all the same";
@@ -140,7 +140,7 @@ TEST(Language, aSwitchSaysTheStatusLineAgainInTheNewLanguage)
     ASSERT_TRUE(program::shell().language().set("de"));
     program::clickControl(3);
     program::clickControl(app::renderKey);
-    const std::u16string german = gui::inspect::controlText(app::statusLineId);
+    const std::u16string german = gui::inspect::controlText(program::statusLineId());
     ASSERT_EQ(german.substr(0, expected.at("de").saved.size()), expected.at("de").saved);
     const std::u16string path = german.substr(expected.at("de").saved.size());
     const std::map<std::string_view, std::u16string> deleteTips = {
@@ -154,21 +154,21 @@ TEST(Language, aSwitchSaysTheStatusLineAgainInTheNewLanguage)
         {"en", {u"Picture of the line, " + size.substr(0, size.size() - 5) + u"pixels", u"How to write\n"}},
         {"tok", {u"sitelen lukin pi linja, " + size.substr(0, size.size() - 6), u"nasin sitelen\n"}},
     };
-    program::shell().dispatch(app::helpPanelId);
+    program::shell().carryOut({app::intents::ShowHelp{}});
     program::handleEvents();
     for (const int i : {1, 2, 0}) {
         const std::string_view code = app::languages[i].code;
-        ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstLanguageItem + i));
+        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::languageChoice, i));
         program::handleEvents();
-        EXPECT_EQ(gui::inspect::controlText(app::statusLineId), expected.find(code)->second.saved + path)
+        EXPECT_EQ(gui::inspect::controlText(program::statusLineId()), expected.find(code)->second.saved + path)
             << "the picture's status line in " << code;
         EXPECT_EQ(gui::inspect::controlTooltip(app::deleteKey), deleteTips.at(code));
         EXPECT_EQ(gui::inspect::controlAccessibleName(app::previewId), previewAndHelp.at(code).first);
-        const std::u16string help = gui::inspect::controlText(app::helpPanelId);
+        const std::u16string help = gui::inspect::controlText(program::helpId());
         EXPECT_EQ(help.substr(0, previewAndHelp.at(code).second.size()), previewAndHelp.at(code).second)
             << "the help left open";
     }
-    program::shell().dispatch(app::helpPanelId);
+    program::shell().carryOut({app::intents::ShowHelp{}});
     program::handleEvents();
     program::shell().language().set(before);
 }

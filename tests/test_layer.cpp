@@ -122,33 +122,42 @@ TEST_F(Layer, aUsedIdIsFreedAndReplaced)
 }
 
 // A submenu's items are one choice, whoever rebuilds the menu; an item of the menu itself
-// is a command, which no choice marks.
+// is a command, which no choice marks. The menu and its submenus carry their names for
+// screen readers, and the menu keys open it.
 TEST_F(Layer, aSubmenusItemsAreOneChoiceAndTheMenusOwnAreCommands)
 {
-    constexpr int button = 900, first = 901, second = 902, command = 904;
-    ASSERT_NE(gui::addMenuButton(button, 1300, 700, 40, 20, u"menu"), 0);
-    ASSERT_TRUE(gui::addMenuItem(button, first, u"choice", u"one", true));
-    ASSERT_TRUE(gui::addMenuItem(button, second, u"choice", u"two", false));
-    ASSERT_TRUE(gui::addMenuItem(button, command, {}, u"do", false));
+    constexpr int button = 900;
+    gui::OptionsMenu menu{u"menu", u"", {{u"choice", {u"one", u"two"}, 0}}, {u"do"}};
+    ASSERT_NE(gui::showOptionsMenu(button, 1300, 700, 40, 20, menu), 0);
+    const gui::OptionPick second{false, 0, 1}, command{true, 0, 0};
     const auto checked = [&] {
-        std::vector<int> ids;
+        std::vector<std::size_t> items;
         for (const auto& item : gui::inspect::menuItems(button))
             if (item.checked)
-                ids.push_back(item.id);
-        return ids;
+                items.push_back(item.pick.item);
+        return items;
     };
-    EXPECT_EQ(checked(), std::vector<int>{first});
+    EXPECT_EQ(checked(), std::vector<std::size_t>{0});
     ASSERT_TRUE(gui::inspect::chooseMenuItem(button, second));
-    EXPECT_EQ(checked(), std::vector<int>{second});
+    EXPECT_EQ(checked(), std::vector<std::size_t>{1});
     ASSERT_TRUE(gui::inspect::chooseMenuItem(button, second));
-    EXPECT_EQ(checked(), std::vector<int>{second}) << "choosing the choice again keeps it";
+    EXPECT_EQ(checked(), std::vector<std::size_t>{1}) << "choosing the choice again keeps it";
     ASSERT_TRUE(gui::inspect::chooseMenuItem(button, command));
-    EXPECT_EQ(checked(), std::vector<int>{second});
-    std::vector<int> clicked;
+    EXPECT_EQ(checked(), std::vector<std::size_t>{1});
+    EXPECT_FALSE(gui::inspect::chooseMenuItem(button, {false, 0, 2})) << "no third item";
+    std::vector<std::pair<bool, std::size_t>> chosen;
     while (const int event = gui::inspect::pollEvent())
-        if (event == gui::clickEvent)
-            clicked.push_back(gui::eventSource());
-    EXPECT_EQ(clicked, (std::vector<int>{second, second, command}));
+        if (event == gui::optionEvent)
+            chosen.push_back({gui::eventOption().command, gui::eventOption().item});
+    EXPECT_EQ(chosen, (std::vector<std::pair<bool, std::size_t>>{{false, 1}, {false, 1}, {true, 0}}));
+
+    for (const auto key : {gui::inspect::MenuKey::f10, gui::inspect::MenuKey::shiftF10, gui::inspect::MenuKey::menu}) {
+        ASSERT_TRUE(gui::inspect::pressMenuKey(key));
+        EXPECT_EQ(gui::inspect::openMenuName(), std::u16string(u"menu")) << static_cast<int>(key);
+        gui::inspect::closeMenus();
+        EXPECT_EQ(gui::inspect::openMenuName(), std::nullopt);
+    }
+    EXPECT_EQ(gui::inspect::pollEvent(), 0) << "the menu keys are the menu's, not the program's";
     gui::removeControl(button);
 }
 

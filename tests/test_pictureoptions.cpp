@@ -36,8 +36,8 @@ protected:
 
     static void choose(int size, int look)
     {
-        ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstPictureSizeItem + size));
-        ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, app::firstPictureLookItem + look));
+        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureSizeChoice, size));
+        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureLookChoice, look));
         program::handleEvents();
     }
 };
@@ -47,8 +47,12 @@ TEST_P(PictureOptions, makeTheTypesettersPicture)
     const PictureCase& c = GetParam();
     choose(c.size, c.look);
     for (const auto& item : gui::inspect::menuItems(app::optionsMenuId)) {
-        if (item.id == app::firstPictureSizeItem + c.size || item.id == app::firstPictureLookItem + c.look) {
-            EXPECT_TRUE(item.checked) << "the menu shows the choice: " << item.id;
+        const bool size =
+            item.pick.choice == app::pictureSizeChoice && item.pick.item == static_cast<std::size_t>(c.size);
+        const bool look =
+            item.pick.choice == app::pictureLookChoice && item.pick.item == static_cast<std::size_t>(c.look);
+        if (!item.pick.command && (size || look)) {
+            EXPECT_TRUE(item.checked) << "the menu shows the choice: " << item.pick.choice << " " << item.pick.item;
         }
     }
     for (const int key : {0, 2, static_cast<int>(app::twoSpacesKey), 39, 137, 61, 138})

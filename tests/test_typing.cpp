@@ -511,7 +511,7 @@ void PrintTo(const TakenInCase& c, std::ostream* out) { *out << c.name; }
 // What the status line says; empty when there is none.
 std::u16string statusWords()
 {
-    return gui::controlExists(app::statusLineId) ? gui::inspect::controlText(app::statusLineId) : u"";
+    return gui::controlExists(program::statusLineId()) ? gui::inspect::controlText(program::statusLineId()) : u"";
 }
 
 // While Tab steps through the words the letters fit, the status line lists them.
@@ -755,16 +755,22 @@ TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
     press("<C-a><del>pona olinn<space>");
     EXPECT_EQ(statusWords(), u"Unbekanntes Wort: olinn");
     for (const std::string open : {"<f1>", "menu"}) {
-        if (open == "menu")
-            program::shell().dispatch(app::helpItem); // as the options menu's item sends it
-        else
+        if (open == "menu") {
+            ASSERT_TRUE(gui::inspect::chooseCommand(app::optionsMenuId, app::helpCommand));
+            program::handleEvents();
+        } else {
             press(open);
-        ASSERT_TRUE(gui::controlExists(app::helpPanelId)) << open;
-        const std::u16string rules = gui::inspect::controlText(app::helpPanelId);
+        }
+        ASSERT_TRUE(gui::inspect::helpControl().has_value()) << open;
+        const std::u16string rules = gui::inspect::controlText(program::helpId());
         for (const std::u16string_view shortcut : {u"Strg+Z", u"Strg+A", u"Entf", u"jan Sonja"})
             EXPECT_NE(rules.find(shortcut), std::u16string::npos) << open;
+        // Read by a screen reader at once: a text it has the focus on.
+        EXPECT_EQ(gui::inspect::focusedControl(), program::helpId()) << open;
+        EXPECT_EQ(gui::inspect::readableText(program::helpId()), rules) << open;
         press(open == "<f1>" ? "<esc>" : "<f1>");
-        EXPECT_FALSE(gui::controlExists(app::helpPanelId)) << open;
+        EXPECT_FALSE(gui::inspect::helpControl().has_value()) << open;
+        EXPECT_EQ(gui::inspect::focusedControl(), std::nullopt) << "the focus back with the window: " << open;
     }
     program::clearLine();
     EXPECT_FALSE(gui::inspect::lineHint(app::textDisplayId).empty());
