@@ -100,8 +100,14 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 std::unique_ptr<KeySender> openSender()
 {
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb"))
-        return openX11KeySender();
+    if (platform == QLatin1String("xcb")) {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return openX11KeySender({x11 ? x11->display() : nullptr, [] {
+                                     const QWidget* widget = mainWindowWidget();
+                                     const QWindow* window = widget ? widget->windowHandle() : nullptr;
+                                     return window ? static_cast<unsigned long>(window->winId()) : 0ul;
+                                 }});
+    }
     if (onWayland())
         return openWaylandKeySender(mainWindowWidget());
     return nullptr;

@@ -15,12 +15,15 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <iterator>
-#include <string>
 #include <memory>
+#include <string>
+#include <thread>
 
 namespace gui {
 
@@ -227,7 +230,15 @@ namespace {
     F(XSetWMProtocols) \
     F(XGetInputFocus) \
     F(XQueryTree) \
-    F(XGetClassHint)
+    F(XGetClassHint) \
+    F(XQueryPointer) \
+    F(XGrabPointer) \
+    F(XUngrabPointer) \
+    F(XSelectInput) \
+    F(XConfigureWindow) \
+    F(XCheckTypedWindowEvent) \
+    F(XConnectionNumber) \
+    F(XGetGeometry)
 // clang-format on
 #define VELOMARIN_XTEST_FUNCTIONS(F) F(XTestQueryExtension) F(XTestFakeKeyEvent)
 
@@ -292,11 +303,12 @@ Keymap fetchKeymap(const XFunctions& x, Display* display)
 class X11KeySender final : public KeySender {
 public:
     X11KeySender(const XFunctions& x, std::unique_ptr<Display, CloseDisplay> display, Keymap keymap,
-                 std::vector<std::uint8_t> spare)
+                 std::vector<std::uint8_t> spare, OwnWindow own)
         : x_(x)
         , display_(std::move(display))
         , keymap_(std::move(keymap))
         , pool_(std::move(spare))
+        , own_(std::move(own))
     {
     }
 
@@ -305,8 +317,9 @@ public:
     bool typeText(std::u16string_view text) override
     {
         refreshKeymap();
+        const PointerHold hold(*this);
         for (const std::uint32_t symbol : keySymbolsOf(text))
-            if (!tap(symbol, false))
+            if (!tap(symbol, false, hold))
                 return false;
         x_.XSync(display_.get(), False);
         return true;
@@ -315,8 +328,9 @@ public:
     bool backspace(int count) override
     {
         refreshKeymap();
+        const PointerHold hold(*this);
         for (int i = 0; i < count; ++i)
-            if (!tap(XK_BackSpace, false))
+            if (!tap(XK_BackSpace, false, hold))
                 return false;
         x_.XSync(display_.get(), False);
         return true;
@@ -330,8 +344,9 @@ public:
         const std::optional<std::uint8_t> control = ownKeycode(keymap_, XK_Control_L, true);
         if (!control)
             return false;
+        const PointerHold hold(*this);
         x_.XTestFakeKeyEvent(display_.get(), *control, True, CurrentTime);
-        const bool sent = tap(XK_v, true);
+        const bool sent = tap(XK_v, true, hold);
         x_.XTestFakeKeyEvent(display_.get(), *control, False, CurrentTime);
         x_.XSync(display_.get(), False);
         return sent;
@@ -388,13 +403,122 @@ public:
     void idle() override
     {
         refreshKeymap();
+        const PointerHold hold(*this);
         std::vector<KeySym> none(keymap_.symbolsPerCode, NoSymbol);
-        for (const std::uint8_t code : pool_.releaseAll())
+        for (const std::uint8_t code : pool_.releaseAll()) {
+            hold.beforeChange();
             x_.XChangeKeyboardMapping(display_.get(), code, keymap_.symbolsPerCode, none.data(), 1);
+        }
         x_.XSync(display_.get(), False);
     }
 
 private:
+    // A window manager that grabs each press to focus and raise (openbox) freezes the
+    // pointer until it has read the events before the press, and each keymap change
+    // costs it a rebinding of its keys; a press frozen meanwhile is replayed where the
+    // pointer is by then, and the clicks after it come to the window misplaced or not at
+    // all. While the pointer is over the window, the window grabs the pointer itself for
+    // as long as the window manager takes to read the changes: its passive grab never
+    // activates, and the clicks come straight to the window, in order. Held from the first
+    // change of a call until the window manager has answered a request sent after the
+    // last one.
+    class PointerHold {
+    public:
+        explicit PointerHold(X11KeySender& sender)
+            : sender_(sender)
+        {
+        }
+        PointerHold(const PointerHold&) = delete;
+        PointerHold& operator=(const PointerHold&) = delete;
+
+        void beforeChange() const
+        {
+            if (!asked_) {
+                asked_ = true;
+                window_ = sender_.grabPointerIfOver();
+            }
+        }
+
+        ~PointerHold()
+        {
+            if (window_)
+                sender_.releasePointerOnceRead(window_);
+        }
+
+    private:
+        X11KeySender& sender_;
+        mutable bool asked_ = false;
+        mutable unsigned long window_ = 0;
+    };
+    friend class PointerHold;
+
+    // The window's id when the pointer is over it and the grab succeeded, else 0.
+    unsigned long grabPointerIfOver()
+    {
+        if (!own_.display || !own_.window)
+            return 0;
+        auto* shared = static_cast<Display*>(own_.display);
+        const Window window = own_.window();
+        if (!window)
+            return 0;
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0, width = 0, height = 0, border = 0, depth = 0;
+        if (!x_.XQueryPointer(shared, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+            return 0; // on another screen
+        int left = 0, top = 0;
+        if (!x_.XGetGeometry(shared, window, &root, &left, &top, &width, &height, &border, &depth) || x < 0 || y < 0 ||
+            x >= static_cast<int>(width) || y >= static_cast<int>(height))
+            return 0;
+        // Owner events: the window's own clicks reach it as they would without the grab.
+        const int grabbed =
+            x_.XGrabPointer(shared, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        return grabbed == GrabSuccess ? window : 0;
+    }
+
+    void releasePointerOnceRead(unsigned long window)
+    {
+        if (awaitWindowManager(window))
+            unread_.clear();
+        auto* shared = static_cast<Display*>(own_.display);
+        x_.XUngrabPointer(shared, CurrentTime);
+        x_.XFlush(shared);
+    }
+
+    // A ConfigureRequest that changes nothing: the window manager answers it with a
+    // synthetic ConfigureNotify (as ICCCM asks) once it has read every event before it,
+    // the keymap's notices among them. Bounded: a window manager that does not answer
+    // costs one wait, and is not asked again.
+    bool awaitWindowManager(unsigned long window)
+    {
+        if (!windowManagerAnswers_)
+            return false;
+        Display* display = display_.get();
+        if (window != watched_) {
+            x_.XSelectInput(display, window, StructureNotifyMask);
+            watched_ = window;
+        }
+        XEvent event;
+        while (x_.XCheckTypedWindowEvent(display, window, ConfigureNotify, &event)) { }
+        XWindowChanges same{};
+        x_.XConfigureWindow(display, window, CWBorderWidth, &same);
+        x_.XFlush(display);
+        const auto deadline = std::chrono::steady_clock::now() + windowManagerWait;
+        for (;;) {
+            if (x_.XCheckTypedWindowEvent(display, window, ConfigureNotify, &event))
+                return true;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd readable{x_.XConnectionNumber(display), POLLIN, 0};
+            poll(&readable, 1, static_cast<int>(left.count()));
+        }
+        windowManagerAnswers_ = false;
+        return false;
+    }
+
     // The mapping as the server has it now: another program may have changed it, or
     // taken one of the borrowed codes, which is then left to it.
     void refreshKeymap()
@@ -408,7 +532,7 @@ private:
                 pool_.observe(code, soleSymbol(keymap_.of(code)));
     }
 
-    bool tap(std::uint32_t symbol, bool withModifier)
+    bool tap(std::uint32_t symbol, bool withModifier, const PointerHold& hold)
     {
         const std::vector<std::uint8_t> borrowed = pool_.codes();
         if (const std::optional<std::uint8_t> own = ownKeycode(keymap_, symbol, withModifier, borrowed)) {
@@ -419,13 +543,30 @@ private:
         if (!taken)
             return false;
         if (taken->remap) {
+            hold.beforeChange();
+            // A program may still have to read the key sent on this code before: a
+            // toolkit told the keymap changed fetches the server's mapping of the moment,
+            // which must still be the one the key went out with.
+            if (std::find(unread_.begin(), unread_.end(), taken->code) != unread_.end())
+                awaitReaders();
             std::vector<KeySym> same(keymap_.symbolsPerCode, symbol);
             x_.XChangeKeyboardMapping(display_.get(), taken->code, keymap_.symbolsPerCode, same.data(), 1);
             // The mapping reaches the server, and its notice every program, before the key.
             x_.XSync(display_.get(), False);
         }
         press(taken->code);
+        if (std::find(unread_.begin(), unread_.end(), taken->code) == unread_.end())
+            unread_.push_back(taken->code);
         return true;
+    }
+
+    void awaitReaders()
+    {
+        x_.XSync(display_.get(), False);
+        const unsigned long window = own_.window ? own_.window() : 0;
+        if (!window || !awaitWindowManager(window))
+            std::this_thread::sleep_for(readersGrace);
+        unread_.clear();
     }
 
     void press(std::uint8_t code)
@@ -434,10 +575,19 @@ private:
         x_.XTestFakeKeyEvent(display_.get(), code, False, CurrentTime);
     }
 
+    // Long enough for a busy window manager, short enough not to stall typing where none answers.
+    static constexpr auto windowManagerWait = std::chrono::milliseconds(1000);
+    // Where no window manager answers: time for every program to read the keys sent.
+    static constexpr auto readersGrace = std::chrono::milliseconds(50);
+
     const XFunctions& x_;
     std::unique_ptr<Display, CloseDisplay> display_;
     Keymap keymap_;
     KeycodePool pool_;
+    OwnWindow own_;
+    std::vector<std::uint8_t> unread_; // borrowed codes pressed since every program surely read them
+    bool windowManagerAnswers_ = true;
+    unsigned long watched_ = 0;
 };
 
 } // namespace
@@ -475,7 +625,7 @@ bool syncDisplay(void* sharedDisplay)
     return true;
 }
 
-std::unique_ptr<KeySender> openX11KeySender()
+std::unique_ptr<KeySender> openX11KeySender(OwnWindow own)
 {
     const XFunctions* x = xFunctions();
     if (!x)
@@ -505,7 +655,7 @@ std::unique_ptr<KeySender> openX11KeySender()
             spare.push_back(static_cast<std::uint8_t>(code));
     if (spare.empty())
         return nullptr;
-    return std::make_unique<X11KeySender>(*x, std::move(display), std::move(map), std::move(spare));
+    return std::make_unique<X11KeySender>(*x, std::move(display), std::move(map), std::move(spare), std::move(own));
 }
 
 } // namespace gui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,8 +57,15 @@ std::unique_ptr<KeySender> openWaylandKeySender(QWidget* window);
 // through a Velomarin engine: the other ways then take the keys.
 std::unique_ptr<KeySender> openEngineKeySender();
 
+// The window's own X window and the display the toolkit reaches it through: the sender
+// grabs the pointer there while the window manager takes in a keymap change. The id is
+// asked each time (the toolkit may make the X window anew); 0 when there is none.
+struct OwnWindow {
+    void* display = nullptr;
+    std::function<unsigned long()> window;
+};
 // Null when there is no X display or it has no XTEST.
-std::unique_ptr<KeySender> openX11KeySender();
+std::unique_ptr<KeySender> openX11KeySender(OwnWindow own);
 // Adds WM_TAKE_FOCUS to the X window's protocols or takes it away, through the Xlib
 // display the caller shares (so that it comes after the caller's own requests).
 bool offerTakeFocus(void* sharedDisplay, unsigned long window, bool offered);

@@ -512,26 +512,68 @@ def click_at_rate(session, points, rate):
         x11.XCloseDisplay(display)
 
 
-def case_rate(case):
-    """40 clicks at 30 a second under openbox's usual bindings, which hold each press
-    until the window manager has taken in the keymap changes before it: every click is
-    counted once, in the line and in the text program, though most need a keycode mapped
-    anew. The burst starts on a key typed just before: a first click whose glyph needs
-    a keycode mapped is typed at once, and a second one within the window manager's
-    delay after it can still be misread (docs/using.md)."""
-    text_program = TextProgram(case, sys.executable)
-    text_program.focus()
+def clicks_at_rates(case, target, what):
+    """Bursts of clicks at 16, 30 and 49 a second under openbox's usual bindings, which
+    hold each press until the window manager has taken in the keymap changes before it.
+    Each burst starts once the borrowed keycodes were given back, so that its first click,
+    and every glyph's first click after it, needs a keycode mapped anew: every click is
+    counted once, in order, in the line and in the target."""
     program = case.program()
     program.start(args=["--direct"])
-    got = click_and_wait(program, text_program, GLYPH_KEYS[:1], "")
-    keys = [GLYPH_KEYS[i % len(GLYPH_KEYS)] for i in range(40)]
-    ox, oy = program.client_origin()
-    click_at_rate(case.session, [(ox + x, oy + y) for x, y in (program.scaled(*key_centre(k)) for k in keys)], 30)
-    want = got + typed(keys)
-    text_program.wait_text(want, "40 clicks at 30 a second")
-    line = copy_line(case.session, program, text_expected=True)
-    check(line == want.encode(), "Velomarin's own line holds %s; expected %s"
-          % (describe_text(line), describe_text(want.encode())))
+    got = ""
+    for burst, rate in enumerate((16, 30, 49)):
+        check(poll(lambda: not glyph_codes(case.session), RESTORE_TIMEOUT, 0.2),
+              "the keycodes %s still carry glyphs %.0f s after typing rested" % (glyph_codes(case.session),
+                                                                                 RESTORE_TIMEOUT))
+        # Each burst in another order, the glyphs with their word keys and spaces.
+        keys = [GLYPH_KEYS[(i * (burst + 1) + burst) % len(GLYPH_KEYS)] + (FIRST_WORD_KEY if i % 5 == 3 else 0)
+                for i in range(40)]
+        keys[19] = SPACE_KEY
+        ox, oy = program.client_origin()
+        click_at_rate(case.session, [(ox + x, oy + y) for x, y in (program.scaled(*key_centre(k)) for k in keys)],
+                      rate)
+        want = got + typed(keys)
+        arrived = poll(lambda: target.text() == want, FILE_TIMEOUT, 0.05)
+        # The line too: a click misread shows there, a key misread only in the target.
+        line = copy_line(case.session, program, text_expected=True)
+        check(arrived and line == want.encode(),
+              "after 40 clicks at %d a second into %s, expected %s, the line holds %s and the target %s"
+              % (rate, what, describe_text(want[len(got):].encode()), describe_text(line[len(got.encode()):]),
+                 describe_text((target.text() or "")[len(got):].encode())))
+        got = want
+    check_focus_kept(target, "clicks at 16, 30 and 49 a second")
+
+
+def case_rate_few_codes(case):
+    """Fast clicks with only three keycodes left to borrow, each mapped anew again and again
+    within a burst: a keycode is never mapped anew while the target may still have to
+    read a key sent on it (see clicks_at_rates)."""
+    session = case.session
+    empty = empty_codes(session)
+    others = empty[:-3]
+
+    def set_codes(symbol):
+        session.run(["xmodmap"] + [a for code in others for a in ("-e", "keycode %d = %s" % (code, symbol))])
+
+    case.cleanups.append(lambda: set_codes(""))
+    set_codes("F13")
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    clicks_at_rates(case, text_program, "the GTK field")
+
+
+def case_rate(case):
+    """Fast clicks into a GTK text field (see clicks_at_rates)."""
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    clicks_at_rates(case, text_program, "the GTK field")
+
+
+def case_rate_terminal(case):
+    """Fast clicks into xterm, which reads the keymap through Xlib (see clicks_at_rates)."""
+    terminal = Terminal(case)
+    terminal.focus()
+    clicks_at_rates(case, terminal, "xterm")
 
 
 def case_burst(case):
@@ -560,6 +602,8 @@ CASES = [
     ("terminal", case_terminal),
     ("password", case_password),
     ("rate", case_rate),
+    ("rate_terminal", case_rate_terminal),
+    ("rate_few_codes", case_rate_few_codes),
     ("burst", case_burst),
 ]
 
