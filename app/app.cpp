@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/compact.h"
 
 #include "app/direct.h"
 #include "app/icons.h"
@@ -65,6 +66,7 @@ std::optional<Intent> intentOfControl(int controlId)
     case deleteKey: return intents::DeleteLast{};
     case copyTextKey: return intents::CopyText{};
     case directModeKey: return intents::SwitchDirectMode{};
+    case compactBackKey: return intents::SwitchCompact{false};
     default: return std::nullopt; // the display, the preview and anything else
     }
 }
@@ -85,7 +87,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
     const SettingsProblem settingsProblem = settings_.start();
     language_.start(settings_.settings);
     state_ = {};
-    prepareDirectMode(directAsked_, settings_.settings);
+    prepareDirectMode(directAsked_ || options.compact, settings_.settings);
     if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
                          gui::standardWindow | gui::windowCentred | gui::windowScalable))
         return base::Failure{base::Fault::noDisplay, "the window could not be made"};
@@ -104,7 +106,9 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
     buildOptionsMenu();
     if (const std::u16string note = settingsNote(settingsProblem); !note.empty())
         showNotice(state_.status, note);
-    startDirectMode(state_.status, directAsked_, settings_.settings);
+    startDirectMode(state_.status, directAsked_ || options.compact, settings_.settings);
+    if (options.compact)
+        showCompact(state_.status, settings_);
     orderControlsForReaders();
     return {};
 }
@@ -301,6 +305,7 @@ int run(int& argc, char** argv, const StartOptions& options)
     }
     const int status = shell.mainLoop();
     shell.rememberPlace();
+    leaveCompact();
     gui::setDirectMode(false); // the keymap as it was
     gui::shutdown();
     return status;

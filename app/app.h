@@ -33,6 +33,7 @@ constexpr int exitFailed = 1; // the platform could not start
 // What the command line asks of the window.
 struct StartOptions {
     bool direct = false; // --direct: direct mode from the start, and nothing saved of it
+    bool compact = false; // --compact: the compact strip from the start, in direct mode as --direct
 };
 
 // The window and what it keeps: it turns each event into intents, carries them out on

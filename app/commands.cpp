@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/compact.h"
 #include "app/direct.h"
 #include "app/options.h"
 #include "app/settings.h"
@@ -150,6 +151,23 @@ Shell::Refresh Shell::apply(const Intent& intent)
             [&](const Quit&) {
                 quitAsked_ = true;
                 return Refresh::none;
+            },
+            [&](const SwitchCompact& to) {
+                if (to.on)
+                    showCompact(s.status, settings_);
+                else
+                    leaveCompact();
+                return Refresh::none;
+            },
+            [&](const ChooseCompactKeys& choice) {
+                const Refresh refresh = afterChoice(changeSetting(compactKeysSetting, choice.name));
+                refreshCompact(settings_.settings);
+                return refresh;
+            },
+            [&](const ChooseCompactEdge& choice) {
+                const Refresh refresh = afterChoice(changeSetting(compactEdgeSetting, choice.name));
+                refreshCompact(settings_.settings);
+                return refresh;
             },
         },
         intent);

@@ -26,6 +26,7 @@ constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what 
 constexpr int previewId = 360;
 constexpr int optionsMenuId = 381;
 constexpr int directModeKey = 390; // switches direct mode
+constexpr int compactBackKey = 391; // on the compact strip: the window back in its place
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -44,9 +45,10 @@ constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
 constexpr IdRange optionsMenuIds{optionsMenuId, optionsMenuId};
 constexpr IdRange directModeIds{directModeKey, directModeKey};
+constexpr IdRange compactIds{compactBackKey, compactBackKey};
 
-constexpr IdRange controlRanges[] = {glyphKeyIds,  textDisplayIds, wordKeyIds,   previewIds,
-                                     actionKeyIds, optionsMenuIds, directModeIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds,  textDisplayIds, wordKeyIds,    previewIds,
+                                     actionKeyIds, optionsMenuIds, directModeIds, compactIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

@@ -41,6 +41,16 @@ struct Undo { };
 struct Redo { };
 struct ShowHelp { };
 struct SwitchDirectMode { };
+// The compact strip in the window's place, or the window back (the strip's own key).
+struct SwitchCompact {
+    bool on;
+};
+struct ChooseCompactKeys {
+    std::string_view name; // one of compactKeyChoices' names
+};
+struct ChooseCompactEdge {
+    std::string_view name; // one of compactEdgeChoices' names
+};
 
 // The pending word.
 struct ExtendWord {
@@ -80,13 +90,14 @@ struct Quit { }; // the window closes, as its close box closes it (Ctrl+Q)
 
 } // namespace intents
 
-using Intent = std::variant<intents::InsertCharacter, intents::AppendTwoSpaces, intents::DeleteLast, intents::ClearLine,
-                            intents::CopyText, intents::Render, intents::Move, intents::Point, intents::SelectAll,
-                            intents::DeleteNext, intents::Undo, intents::Redo, intents::ShowHelp,
-                            intents::SwitchDirectMode, intents::ExtendWord, intents::EraseLetter, intents::DropWord,
-                            intents::CommitWord, intents::EndWord, intents::CompleteWord, intents::NextCompletion,
-                            intents::InsertText, intents::Paste, intents::Compose, intents::ChooseLanguage,
-                            intents::ChoosePictureSize, intents::ChoosePictureLook, intents::FocusKeys, intents::Quit>;
+using Intent =
+    std::variant<intents::InsertCharacter, intents::AppendTwoSpaces, intents::DeleteLast, intents::ClearLine,
+                 intents::CopyText, intents::Render, intents::Move, intents::Point, intents::SelectAll,
+                 intents::DeleteNext, intents::Undo, intents::Redo, intents::ShowHelp, intents::SwitchDirectMode,
+                 intents::ExtendWord, intents::EraseLetter, intents::DropWord, intents::CommitWord, intents::EndWord,
+                 intents::CompleteWord, intents::NextCompletion, intents::InsertText, intents::Paste, intents::Compose,
+                 intents::ChooseLanguage, intents::ChoosePictureSize, intents::ChoosePictureLook, intents::FocusKeys,
+                 intents::Quit, intents::SwitchCompact, intents::ChooseCompactKeys, intents::ChooseCompactEdge>;
 
 // For std::visit with one lambda a case.
 template <typename... Cases> struct Overloaded : Cases... {

@@ -6,7 +6,7 @@
 
 namespace {
 
-const char usage[] = "usage: velomarin [--direct] [--help | --version]\n"
+const char usage[] = "usage: velomarin [--direct | --compact] [--help | --version]\n"
                      "\n"
                      "Opens Velomarin's window: an on-screen keyboard for writing Toki Pona in sitelen pona.\n"
                      "Each glyph or word key adds its glyph to the line; \"Text kopieren als Zeichencode\"\n"
@@ -26,6 +26,8 @@ const char usage[] = "usage: velomarin [--direct] [--help | --version]\n"
                      "\n"
                      "  --direct  start in direct mode: the keys also type into the program you are\n"
                      "            writing in, which keeps the keyboard focus\n"
+                     "  --compact start in direct mode with the glyph keys alone (or the word keys)\n"
+                     "            in a strip at the screen's edge; its last key brings the window back\n"
                      "\n"
                      "See velomarin(1); velomarin-typeset makes the same picture from the command line.\n";
 
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
         }
         if (arg == "--direct")
             options.direct = true;
+        if (arg == "--compact")
+            options.compact = true;
     }
     return app::run(argc, argv, options);
 }

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/app.h"
+#include "app/compact.h"
 #include "app/direct.h"
 #include "app/ids.h"
 #include "app/keymode.h"
@@ -98,6 +99,7 @@ std::optional<Intent> intentOfOption(const gui::OptionPick& pick)
         switch (pick.item) {
         case keyModeCommand: return intents::FocusKeys{};
         case helpCommand: return intents::ShowHelp{};
+        case compactCommand: return intents::SwitchCompact{true};
         default: return std::nullopt;
         }
     }
@@ -114,7 +116,7 @@ std::optional<Intent> intentOfOption(const gui::OptionPick& pick)
         if (pick.item < std::size(pictureLooks))
             return intents::ChoosePictureLook{pictureLooks[pick.item].name};
         break;
-    default: break;
+    default: return intentOfCompactChoice(pick);
     }
     return std::nullopt;
 }
@@ -124,7 +126,7 @@ void Shell::buildOptionsMenu()
     gui::OptionsMenu menu;
     menu.caption = say("Optionen");
     menu.tooltip = say("Sprache des Fensters, Größe und Farben des Bildes");
-    menu.choices.resize(pictureLookChoice + 1);
+    menu.choices.resize(compactEdgeChoice + 1);
     gui::OptionsMenu::Choice& language = menu.choices[languageChoice];
     language.heading = say("Sprache");
     for (int i = 0; i < languageCount; ++i) {
@@ -150,7 +152,9 @@ void Shell::buildOptionsMenu()
         if (&pictureLooks[i] == &chosen)
             look.chosen = static_cast<std::size_t>(i);
     }
+    addCompactChoices(menu, settings);
     menu.commands.resize(helpCommand + 1);
+    menu.commands[compactCommand] = say("Kompakte Leiste am Bildschirmrand (direkt tippen)");
     menu.commands[keyModeCommand] = say("Tasten mit der Tastatur wählen (F6)");
     menu.commands[helpCommand] = say("Hilfe: Tippen und Tastenkürzel (F1)");
     gui::showOptionsMenu(optionsMenuId, optionsX, optionsY, optionsWidth, optionsHeight, menu);

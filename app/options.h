@@ -15,8 +15,15 @@ namespace app {
 constexpr int optionsX = 1190, optionsY = 510, optionsWidth = 140, optionsHeight = 30;
 
 // The menu's choices (its submenus) and its own commands, in their order there.
-enum MenuChoice : std::size_t { languageChoice, pictureSizeChoice, pictureLookChoice };
+enum MenuChoice : std::size_t {
+    languageChoice,
+    pictureSizeChoice,
+    pictureLookChoice,
+    compactKeysChoice, // the compact strip's glyph keys or word keys
+    compactEdgeChoice, // the edge it stands at
+};
 enum MenuCommand : std::size_t {
+    compactCommand, // the compact strip in the window's place
     keyModeCommand, // the keyboard's focus to the keys
     helpCommand, // the typing rules and shortcuts, as F1 shows them
 };

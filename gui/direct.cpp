@@ -287,6 +287,12 @@ DirectWay setDirectMode(bool on)
     return directWay();
 }
 
+bool showThroughDirectSurface(QWidget* widget, bool atTop)
+{
+    const Direct& d = direct();
+    return d.way == DirectWay::waylandKeys && d.sender && d.sender->showThrough(widget, atTop);
+}
+
 DirectWay directWay()
 {
     const Direct& d = direct();

@@ -37,7 +37,7 @@ constexpr std::uint32_t keyPressed = 1, keyReleased = 0;
 constexpr std::uint32_t controlMask = 1u << 2; // the third real modifier, as in every keymap
 constexpr std::uint32_t firstKeycode = 9; // xkb's keycodes are evdev's plus 8
 constexpr std::size_t keymapRoom = 255 - firstKeycode;
-constexpr std::uint32_t anchorBottom = 2; // zwlr_layer_surface_v1.anchor.bottom
+constexpr std::uint32_t anchorTop = 1, anchorBottom = 2; // zwlr_layer_surface_v1.anchor
 constexpr std::uint32_t activatedState = 2; // zwlr_foreign_toplevel_handle_v1.state.activated
 // The window changes only as its clicks are handled, which the main loop does a moment
 // after they arrive: drawn again then, and now and then besides for anything slower.
@@ -100,14 +100,7 @@ public:
             wl_data_source_destroy(source_);
         if (dataDevice_)
             wl_data_device_release(dataDevice_);
-        if (buffer_)
-            wl_buffer_destroy(buffer_);
-        if (pixels_)
-            munmap(pixels_, bufferBytes());
-        if (layerSurface_)
-            zwlr_layer_surface_v1_destroy(layerSurface_);
-        if (surface_)
-            wl_surface_destroy(surface_);
+        dropSurface();
         if (keyboard_)
             zwp_virtual_keyboard_v1_destroy(keyboard_);
         if (pointer_)
@@ -177,6 +170,16 @@ public:
         return flush();
     }
 
+    bool showThrough(QWidget* widget, bool atTop) override
+    {
+        dropSurface();
+        window_ = widget;
+        if (!makeSurface(atTop) || wl_display_roundtrip(display_) < 0 || !configured_)
+            return false;
+        draw(); // the widget as it is now, not as it was when the compositor configured the surface
+        return true;
+    }
+
 private:
     explicit WaylandKeySender(QWidget* window)
         : window_(window)
@@ -240,7 +243,24 @@ private:
         return true;
     }
 
-    bool makeSurface()
+    void dropSurface()
+    {
+        if (buffer_)
+            wl_buffer_destroy(buffer_);
+        if (pixels_)
+            munmap(pixels_, bufferBytes());
+        if (layerSurface_)
+            zwlr_layer_surface_v1_destroy(layerSurface_);
+        if (surface_)
+            wl_surface_destroy(surface_);
+        buffer_ = nullptr;
+        pixels_ = nullptr;
+        layerSurface_ = nullptr;
+        surface_ = nullptr;
+        configured_ = false;
+    }
+
+    bool makeSurface(bool atTop = false)
     {
         width_ = window_->width();
         height_ = window_->height();
@@ -262,9 +282,9 @@ private:
         zwlr_layer_surface_v1_add_listener(layerSurface_, &layerListener, this);
         zwlr_layer_surface_v1_set_size(layerSurface_, width_, height_);
         zwlr_layer_surface_v1_set_keyboard_interactivity(layerSurface_, 0);
-        // A layer surface cannot be moved: at the bottom edge, with the room it takes kept
-        // from the windows, it never covers the field being written in.
-        zwlr_layer_surface_v1_set_anchor(layerSurface_, anchorBottom);
+        // A layer surface cannot be moved: at the bottom edge (or the top), with the room it
+        // takes kept from the windows, it never covers the field being written in.
+        zwlr_layer_surface_v1_set_anchor(layerSurface_, atTop ? anchorTop : anchorBottom);
         zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, height_);
         wl_surface_commit(surface_);
         return true;

@@ -40,7 +40,15 @@ public:
     // Whether keys sent now would arrive: the input method engine's sender types only
     // while the focused program uses the engine.
     virtual bool active() { return true; }
+    // Where the sender shows the window through a surface of its own (Wayland): that
+    // surface shows this widget instead, at the screen's top or bottom edge, keeping its
+    // height from the other windows. False when the sender has no such surface.
+    virtual bool showThrough(QWidget*, bool /*atTop*/) { return false; }
 };
+
+// The widget shown through direct mode's own surface in place of what it showed (the
+// compact strip, or the window again); false when direct mode shows nothing so.
+bool showThroughDirectSurface(QWidget* widget, bool atTop);
 
 // Called by makeWindow before the window is first shown: direct mode switched on before
 // there was a window gives it its flags from the start. True when the window is not to

@@ -1,5 +1,6 @@
 #include "gui/inspect.h"
 
+#include "gui/dock.h"
 #include "gui/gui.h"
 #include "gui/lineeditor.h"
 #include "gui/runtime.h"
@@ -292,6 +293,42 @@ std::u16string windowTitle()
 {
     const QWidget* w = mainWindowWidget();
     return w ? toU16(w->windowTitle()) : std::u16string();
+}
+
+std::vector<DockKeyView> dockKeys()
+{
+    std::vector<DockKeyView> keys;
+    if (const QWidget* strip = dockWindow())
+        for (const QPushButton* key : strip->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            keys.push_back({key->property(dockKeyProperty).toInt(),
+                            toU16(key->text()),
+                            {key->x(), key->y(), key->width(), key->height()}});
+    return keys;
+}
+
+bool clickDockKey(int id)
+{
+    const QWidget* strip = dockWindow();
+    if (!strip)
+        return false;
+    for (QPushButton* key : strip->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (key->property(dockKeyProperty).toInt() != id)
+            continue;
+        const QPointF centre(key->width() / 2.0, key->height() / 2.0);
+        const QPointF global = key->mapToGlobal(centre);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(key, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(key, &release);
+        return true;
+    }
+    return false;
+}
+
+bool windowShown()
+{
+    const QWidget* window = mainWindowWidget();
+    return window && window->isVisible();
 }
 
 bool clickAt(int x, int y)

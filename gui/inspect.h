@@ -100,6 +100,18 @@ bool composeInputText(std::u16string_view text);
 // Handles what the platform has queued and returns the next event, or 0 when none.
 int pollEvent();
 
+// The compact strip's keys as it shows them, in order, the back key last; none while no
+// strip is shown. A click on one of them as the user makes it, false for no such key.
+struct DockKeyView {
+    int id;
+    std::u16string caption;
+    Geometry place; // in the strip
+};
+std::vector<DockKeyView> dockKeys();
+bool clickDockKey(int id);
+// Whether the main window is shown (the strip hides it).
+bool windowShown();
+
 std::vector<std::string> clipboardFormats();
 std::vector<std::uint8_t> clipboardData(const std::string& format);
 // How often the clipboard's content has changed since the first call.

@@ -80,12 +80,20 @@
         <translation>The cursor and the selection</translation>
     </message>
     <message>
+        <source>Das ganze Fenster wieder statt der Leiste</source>
+        <translation>The whole window again instead of the strip</translation>
+    </message>
+    <message>
         <source>Datenträger nur lesbar (%1)</source>
         <translation>the disk is read-only (%1)</translation>
     </message>
     <message>
         <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
         <translation>The keys also type into the program you are writing in; the window never takes the keyboard focus from it</translation>
+    </message>
+    <message>
+        <source>Die kompakte Leiste lässt sich hier nicht zeigen.</source>
+        <translation>The compact strip can&apos;t be shown here.</translation>
     </message>
     <message>
         <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
@@ -174,6 +182,18 @@
     <message>
         <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
         <translation>A click in the line puts the cursor there, a drag selects, a double-click selects a glyph or a cartouche; the mouse wheel scrolls the line.</translation>
+    </message>
+    <message>
+        <source>Kompakte Leiste am Bildschirmrand (direkt tippen)</source>
+        <translation>Compact strip at the screen&apos;s edge (direct typing)</translation>
+    </message>
+    <message>
+        <source>Kompakte Leiste: Rand</source>
+        <translation>Compact strip: edge</translation>
+    </message>
+    <message>
+        <source>Kompakte Leiste: Tasten</source>
+        <translation>Compact strip: keys</translation>
     </message>
     <message>
         <source>Kopiert die Zeile als Text in die Zwischenablage</source>
@@ -372,6 +392,10 @@
         <translation>there is no picture</translation>
     </message>
     <message>
+        <source>ganzes Fenster</source>
+        <translation>whole window</translation>
+    </message>
+    <message>
         <source>hell auf dunkel</source>
         <translation>light on dark</translation>
     </message>
@@ -404,12 +428,20 @@
         <translation>not enough memory</translation>
     </message>
     <message>
+        <source>oben</source>
+        <translation>top</translation>
+    </message>
+    <message>
         <source>passt zu %1</source>
         <translation>fits %1</translation>
     </message>
     <message>
         <source>schwarz auf weiß</source>
         <translation>black on white</translation>
+    </message>
+    <message>
+        <source>unten</source>
+        <translation>bottom</translation>
     </message>
     <message>
         <source>zu viele Zeilen: %1</source>

@@ -80,12 +80,20 @@
         <translation>linja lili en kulupu</translation>
     </message>
     <message>
+        <source>Das ganze Fenster wieder statt der Leiste</source>
+        <translation>o lukin e ilo ale lon poka pi linja nena</translation>
+    </message>
+    <message>
         <source>Datenträger nur lesbar (%1)</source>
         <translation>poki awen li ken lukin taso (%1)</translation>
     </message>
     <message>
         <source>Die Tasten tippen auch in das Programm, in dem du schreibst; das Fenster nimmt ihm den Tastaturfokus nicht</source>
         <translation>nena li sitelen kin lon ilo pi sitelen sina; lipu ni li kama ala jo e nena sitelen</translation>
+    </message>
+    <message>
+        <source>Die kompakte Leiste lässt sich hier nicht zeigen.</source>
+        <translation>linja nena lili li ken ala lon ni.</translation>
     </message>
     <message>
         <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
@@ -174,6 +182,18 @@
     <message>
         <source>Klick in die Zeile setzt den Cursor, Ziehen wählt aus, Doppelklick wählt eine Glyphe oder Kartusche; das Mausrad blättert die Zeile.</source>
         <translation>luka lon linja li tawa e linja lili, luka tawa li kulupu e sitelen, luka tu li kulupu e sitelen wan anu nimi jan; sike pi ilo luka li tawa e linja.</translation>
+    </message>
+    <message>
+        <source>Kompakte Leiste am Bildschirmrand (direkt tippen)</source>
+        <translation>linja nena lili lon poka pi lipu suli (o sitelen lon ilo ante)</translation>
+    </message>
+    <message>
+        <source>Kompakte Leiste: Rand</source>
+        <translation>linja nena lili: poka</translation>
+    </message>
+    <message>
+        <source>Kompakte Leiste: Tasten</source>
+        <translation>linja nena lili: nena</translation>
     </message>
     <message>
         <source>Kopiert die Zeile als Text in die Zwischenablage</source>
@@ -372,6 +392,10 @@
         <translation>sitelen lukin li lon ala</translation>
     </message>
     <message>
+        <source>ganzes Fenster</source>
+        <translation>ilo ale</translation>
+    </message>
+    <message>
         <source>hell auf dunkel</source>
         <translation>walo lon pimeja</translation>
     </message>
@@ -404,12 +428,20 @@
         <translation>poki sona li lili ike</translation>
     </message>
     <message>
+        <source>oben</source>
+        <translation>sewi</translation>
+    </message>
+    <message>
         <source>passt zu %1</source>
         <translation>ken kama %1</translation>
     </message>
     <message>
         <source>schwarz auf weiß</source>
         <translation>pimeja lon walo</translation>
+    </message>
+    <message>
+        <source>unten</source>
+        <translation>anpa</translation>
     </message>
     <message>
         <source>zu viele Zeilen: %1</source>
