@@ -13,8 +13,9 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
     .stack.top       the glyph at half height and full width in the upper half of its
                      cell (advance 1000)
     .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
-    .scale.left      the glyph at half width and full height in the left half of its
-                     cell (advance 1000)
+    .scale.left      the glyph at full height and as wide as it is, up to half of the box
+                     x 40..960 less the gap (FIT_X), in the left half of its cell (advance
+                     1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
     .stack3.top, .stack3.mid, .stack3.bottom, .scale3.left, .scale3.mid, .scale3.right
                      three joined the same way, in thirds of the ink box (advance 1000 for
@@ -211,10 +212,10 @@ def form_name(name, form):
     return f"{name}.{form}" if name.startswith("tp.") else f"tp.{name}.{form}"
 
 
-# Side-by-side pairs in the installed families: each half as wide as its glyph, up to
-# the half of a wider box (x 40..960, no frame's bars to keep clear of across the line),
-# so that a half is never under 40 % of the em for want of room. nasin-nanpa keeps CELLS:
-# the window's pictures are drawn with it. Set by fit_side_by_side().
+# Side-by-side pairs: each half as wide as its glyph, up to the half of a wider box (x
+# 40..960, no frame's bars to keep clear of across the line), so that a half is never
+# under 40 % of the em for want of room. Set by fit_side_by_side(); without it the halves
+# take CELLS' half of the ink box.
 FIT_X = []
 
 

@@ -173,6 +173,8 @@ def placed_boxes(text, pick=lambda name: True):
 # splits (so a glyph of the full 780 units stays 360 units, near half the em), and this
 # share across it (as wide, or as tall, as the glyph itself).
 HALF_SHARE, FULL_SHARE = 0.46, 0.95
+# And a side-by-side half is never under this share of the em wide, when its glyph is as wide.
+SIDE_BY_SIDE_EM = 400
 
 
 def expect_pair_sizes(text, first, glyphs, where=""):
@@ -187,6 +189,8 @@ def expect_pair_sizes(text, first, glyphs, where=""):
         split, across = (1, 0) if stacked else (0, 1)
         expect(size[split] >= HALF_SHARE * own[split] and size[across] >= FULL_SHARE * own[across],
                f"{where}{cmap[glyph]} joined ({first}) is {size[0]:.0f} x {size[1]:.0f}, itself {own[0]:.0f} x {own[1]:.0f}")
+        expect(stacked or size[0] >= min(SIDE_BY_SIDE_EM, own[0]),
+               f"{where}{cmap[glyph]} side by side is {size[0]:.0f} wide, under {SIDE_BY_SIDE_EM} of the em")
     (a, b) = got
     left = min(a[0], b[0]) - (500 if where else 0)
     expect(all(bx[1] >= 90 and bx[3] <= 910 for bx in got), f"{where}into the frame's bars: {got}")
