@@ -146,6 +146,39 @@ public:
     }
 };
 
+// A key of the grid: a push button whose description is read when asked. Marking the keys
+// a word fits then sends no event for each of them: a screen reader drops, from a flood of
+// events, the ones not about the focus (the status line among them).
+class QuietlyDescribedKey : public QAccessibleWidget {
+public:
+    explicit QuietlyDescribedKey(QAbstractButton* key)
+        : QAccessibleWidget(key, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return widget()->property(quietDescriptionProperty).toString();
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return key()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            key()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QAbstractButton* key() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 // The main window: a frame named by its title, as desktops' windows are (a plain widget
 // reads as a "filler").
 class Frame : public QAccessibleWidget {
@@ -172,6 +205,8 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
         return new SpokenText(editor);
     if (widget->property(notificationProperty).toBool())
         return new Notification(widget);
+    if (auto* key = qobject_cast<QAbstractButton*>(widget); key && widget->property(quietDescriptionProperty).isValid())
+        return new QuietlyDescribedKey(key);
     // A panel of the key grid: the keys grouped by block, named.
     if (widget->property(panelProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Grouping);
@@ -326,6 +361,16 @@ void announceWidget(QWidget* widget)
     // of it current.
     notify(widget, QAccessible::NameChanged);
     notify(widget, QAccessible::ObjectShow);
+}
+
+void describeQuietly(QWidget* widget, const QString& description)
+{
+    const bool first = !widget->property(quietDescriptionProperty).isValid();
+    widget->setProperty(quietDescriptionProperty, description);
+    if (first)
+        renewInterface(widget);
+    else if (widget->hasFocus())
+        notify(widget, QAccessible::DescriptionChanged); // the focus's own change is spoken
 }
 
 bool focusControl(int id)

@@ -422,7 +422,7 @@ private:
         if (!widget)
             return;
         const QString base = descriptions_.count(id) ? descriptions_[id] : QString();
-        widget->setAccessibleDescription(marked && !note_.isEmpty() ? note_ + QLatin1String(", ") + base : base);
+        describeQuietly(widget, marked && !note_.isEmpty() ? note_ + QLatin1String(", ") + base : base);
     }
 
     void announce(const QString& words)

@@ -71,6 +71,10 @@ QWidget* controlWidget(int id);
 void watchButtonKeys(QWidget* button);
 // The widget is a notification whose text is announced now (announceControl).
 void announceWidget(QWidget* widget);
+// A button's description as screen readers read it, changed without an event unless the
+// button has the focus (gui/accessible.cpp).
+constexpr char quietDescriptionProperty[] = "velomarinQuietDescription";
+void describeQuietly(QWidget* widget, const QString& description);
 // Before the window is made: what screen readers are told of the program's controls.
 void installAccessibleFactory();
 // Null for a widget that is no static text.
