@@ -128,12 +128,12 @@ private:
     // and put on the clipboard, each step whatever became of the one before. The set text
     // is kept, its inks deflated, to make the preview's slices and the clipboard's PNG again.
     void deliverPicture(typeset::SetText set, const typeset::Colours& colours, std::vector<std::uint8_t> png);
-    // In the picture's colours; a transparent one's glyphs over white. A wide one scrolls:
-    // then the slice from the column scrolled to.
+    // In the picture's colours; a transparent one's glyphs over white. A large one
+    // scrolls: then the slice at the place scrolled to.
     void showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours,
-                     std::optional<int> scrolledTo = std::nullopt);
+                     std::optional<gui::ScrollPosition> scrolledTo = std::nullopt);
     // The kept picture's slice from the column scrolled to.
-    void scrollPreview(int scrolledTo);
+    void scrollPreview(gui::ScrollPosition scrolledTo);
     // The preview after the line is cleared: a white 20 x 60 picture, shown only.
     void showBlankPreview();
     // What screen readers call the preview, said again after a switch of language.

@@ -50,55 +50,51 @@ void Shell::deliverPicture(typeset::SetText set, const typeset::Colours& colours
 
 namespace {
 
-// The columns of a picture this wide that the preview shows from the column scrolled to:
-// as many as it has room for.
-struct PreviewColumns {
-    int first, count;
+// The part of a picture this large that the preview shows with its top-left as near the
+// place scrolled to as the picture allows: as much as it has room for.
+struct PreviewSlice {
+    int x, y, width, height;
 };
 
-PreviewColumns previewColumns(std::int64_t pictureWidth, std::optional<int> scrolledTo)
+PreviewSlice previewSlice(std::int64_t pictureWidth, std::int64_t pictureHeight, gui::ScrollPosition at)
 {
-    const int width = static_cast<int>(std::clamp<std::int64_t>(gui::imageViewRoom(previewX, previewY).width, 1,
-                                                                std::max<std::int64_t>(pictureWidth, 1)));
-    return {static_cast<int>(
-                std::clamp<std::int64_t>(scrolledTo.value_or(0), 0, std::max<std::int64_t>(pictureWidth - width, 0))),
-            width};
+    const int width = static_cast<int>(std::clamp<std::int64_t>(pictureWidth, 1, gui::maximumImageWidth));
+    const int height = static_cast<int>(std::clamp<std::int64_t>(pictureHeight, 1, gui::maximumImageHeight));
+    const gui::ViewRoom room = gui::imageViewRoom(previewX, previewY, width, height);
+    const int shownWidth = std::clamp(room.width, 1, width), shownHeight = std::clamp(room.height, 1, height);
+    return {std::clamp(at.x, 0, width - shownWidth), std::clamp(at.y, 0, height - shownHeight), shownWidth,
+            shownHeight};
 }
 
 } // namespace
 
-// The preview holds only the part of the picture the window can show; a wider one
-// scrolls, and each scroll brings the slice then in sight.
+// The preview holds only the part of the picture the window can show; a larger one
+// scrolls, either way, and each scroll (or a change of the window's size) brings the
+// slice then in sight.
 void Shell::showPreview(const typeset::PageLayout& layout, const typeset::Colours& colours,
-                        std::optional<int> scrolledTo)
+                        std::optional<gui::ScrollPosition> scrolledTo)
 {
     // A transparent picture's light glyphs would vanish on white: they show on dark grey.
     const std::uint32_t ink = colours.ink;
     const bool lightInk = (ink & 0xFF) + ((ink >> 8) & 0xFF) + ((ink >> 16) & 0xFF) > 3 * 128;
     const typeset::Colours shown{ink, colours.transparent ? (lightInk ? 0x404040u : 0xFFFFFFu) : colours.paper, false};
     const typeset::RowComposer composer(layout);
-    const gui::ViewRoom room = gui::imageViewRoom(previewX, previewY);
-    const PreviewColumns columns = previewColumns(composer.ok() ? composer.width() : 1, scrolledTo);
-    const int width = composer.ok() ? columns.count : 1;
-    const int height = composer.ok() ? std::clamp(room.height, 1, composer.height()) : 1;
-    const int offset = composer.ok() ? columns.first : 0;
-    bool made = composer.ok() && gui::makeImage(pictureSlot, width, height);
-    std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(width) : 0);
+    const int pictureWidth = composer.ok() ? composer.width() : 1,
+              pictureHeight = composer.ok() ? composer.height() : 1;
+    const PreviewSlice slice = previewSlice(pictureWidth, pictureHeight, scrolledTo.value_or(gui::ScrollPosition{}));
+    bool made = composer.ok() && gui::makeImage(pictureSlot, slice.width, slice.height);
+    std::vector<std::uint8_t> row(made ? 3 * static_cast<std::size_t>(slice.width) : 0);
     std::vector<std::uint8_t> painted(shown.isBlackOnWhite() ? 0 : row.size());
-    for (int y = 0; made && y < height; ++y) {
-        composer.row(y, offset, width, row.data());
+    for (int y = 0; made && y < slice.height; ++y) {
+        composer.row(slice.y + y, slice.x, slice.width, row.data());
         if (!painted.empty())
-            typeset::paintRow(row.data(), width, shown, painted.data());
-        made = gui::putPixels(pictureSlot, 0, y, width, 1, painted.empty() ? row.data() : painted.data());
+            typeset::paintRow(row.data(), slice.width, shown, painted.data());
+        made = gui::putPixels(pictureSlot, 0, y, slice.width, 1, painted.empty() ? row.data() : painted.data());
     }
     const gui::ImageHandle part = made ? gui::imageHandle(pictureSlot) : nullptr;
-    if (scrolledTo) {
-        gui::showImageViewPart(previewId, offset, part);
-    } else if (composer.ok() && composer.width() > width) {
-        gui::addScrollingImageView(previewId, previewX, previewY, composer.width(), composer.height(), offset, part);
-    } else {
-        gui::addPartialImageView(previewId, previewX, previewY, composer.width(), composer.height(), part);
-    }
+    const gui::ScrollPosition at{slice.x, slice.y};
+    if (!scrolledTo || !gui::showImageViewPart(previewId, at, part))
+        gui::addScrollingImageView(previewId, previewX, previewY, pictureWidth, pictureHeight, at, part);
     gui::dropImage(pictureSlot);
     if (!scrolledTo) {
         const int shownWidth = composer.ok() ? composer.width() : 0,
@@ -113,12 +109,12 @@ void Shell::namePreview(std::function<std::u16string()> name)
     previewName_ = std::move(name);
 }
 
-void Shell::scrollPreview(int scrolledTo)
+void Shell::scrollPreview(gui::ScrollPosition scrolledTo)
 {
     if (!previewPicture_)
         return;
-    const PreviewColumns columns = previewColumns(previewPicture_->width(), scrolledTo);
-    showPreview(previewPicture_->columns(columns.first, columns.count), previewColours_, scrolledTo);
+    const PreviewSlice slice = previewSlice(previewPicture_->width(), previewPicture_->height(), scrolledTo);
+    showPreview(previewPicture_->columns(slice.x, slice.width), previewColours_, scrolledTo);
     previewPicture_->release();
 }
 

@@ -134,22 +134,24 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
 int addTextLabel(int id, int x, int y, int width, int height, std::u16string_view text, std::uint32_t flags);
 // Shows the image pixel for pixel; the view keeps its own copy of the pixels.
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image);
-// The device pixels of an image view at (x, y) that the window can show: a longer picture
-// is cut off by the window's edge.
+// The device pixels of a picture of this size that an image view at (x, y) shows: all of
+// it where it fits inside the window, else as much as fits beside the scroll bars that
+// addScrollingImageView then gives it. Without a size, the room to the window's edges.
 struct ViewRoom {
     int width, height;
 };
-ViewRoom imageViewRoom(int x, int y);
-// A view of a picture of pictureWidth x pictureHeight device pixels of which only `part`,
-// its top-left corner, is held and shown: the view is the picture's size, as
-// addImageView's is.
-int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part);
-// A view of a picture wider than the window has room for: `part` is its slice from column
-// `offset` on, as wide as the room, shown over a scroll bar whose moves (and the wheel's
-// over the picture) send scrollEvent. The program answers with the slice there.
-int addScrollingImageView(int id, int x, int y, int pictureWidth, int pictureHeight, int offset, ImageHandle part);
-// The slice from column `offset` on in place of the one shown; false for no such view.
-bool showImageViewPart(int id, int offset, ImageHandle part);
+ViewRoom imageViewRoom(int x, int y, int pictureWidth = 0, int pictureHeight = 0);
+// A view of a picture larger than the window has room for: `part` is its slice with its
+// top-left at `at`, of imageViewRoom's size, shown beside a scroll bar for each way the
+// picture is larger, whose moves (and the wheel's over the picture) send scrollEvent.
+// The program answers with the slice there. The view lies inside the window.
+struct ScrollPosition {
+    int x = 0, y = 0;
+};
+int addScrollingImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ScrollPosition at,
+                          ImageHandle part);
+// The slice at `at` in place of the one shown; false for no such view.
+bool showImageViewPart(int id, ScrollPosition at, ImageHandle part);
 // The options menu: a button that opens a menu instead of sending a click, made anew
 // by each call. Each choice is a submenu of items of which one is chosen (radio items,
 // one exclusive group); the commands are items of the menu itself, after the submenus.
@@ -260,8 +262,8 @@ int eventSource();
 // clipboardTextEvent, the pointer of the last pointerEvent.
 const KeyPress& eventKey();
 const PointerAction& eventPointer();
-// The first column a scrolling image view is to show, after the last scrollEvent.
-int eventScroll();
+// The top-left pixel a scrolling image view is to show, after the last scrollEvent.
+const ScrollPosition& eventScroll();
 const std::u16string& eventText();
 const OptionPick& eventOption();
 

@@ -410,10 +410,10 @@ std::optional<int> lineCursorX(int id, std::size_t offset)
     return static_cast<int>(std::lround(editor->cursorX(offset))) + editor->x();
 }
 
-bool scrollImageView(int id, int offset)
+bool scrollImageView(int id, int offset, int down)
 {
     QWidget* w = control(id);
-    return w && scrollView(w, offset);
+    return w && scrollView(w, {offset, down});
 }
 
 std::vector<std::uint8_t> viewedImageRow(int id, int y)

@@ -85,8 +85,8 @@ bool dragFrom(int x, int y, int toX, int toY);
 // Where a line display draws its cursor before the text's unit at the offset, in the
 // window's client area; nothing for no line display.
 std::optional<int> lineCursorX(int id, std::size_t offset);
-// A scrolling image view's bar moved to the offset, as the user moves it.
-bool scrollImageView(int id, int offset);
+// A scrolling image view's bars moved to the offset across and down, as the user moves them.
+bool scrollImageView(int id, int offset, int down = 0);
 // Row y of the pixels an image view shows, red, green and blue bytes; empty for none.
 std::vector<std::uint8_t> viewedImageRow(int id, int y);
 // What a line display shows while it is empty.

@@ -49,6 +49,7 @@ struct Event {
     std::u16string text;
     PointerAction pointer = {};
     OptionPick option = {};
+    ScrollPosition scroll = {};
 };
 
 struct Runtime {
@@ -64,7 +65,7 @@ struct Runtime {
     KeyPress lastKey;
     std::u16string lastText;
     PointerAction lastPointer;
-    int lastScroll = 0;
+    ScrollPosition lastScroll;
     OptionPick lastOption;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     double headlessDpi = standardDpi;
@@ -250,11 +251,9 @@ void postEvent(int number, int source, KeyPress key, std::u16string text)
     runtime().events.push_back({number, source, std::move(key), std::move(text)});
 }
 
-void postScrollEvent(int source, int offset)
+void postScrollEvent(int source, ScrollPosition at)
 {
-    PointerAction carried;
-    carried.offset = static_cast<std::size_t>(offset);
-    runtime().events.push_back({scrollEvent, source, {}, {}, carried});
+    runtime().events.push_back({scrollEvent, source, {}, {}, {}, {}, at});
 }
 
 void postPointerEvent(int source, const PointerAction& pointer)
@@ -291,7 +290,7 @@ int takeQueuedEvent()
     if (event.number == pointerEvent)
         r.lastPointer = event.pointer;
     if (event.number == scrollEvent)
-        r.lastScroll = static_cast<int>(event.pointer.offset);
+        r.lastScroll = event.scroll;
     if (event.number == optionEvent)
         r.lastOption = event.option;
     return event.number;
@@ -492,7 +491,7 @@ const std::u16string& eventText() { return runtime().lastText; }
 
 const PointerAction& eventPointer() { return runtime().lastPointer; }
 
-int eventScroll() { return runtime().lastScroll; }
+const ScrollPosition& eventScroll() { return runtime().lastScroll; }
 
 const OptionPick& eventOption() { return runtime().lastOption; }
 

@@ -94,7 +94,7 @@ int takeQueuedEvent();
 void releaseImages();
 void postEvent(int number, int source, KeyPress key = {}, std::u16string text = {});
 void postPointerEvent(int source, const PointerAction& pointer);
-void postScrollEvent(int source, int offset);
+void postScrollEvent(int source, ScrollPosition at);
 void postOptionEvent(const OptionPick& pick);
 // The status line, when there is one, read right before the line display, and help over
 // everything: the order orderControls gives the rest keeps them there.
@@ -112,10 +112,14 @@ std::optional<int> takeControlId(int id);
 // natural size (an image view) keeps its width and height whatever the scale.
 int placeControl(int id, std::unique_ptr<QWidget> widget, int x, int y, int width, int height,
                  bool naturalSize = false);
-// A scrolling image view's picture, and a move of its bar as the user makes it
+// A scrolling image view's picture, and a move of its bars as the user makes it
 // (gui/scrollview.cpp); null and false for any other widget.
 const QLabel* scrollingViewPicture(const QWidget* widget);
-bool scrollView(QWidget* widget, int offset);
+bool scrollView(QWidget* widget, ScrollPosition at);
+// A control of natural size that sized itself: it keeps that size as the window scales.
+void keepNaturalSize(int id, int width, int height);
+// A scroll bar's breadth in device pixels (gui/scrollview.cpp).
+int scrollBarExtent();
 
 // The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
 // application for Mode::windows, shutdown() has it close the windows first.

@@ -383,6 +383,14 @@ std::optional<int> takeControlId(int id)
 
 QWidget* mainWindowWidget() { return windows().window.get(); }
 
+void keepNaturalSize(int id, int width, int height)
+{
+    if (auto found = windows().controls.find(id); found != windows().controls.end()) {
+        found->second.design.width = width;
+        found->second.design.height = height;
+    }
+}
+
 void keepReadingOrder()
 {
     if (const std::optional<int> help = controlNamed(helpName))
@@ -591,11 +599,20 @@ int placeImageView(int id, int x, int y, int width, int height, const QImage* sh
 
 } // namespace
 
-ViewRoom imageViewRoom(int x, int y)
+ViewRoom imageViewRoom(int x, int y, int pictureWidth, int pictureHeight)
 {
     if (!windows().window)
         return {0, 0};
-    return roomFrom(x, y);
+    const ViewRoom room = roomFrom(x, y);
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return room;
+    // A bar one way takes room the other way, which may then need a bar of its own.
+    const int bar = scrollBarExtent();
+    bool across = pictureWidth > room.width;
+    const bool down = pictureHeight > room.height - (across ? bar : 0);
+    across = across || (down && pictureWidth > room.width - bar);
+    return {std::clamp(room.width - (down ? bar : 0), 1, pictureWidth),
+            std::clamp(room.height - (across ? bar : 0), 1, pictureHeight)};
 }
 
 int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
@@ -612,11 +629,6 @@ int addImageView(int id, int x, int y, int width, int height, ImageHandle image)
                                             std::clamp(room.height, 1, pixels->height()))
                              : *pixels;
     return placeImageView(id, x, y, width, height, &shown, pixels->width(), pixels->height());
-}
-
-int addPartialImageView(int id, int x, int y, int pictureWidth, int pictureHeight, ImageHandle part)
-{
-    return placeImageView(id, x, y, pictureWidth, pictureHeight, imagePixels(part), pictureWidth, pictureHeight);
 }
 
 bool setControlText(int id, std::u16string_view text)

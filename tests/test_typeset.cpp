@@ -629,6 +629,59 @@ TEST_F(Typesetting, aLongPictureScrollsInThePreview)
     }
 }
 
+// A picture taller and wider than the room below the display (the largest size): the
+// preview stays inside the window, at the design size and made smaller, and scrolls down
+// as well as across, each slice the picture's own pixels there.
+TEST_F(Typesetting, aLargePictureScrollsBothWaysInsideTheWindow)
+{
+    program::clearLine();
+    ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureSizeChoice, 3));
+    program::handleEvents();
+    for (int i = 0; i < 40; ++i)
+        program::clickControl(i);
+    program::clickControl(app::renderKey);
+    const pngcheck::Decoded picture =
+        pngcheck::decode(pngcheck::readFile(files::directoryOf(files::programPath()) + app::pictureFileName));
+    ASSERT_TRUE(picture.ok);
+    const auto inside = [](const char* when) {
+        const auto view = gui::inspect::controlGeometry(app::previewId);
+        const auto client = gui::inspect::windowClientSize();
+        ASSERT_TRUE(view && client);
+        EXPECT_LE(view->x + view->width, client->width) << when;
+        EXPECT_LE(view->y + view->height, client->height) << when;
+    };
+    inside("at the design size");
+    const auto shown = gui::inspect::viewedImageSize(app::previewId);
+    ASSERT_TRUE(shown);
+    ASSERT_LT(shown->height, picture.height) << "the picture is taller than the room";
+    const int lastRow = picture.height - shown->height, lastColumn = picture.width - shown->width;
+    struct Case {
+        int across, down, firstColumn, firstRow;
+    };
+    for (const Case c : {Case{0, 10, 0, 10}, Case{300, lastRow, 300, lastRow},
+                         Case{lastColumn + 9, lastRow + 9, lastColumn, lastRow}}) {
+        ASSERT_TRUE(gui::inspect::scrollImageView(app::previewId, c.across, c.down));
+        program::handleEvents();
+        for (int y = 0; y < shown->height; y += 5) {
+            const auto begin =
+                picture.rgb.begin() + 3 * (static_cast<std::ptrdiff_t>(c.firstRow + y) * picture.width + c.firstColumn);
+            EXPECT_TRUE(gui::inspect::viewedImageRow(app::previewId, y) ==
+                        std::vector<std::uint8_t>(begin, begin + 3 * shown->width))
+                << "scrolled to " << c.across << ", " << c.down << ", row " << y;
+        }
+    }
+    const auto before = gui::windowPlace();
+    ASSERT_TRUE(before);
+    gui::placeWindow({before->x, before->y, 1000, 520});
+    program::handleEvents();
+    inside("in a smaller window");
+    gui::placeWindow(*before);
+    program::handleEvents();
+    ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureSizeChoice, 0));
+    program::handleEvents();
+    program::clearLine();
+}
+
 } // namespace
 
 namespace {
