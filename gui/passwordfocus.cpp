@@ -1,12 +1,16 @@
 // Follows the keyboard focus over the accessibility bus: programs tell it (as they tell a
 // screen reader) which of their widgets gained the focus, and each such widget is asked
-// its role. Programs send these events only while someone has registered for them.
+// its role. Programs send these events only while someone has registered for them, and
+// only when the focus moves: the widget focused already when following begins is looked
+// for in the programs' trees.
 #include "gui/passwordfocus.h"
 
 #include "gui/gui.h"
 #include "gui/runtime.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusObjectPath>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -14,7 +18,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace gui {
 
@@ -27,6 +35,56 @@ constexpr char focusEvent[] = "object:state-changed:focused";
 constexpr unsigned passwordTextRole = 40; // ATSPI_ROLE_PASSWORD_TEXT
 constexpr int askTimeoutMilliseconds = 2000;
 const QString connectionName = QStringLiteral("velomarin-accessibility");
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+// AT-SPI's state set is two 32-bit words; these are bits of the first.
+constexpr unsigned activeState = 1u << 1; // ATSPI_STATE_ACTIVE
+constexpr unsigned focusedState = 1u << 12; // ATSPI_STATE_FOCUSED
+constexpr int matchAll = 1; // ATSPI_Collection_MATCH_ALL: an empty list matches
+constexpr unsigned canonicalOrder = 1; // ATSPI_Collection_SORT_ORDER_CANONICAL
+// The search for the widget focused at the start: everything it asks, together, takes no
+// longer than this (it runs as direct mode comes on), and a tree walked is walked this far.
+constexpr auto searchTime = std::chrono::milliseconds(1500);
+constexpr int searchedWidgets = 3000;
+
+// A widget on the accessibility bus: the program's bus name and the widget's path.
+struct Widget {
+    QString service;
+    QString path;
+};
+
+std::vector<Widget> widgetsIn(const QDBusMessage& answer)
+{
+    std::vector<Widget> found;
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return found;
+    const QDBusArgument list = answer.arguments().constFirst().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        Widget widget;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> widget.service >> path;
+        list.endStructure();
+        widget.path = path.path();
+        found.push_back(std::move(widget));
+    }
+    list.endArray();
+    return found;
+}
+
+// Collection's rule for "every widget with the focused state", whatever else it is.
+QVariant focusedRule()
+{
+    QDBusArgument rule;
+    rule.beginStructure();
+    rule << QList<int>{static_cast<int>(focusedState), 0} << matchAll;
+    rule.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+    rule.endMap();
+    rule << matchAll << QList<int>{} << matchAll << QStringList{} << matchAll << false;
+    rule.endStructure();
+    return QVariant::fromValue(rule);
+}
 
 // The accessibility bus's address: given by the session, or asked of the session bus.
 QString accessibilityBus()
@@ -72,7 +130,16 @@ public:
                                                      QStringLiteral("RegisterEvent"))
                           << QString::fromLatin1(focusEvent) << QStringList() << QString(),
                       QDBus::Block, askTimeoutMilliseconds);
-        return registered.type() == QDBusMessage::ReplyMessage;
+        if (registered.type() != QDBusMessage::ReplyMessage)
+            return false;
+        // Focus events from here on are newer than what this finds, and are read after it.
+        if (const std::optional<Widget> focused = focusedNow()) {
+            focused_ = focused->service + focused->path;
+            password_ = roleOf(*focused) == passwordTextRole;
+            if (password_)
+                postEvent(directTargetEvent, 0);
+        }
+        return true;
     }
 
     bool passwordFocused() const override { return password_; }
@@ -103,6 +170,82 @@ private slots:
     }
 
 private:
+    // Asked of the bus with what is left of the search's time.
+    QDBusMessage ask(const Widget& widget, const QString& interface, const QString& method,
+                     const QList<QVariant>& arguments = {})
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(searchEnd_ - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return {};
+        QDBusMessage call = QDBusMessage::createMethodCall(widget.service, widget.path, interface, method);
+        call.setArguments(arguments);
+        return bus_.call(call, QDBus::Block, static_cast<int>(left.count()));
+    }
+
+    std::optional<unsigned> roleOf(const Widget& widget)
+    {
+        const QDBusMessage answer = ask(widget, accessibleInterface, QStringLiteral("GetRole"));
+        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+            return std::nullopt;
+        return answer.arguments().constFirst().toUInt();
+    }
+
+    unsigned statesOf(const Widget& widget)
+    {
+        const QDBusMessage answer = ask(widget, accessibleInterface, QStringLiteral("GetState"));
+        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+            return 0;
+        const QDBusArgument words = answer.arguments().constFirst().value<QDBusArgument>();
+        QList<unsigned> set;
+        words >> set;
+        return set.isEmpty() ? 0 : set.constFirst();
+    }
+
+    // The widget that has the keyboard focus now, in whichever program: asked of each
+    // program's Collection where it has one, else found in its active window's tree.
+    std::optional<Widget> focusedNow()
+    {
+        searchEnd_ = std::chrono::steady_clock::now() + searchTime;
+        for (const Widget& program : widgetsIn(ask({QString::fromLatin1(registryService), rootPath},
+                                                   accessibleInterface, QStringLiteral("GetChildren")))) {
+            const QDBusMessage matches = ask(program, QStringLiteral("org.a11y.atspi.Collection"),
+                                             QStringLiteral("GetMatches"), {focusedRule(), canonicalOrder, 1, true});
+            if (matches.type() == QDBusMessage::ReplyMessage) {
+                const std::vector<Widget> found = widgetsIn(matches);
+                if (!found.empty())
+                    return found.front();
+                continue;
+            }
+            if (std::optional<Widget> found = focusedInActiveWindow(program))
+                return found;
+        }
+        return std::nullopt;
+    }
+
+    // Without Collection: the focused widget under the program's active window, the tree
+    // walked depth first.
+    std::optional<Widget> focusedInActiveWindow(const Widget& program)
+    {
+        int budget = searchedWidgets;
+        for (const Widget& window : widgetsIn(ask(program, accessibleInterface, QStringLiteral("GetChildren")))) {
+            if (!(statesOf(window) & activeState))
+                continue;
+            std::vector<Widget> open{window};
+            while (!open.empty() && budget-- > 0) {
+                const Widget widget = std::move(open.back());
+                open.pop_back();
+                if (statesOf(widget) & focusedState)
+                    return widget;
+                std::vector<Widget> children =
+                    widgetsIn(ask(widget, accessibleInterface, QStringLiteral("GetChildren")));
+                open.insert(open.end(), std::make_move_iterator(children.rbegin()),
+                            std::make_move_iterator(children.rend()));
+            }
+        }
+        return std::nullopt;
+    }
+
     void settle(const QString& widget, bool password)
     {
         focused_ = widget;
@@ -115,6 +258,7 @@ private:
     QDBusConnection bus_;
     QString focused_; // the service and path of the widget last focused
     bool password_ = false;
+    std::chrono::steady_clock::time_point searchEnd_;
 };
 
 } // namespace

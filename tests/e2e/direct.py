@@ -428,6 +428,23 @@ def case_password(case):
           % (describe_text(line), describe_text(got.encode())))
 
 
+def case_password_first(case):
+    """A password field already focused when direct mode comes on (no focus event tells of
+    it): the keys type into it, the line keeps none of it, the copy key copies none of it."""
+    start_session_bus(case)
+    password = TextProgram(case, sys.executable, "velomarin-password", ["password"])
+    password.focus()
+    program = case.program()
+    program.start(args=["--direct"])
+    program.screenshot_client(case.artefact("started"))
+    secret = click_and_wait(program, password, GLYPH_KEYS[:3] + [SPACE_KEY] + GLYPH_KEYS[3:4], "")
+    line = copy_line(case.session, program)
+    check(not any(key_character(k).encode() in line for k in GLYPH_KEYS[:4]),
+          "typed into a password field focused beforehand, the copy key copied %s" % describe_text(line))
+    check(password.text() == secret, "the password field holds %s; expected %s"
+          % (describe_text(password.text().encode()), describe_text(secret.encode())))
+
+
 def takes_input(session, window):
     """The window's input hint and whether it offers WM_TAKE_FOCUS, as the window
     manager reads them; None when the window is gone."""
@@ -601,6 +618,7 @@ CASES = [
     ("crash", case_crash),
     ("terminal", case_terminal),
     ("password", case_password),
+    ("password_first", case_password_first),
     ("rate", case_rate),
     ("rate_terminal", case_rate_terminal),
     ("rate_few_codes", case_rate_few_codes),
