@@ -1,4 +1,5 @@
 #include "encode/deflate.h"
+#include "encode/huffman.h"
 
 #include <algorithm>
 #include <array>
@@ -18,39 +19,8 @@ namespace {
 
 constexpr std::uint16_t matchBase = 254; // symbols from 257 are match lengths 3.. and up
 constexpr std::uint32_t adlerModulus = 65521;
-constexpr std::uint32_t longestMatch = 258;
 // Small enough for the allocator to hand the same memory to every slice's deflater.
 constexpr std::size_t symbolsPerBlock = std::size_t{1} << 14;
-constexpr int endOfBlock = 256;
-constexpr int literalCodes = 286;
-constexpr int lengthCodeLengths = 19;
-constexpr int longestCode = 15;
-constexpr int longestLengthCode = 7;
-
-struct LengthCode {
-    std::uint16_t code;
-    std::uint8_t extraBits;
-    std::uint16_t extra;
-};
-
-// Length 3..258 to its code (257..285) and extra bits.
-constexpr std::array<LengthCode, longestMatch + 1> lengthCodes()
-{
-    constexpr std::uint16_t base[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    constexpr std::uint8_t extra[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    std::array<LengthCode, longestMatch + 1> table{};
-    for (int i = 0; i < 29; ++i) {
-        const int end = i == 28 ? 259 : std::min<int>(base[i] + (1 << extra[i]), 258);
-        for (int length = base[i]; length < end; ++length)
-            table[static_cast<std::size_t>(length)] = {static_cast<std::uint16_t>(257 + i), extra[i],
-                                                       static_cast<std::uint16_t>(length - base[i])};
-    }
-    return table;
-}
-
-constexpr auto lengthTable = lengthCodes();
 
 // zlib's bound: the most bytes whose Adler-32 sums fit 32 bits before they are reduced.
 constexpr std::size_t adlerChunk = 5552;
@@ -91,6 +61,8 @@ __attribute__((target("avx2"))) std::size_t adlerWide(std::uint32_t& a, std::uin
     return taken;
 }
 #endif
+
+} // namespace
 
 // The Adler-32 sums after `bytes`: 32 at a time where the processor has AVX2, else 16
 // at a time where it has SSE2.
@@ -144,6 +116,8 @@ void adlerUpdate(std::uint32_t& a, std::uint32_t& b, const std::uint8_t* bytes, 
         length -= take;
     }
 }
+
+namespace {
 
 // The sums after `count` more bytes of one value, at once: a grows by count x byte, b by
 // count x a plus byte x (1 + 2 + ... + count).
@@ -256,6 +230,8 @@ void widen(const std::uint8_t* bytes, std::size_t count, std::size_t readable, s
         symbols[i] = bytes[i];
 }
 
+} // namespace
+
 // Huffman code lengths of at most `limit` bits for the symbols that occur. Codes that
 // would come out longer are avoided by flattening the counts until they fit. One symbol
 // alone still gets a complete code: a second symbol of one bit beside it.
@@ -360,8 +336,6 @@ void canonicalCodes(const std::uint8_t* lengths, int n, std::uint16_t* codes)
         codes[s] = static_cast<std::uint16_t>(code >> (16 - length));
     }
 }
-
-} // namespace
 
 // A step of the gathering loop adds at most three symbols before it looks for a full
 // block. Neither buffer is cleared: only what is written is read.
@@ -572,7 +546,7 @@ void RunLengthDeflater::writeBlock(bool last)
 
     // Every match is at distance 1, distance code 0: two one-bit distance codes make a
     // complete code, as every inflater accepts.
-    constexpr int distanceCodes = 2;
+    constexpr int distanceCodesUsed = 2;
     // Four tallies side by side: a grey pixel's equal bytes would otherwise wait on each
     // other's increments of one count.
     constexpr std::size_t tallies = 4;
@@ -602,20 +576,20 @@ void RunLengthDeflater::writeBlock(bool last)
     for (std::uint32_t length = 3; length <= longestMatch; ++length)
         counts[lengthTable[length].code] += occurrences(matchBase + length);
     counts[endOfBlock] = 1;
-    std::array<std::uint8_t, literalCodes + distanceCodes> lengths{};
+    std::array<std::uint8_t, literalCodes + distanceCodesUsed> lengths{};
     codeLengths(counts.data(), literalCodes, longestCode, lengths.data());
     int literalCount = literalCodes;
     while (literalCount > 257 && lengths[static_cast<std::size_t>(literalCount - 1)] == 0)
         --literalCount;
     lengths[static_cast<std::size_t>(literalCount)] = 1;
     lengths[static_cast<std::size_t>(literalCount + 1)] = 1;
-    const int allLengths = literalCount + distanceCodes;
+    const int allLengths = literalCount + distanceCodesUsed;
 
     // The code lengths themselves, zeros in runs (17: 3..10, 18: 11..138).
     struct LengthSymbol {
         std::uint8_t symbol, extra;
     };
-    std::array<LengthSymbol, literalCodes + distanceCodes> lengthSymbols{};
+    std::array<LengthSymbol, literalCodes + distanceCodesUsed> lengthSymbols{};
     std::size_t lengthSymbolCount = 0;
     for (int i = 0; i < allLengths;) {
         int zeros = 0;
@@ -639,24 +613,22 @@ void RunLengthDeflater::writeBlock(bool last)
     codeLengths(lengthCounts.data(), lengthCodeLengths, longestLengthCode, lengthLengths.data());
     std::array<std::uint16_t, lengthCodeLengths> lengthCodesOut{};
     canonicalCodes(lengthLengths.data(), lengthCodeLengths, lengthCodesOut.data());
-    constexpr std::uint8_t order[lengthCodeLengths] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
     int sentLengthLengths = lengthCodeLengths;
-    while (sentLengthLengths > 4 && lengthLengths[order[sentLengthLengths - 1]] == 0)
+    while (sentLengthLengths > 4 && lengthLengths[lengthCodeOrder[sentLengthLengths - 1]] == 0)
         --sentLengthLengths;
 
-    std::array<std::uint16_t, literalCodes + distanceCodes> codes{};
+    std::array<std::uint16_t, literalCodes + distanceCodesUsed> codes{};
     canonicalCodes(lengths.data(), literalCount, codes.data());
-    canonicalCodes(lengths.data() + literalCount, distanceCodes, codes.data() + literalCount);
+    canonicalCodes(lengths.data() + literalCount, distanceCodesUsed, codes.data() + literalCount);
     const std::uint32_t distanceOne = codes[static_cast<std::size_t>(literalCount)];
 
     put(last ? 1 : 0, 1);
     put(2, 2); // dynamic Huffman codes
     put(static_cast<std::uint32_t>(literalCount - 257), 5);
-    put(distanceCodes - 1, 5);
+    put(distanceCodesUsed - 1, 5);
     put(static_cast<std::uint32_t>(sentLengthLengths - 4), 4);
     for (int i = 0; i < sentLengthLengths; ++i)
-        put(lengthLengths[order[i]], 3);
+        put(lengthLengths[lengthCodeOrder[i]], 3);
     for (std::size_t i = 0; i < lengthSymbolCount; ++i) {
         const LengthSymbol& l = lengthSymbols[i];
         put(lengthCodesOut[l.symbol], lengthLengths[l.symbol]);

@@ -1,6 +1,7 @@
 #include "encode/picture.h"
 
-#include "encode/deflate.h"
+#include "encode/huffman.h"
+#include "encode/matching.h"
 
 #include <png.h>
 #include <sched.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <memory>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -39,45 +41,117 @@ constexpr std::size_t idatChunkBytes = 1 << 16;
 // zlib takes at most 4 GiB at once; a row may be longer.
 constexpr std::size_t deflatePieceBytes = std::size_t{1} << 30;
 
+// Bytes [first, end) of the stream the picture's rows make: each row its filter byte
+// (None) and its pixels.
 struct Slice {
-    Slice(int first, int end)
-        : firstRow(first)
-        , endRow(end)
+    Slice(std::int64_t from, std::int64_t to)
+        : first(from)
+        , end(to)
     {
     }
-    int firstRow, endRow;
+    std::int64_t first, end;
     std::vector<std::uint8_t> deflated; // raw deflate blocks, or the whole stream when alone
-    uLong adler = 1; // of the slice's input
-    std::size_t inputBytes = 0;
+    std::uint32_t adlerA = 1, adlerB = 0; // the Adler-32 sums of the slice's bytes
     bool ok = false;
 };
 
-// Out of memory, the slice fails, and with it the encoding: no exception may leave a thread.
-void deflateSlice(const PixelRows& pixels, Slice& slice, bool alone, bool last)
+std::int64_t lineBytes(const PixelRows& pixels) { return 1 + std::int64_t{pixels.channels} * pixels.width; }
+
+// Where a slice may start: a row's start or a pixel's, so that rows made on demand are
+// made in whole pixels straight into the slice's buffer. The offset itself, or the
+// nearest such place before it.
+std::int64_t pixelStart(const PixelRows& pixels, std::int64_t offset)
 {
-    static const std::uint8_t filterNone = 0;
-    const auto rowBytes = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.channels);
-    try {
-        RunLengthDeflater deflater;
-        const int piecePixels = std::max(1, rowPieceBytes / pixels.channels);
-        std::vector<std::uint8_t> made(
-            pixels.make ? static_cast<std::size_t>(std::min(piecePixels, pixels.width) * pixels.channels) : 0);
-        for (int y = slice.firstRow; y < slice.endRow; ++y) {
-            deflater.add(&filterNone, 1);
-            if (!pixels.make) {
-                deflater.add(pixels.first + y * pixels.stride, rowBytes);
-                continue;
-            }
-            for (int x = 0; x < pixels.width; x += piecePixels) {
-                const int count = std::min(piecePixels, pixels.width - x);
-                if (!(*pixels.make)(y, x, count, made.data()))
-                    return;
-                deflater.add(made.data(), static_cast<std::size_t>(count * pixels.channels));
+    const std::int64_t line = lineBytes(pixels);
+    const std::int64_t inRow = offset % line;
+    if (inRow == 0)
+        return offset;
+    return offset - inRow + 1 + (inRow - 1) / pixels.channels * pixels.channels;
+}
+
+// Writes bytes [from, to) of the rows' stream, both where a pixel or a row starts, at
+// `into`; false when a row can't be made.
+bool fillStream(const PixelRows& pixels, std::int64_t from, std::int64_t to, std::uint8_t* into)
+{
+    const std::int64_t line = lineBytes(pixels);
+    const int piecePixels = std::max(1, rowPieceBytes / pixels.channels);
+    while (from < to) {
+        const auto y = static_cast<int>(from / line);
+        std::int64_t at = from % line;
+        const std::int64_t rowEnd = std::min(to, from - at + line);
+        if (at == 0) {
+            *into++ = 0; // filter None
+            ++from;
+            at = 1;
+        }
+        const auto bytes = static_cast<std::size_t>(rowEnd - from);
+        if (!pixels.make) {
+            std::memcpy(into, pixels.first + y * pixels.stride + (at - 1), bytes);
+        } else {
+            const auto firstPixel = static_cast<int>((at - 1) / pixels.channels);
+            const auto endPixel = firstPixel + static_cast<int>(bytes / static_cast<std::size_t>(pixels.channels));
+            for (int x = firstPixel; x < endPixel; x += piecePixels) {
+                const int count = std::min(piecePixels, endPixel - x);
+                if (!(*pixels.make)(y, x, count, into + static_cast<std::size_t>(x - firstPixel) * pixels.channels))
+                    return false;
             }
         }
-        slice.inputBytes = (rowBytes + 1) * static_cast<std::size_t>(slice.endRow - slice.firstRow);
-        slice.adler = deflater.adler();
-        slice.deflated = alone ? deflater.finish() : deflater.finishPiece(last);
+        into += bytes;
+        from = rowEnd;
+    }
+    return true;
+}
+
+// Below this many bytes of rows zlib's own best compression is tried too, and the
+// smaller stream kept: it takes a fraction of a millisecond there, and on the smallest
+// pictures (a glyph or a few) its parse came out a few bytes ahead of ours.
+constexpr std::size_t smallPicture = std::size_t{1} << 14;
+
+void keepSmallerOfZlib(const std::uint8_t* bytes, std::size_t length, std::vector<std::uint8_t>& stream)
+{
+    uLongf size = compressBound(static_cast<uLong>(length));
+    std::vector<std::uint8_t> zlibStream(size);
+    if (compress2(zlibStream.data(), &size, bytes, static_cast<uLong>(length), Z_BEST_COMPRESSION) == Z_OK &&
+        size < stream.size()) {
+        zlibStream.resize(size);
+        stream = std::move(zlibStream);
+    }
+}
+
+// The slice's bytes deflated, matches reaching back into the 32 KiB before it, which
+// are made again for it. Out of memory, the slice fails, and with it the encoding: no
+// exception may leave a thread.
+void deflateSlice(const PixelRows& pixels, Slice& slice, bool alone, bool last)
+{
+    try {
+        const std::int64_t historyStart =
+            pixelStart(pixels, std::max<std::int64_t>(0, slice.first - static_cast<std::int64_t>(matchWindow)));
+        const auto history = static_cast<std::size_t>(slice.first - historyStart);
+        const auto length = static_cast<std::size_t>(slice.end - slice.first);
+        const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(history + length);
+        if (!fillStream(pixels, historyStart, slice.end, buffer.get()))
+            return;
+        const std::uint8_t* const bytes = buffer.get() + history;
+        // Sums of their own: a slice that runs out of memory is done again from the start.
+        std::uint32_t adlerA = 1, adlerB = 0;
+        adlerUpdate(adlerA, adlerB, bytes, length);
+        const MatchShape shape{static_cast<std::size_t>(pixels.channels), static_cast<std::size_t>(lineBytes(pixels))};
+        std::vector<std::uint8_t> blocks = deflateMatching(bytes, history, length, shape, alone || last);
+        if (alone) {
+            // Deflate, 32 KiB window, no dictionary, "maximum compression"; the Adler-32 last.
+            slice.deflated.reserve(blocks.size() + 6);
+            slice.deflated = {0x78, 0xDA};
+            slice.deflated.insert(slice.deflated.end(), blocks.begin(), blocks.end());
+            const std::uint32_t sum = adlerB << 16 | adlerA;
+            for (int shift = 24; shift >= 0; shift -= 8)
+                slice.deflated.push_back(static_cast<std::uint8_t>(sum >> shift));
+            if (length <= smallPicture)
+                keepSmallerOfZlib(bytes, length, slice.deflated);
+        } else {
+            slice.deflated = std::move(blocks);
+        }
+        slice.adlerA = adlerA;
+        slice.adlerB = adlerB;
         slice.ok = true;
     } catch (const std::bad_alloc&) {
         slice.ok = false;
@@ -93,24 +167,23 @@ std::size_t usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// A thread is started for each this many bytes of rows beyond the first: the deflater
-// takes about a millisecond for them, while a new thread on a busy machine may wait
-// that long for a core, and the picture waits for its last slice.
-constexpr std::int64_t threadShareBytes = std::int64_t{1} << 21;
-
-// Slices of whole rows of about pngSliceBytes each, deflated by a thread for each core
-// the process may use, up to one for each threadShareBytes; the calling thread works
-// too, and a thread that can't start leaves its share to the others. The slicing
-// depends on the picture alone, so the bytes are the same on every machine.
+// Slices of about pngSliceBytes each, of equal size, each starting where a pixel or a
+// row does, deflated by a thread for each core the process may use, up to one a slice;
+// the calling thread works too, and a thread that can't start leaves its share to the
+// others. The slicing depends on the picture alone, so the bytes are the same on every
+// machine.
 std::vector<Slice> deflateSlices(const PixelRows& pixels)
 {
-    const std::int64_t rowBytes = 1 + pixels.channels * std::int64_t{pixels.width};
-    const std::int64_t wanted =
-        std::clamp<std::int64_t>((rowBytes * pixels.height + pngSliceBytes - 1) / pngSliceBytes, 1, pixels.height);
-    const int rowsPerSlice = static_cast<int>((pixels.height + wanted - 1) / wanted);
+    const std::int64_t total = lineBytes(pixels) * pixels.height;
+    const std::int64_t count = (total + pngSliceBytes - 1) / pngSliceBytes;
     std::vector<Slice> slices;
-    for (int y = 0; y < pixels.height; y += rowsPerSlice)
-        slices.emplace_back(y, std::min(y + rowsPerSlice, pixels.height));
+    std::int64_t from = 0;
+    for (std::int64_t i = 1; i <= count; ++i) {
+        const std::int64_t to = i == count ? total : pixelStart(pixels, total * i / count);
+        if (to > from)
+            slices.emplace_back(from, to);
+        from = std::max(from, to);
+    }
 
     const bool alone = slices.size() == 1;
     std::atomic<std::size_t> next{0};
@@ -118,8 +191,7 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
         for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
             deflateSlice(pixels, slices[i], alone, i + 1 == slices.size());
     };
-    const auto shares = static_cast<std::size_t>(1 + rowBytes * pixels.height / threadShareBytes);
-    const std::size_t helpers = std::min({slices.size(), usableCores(), shares}) - 1;
+    const std::size_t helpers = std::min(slices.size(), usableCores()) - 1;
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         try {
@@ -152,12 +224,13 @@ std::optional<std::vector<std::vector<std::uint8_t>>> streamPieces(const PixelRo
         pieces.push_back(std::move(slices[0].deflated));
         return pieces;
     }
-    pieces.push_back({0x78, 0x01}); // as the deflater's own header
+    pieces.push_back({0x78, 0xDA}); // as a slice alone begins
     uLong adler = adler32(0, nullptr, 0);
     for (Slice& slice : slices) {
         if (!slice.ok)
             return std::nullopt;
-        adler = adler32_combine(adler, slice.adler, static_cast<z_off_t>(slice.inputBytes));
+        adler = adler32_combine(adler, uLong{slice.adlerB} << 16 | slice.adlerA,
+                                static_cast<z_off_t>(slice.end - slice.first));
         pieces.push_back(std::move(slice.deflated));
     }
     std::vector<std::uint8_t> sum;

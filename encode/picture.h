@@ -29,14 +29,14 @@ struct PixelRows {
     const RowMaker* make = nullptr;
 };
 
-// Long pictures are deflated in slices of whole rows, side by side on the cores the
-// process may use, and the slices joined into one zlib stream. A slice is about this many
-// bytes of rows; the slicing depends on the picture alone, so the bytes never depend on
-// the machine.
-constexpr std::int64_t pngSliceBytes = std::int64_t{1} << 16;
+// Long pictures are deflated in slices, side by side on the cores the process may use,
+// and the slices joined into one zlib stream; each slice's matches reach back into the
+// 32 KiB before it, as one stream's would. A slice is about this many bytes of rows; the
+// slicing depends on the picture alone, so the bytes never depend on the machine.
+constexpr std::int64_t pngSliceBytes = std::int64_t{1} << 20;
 
-// Filters None, run-length deflate, no chunks but IHDR, IDAT and IEND; truecolour, with
-// alpha for 4 channels. Empty on failure.
+// Filters None, deflate with matching (encode/matching.h), no chunks but IHDR, IDAT and
+// IEND; truecolour, with alpha for 4 channels. Empty on failure.
 std::vector<std::uint8_t> encodePng(const PixelRows& pixels);
 
 // BITMAPINFOHEADER (40 bytes), 24 bits, no colour table, rows bottom-up in blue-green-red

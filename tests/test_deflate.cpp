@@ -1,7 +1,10 @@
-// The encoder's bytes are pinned: users' files and other tests hold pictures made by it,
-// so a faster encoder must give every stream byte for byte as before. Each case's stream
-// was made before the encoder was rewritten for speed; its CRC-32 and size are kept here.
+// The run-length deflater's bytes are pinned: the window keeps inks deflated by it, so a
+// faster one must give every stream byte for byte as before. Each case's stream was made
+// before it was rewritten for speed; its CRC-32 and size are kept here. The matching
+// deflater of the PNG files is checked by what its streams inflate to, and the PNG's
+// bytes by real pictures.
 #include "encode/deflate.h"
+#include "encode/matching.h"
 #include "encode/picture.h"
 #include "pngcheck.h"
 
@@ -183,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Pinned{"lineRowsPiece", [] { return lineRows(700, 37, 5); }, Ending::piece, 1731012248u, 14161}),
     [](const testing::TestParamInfo<Pinned>& info) { return info.param.name; });
 
-// Real pictures the typesetter made before: their rows encode to the very same file,
-// slices and all.
+// Real pictures the typesetter made: their rows encode to the very same file, slices and
+// all (these files were encoded again when the compression changed, their pixels checked
+// equal to before).
 TEST(PngBytes, ofRealPicturesAreThoseMadeBefore)
 {
     for (const char* name : {"plain-line.png", "words-and-cartouche.png", "transparent-40px.png"}) {
@@ -207,14 +211,113 @@ TEST(PngBytes, ofLongLineRowsAreThoseMadeBefore)
         rgb.insert(rgb.end(), row + 1, row + 1 + 3 * width);
     }
     const Bytes png = encode::encodePng({rgb.data(), 3 * std::int64_t{width}, width, height});
-    EXPECT_EQ(crc32(0, png.data(), static_cast<uInt>(png.size())), 4162505961u);
-    EXPECT_EQ(png.size(), 122480u);
+    EXPECT_EQ(crc32(0, png.data(), static_cast<uInt>(png.size())), 284141283u);
+    EXPECT_EQ(png.size(), 98906u);
     EXPECT_EQ(pngcheck::decode(png).rgb, rgb);
     const encode::RowMaker make = [&](int y, int first, int count, std::uint8_t* into) {
         std::memcpy(into, rgb.data() + (static_cast<std::size_t>(y) * width + first) * 3, std::size_t(count) * 3);
         return true;
     };
     EXPECT_TRUE(encode::encodePng({nullptr, 0, width, height, 3, &make}) == png);
+}
+
+// Raw-inflates a piece whose matches may reach into `history`, given as the dictionary.
+Bytes rawInflated(const Bytes& stream, const Bytes& history, std::size_t expected)
+{
+    Bytes out(expected + 1);
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        return {};
+    if (!history.empty())
+        inflateSetDictionary(&z, history.data(), static_cast<uInt>(history.size()));
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return status == Z_STREAM_END ? out : Bytes{1, 2, 3};
+}
+
+struct MatchingCase {
+    const char* name;
+    std::function<Bytes()> input;
+    encode::MatchShape shape;
+    std::vector<std::size_t> cuts; // where the pieces after the first start
+};
+
+void PrintTo(const MatchingCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchingDeflate : public testing::TestWithParam<MatchingCase> { };
+
+// Pieces deflated on their own, each with the input before it as history, joined: one
+// stream of the whole input, whose matches reach across the cuts.
+TEST_P(MatchingDeflate, piecesJoinedInflateToTheInput)
+{
+    const MatchingCase& c = GetParam();
+    const Bytes input = c.input();
+    std::vector<std::size_t> starts{0};
+    for (const std::size_t cut : c.cuts)
+        if (cut > starts.back() && cut < input.size())
+            starts.push_back(cut);
+    Bytes stream;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : input.size();
+        const Bytes piece =
+            encode::deflateMatching(input.data() + starts[i], starts[i], end - starts[i], c.shape, end == input.size());
+        stream.insert(stream.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(rawInflated(stream, {}, input.size()), input);
+}
+
+// Rows whose marks repeat along them at changing places, in a picture of 4 bytes a pixel.
+Bytes transparentRows(int width, int height, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes mark(40);
+    for (auto& b : mark)
+        b = static_cast<std::uint8_t>(random() % 3 == 0 ? random() : 0);
+    Bytes out;
+    for (int y = 0; y < height; ++y) {
+        out.push_back(0);
+        for (int x = 0; x < width; x += 10) {
+            const bool inked = (x / 10 + y) % 3 == 0;
+            for (int k = 0; k < 40; ++k)
+                out.push_back(inked ? mark[static_cast<std::size_t>(k)] : 0);
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, MatchingDeflate,
+    testing::Values(
+        MatchingCase{"nothing", [] { return Bytes{}; }, {3, 0}, {}},
+        MatchingCase{"oneByte", [] { return Bytes{7}; }, {3, 0}, {}},
+        MatchingCase{"allWhite", [] { return repeated(1 << 20, 255); }, {3, 3001}, {300000, 300001}},
+        MatchingCase{"alternating", [] { return literals(40000); }, {1, 0}, {16384}},
+        MatchingCase{"runsOfEveryLength", runsOfEveryLength, {3, 0}, {5000, 20000}},
+        MatchingCase{"allValues", [] { return noise(300000, 1, 256); }, {3, 0}, {100000}},
+        MatchingCase{"fewValues", [] { return noise(200000, 2, 3) + noise(1000, 3, 2); }, {3, 0}, {70001}},
+        // Many blocks, rows within the window and pieces cut inside rows.
+        MatchingCase{"lineRows", [] { return lineRows(3000, 33, 4); }, {3, 9001}, {100000, 200003}},
+        MatchingCase{"wideLineRows", [] { return lineRows(20000, 9, 5); }, {3, 60001}, {250000}},
+        MatchingCase{"transparentRows", [] { return transparentRows(4000, 20, 6); }, {4, 16001}, {16001 * 7}}),
+    [](const testing::TestParamInfo<MatchingCase>& info) { return info.param.name; });
+
+// A piece that repeats its history is a few matches into it, and inflates to itself with
+// that history as the dictionary.
+TEST(MatchingDeflate, matchesReachIntoTheHistory)
+{
+    const Bytes history = noise(20000, 9, 256);
+    const Bytes input = history + history;
+    const Bytes alone = encode::deflateMatching(input.data() + history.size(), 0, history.size(), {3, 0}, true);
+    const Bytes after =
+        encode::deflateMatching(input.data() + history.size(), history.size(), history.size(), {3, 0}, true);
+    EXPECT_GT(alone.size(), history.size());
+    EXPECT_LT(after.size(), history.size() / 40);
+    EXPECT_EQ(rawInflated(after, history, history.size()), history);
 }
 
 } // namespace
