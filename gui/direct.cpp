@@ -3,6 +3,7 @@
 #include "gui/direct.h"
 
 #include "gui/directkeys.h"
+#include "gui/dock.h"
 #include "gui/passwordfocus.h"
 #include "gui/gui.h"
 #include "gui/runtime.h"
@@ -103,7 +104,9 @@ std::unique_ptr<KeySender> openSender()
     if (platform == QLatin1String("xcb")) {
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         return openX11KeySender({x11 ? x11->display() : nullptr, [] {
-                                     const QWidget* widget = mainWindowWidget();
+                                     // The keys clicked: the compact strip's while it is shown.
+                                     const QWidget* strip = dockWindow();
+                                     const QWidget* widget = strip && strip->isVisible() ? strip : mainWindowWidget();
                                      const QWindow* window = widget ? widget->windowHandle() : nullptr;
                                      return window ? static_cast<unsigned long>(window->winId()) : 0ul;
                                  }});

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -95,6 +96,7 @@ private:
 struct Dock {
     std::unique_ptr<DockWindow> window;
     DockShown shown = DockShown::none;
+    DockLayout layout; // what it shows, to lay it out anew when the screen changes
 };
 
 Dock& dock()
@@ -225,7 +227,9 @@ DockShown showDock(const DockLayout& layout)
     QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
     if (!main || !screen)
         return DockShown::none;
-    hideDock();
+    // A strip shown already gives way to the new one without the window coming back between.
+    const std::unique_ptr<DockWindow> old = std::move(d.window);
+    d.shown = DockShown::none;
     const QRect room = screen->geometry();
     const DockGrid grid = dockGrid(room.width(), room.height(), static_cast<int>(layout.keys.size()));
     d.window = std::make_unique<DockWindow>(layout.back.id);
@@ -244,14 +248,24 @@ DockShown showDock(const DockLayout& layout)
         d.shown = DockShown::x11Dock;
     } else if (showThroughDirectSurface(d.window.get(), layout.edge == DockEdge::top)) {
         d.shown = DockShown::layerSurface; // the main window is hidden already
-        return d.shown;
     } else {
         // The compositor places the window; it may take the focus, as the window may on
         // the clipboard way.
         d.window->show();
         d.shown = DockShown::window;
     }
-    main->hide();
+    if (d.shown != DockShown::layerSurface)
+        main->hide();
+    // A new resolution, a turned screen: the strip laid out anew for it, once Qt has
+    // finished telling the change (the strip's window goes meanwhile).
+    QObject::connect(screen, &QScreen::geometryChanged, d.window.get(), [] {
+        QTimer::singleShot(0, [] {
+            if (dock().shown != DockShown::none)
+                showDock(DockLayout(dock().layout));
+        });
+    });
+    if (&layout != &d.layout)
+        d.layout = layout;
     return d.shown;
 }
 
@@ -261,9 +275,10 @@ void hideDock()
     if (d.shown == DockShown::none)
         return;
     const DockShown was = std::exchange(d.shown, DockShown::none);
-    if (was == DockShown::layerSurface && mainWindowWidget())
-        showThroughDirectSurface(mainWindowWidget(), false);
-    else if (QWidget* main = mainWindowWidget())
+    // Direct mode's surface shows the window again; without it (direct mode went off
+    // meanwhile) the window shows itself.
+    QWidget* main = mainWindowWidget();
+    if (main && !(was == DockShown::layerSurface && showThroughDirectSurface(main, false)))
         main->show();
     d.window.reset();
 }

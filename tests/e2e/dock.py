@@ -20,18 +20,21 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from direct import TextProgram, check_focus_kept  # noqa: E402
+from direct import RESTORE_TIMEOUT, TextProgram, check_focus_kept, click_at_rate, glyph_codes  # noqa: E402
 from pictures import ink_on_face  # noqa: E402
-from program import CLIENT_SIZE, COPY_KEY, FIRST_WORD_KEY, WINDOW_TIMEOUT, key_character, key_rect  # noqa: E402
+from program import (CLIENT_SIZE, COPY_KEY, FIRST_WORD_KEY, KEY_CHARACTERS, WINDOW_TIMEOUT, key_character,  # noqa: E402
+                     key_rect)
 from steps import FILE_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
-from xsession import SCREEN, ToolError, poll  # noqa: E402
+from xsession import SCREEN, START_TIMEOUT, ToolError, poll  # noqa: E402
 
 KEY_COUNT = 150
+GLYPH_KEYS = sorted(KEY_CHARACTERS)
 # The strip's grid, written out as the program lays it (gui/dock.cpp): the window's key
 # size and tighter gaps, scaled down in steps until it takes a third of the screen's
 # height, the back key two cells wide at the right end of the last row.
 KEY_SIZE, GAP, MARGIN, BACK_CELLS, SCALE_STEP, MINIMUM_SCALE = (50, 24), 4, 4, 2, 0.05, 0.5
 BACK = "back"
+NARROWER_OUTPUT = (1400, 800)  # sway's output made narrower while the strip is shown
 OPTIONS_RECT = (1190, 510, 140, 30)  # the options menu's button in the window
 # The options menu through the keyboard: after the submenus (language, size, colours,
 # the strip's keys and edge) its first command, the compact strip.
@@ -237,6 +240,33 @@ def case_words_on_top(case):
     case.session.screenshot(case.artefact("words-on-top"))
 
 
+def case_rate(case):
+    """Bursts of 40 clicks on the strip at 30 and 49 a second under openbox's usual
+    bindings, each begun once the borrowed keycodes were given back: every click arrives
+    once, in order, as it does from the window's keys."""
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    program, strip = start_compact(case)
+    got = ""
+    for burst, rate in enumerate((30, 49)):
+        check(poll(lambda: not glyph_codes(case.session), RESTORE_TIMEOUT, 0.2),
+              "the keycodes %s still carry glyphs %.0f s after typing rested" % (glyph_codes(case.session),
+                                                                                 RESTORE_TIMEOUT))
+        keys = [GLYPH_KEYS[(i * (burst + 1) + burst) % len(GLYPH_KEYS)] for i in range(40)]
+        points = []
+        for key in keys:
+            x, y, w, h = strip.places[key]
+            points.append((strip.x + x + w // 2, strip.y + y + h // 2))
+        click_at_rate(case.session, points, rate)
+        want = got + typed(keys)
+        check(poll(lambda: text_program.text() == want, FILE_TIMEOUT, 0.05),
+              "after 40 clicks on the strip at %d a second the field holds %s; expected %s"
+              % (rate, describe_text((text_program.text() or "")[len(got):].encode()),
+                 describe_text(want[len(got):].encode())))
+        got = want
+    check_focus_kept(text_program, "fast clicks on the strip")
+
+
 def sway_module():
     """direct-wayland.py's definitions: its file name has a hyphen, so it is run for them
     rather than imported."""
@@ -246,6 +276,10 @@ def sway_module():
     with open(path, encoding="utf-8") as source:
         exec(compile(source.read(), path, "exec"), module.__dict__)
     return module
+
+
+def output_sizes(sway):
+    return [(o["rect"]["width"], o["rect"]["height"]) for o in json.loads(sway.message("-t", "get_outputs"))]
 
 
 def usable_height(sway):
@@ -280,6 +314,10 @@ def case_sway(case):
     case.cleanups.append(lambda: case.session.stop_process(text_program))
     check(poll(lambda: file_bytes(out + ".txt") is not None and sway.focused_title() == wayland.TEXT_TITLE,
                FILE_TIMEOUT, 0.1), "the text program never had the focus under sway")
+    # Sway's X11 backend opens its output at 1024 x 768 and takes the configured size a
+    # moment later; the window is fitted to the screen it starts on.
+    check(poll(lambda: output_sizes(sway) == [(output_width, output_height)], START_TIMEOUT, 0.1),
+          "sway's output is %s, never %dx%d" % (output_sizes(sway), output_width, output_height))
     program = sway.spawn([sway.copy(case.executable), "--compact"], "velomarin-sway.log", QT_QPA_PLATFORM="wayland")
     case.cleanups.append(lambda: case.session.stop_process(program))
     strip_height, places = dock_grid(output_width, output_height)
@@ -306,11 +344,27 @@ def case_sway(case):
     check(poll(lambda: shows_ink(sway, case.artefact("sway-strip"), (0, top), places[0]), FILE_TIMEOUT, 0.2),
           "sway's output shows no glyph on the strip's first key (see %s)" % case.artefact("sway-strip"))
 
+    # A narrower screen: the strip is laid out anew for it, with more rows.
+    sway.message("output", "*", "resolution", "%dx%d" % NARROWER_OUTPUT)
+    wayland.SWAY_OUTPUT = NARROWER_OUTPUT  # where Sway.screen finds the output's X window now
+    strip_height, places = dock_grid(*NARROWER_OUTPUT)
+    check(poll(lambda: usable_height(sway) == [NARROWER_OUTPUT[1] - strip_height], FILE_TIMEOUT, 0.2),
+          "on a %dx%d output sway leaves the windows %s, not the %d pixels above the strip laid out for it"
+          % (NARROWER_OUTPUT + (usable_height(sway), NARROWER_OUTPUT[1] - strip_height)))
+    top = NARROWER_OUTPUT[1] - strip_height
+    click(2)
+    want += typed([2])
+    check(poll(lambda: file_bytes(out + ".txt") == want.encode(), FILE_TIMEOUT, 0.05),
+          "after a click on the strip laid out anew the text program holds %s; expected %s"
+          % (describe_text(file_bytes(out + ".txt") or b""), describe_text(want.encode())))
+    check(poll(lambda: shows_ink(sway, case.artefact("sway-narrower"), (0, top), places[2]), FILE_TIMEOUT, 0.2),
+          "the strip laid out anew shows no glyph on its key (see %s)" % case.artefact("sway-narrower"))
+
     click(BACK)
     window_height = CLIENT_SIZE[1]
-    check(poll(lambda: usable_height(sway) == [output_height - window_height], FILE_TIMEOUT, 0.2),
+    check(poll(lambda: usable_height(sway) == [NARROWER_OUTPUT[1] - window_height], FILE_TIMEOUT, 0.2),
           "after the strip's last key sway leaves the windows %s, not the %d pixels above the window's surface"
-          % (usable_height(sway), output_height - window_height))
+          % (usable_height(sway), NARROWER_OUTPUT[1] - window_height))
     check(poll(lambda: shows_ink(sway, case.artefact("sway-window-back"), wayland.SURFACE_AT, key_rect(COPY_KEY)),
                FILE_TIMEOUT, 0.2),
           "the window's surface shows no keys after the strip's last key")
@@ -321,6 +375,7 @@ def case_sway(case):
 CASES = [
     ("strip", case_strip),
     ("words-on-top", case_words_on_top),
+    ("rate", case_rate),
     ("sway", case_sway),
 ]
 
