@@ -4,9 +4,10 @@ Latin letters and ASCII signs, for programs where UCSUR characters are hard to t
     toki pona          words as on the word keys, whole words only
     Toki               a word with only its first letter capital, as word processors
                        capitalise sentences (not with ss03; TOKI and tOki stay letters)
-    [jan pona]         a name: [ and ] are the cartouche's ends; the words inside may be
-    [sona_ona]         joined by _ (no gap) or written together ([sonaonanasin], read
-    [sonaonanasin]     longest word first), so the name holds no break opportunity
+    [jan pona]         a name: [ and ] are the cartouche's ends; glyph words and Latin
+    [jan Sonja]        letters inside are framed alike. The words may be joined by _
+    [sona_ona]         (no gap) or written together ([sonaonanasin], read longest word
+    [sonaonanasin]     first), so the name holds no break opportunity
     toki+pona          side by side (U+F1996)
     toki&pona          stacked (U+F1995), as toki U+200D pona
     toki{pona_sona}    a long glyph from the word before {
@@ -25,7 +26,7 @@ import unicodedata
 
 from fontTools import agl
 
-from layout import ARROWS, glyph_list
+from layout import ARROWS, form_name, glyph_list
 
 LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
            + ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"])
@@ -130,16 +131,15 @@ def rules(inv, lookup, fea):
     joins.append(f"sub {joinable} underscore' {joinable} by NULL;")
     lookup("latinJoiners", joins, "clig")
     if has("bracketleft", "bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
-        # A name in Latin letters is a capitalised word in [ ] ([Sonja]); its letters take
-        # their framed forms with the name. "[sic]" and "[1]" stay as they are.
+        # A name is [ before a glyph word or a capitalised word ([Sonja]), and whatever
+        # framable follows up to ] (glyph words, letters, spaces: [jan Sonja], [Sonja
+        # Lang]). "[sic]" and "[1]" stay as they are.
         capitals = sorted(n for n in inv.latin_letters if unicodedata.category(chr(agl_code(n))) == "Lu")
         fea.append(f"@LatinCapital = {glyph_list(capitals)};")
-        named = [f"sub tp.cartoucheStart @LatinCapital {'@LatinLetter ' * k}bracketright' by tp.cartoucheEnd;"
-                 for k in range(NAME_LETTERS)]
         lookup("latinCartouche", [f"sub bracketleft' {joinable} by tp.cartoucheStart;",
                                   "sub bracketleft' @LatinCapital by tp.cartoucheStart;",
                                   f"sub {joinable} bracketright' by tp.cartoucheEnd;"], "clig")
-        lookup("latinNameEnd", named, "clig")
+        latin_names(inv, lookup, fea)
 
     # { }: the glyphs between take the extension one by one; a space between two of them
     # goes, since the extension spans a glyph's cell. pi{ starts long pi instead.
@@ -162,8 +162,22 @@ def rules(inv, lookup, fea):
         lookup(f"latinLong{tag}End", [f"sub {ext} braceright' by {end or 'NULL'};"], "clig")
 
 
-# The longest name in Latin letters that [ ] frame.
-NAME_LETTERS = 24
+def latin_names(inv, lookup, fea):
+    """clig: the ] of a name. Whether a ] closes a name is known only from the name's
+    start, however far back: so a reverse pass frames back from each ] over what a name
+    may hold (glyph words, letters, spaces), a forward pass keeps the frames that reach
+    back to a start and takes the others back, and a ] after a framed glyph is the end.
+    The rlig framing then frames what a closed name holds, as for UCSUR text."""
+    framable = [n for n in inv.framable() if inv.has(form_name(n, "cartouche"))]
+    if not framable:
+        return
+    fea.append(f"@NameFramable = {glyph_list(framable)};")
+    fea.append(f"@NameFramed = {glyph_list(form_name(n, 'cartouche') for n in framable)};")
+    lookup("latinNameBack", ["rsub @NameFramable' [bracketright @NameFramed] by @NameFramed;"], "clig", "IgnoreMarks")
+    lookup("latinNameUnframed", ["sub @NameFramed by @NameFramable;"])
+    lookup("latinNameForth", ["ignore sub [tp.cartoucheStart @NameFramed] @NameFramed';",
+                              "sub @NameFramed' lookup latinNameUnframed;"], "clig", "IgnoreMarks")
+    lookup("latinNameEnd", ["sub @NameFramed bracketright' by tp.cartoucheEnd;"], "clig", "IgnoreMarks")
 
 
 def agl_code(name):

@@ -251,6 +251,29 @@ def pango_letter_spaced():
         letter_spaced("pango", shoot)
 
 
+def mixed_names():
+    # Glyph words and Latin letters in one name: typed in the Latin family ([jan Sonja],
+    # two Latin words too) and as UCSUR text in the UCSUR family, all framed, and drawn by
+    # Pango in one closed frame. A name that never closes frames nothing.
+    framed = ["tp.cartoucheStart", "tp.jan.cartouche", "tp.space.cartouche", "tp.S.cartouche", "tp.o.cartouche",
+              "tp.n.cartouche", "tp.j.cartouche", "tp.a.cartouche", "tp.cartoucheEnd"]
+    ucsur = "\U000F1990\U000F1911 Sonja\U000F1991"
+    for font, text in ((LATIN, "[jan Sonja]"), (UCSUR, ucsur)):
+        expect(names(font, text) == framed, f"{os.path.basename(font)} {text!r}: {names(font, text)}")
+    got = names(LATIN, "[Sonja Lang] li")
+    expect(got[-3:] == ["tp.cartoucheEnd", "space", "tp.li"] and all(n.endswith(".cartouche") for n in got[1:-3]), got)
+    got = names(LATIN, "[Sonja li pona")
+    expect(not [n for n in got if n.endswith(".cartouche")], f"an unclosed name framed: {got}")
+    with tempfile.TemporaryDirectory() as scratch:
+        env = fontconfig_environment(scratch)
+        for family, text, label in (("Velomarin Sitelen Pona", "[jan Sonja]", "latin"),
+                                    ("Velomarin Sitelen Pona UCSUR", ucsur, "ucsur")):
+            shot = os.path.join(ARTEFACTS, f"pango-mixed-name-{label}.png")
+            subprocess.run(["pango-view", "-q", "--dpi=72", f"--font={family} {SIZE}", "-t", text, "-o", shot],
+                           check=True, env=env)
+            bars_closed(shot, f"Pango, {text!r} in {family}")
+
+
 def weights():
     # Light, Regular and Bold of both families, found by fontconfig under one family name,
     # and Pango's bold is the Bold face: its ink as the Bold file's own, heavier than
@@ -499,6 +522,7 @@ CASES = {
     "clean": clean,
     "chromium_letter_spaced": chromium_letter_spaced,
     "pango_letter_spaced": pango_letter_spaced,
+    "mixed_names": mixed_names,
     "weights": weights,
     "distinct_at_12_px": distinct_at_12_px,
     "ucsur_upright_forms": ucsur_upright_forms,
