@@ -24,8 +24,9 @@ window from outside: its resident set (VmRSS, VmHWM in /proc) before and after 2
 random glyphs are pasted and their picture made; the time from a click on the picture
 key (bench/click_to_clipboard, through the X test extension) with the plain line in the
 window, pinned to one core, to the clipboard's new owner (XFixes); and its start to the
-first map against a bare Qt window with one button (bench/window-start.py). Each target
-is printed as holding or not.
+first map and to its settled first content (the last drawing before a quarter of a
+second without any) against a bare Qt window with one button (bench/window-start.py).
+Each target is printed as holding or not.
 
     bench/targets.py [BUILD_DIR] [-n RUNS] [--no-window]
 """
@@ -62,7 +63,8 @@ CROWDED_FILES = 20000
 CROWDED_TARGET = 1.1       # a run writing into a folder of CROWDED_FILES files / into an empty one
 GROWTH_TARGET = 512        # bytes of resident set per pasted character, after the picture
 PEAK_TARGET = 2048         # bytes per character at the peak while making it
-START_TARGET = 1.0         # x the bare Qt window
+START_TARGET = 1.0         # x the bare Qt window, to the first map
+CONTENT_TARGET = 1.1       # x the bare Qt window, to the settled first content
 FRAME_MS = 16              # the picture key, click to clipboard
 
 
@@ -440,9 +442,10 @@ def window_picture_key(build, runs):
 def window_start(build, runs):
     print()
     result = subprocess.run([sys.executable, str(ROOT / "bench" / "window-start.py"), str(build), "-n", str(runs),
-                             "--target", str(START_TARGET)], capture_output=True, text=True, check=True)
+                             "--target", str(START_TARGET), "--content-target", str(CONTENT_TARGET)],
+                            capture_output=True, text=True, check=True)
     print(result.stdout.rstrip())
-    return ["does NOT hold" not in result.stdout]
+    return [line.endswith("holds)") for line in result.stdout.splitlines() if "ratio velomarin" in line]
 
 
 def main():

@@ -1,17 +1,24 @@
 // window_map_time COMMAND [ARG...]: starts COMMAND, asks the X server every millisecond
-// whether a window of that process (_NET_WM_PID) is mapped, prints the milliseconds
-// from the start to the first such answer, then ends the command. Exit status 1 when no
-// window came within 30 seconds or the command ended first.
+// whether a window of that process (_NET_WM_PID) is mapped, and prints the milliseconds
+// from the start to the first such answer. Then it waits for the window's content to
+// settle: from the moment the window is found the X server reports each drawing into it
+// (DAMAGE), and the content is settled once nothing was drawn for quietTime; it prints
+// the milliseconds from the start to the last drawing before that, then ends the
+// command. Exit status 1 when no window came within 30 seconds or the command ended
+// first.
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -21,6 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto pollInterval = std::chrono::milliseconds(1);
 constexpr auto giveUpAfter = std::chrono::seconds(30);
+// Longer than any pause between a start's paints, shorter than a text cursor's blink.
+constexpr auto quietTime = std::chrono::milliseconds(250);
 
 template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
 
@@ -108,13 +117,31 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::set<xcb_window_t> ours, others;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(x, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "window_map_time: the X server has no DAMAGE extension\n");
+        return 2;
+    }
+    own(xcb_damage_query_version_reply(x, xcb_damage_query_version(x, 1, 1), nullptr));
+    std::set<xcb_window_t> ours, others, watched;
+    std::optional<Clock::time_point> mapped, lastDrawn;
+    auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - start).count(); };
     int status = 1;
     for (;;) {
         findWindowsOf(x, root, pidAtom, child, ours, others);
-        if (!ours.empty() && anyViewable(x, ours)) {
-            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            std::printf("%.2f\n", ms);
+        for (xcb_window_t w : ours)
+            if (watched.insert(w).second)
+                xcb_damage_create(x, xcb_generate_id(x), w, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_flush(x);
+        while (auto event = own(xcb_poll_for_event(x)))
+            if ((event->response_type & 0x7F) == damage->first_event + XCB_DAMAGE_NOTIFY)
+                lastDrawn = Clock::now();
+        if (!mapped && !ours.empty() && anyViewable(x, ours)) {
+            mapped = Clock::now();
+            std::printf("%.2f\n", ms(*mapped));
+        }
+        if (mapped && lastDrawn && Clock::now() - std::max(*lastDrawn, *mapped) > quietTime) {
+            std::printf("%.2f\n", ms(*lastDrawn));
             status = 0;
             break;
         }

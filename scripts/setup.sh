@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev
   xvfb openbox xdotool xclip x11-utils wmctrl e2fsprogs imagemagick
   fonts-liberation fonts-liberation2 fonts-dejavu-core fonts-unifont fontconfig
-  libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev util-linux
+  libharfbuzz-bin opentype-sanitizer valgrind libxcb1-dev libxcb-xfixes0-dev libxcb-xtest0-dev libxcb-damage0-dev util-linux
   weston qt6-wayland wl-clipboard
   locales-all
   libxtst-dev wayland-protocols libwayland-dev libwayland-bin sway python3-gi gir1.2-gtk-3.0 x11-xserver-utils
