@@ -101,6 +101,10 @@ private:
     // to the keys (F6); else the key is typing's. The key grid moves it from there.
     bool steerFocus(const gui::KeyPress& key);
     void enterKeyMode();
+    // Scanning started or ended as the settings now ask; F7's start or end at will.
+    void scanAsSet();
+    void switchScanning();
+    void noteScanning();
     // What screen readers get of the keys and the line: names, their order, the
     // display's words.
     void speakLine(bool pendingUnknown);

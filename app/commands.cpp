@@ -148,6 +148,15 @@ Shell::Refresh Shell::apply(const Intent& intent)
                 enterKeyMode();
                 return Refresh::none;
             },
+            [&](const ChooseScanning& choice) {
+                const bool saved = changeSetting(choice.setting, choice.value);
+                scanAsSet();
+                return afterChoice(saved);
+            },
+            [&](const SwitchScanning&) {
+                switchScanning();
+                return Refresh::none;
+            },
             [&](const Quit&) {
                 quitAsked_ = true;
                 return Refresh::none;

@@ -86,6 +86,12 @@ struct ChoosePictureLook {
     std::string_view name; // one of pictureLooks' names
 };
 struct FocusKeys { }; // the keyboard's focus to the keys (as F6)
+// A choice of scanning's: one of its settings (app/keymode.h) and the value chosen.
+struct ChooseScanning {
+    std::string_view setting;
+    std::string_view value;
+};
+struct SwitchScanning { }; // F7: scanning starts, or ends
 struct Quit { }; // the window closes, as its close box closes it (Ctrl+Q)
 
 } // namespace intents
@@ -97,7 +103,8 @@ using Intent =
                  intents::ExtendWord, intents::EraseLetter, intents::DropWord, intents::CommitWord, intents::EndWord,
                  intents::CompleteWord, intents::NextCompletion, intents::InsertText, intents::Paste, intents::Compose,
                  intents::ChooseLanguage, intents::ChoosePictureSize, intents::ChoosePictureLook, intents::FocusKeys,
-                 intents::Quit, intents::SwitchCompact, intents::ChooseCompactKeys, intents::ChooseCompactEdge>;
+                 intents::ChooseScanning, intents::SwitchScanning, intents::Quit, intents::SwitchCompact,
+                 intents::ChooseCompactKeys, intents::ChooseCompactEdge>;
 
 // For std::visit with one lambda a case.
 template <typename... Cases> struct Overloaded : Cases... {

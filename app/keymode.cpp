@@ -6,11 +6,13 @@
 #include "app/direct.h"
 #include "app/language.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "app/spoken.h"
 #include "app/status.h"
 #include "words/textinput.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +58,100 @@ gui::KeyGridLayout keyboardGrid()
     return grid;
 }
 
+namespace {
+
+struct ScanChoice {
+    std::string_view value;
+    GermanText caption;
+};
+struct ScanSetting {
+    std::string_view setting;
+    GermanText heading;
+    std::vector<ScanChoice> choices; // the first the default
+};
+
+// In the menu's order, after its other choices.
+const ScanSetting scanSettings[] = {
+    {scanModeSetting,
+     german("Scannen (F7)"),
+     {{"off", german("aus")},
+      {"one", german("ein Schalter: er wählt, die Zeit geht weiter")},
+      {"two", german("zwei Schalter: einer geht weiter, einer wählt")}}},
+    {scanPaceSetting,
+     german("Scan-Tempo"),
+     {{"1000", german("1 Sekunde")},
+      {"500", german("0,5 Sekunden")},
+      {"1500", german("1,5 Sekunden")},
+      {"2500", german("2,5 Sekunden")},
+      {"4000", german("4 Sekunden")}}},
+    {scanSwitchSetting,
+     german("Scan-Schalter"),
+     {{"keys", german("Leertaste oder Eingabe (zwei: Leertaste geht weiter)")},
+      {"mouse", german("Maustaste (zwei: die rechte geht weiter)")}}},
+};
+
+const ScanSetting& scanSetting(std::string_view setting)
+{
+    for (const ScanSetting& s : scanSettings)
+        if (s.setting == setting)
+            return s;
+    return scanSettings[0];
+}
+
+// The index of the choice the settings hold: the default where they hold none of its values.
+std::size_t chosenIndex(const Settings& settings, const ScanSetting& s)
+{
+    const std::optional<std::string> value = settings.text(s.setting);
+    for (std::size_t i = 0; value && i < s.choices.size(); ++i)
+        if (*value == s.choices[i].value)
+            return i;
+    return 0;
+}
+
+std::string_view chosen(const Settings& settings, std::string_view setting)
+{
+    const ScanSetting& s = scanSetting(setting);
+    return s.choices[chosenIndex(settings, s)].value;
+}
+
+} // namespace
+
+gui::Scanning scanningOf(const Settings& settings)
+{
+    gui::Scanning scanning;
+    scanning.twoSwitches = chosen(settings, scanModeSetting) == "two";
+    const std::string_view pace = chosen(settings, scanPaceSetting);
+    std::from_chars(pace.data(), pace.data() + pace.size(), scanning.paceMilliseconds);
+    if (chosen(settings, scanSwitchSetting) == "mouse")
+        scanning.pick.kind = gui::ScanSwitch::mouse;
+    scanning.rowSaid = say("Reihe %1: %2");
+    return scanning;
+}
+
+bool scanningAsked(const Settings& settings) { return chosen(settings, scanModeSetting) != "off"; }
+
+void addScanningChoices(gui::OptionsMenu& menu, const Settings& settings)
+{
+    static_assert(scanSwitchChoice == scanModeChoice + std::size(scanSettings) - 1);
+    menu.choices.resize(std::max<std::size_t>(menu.choices.size(), scanSwitchChoice + 1));
+    std::size_t at = scanModeChoice;
+    for (const ScanSetting& s : scanSettings) {
+        gui::OptionsMenu::Choice& choice = menu.choices[at++];
+        choice.heading = say(s.heading);
+        for (const ScanChoice& c : s.choices)
+            choice.items.push_back(say(c.caption));
+        choice.chosen = chosenIndex(settings, s);
+    }
+}
+
+std::optional<Intent> intentOfScanningChoice(std::size_t scanChoice, std::size_t item)
+{
+    if (scanChoice >= std::size(scanSettings) || item >= scanSettings[scanChoice].choices.size())
+        return std::nullopt;
+    const ScanSetting& s = scanSettings[scanChoice];
+    return intents::ChooseScanning{s.setting, s.choices[item].value};
+}
+
 bool Shell::steerFocus(const gui::KeyPress& key)
 {
     // With Ctrl or Alt a key is a shortcut.
@@ -65,7 +161,45 @@ bool Shell::steerFocus(const gui::KeyPress& key)
         enterKeyMode();
         return true;
     }
+    if (key.key == gui::Key::f7) {
+        switchScanning();
+        return true;
+    }
     return false;
+}
+
+void Shell::scanAsSet()
+{
+    if (!scanningAsked(settings_.settings)) {
+        gui::stopScanning();
+        return;
+    }
+    gui::startScanning(scanningOf(settings_.settings));
+    noteScanning();
+}
+
+void Shell::switchScanning()
+{
+    if (gui::scanningOn()) {
+        gui::stopScanning();
+        showNotice(state_.status, say("Scannen beendet"));
+        return;
+    }
+    gui::startScanning(scanningOf(settings_.settings));
+    noteScanning();
+}
+
+void Shell::noteScanning()
+{
+    const gui::Scanning scanning = scanningOf(settings_.settings);
+    const bool mouse = scanning.pick.kind == gui::ScanSwitch::mouse;
+    GermanText how =
+        mouse ? german("Scannen: eine Maustaste wählt die Reihe, dann die Taste; Escape oder F7 beendet")
+              : german("Scannen: Leertaste oder Eingabe wählt die Reihe, dann die Taste; Escape oder F7 beendet");
+    if (scanning.twoSwitches)
+        how = mouse ? german("Scannen: die rechte Maustaste geht weiter, die linke wählt; Escape oder F7 beendet")
+                    : german("Scannen: Leertaste geht weiter, Eingabe wählt; Escape oder F7 beendet");
+    showNotice(state_.status, say(how));
 }
 
 void Shell::enterKeyMode()

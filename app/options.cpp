@@ -116,6 +116,9 @@ std::optional<Intent> intentOfOption(const gui::OptionPick& pick)
         if (pick.item < std::size(pictureLooks))
             return intents::ChoosePictureLook{pictureLooks[pick.item].name};
         break;
+    case scanModeChoice:
+    case scanPaceChoice:
+    case scanSwitchChoice: return intentOfScanningChoice(pick.choice - scanModeChoice, pick.item);
     default: return intentOfCompactChoice(pick);
     }
     return std::nullopt;
@@ -153,6 +156,7 @@ void Shell::buildOptionsMenu()
             look.chosen = static_cast<std::size_t>(i);
     }
     addCompactChoices(menu, settings);
+    addScanningChoices(menu, settings);
     menu.commands.resize(helpCommand + 1);
     menu.commands[compactCommand] = say("Kompakte Leiste am Bildschirmrand (direkt tippen)");
     menu.commands[keyModeCommand] = say("Tasten mit der Tastatur wählen (F6)");

@@ -21,6 +21,9 @@ enum MenuChoice : std::size_t {
     pictureLookChoice,
     compactKeysChoice, // the compact strip's glyph keys or word keys
     compactEdgeChoice, // the edge it stands at
+    scanModeChoice, // scanning's three (app/keymode.h)
+    scanPaceChoice,
+    scanSwitchChoice,
 };
 enum MenuCommand : std::size_t {
     compactCommand, // the compact strip in the window's place

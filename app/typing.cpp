@@ -212,7 +212,8 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
     case gui::Key::down:
     case gui::Key::pageUp:
     case gui::Key::pageDown:
-    case gui::Key::f6: // the keys' focus (app/keymode.cpp)
+    case gui::Key::f6: // the keys' focus and scanning (app/keymode.cpp)
+    case gui::Key::f7:
     case gui::Key::other: break;
     }
     return plan.take();

@@ -65,6 +65,7 @@ enum class Key {
     pageUp,
     pageDown,
     f6,
+    f7,
     other
 };
 constexpr std::uint32_t shiftModifier = 0x1;

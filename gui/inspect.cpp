@@ -2,6 +2,7 @@
 
 #include "gui/dock.h"
 #include "gui/gui.h"
+#include "gui/keygrid.h"
 #include "gui/lineeditor.h"
 #include "gui/runtime.h"
 
@@ -53,6 +54,7 @@ int qtKey(const KeyPress& key)
     case Key::pageUp: return Qt::Key_PageUp;
     case Key::pageDown: return Qt::Key_PageDown;
     case Key::f6: return Qt::Key_F6;
+    case Key::f7: return Qt::Key_F7;
     default: break;
     }
     if (key.letter >= 'a' && key.letter <= 'z')
@@ -90,6 +92,17 @@ std::vector<int> controlIds()
     for (const auto& [id, widget] : controls())
         ids.push_back(id);
     return ids;
+}
+
+std::optional<Caption> drawnCaption(int id)
+{
+    const auto* button = qobject_cast<const QPushButton*>(control(id));
+    if (!button)
+        return std::nullopt;
+    const FittedCaption fitted = fittedCaption(*button);
+    const double pixels =
+        fitted.font.pixelSize() > 0 ? fitted.font.pixelSize() : fitted.font.pointSizeF() * standardDpi / 72;
+    return Caption{toU16(fitted.text), pixels};
 }
 
 std::optional<Geometry> controlGeometry(int id)
@@ -140,6 +153,17 @@ std::vector<MenuItem> menuItems(int buttonId)
     for (const auto& [action, heading] : itemsOf(buttonId))
         found.push_back({pickOf(action), toU16(heading), toU16(action->text()), action->isChecked()});
     return found;
+}
+
+bool driveScanning()
+{
+    QWidget* window = mainWindowWidget();
+    QObject* grid =
+        window ? window->findChild<QObject*>(QLatin1String(keyGridName), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!grid)
+        return false;
+    grid->setProperty(scanDrivenProperty, true);
+    return true;
 }
 
 bool chooseMenuItem(int buttonId, const OptionPick& item)

@@ -31,6 +31,13 @@ struct Trailer {
 // What a line display shows after the cursor that is not the line's (LineView::inserted).
 Trailer labelTrailer(int id);
 std::string controlFontFamily(int id);
+// A button's caption as it is drawn: its text, cut or whole, and its font's size in
+// pixels at 96 dpi; nothing for no button.
+struct Caption {
+    std::u16string text;
+    double pixels;
+};
+std::optional<Caption> drawnCaption(int id);
 // The face the platform draws the control's text in, as its font resolves there.
 std::string controlFontFace(int id);
 int controlFontPixelSize(int id);
@@ -76,6 +83,10 @@ std::optional<std::u16string> readableText(int id);
 // The controls gui/ makes itself: nothing when they are not shown.
 std::optional<int> statusLineControl();
 std::optional<int> helpControl();
+
+// Scanning started from now on steps only when the test says (gui::stepScanning), not
+// at its pace; false when the window has no key grid.
+bool driveScanning();
 
 // A left click at a point of the window's client area, delivered to whatever is there.
 bool clickAt(int x, int y);

@@ -297,8 +297,9 @@ public:
         pace_.stop();
         unhighlight();
         window_->setProperty(scanningProperty, false);
-        if (QWidget* focus = QApplication::focusWidget())
-            focus->update(); // its ring again
+        // The keys scanning gave the focus to are typing's again.
+        if (focused())
+            focusControl(mainWindowFocus);
     }
 
     bool scanning() const { return scanning_; }

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QGuiApplication;
+class QPushButton;
 class QKeyEvent;
 class QLabel;
 class QWidget;
@@ -50,6 +52,18 @@ constexpr char helpName[] = "velomarinHelp";
 
 // The property that tells a marked button (setControlMarked).
 constexpr char markedProperty[] = "velomarinMarked";
+
+// A button's caption as it is drawn (gui/widgets.cpp): in its room, in its font or a
+// smaller one that fits, cut with an ellipsis where it can't; `own` when it is not Qt's
+// own drawing of it.
+constexpr double smallestCaptionPixels = 8;
+struct FittedCaption {
+    QRect room;
+    QFont font;
+    QString text;
+    bool own;
+};
+FittedCaption fittedCaption(const QPushButton& button);
 
 // Our UTF-16 as Qt's and back: the same units, copied.
 QString toQString(std::u16string_view text);

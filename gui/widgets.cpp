@@ -98,6 +98,7 @@ KeyPress keyPressOf(const QKeyEvent& event)
     case Qt::Key_PageUp: press.key = Key::pageUp; break;
     case Qt::Key_PageDown: press.key = Key::pageDown; break;
     case Qt::Key_F6: press.key = Key::f6; break;
+    case Qt::Key_F7: press.key = Key::f7; break;
     default: break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -333,27 +334,49 @@ const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows, 
 
 } // namespace
 
-void FittingButton::paintEvent(QPaintEvent* event)
+// A caption too wide for its button in its font is drawn smaller to fit, rather than cut
+// at both ends, but never below smallestCaptionPixels (at 96 dpi; a screen scaled
+// further scales it too), the size at which it still reads: what does not fit then is cut
+// at its end with an ellipsis. A caption in a font smaller than that, as the window's
+// smallest scale gives, is drawn at that size as well.
+FittedCaption fittedCaption(const QPushButton& button)
 {
     QStyleOptionButton option;
-    initStyleOption(&option);
-    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
-    const QRect room = rect().adjusted(frame + margin / 2, frame, -frame - margin / 2, -frame);
-    const double wide = QFontMetricsF(font()).horizontalAdvance(text());
-    if (text().isEmpty() || wide <= room.width() || room.width() <= 0) {
+    option.initFrom(&button);
+    const int margin = button.style()->pixelMetric(QStyle::PM_ButtonMargin, &option, &button);
+    const int frame = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    FittedCaption fitted{button.rect().adjusted(frame + margin / 2, frame, -frame - margin / 2, -frame), button.font(),
+                         button.text(), false};
+    const QString& text = button.text();
+    if (text.isEmpty() || fitted.room.width() <= 0)
+        return fitted;
+    const double points = fitted.font.pointSizeF() > 0 ? fitted.font.pointSizeF() : fitted.font.pixelSize() * 0.75;
+    const double smallest = smallestCaptionPixels * 0.75; // in points, at 96 dpi
+    const double wide = QFontMetricsF(fitted.font).horizontalAdvance(text);
+    if (wide <= fitted.room.width() && points >= smallest)
+        return fitted;
+    fitted.own = true;
+    fitted.font.setPointSizeF(
+        std::max(smallest, wide > fitted.room.width() ? points * fitted.room.width() / wide : points));
+    fitted.text = QFontMetricsF(fitted.font).elidedText(text, Qt::ElideRight, fitted.room.width());
+    return fitted;
+}
+
+void FittingButton::paintEvent(QPaintEvent* event)
+{
+    const FittedCaption fitted = fittedCaption(*this);
+    if (!fitted.own) {
         QPushButton::paintEvent(event);
         return;
     }
+    QStyleOptionButton option;
+    initStyleOption(&option);
     QStylePainter painter(this);
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    QFont smaller = font();
-    smaller.setPointSizeF((smaller.pointSizeF() > 0 ? smaller.pointSizeF() : smaller.pixelSize() * 0.75) *
-                          room.width() / wide);
-    painter.setFont(smaller);
+    painter.setFont(fitted.font);
     painter.setPen(palette().color(QPalette::ButtonText));
-    painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.drawText(fitted.room, Qt::AlignCenter | Qt::TextSingleLine, fitted.text);
 }
 
 // Controls live in the main window; none can be made before it.

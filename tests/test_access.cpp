@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/spoken.h"
 #include "program.h"
+#include "words/textinput.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,118 @@ TEST(KeyMode, movesPressesAndGivesTypingBack)
     EXPECT_EQ(gui::inspect::focusedControl(), 6);
     press(gui::Key::f6);
     EXPECT_EQ(gui::inspect::focusedControl(), std::nullopt);
+    program::clearLine();
+}
+
+} // namespace
+
+namespace {
+
+// Scanning, its steps made by the test: a switch sequence picks a key, and the line gets
+// what the key inserts.
+enum class Act { step, space, enter, click };
+
+struct ScanCase {
+    const char* name;
+    const char* mode; // the beginning of the choice's caption under "Scannen (F7)"
+    const char* switchKind; // under "Scan-Schalter"
+    std::vector<Act> acts; // the last one picks
+    int key; // what it picks
+};
+
+using enum Act;
+const ScanCase scanCases[] = {
+    // The fourth row (y 100) holds insa, jaki, jan, ...: its third key.
+    {"oneSwitchPicksTheRowThenTheKey", "ein Schalter", "Leertaste", {step, step, step, space, step, step, enter}, 17},
+    {"twoSwitchesOneStepsOneChooses",
+     "zwei Schalter",
+     "Leertaste",
+     {space, space, space, enter, space, space, enter},
+     17},
+    // Past a row's tenth and last key the first row is highlighted again; the next step is
+    // the second row's.
+    {"pastTheRowsEndTheRowAgain",
+     "ein Schalter",
+     "Leertaste",
+     {enter, step, step, step, step, step, step, step, step, step, step, step, enter, enter},
+     5},
+    // A click anywhere, even on another key, is the switch.
+    {"aMouseButtonIsTheSwitch", "ein Schalter", "Maustaste", {step, step, click, click}, 10},
+    // Below the glyph keys' 15 rows, the commands: the second of the first row.
+    {"theCommandsAreScannedToo",
+     "ein Schalter",
+     "Leertaste",
+     {step, step, step, step, step, step, step, step, step, step, step, step, step, step, step, space, step, space},
+     app::twoSpacesKey},
+};
+
+void chooseOption(std::u16string_view heading, std::string_view captionStart)
+{
+    for (const gui::inspect::MenuItem& item : gui::inspect::menuItems(app::optionsMenuId))
+        if (item.submenu == heading && app::toUtf8(item.caption).starts_with(captionStart)) {
+            ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, item.pick));
+            program::handleEvents();
+            return;
+        }
+    FAIL() << "no option " << captionStart;
+}
+
+class Scanning : public testing::TestWithParam<ScanCase> { };
+
+TEST_P(Scanning, aSwitchSequencePicksTheKey)
+{
+    const ScanCase& c = GetParam();
+    program::start();
+    program::clearLine();
+    ASSERT_TRUE(gui::inspect::driveScanning());
+    chooseOption(u"Scan-Schalter", c.switchKind);
+    chooseOption(u"Scannen (F7)", c.mode);
+    ASSERT_TRUE(gui::scanningOn());
+    const auto corner = gui::inspect::controlGeometry(0);
+    ASSERT_TRUE(corner);
+    for (std::size_t i = 0; i < c.acts.size(); ++i) {
+        if (i + 1 == c.acts.size()) { // the key picked is highlighted, and has the focus
+            EXPECT_EQ(gui::inspect::focusedControl(), c.key);
+        }
+        switch (c.acts[i]) {
+        case step: gui::stepScanning(); break;
+        case space: press(gui::Key::space, u" "); break;
+        case enter: press(gui::Key::enter, u"\r"); break;
+        case click: gui::inspect::clickAt(corner->x + 10, corner->y + 10); break;
+        }
+        program::handleEvents();
+    }
+    const GlyphText expected = c.key == app::twoSpacesKey ? GlyphText(u"  ") : program::glyph(c.key);
+    EXPECT_EQ(program::state().line, expected);
+    chooseOption(u"Scannen (F7)", "aus");
+    EXPECT_FALSE(gui::scanningOn());
+    program::clearLine();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Scanning, testing::ValuesIn(scanCases),
+                         [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
+
+// F7 starts scanning as the options left it (one switch), Escape ends it, and the keys
+// are typing's again.
+TEST(ScanningKeys, f7StartsAndEscapeEnds)
+{
+    program::start();
+    program::clearLine();
+    ASSERT_TRUE(gui::inspect::driveScanning());
+    press(gui::Key::f7);
+    ASSERT_TRUE(gui::scanningOn());
+    press(gui::Key::enter, u"\r"); // the first row
+    press(gui::Key::space, u" "); // its first key: "a"
+    EXPECT_EQ(program::state().line, g(0xDD00));
+    press(gui::Key::escape, u"\x1b");
+    EXPECT_FALSE(gui::scanningOn());
+    press(gui::Key::character, u"e");
+    press(gui::Key::space, u" ");
+    EXPECT_EQ(program::state().line, g(0xDD00) + g(0xDD09));
+    press(gui::Key::f7);
+    EXPECT_TRUE(gui::scanningOn());
+    press(gui::Key::f7);
+    EXPECT_FALSE(gui::scanningOn());
     program::clearLine();
 }
 

@@ -1,6 +1,8 @@
 // Word-key captions in whatever face stands in for Arial: ctest runs these once more
 // with only DejaVu installed (tests/dejavu-only.fonts.conf), whose Sans is wider.
+#include "app/spoken.h"
 #include "program.h"
+#include "words/textinput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,51 @@ TEST(Captions, everyWordKeysCaptionStaysInsideItsBorder)
         EXPECT_GE(first, 3) << app::glyphKeys[i].caption << " runs into its left border";
         EXPECT_LE(last, key.width - 4) << app::glyphKeys[i].caption << " runs into its right border";
     }
+}
+
+// At 1012 x 547 and at the window's smallest size (the namako, monsuta, misikeke,
+// kokosila and kepeken were drawn 4 to 5 px high there) no caption is drawn below 8 px at
+// 96 dpi: a word that does not fit is cut with an ellipsis, its tooltip and accessible
+// name whole.
+TEST(Captions, neverBelowEightPixels)
+{
+    program::start();
+    for (const auto& [width, height] : {std::pair{1012, 547}, std::pair{0, 0}}) { // 0: as small as it goes
+        gui::placeWindow({40, 40, width, height});
+        program::handleEvents();
+        const auto client = gui::inspect::windowClientSize();
+        ASSERT_TRUE(client);
+        if (width)
+            ASSERT_EQ(client->width, width);
+        else
+            ASSERT_LT(client->width, 1012);
+        int cut = 0;
+        for (int i = 0; i < app::glyphKeyCount; ++i) {
+            const int id = app::firstWordKeyId + i;
+            const auto caption = gui::inspect::drawnCaption(id);
+            ASSERT_TRUE(caption) << id;
+            const std::string_view word = app::glyphKeys[i].caption;
+            EXPECT_GE(caption->pixels, 8.0) << word << " at " << client->width << " px";
+            const std::u16string whole(word.begin(), word.end());
+            if (caption->text != whole) {
+                ++cut;
+                ASSERT_FALSE(caption->text.empty());
+                EXPECT_EQ(caption->text.back(), u'\u2026') << word;
+                EXPECT_TRUE(whole.starts_with(caption->text.substr(0, caption->text.size() - 1))) << word;
+            }
+            const std::string full(app::fullWord(i));
+            EXPECT_NE(app::toUtf8(gui::inspect::controlTooltip(id)).find(full), std::string::npos) << full;
+            EXPECT_EQ(gui::inspect::controlAccessibleName(id), app::wordKeyName(i));
+        }
+        for (const auto& key : app::actionKeys) {
+            const auto caption = gui::inspect::drawnCaption(key.id);
+            ASSERT_TRUE(caption);
+            EXPECT_GE(caption->pixels, 8.0) << key.caption;
+        }
+        std::printf("%d x %d: %d word keys' captions cut\n", client->width, client->height, cut);
+    }
+    gui::placeWindow({40, 40, 1350, 730});
+    program::handleEvents();
 }
 
 // The face fontconfig gives the window's default family for Latin text, whatever the

@@ -32,6 +32,26 @@
         <translation>(Latin)</translation>
     </message>
     <message>
+        <source>0,5 Sekunden</source>
+        <translation>0.5 seconds</translation>
+    </message>
+    <message>
+        <source>1 Sekunde</source>
+        <translation>1 second</translation>
+    </message>
+    <message>
+        <source>1,5 Sekunden</source>
+        <translation>1.5 seconds</translation>
+    </message>
+    <message>
+        <source>2,5 Sekunden</source>
+        <translation>2.5 seconds</translation>
+    </message>
+    <message>
+        <source>4 Sekunden</source>
+        <translation>4 seconds</translation>
+    </message>
+    <message>
         <source>Befehle</source>
         <translation>Commands</translation>
     </message>
@@ -200,6 +220,10 @@
         <translation>Copies the line as text to the clipboard</translation>
     </message>
     <message>
+        <source>Leertaste oder Eingabe (zwei: Leertaste geht weiter)</source>
+        <translation>Space or Enter (two: Space steps)</translation>
+    </message>
+    <message>
         <source>Leerzeichen (2x)</source>
         <translation>Two spaces</translation>
     </message>
@@ -214,6 +238,10 @@
     <message>
         <source>Löscht die ganze Zeile</source>
         <translation>Clears the whole line</translation>
+    </message>
+    <message>
+        <source>Maustaste (zwei: die rechte geht weiter)</source>
+        <translation>Mouse button (two: the right one steps)</translation>
     </message>
     <message>
         <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
@@ -244,8 +272,44 @@
         <translation>full stop</translation>
     </message>
     <message>
+        <source>Reihe %1: %2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
         <source>Rücktaste</source>
         <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Scan-Schalter</source>
+        <translation>Scanning switch</translation>
+    </message>
+    <message>
+        <source>Scan-Tempo</source>
+        <translation>Scanning pace</translation>
+    </message>
+    <message>
+        <source>Scannen (F7)</source>
+        <translation>Scanning (F7)</translation>
+    </message>
+    <message>
+        <source>Scannen beendet</source>
+        <translation>Scanning ended</translation>
+    </message>
+    <message>
+        <source>Scannen: Leertaste geht weiter, Eingabe wählt; Escape oder F7 beendet</source>
+        <translation>Scanning: Space steps, Enter picks; Escape or F7 ends</translation>
+    </message>
+    <message>
+        <source>Scannen: Leertaste oder Eingabe wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
+        <translation>Scanning: Space or Enter picks the row, then the key; Escape or F7 ends</translation>
+    </message>
+    <message>
+        <source>Scannen: die rechte Maustaste geht weiter, die linke wählt; Escape oder F7 beendet</source>
+        <translation>Scanning: the right mouse button steps, the left one picks; Escape or F7 ends</translation>
+    </message>
+    <message>
+        <source>Scannen: eine Maustaste wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
+        <translation>Scanning: a mouse button picks the row, then the key; Escape or F7 ends</translation>
     </message>
     <message>
         <source>Schreibfehler bei %1</source>
@@ -352,6 +416,10 @@
         <translation>Clear all</translation>
     </message>
     <message>
+        <source>aus</source>
+        <translation>off</translation>
+    </message>
+    <message>
         <source>die Zeile ist zu lang: %1</source>
         <translation>the line is too long: %1</translation>
     </message>
@@ -378,6 +446,10 @@
     <message>
         <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
         <translation>a name, a cartouche or joined glyphs too long: at most %1 characters</translation>
+    </message>
+    <message>
+        <source>ein Schalter: er wählt, die Zeit geht weiter</source>
+        <translation>one switch: it picks, time steps</translation>
     </message>
     <message>
         <source>ein Zeichen löschen</source>
@@ -446,6 +518,10 @@
     <message>
         <source>zu viele Zeilen: %1</source>
         <translation>too many lines: %1</translation>
+    </message>
+    <message>
+        <source>zwei Schalter: einer geht weiter, einer wählt</source>
+        <translation>two switches: one steps, one picks</translation>
     </message>
     <message>
         <source>Übertrag Bild Clipboard</source>

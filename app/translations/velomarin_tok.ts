@@ -32,6 +32,26 @@
         <translation>(sitelen Lasina)</translation>
     </message>
     <message>
+        <source>0,5 Sekunden</source>
+        <translation>tenpo 0.5</translation>
+    </message>
+    <message>
+        <source>1 Sekunde</source>
+        <translation>tenpo 1</translation>
+    </message>
+    <message>
+        <source>1,5 Sekunden</source>
+        <translation>tenpo 1.5</translation>
+    </message>
+    <message>
+        <source>2,5 Sekunden</source>
+        <translation>tenpo 2.5</translation>
+    </message>
+    <message>
+        <source>4 Sekunden</source>
+        <translation>tenpo 4</translation>
+    </message>
+    <message>
         <source>Befehle</source>
         <translation>pali</translation>
     </message>
@@ -200,6 +220,10 @@
         <translation>ni li pana e linja tawa poki, sama sitelen nimi</translation>
     </message>
     <message>
+        <source>Leertaste oder Eingabe (zwei: Leertaste geht weiter)</source>
+        <translation>Space anu Enter (tu: Space li tawa)</translation>
+    </message>
+    <message>
         <source>Leerzeichen (2x)</source>
         <translation>lupa tu</translation>
     </message>
@@ -214,6 +238,10 @@
     <message>
         <source>Löscht die ganze Zeile</source>
         <translation>ni li weka e linja ale</translation>
+    </message>
+    <message>
+        <source>Maustaste (zwei: die rechte geht weiter)</source>
+        <translation>nena pi ilo luka (tu: nena pi poka soto li tawa)</translation>
     </message>
     <message>
         <source>Nicht eingefügt: Das Programm mit dem Tastaturfokus ist ein Terminal, das kein Bild nimmt. Das Bild liegt in der Zwischenablage.</source>
@@ -244,8 +272,44 @@
         <translation>pini toki</translation>
     </message>
     <message>
+        <source>Reihe %1: %2</source>
+        <translation>linja %1: %2</translation>
+    </message>
+    <message>
         <source>Rücktaste</source>
         <translation>Backspace</translation>
+    </message>
+    <message>
+        <source>Scan-Schalter</source>
+        <translation>nena pi lukin tawa</translation>
+    </message>
+    <message>
+        <source>Scan-Tempo</source>
+        <translation>tenpo pi lukin tawa</translation>
+    </message>
+    <message>
+        <source>Scannen (F7)</source>
+        <translation>lukin tawa (F7)</translation>
+    </message>
+    <message>
+        <source>Scannen beendet</source>
+        <translation>lukin tawa li pini</translation>
+    </message>
+    <message>
+        <source>Scannen: Leertaste geht weiter, Eingabe wählt; Escape oder F7 beendet</source>
+        <translation>lukin tawa: Space li tawa, Enter li kama jo; Escape anu F7 li pini</translation>
+    </message>
+    <message>
+        <source>Scannen: Leertaste oder Eingabe wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
+        <translation>lukin tawa: Space anu Enter li kama jo e linja, e nena; Escape anu F7 li pini</translation>
+    </message>
+    <message>
+        <source>Scannen: die rechte Maustaste geht weiter, die linke wählt; Escape oder F7 beendet</source>
+        <translation>lukin tawa: nena soto pi ilo luka li tawa, nena ni li kama jo; Escape anu F7 li pini</translation>
+    </message>
+    <message>
+        <source>Scannen: eine Maustaste wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
+        <translation>lukin tawa: nena pi ilo luka li kama jo e linja, e nena; Escape anu F7 li pini</translation>
     </message>
     <message>
         <source>Schreibfehler bei %1</source>
@@ -352,6 +416,10 @@
         <translation>weka e ale</translation>
     </message>
     <message>
+        <source>aus</source>
+        <translation>ala</translation>
+    </message>
+    <message>
         <source>die Zeile ist zu lang: %1</source>
         <translation>linja li suli ike: %1</translation>
     </message>
@@ -378,6 +446,10 @@
     <message>
         <source>ein Name, eine Kartusche oder verbundene Zeichen zu lang: höchstens %1 Zeichen</source>
         <translation>nimi anu sitelen wan li suli ike: sitelen %1 taso</translation>
+    </message>
+    <message>
+        <source>ein Schalter: er wählt, die Zeit geht weiter</source>
+        <translation>nena wan: ona li kama jo, tenpo li tawa</translation>
     </message>
     <message>
         <source>ein Zeichen löschen</source>
@@ -446,6 +518,10 @@
     <message>
         <source>zu viele Zeilen: %1</source>
         <translation>linja li mute ike: %1</translation>
+    </message>
+    <message>
+        <source>zwei Schalter: einer geht weiter, einer wählt</source>
+        <translation>nena tu: wan li tawa, wan li kama jo</translation>
     </message>
     <message>
         <source>Übertrag Bild Clipboard</source>

@@ -140,9 +140,38 @@ def case_keys_spoken_as_words(case):
     check_nothing_unspeakable(orca)
 
 
+def case_key_grid(case):
+    """A key is spoken as its word and kind once, inside the panel it stands in; the
+    count of the keys a typed word can still become is spoken; scanning (F7) says the
+    row it highlights as its words, then the key, and the switch (Enter) picks."""
+    orca, program = start(case)
+    access.press(program, "F6")
+    orca.wait_spoken(lambda s: s.startswith("a, Glyphe"), "the first key after F6")
+    spoken = orca.spoken()
+    at = next(i for i, s in enumerate(spoken) if s.startswith("a, Glyphe"))
+    # Its description after it: the code point alone, not the word again.
+    check(spoken[at].startswith("a, Glyphe push button.") and spoken[at + 1].startswith("U+F1900."),
+          "the first key was said as %r" % spoken[at:at + 3])
+    check(spoken[at - 1].startswith("Glyphen panel"), "the glyph keys' panel was not named first: %r" % spoken[at - 1])
+    access.press(program, "Escape")
+    before = len(orca.spoken())
+    program.session.run(["xdotool", "type", "--delay", "30", "ko"])
+    orca.wait_spoken(lambda s: "3 passende Tasten" in s, "how many keys 'ko' fits", since=before)
+    access.press(program, "BackSpace", "BackSpace")
+    before = len(orca.spoken())
+    access.press(program, "F7")
+    orca.wait_spoken(lambda s: "Reihe 1: a, akesi, ala" in s, "the first row scanned", since=before)
+    before = len(orca.spoken())
+    access.press(program, "Return")
+    orca.wait_spoken(lambda s: ", Glyphe" in s, "the key scanning highlights", since=before)
+    access.press(program, "Escape")
+    check_nothing_unspeakable(orca)
+
+
 CASES = [
     ("status-spoken-once", case_status_spoken_once),
     ("keys-spoken-as-words", case_keys_spoken_as_words),
+    ("key-grid", case_key_grid),
 ]
 
 if __name__ == "__main__":
