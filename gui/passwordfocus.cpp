@@ -14,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -261,9 +262,8 @@ private:
     std::chrono::steady_clock::time_point searchEnd_;
 };
 
-} // namespace
-
-std::unique_ptr<PasswordFocus> PasswordFocus::open()
+// Follows the focus over the accessibility bus once that bus is there; null where it is not.
+std::unique_ptr<PasswordFocus> openOnBus()
 {
     const QString address = accessibilityBus();
     if (address.isEmpty())
@@ -275,6 +275,40 @@ std::unique_ptr<PasswordFocus> PasswordFocus::open()
     }
     auto focus = std::make_unique<AccessibleFocus>(std::move(bus));
     return focus->start() ? std::move(focus) : nullptr;
+}
+
+// Where the session has no accessibility bus yet (nothing started it, and nothing can
+// start it when asked): the focus is followed from when one appears on the session bus.
+class AwaitedFocus final : public PasswordFocus {
+public:
+    explicit AwaitedFocus(const QDBusConnection& session)
+        : watcher_(QStringLiteral("org.a11y.Bus"), session, QDBusServiceWatcher::WatchForRegistration)
+    {
+        QObject::connect(&watcher_, &QDBusServiceWatcher::serviceRegistered, &watcher_, [this] {
+            if (!followed_)
+                followed_ = openOnBus();
+        });
+    }
+
+    bool passwordFocused() const override { return followed_ && followed_->passwordFocused(); }
+
+private:
+    QDBusServiceWatcher watcher_;
+    std::unique_ptr<PasswordFocus> followed_;
+};
+
+} // namespace
+
+std::unique_ptr<PasswordFocus> PasswordFocus::open()
+{
+    if (std::unique_ptr<PasswordFocus> followed = openOnBus())
+        return followed;
+    if (const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !session || !*session)
+        return nullptr;
+    const QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return nullptr;
+    return std::make_unique<AwaitedFocus>(session);
 }
 
 } // namespace gui

@@ -9,8 +9,9 @@ namespace gui {
 class PasswordFocus {
 public:
     virtual ~PasswordFocus() = default;
-    // Null where there is no accessibility bus. While it lives, a change posts
-    // directTargetEvent.
+    // Null where there is no accessibility bus and no session bus for one to appear on.
+    // While it lives, a change posts directTargetEvent, and the field focused when it began
+    // (or when the accessibility bus appeared) counts from the start.
     static std::unique_ptr<PasswordFocus> open();
     virtual bool passwordFocused() const = 0;
 };

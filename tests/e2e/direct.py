@@ -362,12 +362,35 @@ def case_terminal(case):
     check_focus_kept(terminal, "typing into the terminal")
 
 
-def start_session_bus(case):
+# A session bus that starts no service when asked for it.
+BUS_WITHOUT_SERVICES = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_session_bus(case, services=True):
     """A session bus of the case's own, on which the accessibility bus starts when asked
-    for: the programs started after it tell it where their keyboard focus is."""
+    for (without services, only once started by hand): the programs started after it tell
+    it where their keyboard focus is."""
     session = case.session
+    config = ["--session"]
+    if not services:
+        path = os.path.join(case.directory, "session-bus.conf")
+        with open(path, "w") as f:
+            f.write(BUS_WITHOUT_SERVICES % case.directory)
+        config = ["--config-file=" + path]
     read_end, write_end = os.pipe()
-    bus = session.spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=%d" % write_end],
+    bus = session.spawn(["dbus-daemon"] + config + ["--nofork", "--nopidfile", "--print-address=%d" % write_end],
                         pass_fds=(write_end,), log_name="dbus.log")
     os.close(write_end)
     try:
@@ -443,6 +466,32 @@ def case_password_first(case):
           "typed into a password field focused beforehand, the copy key copied %s" % describe_text(line))
     check(password.text() == secret, "the password field holds %s; expected %s"
           % (describe_text(password.text().encode()), describe_text(secret.encode())))
+
+
+def case_password_bus_later(case):
+    """Direct mode on before the session has an accessibility bus: once the bus appears,
+    a password field focused there keeps its text out of the line."""
+    start_session_bus(case, services=False)
+    program = case.program()
+    program.start(args=["--direct"])
+    session = case.session
+    launcher = session.spawn(["/usr/libexec/at-spi-bus-launcher"], log_name="at-spi-bus-launcher.log")
+    case.cleanups.append(lambda: session.stop_process(launcher))
+
+    def bus_there():
+        asked = session.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                             "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], check=False)
+        return b"boolean true" in asked.stdout
+    check(poll(bus_there, FILE_TIMEOUT, 0.1), "the accessibility bus never appeared: "
+          + session.log("at-spi-bus-launcher.log")[-2000:])
+    password = TextProgram(case, sys.executable, "velomarin-password", ["password"])
+    password.focus()
+    secret = click_and_wait(program, password, GLYPH_KEYS[:2], "")
+    line = copy_line(session, program)
+    check(not any(key_character(k).encode() in line for k in GLYPH_KEYS[:2]),
+          "typed into a password field once the accessibility bus appeared, the copy key copied %s"
+          % describe_text(line))
+    check(password.text() == secret, "the password field holds %s" % describe_text(password.text().encode()))
 
 
 def takes_input(session, window):
@@ -619,6 +668,7 @@ CASES = [
     ("terminal", case_terminal),
     ("password", case_password),
     ("password_first", case_password_first),
+    ("password_bus_later", case_password_bus_later),
     ("rate", case_rate),
     ("rate_terminal", case_rate_terminal),
     ("rate_few_codes", case_rate_few_codes),
