@@ -36,6 +36,11 @@ Shell::Refresh Shell::apply(const Intent& intent)
                 replaceSelection(u"  ");
                 return Refresh::all;
             },
+            [&](const BreakLine&) {
+                endWord();
+                replaceSelection(std::u16string(1, text::lineBreak));
+                return Refresh::all;
+            },
             [&](const DeleteLast&) {
                 // Direct mode's clipboard way puts the typed text back on it, one character
                 // shorter: emptied first, the compositor can keep neither.
@@ -144,6 +149,15 @@ Shell::Refresh Shell::apply(const Intent& intent)
             [&](const ChoosePictureLook& choice) {
                 return afterChoice(changeSetting(pictureLookSetting, choice.name));
             },
+            [&](const ChoosePictureWidth& choice) {
+                return afterChoice(changeSetting(pictureWidthSetting, choice.pixels));
+            },
+            [&](const ChoosePictureAlign& choice) {
+                return afterChoice(changeSetting(pictureAlignSetting, choice.name));
+            },
+            [&](const ChooseKeepEveryPicture& choice) {
+                return afterChoice(changeSetting(keepPicturesSetting, choice.keep ? 1 : 0));
+            },
             [&](const FocusKeys&) {
                 enterKeyMode();
                 return Refresh::none;
@@ -182,13 +196,13 @@ Shell::Refresh Shell::apply(const Intent& intent)
         intent);
 }
 
-// Key characters and words go in the line, spaces as the space key makes them, words no
-// key has as their Latin letters; the rest is left out and the status line says what
-// until the next key, click or text.
+// Key characters and words go in the line, spaces as the space key makes them, line
+// breaks as Shift+Return makes them, words no key has as their Latin letters; the rest
+// is left out and the status line says what until the next key, click or text.
 Shell::Refresh Shell::insertText(std::u16string_view text)
 {
     endWord();
-    const ReadText read = readTokiPona(toUtf8(text), UnknownWords::latin);
+    const ReadText read = readLines(text, UnknownWords::latin);
     if (!read.line.empty())
         replaceSelection(read.line);
     std::u16string notice;
@@ -212,7 +226,8 @@ bool Shell::typesetAndDeliver(const text::GlyphText& line)
         previewPicture_.reset();
         const Settings& settings = settings_.settings;
         const typeset::Colours colours = pictureLook(settings).colours;
-        base::Result<typeset::SetText> set = typeset::setLines({line}, pictureSetting(settings), glyphFont_, inks_);
+        base::Result<typeset::SetText> set =
+            typeset::setLines(text::splitLines(line), pictureSetting(settings), glyphFont_, inks_);
         // The ink file has them now; the window need not hold them between pictures.
         inks_.forget();
         // As large as an image may be, as the typesetter's pictures are.

@@ -1,5 +1,6 @@
 #include "app/app.h"
 #include "app/language.h"
+#include "app/options.h"
 #include "app/picturefile.h"
 #include "typeset/colours.h"
 
@@ -32,8 +33,11 @@ std::u16string previewName(int width, int height)
 void Shell::deliverPicture(typeset::SetText set, const typeset::Colours& colours, std::vector<std::uint8_t> png)
 {
     showPreview(set.layout, colours);
-    showSaveReport(state_.status, savePicture(png, files::directoryOf(files::programPath()), pictureFileName,
-                                              state_.picturesFolderCleaned));
+    PictureSaved saved =
+        savePicture(png, files::directoryOf(files::programPath()), pictureFileName, state_.picturesFolderCleaned);
+    if (saved.written && keepsEveryPicture(settings_.settings))
+        saved.copy = keepCopy(png, files::directoryOf(saved.path), pictureFileName, std::time(nullptr));
+    showSaveReport(state_.status, saved);
     png = {};
     // The picture is kept as its layout and its inks deflated, a part of the PNG's size,
     // and made again for the preview's slices and for each program that asks the

@@ -19,6 +19,7 @@ struct InsertCharacter {
     char32_t codePoint; // a glyph or word key's
 };
 struct AppendTwoSpaces { };
+struct BreakLine { }; // a new line begins at the cursor (Shift+Return)
 struct DeleteLast { };
 struct ClearLine { };
 struct CopyText { };
@@ -85,6 +86,15 @@ struct ChoosePictureSize {
 struct ChoosePictureLook {
     std::string_view name; // one of pictureLooks' names
 };
+struct ChoosePictureWidth {
+    int pixels; // one of pictureWidths: 0 for none
+};
+struct ChoosePictureAlign {
+    std::string_view name; // one of pictureAligns' names
+};
+struct ChooseKeepEveryPicture {
+    bool keep;
+};
 struct FocusKeys { }; // the keyboard's focus to the keys (as F6)
 // A choice of scanning's: one of its settings (app/keymode.h) and the value chosen.
 struct ChooseScanning {
@@ -104,7 +114,8 @@ using Intent =
                  intents::CompleteWord, intents::NextCompletion, intents::InsertText, intents::Paste, intents::Compose,
                  intents::ChooseLanguage, intents::ChoosePictureSize, intents::ChoosePictureLook, intents::FocusKeys,
                  intents::ChooseScanning, intents::SwitchScanning, intents::Quit, intents::SwitchCompact,
-                 intents::ChooseCompactKeys, intents::ChooseCompactEdge>;
+                 intents::ChooseCompactKeys, intents::ChooseCompactEdge, intents::BreakLine,
+                 intents::ChoosePictureWidth, intents::ChoosePictureAlign, intents::ChooseKeepEveryPicture>;
 
 // For std::visit with one lambda a case.
 template <typename... Cases> struct Overloaded : Cases... {

@@ -23,6 +23,8 @@ namespace {
 constexpr int languageCount = static_cast<int>(std::size(languages));
 constexpr int sizeCount = static_cast<int>(std::size(pictureSizes));
 constexpr int lookCount = static_cast<int>(std::size(pictureLooks));
+constexpr int widthCount = static_cast<int>(std::size(pictureWidths));
+constexpr int alignCount = static_cast<int>(std::size(pictureAligns));
 
 // Light on dark as chats in dark mode show their text; the blue of the README's example.
 constexpr std::uint32_t lightInk = 0xE6E6E6, darkPaper = 0x221F1E, blueInk = 0xC06020; // packed red lowest
@@ -37,6 +39,12 @@ const PictureLook pictureLooks[5] = {
     {"transparent-blue", german("durchsichtig, Schrift blau"), {blueInk, 0xFFFFFF, true}},
 };
 
+const PictureAlign pictureAligns[3] = {
+    {"left", german("linksbündig"), typeset::Align::left},
+    {"center", german("zentriert"), typeset::Align::center},
+    {"right", german("rechtsbündig"), typeset::Align::right},
+};
+
 typeset::Setting pictureSetting(const Settings& settings)
 {
     typeset::Setting setting;
@@ -44,8 +52,18 @@ typeset::Setting pictureSetting(const Settings& settings)
     for (const int step : pictureSizes)
         if (size == step)
             setting.em = step;
+    const std::optional<int> width = settings.number(pictureWidthSetting, 0, 100000);
+    for (const int step : pictureWidths)
+        if (width == step)
+            setting.width = step;
+    const std::optional<std::string> align = settings.text(pictureAlignSetting);
+    for (const PictureAlign& choice : pictureAligns)
+        if (align && choice.name == *align)
+            setting.align = choice.align;
     return setting;
 }
+
+bool keepsEveryPicture(const Settings& settings) { return settings.number(keepPicturesSetting, 0, 1) == 1; }
 
 const PictureLook& pictureLook(const Settings& settings)
 {
@@ -119,6 +137,18 @@ std::optional<Intent> intentOfOption(const gui::OptionPick& pick)
     case scanModeChoice:
     case scanPaceChoice:
     case scanSwitchChoice: return intentOfScanningChoice(pick.choice - scanModeChoice, pick.item);
+    case pictureWidthChoice:
+        if (pick.item < std::size(pictureWidths))
+            return intents::ChoosePictureWidth{pictureWidths[pick.item]};
+        break;
+    case pictureAlignChoice:
+        if (pick.item < std::size(pictureAligns))
+            return intents::ChoosePictureAlign{pictureAligns[pick.item].name};
+        break;
+    case keepPicturesChoice:
+        if (pick.item < 2)
+            return intents::ChooseKeepEveryPicture{pick.item == 1};
+        break;
     default: return intentOfCompactChoice(pick);
     }
     return std::nullopt;
@@ -129,7 +159,7 @@ void Shell::buildOptionsMenu()
     gui::OptionsMenu menu;
     menu.caption = say("Optionen");
     menu.tooltip = say("Sprache des Fensters, Größe und Farben des Bildes");
-    menu.choices.resize(compactEdgeChoice + 1);
+    menu.choices.resize(keepPicturesChoice + 1);
     gui::OptionsMenu::Choice& language = menu.choices[languageChoice];
     language.heading = say("Sprache");
     for (int i = 0; i < languageCount; ++i) {
@@ -155,6 +185,28 @@ void Shell::buildOptionsMenu()
         if (&pictureLooks[i] == &chosen)
             look.chosen = static_cast<std::size_t>(i);
     }
+    gui::OptionsMenu::Choice& width = menu.choices[pictureWidthChoice];
+    width.heading = say("Bildbreite höchstens");
+    const std::int64_t greatest = pictureSetting(settings).width;
+    for (int i = 0; i < widthCount; ++i) {
+        const std::string digits = std::to_string(pictureWidths[i]);
+        width.items.push_back(i == 0 ? say("unbegrenzt (eine Reihe je Zeile)")
+                                     : say("%1 Pixel", std::u16string(digits.begin(), digits.end())));
+        if (greatest == pictureWidths[i])
+            width.chosen = static_cast<std::size_t>(i);
+    }
+    gui::OptionsMenu::Choice& align = menu.choices[pictureAlignChoice];
+    align.heading = say("Zeilen im Bild");
+    const typeset::Align aligned = pictureSetting(settings).align;
+    for (int i = 0; i < alignCount; ++i) {
+        align.items.push_back(say(pictureAligns[i].caption));
+        if (aligned == pictureAligns[i].align)
+            align.chosen = static_cast<std::size_t>(i);
+    }
+    gui::OptionsMenu::Choice& keep = menu.choices[keepPicturesChoice];
+    keep.heading = say("Bilder behalten");
+    keep.items = {say("nur das letzte (vavazoduv.png)"), say("jedes, dazu mit Datum und Uhrzeit im Namen")};
+    keep.chosen = keepsEveryPicture(settings) ? 1 : 0;
     addCompactChoices(menu, settings);
     addScanningChoices(menu, settings);
     menu.commands.resize(helpCommand + 1);

@@ -24,6 +24,9 @@ enum MenuChoice : std::size_t {
     scanModeChoice, // scanning's three (app/keymode.h)
     scanPaceChoice,
     scanSwitchChoice,
+    pictureWidthChoice,
+    pictureAlignChoice,
+    keepPicturesChoice, // its items: only the last, every one
 };
 enum MenuCommand : std::size_t {
     compactCommand, // the compact strip in the window's place
@@ -46,11 +49,30 @@ struct PictureLook {
 extern const PictureLook pictureLooks[5];
 constexpr std::string_view pictureLookSetting = "picture.look";
 
+// The picture's greatest width in pixels at the standard dpi, as velomarin-typeset
+// --width takes it, its lines broken into rows to fit; the first, none, is the window's own.
+inline constexpr int pictureWidths[] = {0, 400, 600, 800};
+constexpr std::string_view pictureWidthSetting = "picture.width";
+
+// How the lines of a picture of several stand, as velomarin-typeset --align sets them.
+struct PictureAlign {
+    std::string_view name; // in the settings, and --align's word
+    std::string_view caption; // German
+    typeset::Align align;
+};
+extern const PictureAlign pictureAligns[3];
+constexpr std::string_view pictureAlignSetting = "picture.align";
+
+// Whether each picture is kept as a copy named by its date and time as well, beside the
+// picture file that every picture rewrites.
+constexpr std::string_view keepPicturesSetting = "picture.keep-every";
+
 class Settings;
 class SettingsSession;
 // The picture as the settings choose it; the window's own for anything else.
 typeset::Setting pictureSetting(const Settings& settings);
 const PictureLook& pictureLook(const Settings& settings);
+bool keepsEveryPicture(const Settings& settings);
 
 // The window's size and place: put where the settings remember it, at start-up, and
 // remembered on the way out when the writer moved or resized it.

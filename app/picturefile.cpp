@@ -50,15 +50,48 @@ PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string
             files::removeStaleTemporaryFiles(folder + std::string(fileName));
     }
     if (folder.empty())
-        return {std::string(fileName), base::Failure{base::Fault::noPermission, std::string(fileName)}, true};
-    PictureSaved saved{folder + std::string(fileName), {}};
+        return {std::string(fileName), base::Failure{base::Fault::noPermission, std::string(fileName)}, true, {}};
+    PictureSaved saved{folder + std::string(fileName), {}, false, {}};
     saved.written = png.empty() ? base::Failure{base::Fault::noImage, saved.path}
                                 : files::writeWholeFile(saved.path, png, files::PathRule::replaceLink);
     return saved;
 }
 
+KeptCopy keepCopy(const std::vector<std::uint8_t>& png, const std::string& folder, std::string_view fileName,
+                  std::time_t made)
+{
+    // Enough for a burst of pictures within one second; past that the folder is not ours.
+    constexpr int mostTries = 100;
+    std::tm local{};
+    ::localtime_r(&made, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "-%Y-%m-%d-%H%M%S", &local);
+    const std::string_view name = fileName.substr(0, fileName.rfind('.'));
+    const std::string_view extension = fileName.substr(name.size());
+    KeptCopy copy;
+    for (int n = 1; n <= mostTries; ++n) {
+        copy.path =
+            folder + std::string(name) + stamp + (n > 1 ? "-" + std::to_string(n) : "") + std::string(extension);
+        copy.written = files::writeWholeFile(copy.path, png, files::PathRule::newFile);
+        if (copy.written || copy.written.failure().fault != base::Fault::alreadyThere)
+            break;
+    }
+    return copy;
+}
+
 std::u16string saveReport(const PictureSaved& saved)
 {
+    if (saved.written && saved.copy && saved.copy->written) {
+        const std::string name = saved.copy->path.substr(files::directoryOf(saved.copy->path).size());
+        // One say() after another, never one inside another's arguments: lupdate would miss it.
+        const std::u16string kept = say("auch behalten als %1", std::u16string(name.begin(), name.end()));
+        return say("Bild gespeichert: %1", gui::pathForDisplay(saved.path) + u", " + kept);
+    }
+    if (saved.written && saved.copy) {
+        const std::u16string why = reason({saved.copy->path, saved.copy->written, false, {}});
+        const std::u16string notKept = say("keine Kopie mit Datum behalten: %1", why);
+        return say("Bild gespeichert: %1", gui::pathForDisplay(saved.path) + u"; " + notKept);
+    }
     if (saved.written)
         return say("Bild gespeichert: %1", gui::pathForDisplay(saved.path));
     return say("Bild nicht gespeichert: %1", reason(saved));

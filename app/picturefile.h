@@ -5,6 +5,8 @@
 #include "typeset/typeset.h"
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -12,10 +14,17 @@
 // Where the render key's picture file goes, and the status line's words about it.
 namespace app {
 
+// A picture kept besides: the file written, or the name last tried.
+struct KeptCopy {
+    std::string path;
+    base::Result<void> written;
+};
+
 struct PictureSaved {
     std::string path; // the file written, or the one that could not be
     base::Result<void> written;
     bool noFolder = false; // neither the program's folder nor a pictures folder could take it
+    std::optional<KeptCopy> copy; // when every picture is kept
 };
 
 // Beside the program when its folder is writable, as people and scripts expect to find
@@ -27,6 +36,12 @@ PictureSaved savePicture(int image, const std::string& programFolder, std::strin
 // The same for the picture's PNG bytes.
 PictureSaved savePicture(const std::vector<std::uint8_t>& png, const std::string& programFolder,
                          std::string_view fileName, bool& picturesFolderCleaned);
+
+// The picture also as a file of its own in the folder, named by the local time it was
+// made ("vavazoduv-2027-01-04-194512.png"), with "-2", "-3", ... after that where the
+// name is taken: a file already there is never replaced.
+KeptCopy keepCopy(const std::vector<std::uint8_t>& png, const std::string& folder, std::string_view fileName,
+                  std::time_t made);
 
 // Whether savePicture puts it beside the program, rather than in the pictures folder.
 bool savesBesideProgram(const std::string& programFolder);

@@ -117,6 +117,8 @@ SpokenLine spokenLine(const text::GlyphText& line)
         bool joinsLeft = false, latinText = false;
         if (cp == u' ') {
             said = u" ";
+        } else if (cp == text::lineBreak) {
+            said = say("neue Zeile");
         } else if (const auto key = keys.of(cp)) {
             for (const LineSign& s : lineSigns)
                 if (s.codePoint == cp) {

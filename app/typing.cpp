@@ -183,7 +183,11 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
         if (key.modifiers & gui::shiftModifier)
             plan.add(intents::AppendTwoSpaces{});
         break;
-    case gui::Key::enter: plan.end(); break;
+    case gui::Key::enter:
+        plan.end();
+        if (key.modifiers & gui::shiftModifier)
+            plan.add(intents::BreakLine{});
+        break;
     case gui::Key::backspace:
         if (pending.letters.empty())
             plan.add(intents::DeleteLast{});
@@ -217,6 +221,22 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
     case gui::Key::other: break;
     }
     return plan.take();
+}
+
+ReadText readLines(std::u16string_view text, UnknownWords unknown)
+{
+    ReadText read;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());
+        ReadText line = readTokiPona(toUtf8(text.substr(at, end - at)), unknown);
+        read.line += line.line;
+        read.leftOut.insert(read.leftOut.end(), line.leftOut.begin(), line.leftOut.end());
+        read.latin.insert(read.latin.end(), line.latin.begin(), line.latin.end());
+        if (end == text.size())
+            return read;
+        read.line += text::lineBreak;
+        at = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
 }
 
 std::u16string leftOutNotice(const std::vector<std::string>& leftOut)

@@ -3,6 +3,7 @@
 #include "app/intent.h"
 #include "app/state.h"
 #include "gui/gui.h"
+#include "words/textinput.h"
 
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ std::string commonBeginning(const std::vector<std::string>& words);
 std::string nextWordOf(std::string_view stem, std::string_view current);
 // The status line's notice while Tab steps through the words: each, the current one in [ ].
 std::u16string completionsNotice(const std::vector<std::string>& words, std::string_view current);
+
+// Text from outside read line by line, its breaks (CR, LF or CR LF, as other programs end
+// lines) kept as the line's own, each line's words as readTokiPona reads them.
+ReadText readLines(std::u16string_view text, UnknownWords unknown);
 
 // The status line's notice for what text from outside left out; the pieces as read.
 std::u16string leftOutNotice(const std::vector<std::string>& leftOut);

@@ -17,6 +17,7 @@ enum class Fault {
     readOnlyFileSystem,
     noFolder,
     writeFailed,
+    alreadyThere, // a new file's name was taken meanwhile; nothing was replaced
     // Why a picture was not made.
     noImage, // there was no picture to write
     tooWide, // detail: the size the picture would have, "WIDTH x HEIGHT" in pixels

@@ -130,6 +130,7 @@ int exitStatus(base::Fault fault)
     case base::Fault::readOnlyFileSystem:
     case base::Fault::noFolder:
     case base::Fault::writeFailed:
+    case base::Fault::alreadyThere:
     case base::Fault::noImage:
     case base::Fault::tooWide:
     case base::Fault::tooTall:

@@ -31,6 +31,7 @@ struct OutputFile {
     bool failed = false;
     int error = 0; // errno of the first failure
     bool nameless = false; // an O_TMPFILE, given a name only to be renamed into place
+    bool keepExisting = false; // PathRule::newFile: put in place only where nothing is
 };
 
 // Never destroyed: the exit-time cleanup reads it after static destructors have run.
@@ -269,6 +270,7 @@ base::Result<void> writeResult(int error, const std::string& path)
     case ENOENT:
     case ENOTDIR:
     case ELOOP: return failed(base::Fault::noFolder);
+    case EEXIST: return failed(base::Fault::alreadyThere);
     default: return failed(base::Fault::writeFailed);
     }
 }
@@ -321,6 +323,8 @@ base::Result<int> createOutputFile(int id, const std::string& path, PathRule rul
         return base::Failure{base::Fault::notAFile, path};
     if (const auto length = fileLength(finalPath); !length && length.failure().fault == base::Fault::notAFile)
         return length.failure();
+    if (struct stat there{}; rule == PathRule::newFile && ::lstat(finalPath.c_str(), &there) == 0)
+        return failed(EEXIST);
     // A temporary beside the target, so that rename() can replace it whole: nameless
     // where the file system allows, else hidden under our pattern. It takes the mode of
     // the file it replaces.
@@ -344,13 +348,14 @@ base::Result<int> createOutputFile(int id, const std::string& path, PathRule rul
         return failed(errno);
     struct stat old { };
     const bool replacing = ::lstat(finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(descriptor, replacing ? old.st_mode & 0777 : creationMode());
-    return registerOutput(id, OutputFile{descriptor, std::move(temporary), std::move(finalPath), false, 0, nameless});
+    ::fchmod(descriptor, replacing && rule != PathRule::newFile ? old.st_mode & 0777 : creationMode());
+    return registerOutput(id, OutputFile{descriptor, std::move(temporary), std::move(finalPath), false, 0, nameless,
+                                         rule == PathRule::newFile});
 }
 
 std::optional<std::string> outputTarget(const std::string& path, PathRule rule)
 {
-    if (rule == PathRule::replaceLink)
+    if (rule != PathRule::userNamed)
         return path;
     UserTarget target = userTarget(path);
     if (target.direct)
@@ -472,6 +477,21 @@ base::Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path, s
 
 namespace {
 
+// The temporary renamed to the path where nothing is there (EEXIST where something is),
+// in one step, so that a file another writer put there meanwhile is never replaced; by a
+// second link where the file system can't rename so.
+int putInPlaceOfNothing(const std::string& temporary, const std::string& path)
+{
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(temporary.c_str(), path.c_str()) != 0)
+        return errno;
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
 // Closes the file and puts it in place; the errno of what failed, or 0.
 int finishOutputFile(int file)
 {
@@ -486,7 +506,10 @@ int finishOutputFile(int file)
     if (::close(out.descriptor) != 0 && error == 0)
         error = errno;
     out.descriptor = -1;
-    if (error == 0 && !out.temporaryPath.empty() && ::rename(out.temporaryPath.c_str(), out.finalPath.c_str()) != 0)
+    if (error == 0 && !out.temporaryPath.empty() && out.keepExisting)
+        error = putInPlaceOfNothing(out.temporaryPath, out.finalPath);
+    else if (error == 0 && !out.temporaryPath.empty() &&
+             ::rename(out.temporaryPath.c_str(), out.finalPath.c_str()) != 0)
         error = errno;
     if (error != 0)
         discard(out);

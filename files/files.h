@@ -33,6 +33,9 @@ enum class PathRule {
     // neither regular nor a directory, and /dev/stdout, /dev/fd/N and the like, are
     // written into directly, where a failed write can't be undone.
     userNamed,
+    // A new file of the program's own: put in place only where no file or link is at the
+    // path yet (alreadyThere otherwise), so that nothing is ever replaced.
+    newFile,
 };
 // The file's id (the one asked for, or a fresh one for freshId), or why it can't be
 // written (with the path): as writeWholeFile says, notAFile for a folder at the path.

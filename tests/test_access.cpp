@@ -102,6 +102,7 @@ const SpokenCase spokenLines[] = {
     {"latinLettersAsTypedAndSaidToBeLatin", toki + u"kox" + pona, u"toki kox (lateinisch) pona"},
     {"latinAtTheEnd", g(0xDD11) + u"Sonja", u"jan Sonja (lateinisch)"},
     {"otherCharactersByCodePoint", toki + g(0xDD95), u"toki U+F1995"},
+    {"aLineBreakSaidAsAWord", toki + u"\n" + u"Sonja\n\n", u"toki neue Zeile Sonja (lateinisch) neue Zeile neue Zeile"},
 };
 
 class SpokenLines : public testing::TestWithParam<SpokenCase> { };

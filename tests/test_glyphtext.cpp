@@ -66,6 +66,16 @@ TEST(GlyphChar, buildsThePairOfTheBlock)
     EXPECT_EQ(text::glyphChar(0x1DD05), GlyphText(u"\xDB86\xDD05")); // only the low 16 bits count
 }
 
+TEST(SplitLines, givesOneMoreLineThanBreaks)
+{
+    using Lines = std::vector<GlyphText>;
+    const GlyphText mi = text::glyphChar(0xDD34);
+    EXPECT_EQ(text::splitLines(u""), Lines{u""});
+    EXPECT_EQ(text::splitLines(mi + u"  " + mi), Lines{mi + u"  " + mi});
+    EXPECT_EQ(text::splitLines(mi + u"\n" + mi), (Lines{mi, mi}));
+    EXPECT_EQ(text::splitLines(u"\n" + mi + u"\n\n"), (Lines{u"", mi, u"", u""}));
+}
+
 TEST(AppendText, concatenates)
 {
     GlyphText line;

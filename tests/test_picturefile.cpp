@@ -1,6 +1,7 @@
 // Where the render key's picture file goes when the program's folder can't take it, and
 // what the window's status line says about it.
 #include "app/picturefile.h"
+#include "pngcheck.h"
 #include "gui/gui.h"
 #include "gui/testsupport.h"
 #include "tempdir.h"
@@ -235,6 +236,36 @@ TEST_F(SavePicture, nowhereSaysWhy)
               u"Bild nicht gespeichert: kein beschreibbarer Ordner (weder beim Programm noch für Bilder)");
 }
 
+// Each copy is named by the time it was made; a name already taken, by a file, a link or
+// a folder, is left as it is and the next suffix taken.
+TEST_F(SavePicture, aKeptCopyNeverReplacesAFile)
+{
+    const std::vector<std::uint8_t> png = gui::encodedImage(image, gui::ImageFormat::png);
+    const std::string folder = home.dir / "";
+    std::tm local{};
+    local.tm_year = 2027 - 1900, local.tm_mon = 0, local.tm_mday = 4, local.tm_hour = 19, local.tm_min = 45,
+    local.tm_sec = 12, local.tm_isdst = -1;
+    const std::time_t made = std::mktime(&local);
+    const app::KeptCopy first = app::keepCopy(png, folder, "vavazoduv.png", made);
+    EXPECT_EQ(first.path, folder + "vavazoduv-2027-01-04-194512.png");
+    ASSERT_TRUE(first.written.ok());
+    EXPECT_EQ(pngcheck::readFile(first.path), png);
+    std::ofstream(folder + "vavazoduv-2027-01-04-194512-3.png") << "mine";
+    fs::create_symlink(folder + "elsewhere", folder + "vavazoduv-2027-01-04-194512-2.png");
+    const app::KeptCopy second = app::keepCopy(png, folder, "vavazoduv.png", made);
+    EXPECT_EQ(second.path, folder + "vavazoduv-2027-01-04-194512-4.png");
+    EXPECT_TRUE(second.written.ok());
+    EXPECT_EQ(pngcheck::readFile(first.path), png);
+    EXPECT_EQ(pngcheck::readFile(folder + "vavazoduv-2027-01-04-194512-3.png"),
+              std::vector<std::uint8_t>({'m', 'i', 'n', 'e'}));
+    EXPECT_FALSE(fs::exists(folder + "elsewhere")) << "the link was followed";
+    EXPECT_EQ(app::saveReport({folder + "vavazoduv.png", {}, false, second}),
+              u"Bild gespeichert: " + gui::pathForDisplay(folder + "vavazoduv.png") +
+                  u", auch behalten als vavazoduv-2027-01-04-194512-4.png");
+    const app::KeptCopy nowhere = app::keepCopy(png, home.dir / "gone/", "vavazoduv.png", made);
+    EXPECT_EQ(nowhere.written.failure().fault, base::Fault::noFolder);
+}
+
 TEST(SaveReport, namesTheReasonInOneLine)
 {
     const struct {
@@ -250,7 +281,7 @@ TEST(SaveReport, namesTheReasonInOneLine)
     };
     for (const auto& c : cases) {
         const std::string path = "/srv/bilder/vavazoduv.png";
-        const std::u16string text = app::saveReport({path, base::Failure{c.fault, path}});
+        const std::u16string text = app::saveReport({path, base::Failure{c.fault, path}, false, {}});
         EXPECT_EQ(text, c.text) << static_cast<int>(c.fault);
         EXPECT_EQ(text.find(u'\n'), std::u16string::npos);
     }

@@ -32,6 +32,7 @@ std::vector<gui::KeyPress> pressesOf(const std::string& keys)
         {"<C-c>", {gui::Key::character, 'c', gui::controlModifier, u""}},
         {"<C-S-c>", {gui::Key::character, 'c', gui::controlModifier | gui::shiftModifier, u""}},
         {"<C-enter>", {gui::Key::enter, 0, gui::controlModifier, u""}},
+        {"<S-enter>", {gui::Key::enter, 0, gui::shiftModifier, u"\r"}},
         {"<C-bs>", {gui::Key::backspace, 0, gui::controlModifier, u""}},
         {"<C-v>", {gui::Key::character, 'v', gui::controlModifier, u""}},
         {"<left>", {gui::Key::left, 0, 0, u""}},
@@ -147,7 +148,8 @@ struct Step {
 // A selection from the anchor to the cursor, in code units.
 text::Selection sel(std::size_t anchor, std::size_t cursor) { return {anchor, cursor}; }
 text::Selection at(std::size_t cursor) { return {cursor, cursor}; }
-const GlyphText jan = g(0xDD11), sina = g(0xDD5E), start = g(0xDD90), end = g(0xDD91), stack = g(0xDD95);
+const GlyphText jan = g(0xDD11), sina = g(0xDD5E), lape = g(0xDD22), ale = g(0xDD04), start = g(0xDD90),
+                end = g(0xDD91), stack = g(0xDD95);
 
 struct SequenceCase {
     const char* name;
@@ -386,6 +388,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {"#373", a + toki + u"to", ""},
                       {"po", a + toki + u"to", "po"},
                       {"#372", u"", ""}}},
+        // Shift+Return breaks the line; a break is a character as any other for the
+        // cursor, Backspace and the history, and the copy holds it as a newline.
+        SequenceCase{"aLineBreakTypedDeletedAndUndone",
+                     {{"mi moku<S-enter>", mi + moku + u"\n", ""},
+                      {"sina lape<space>", mi + moku + u"\n" + sina + lape, ""},
+                      {"<C-c>", mi + moku + u"\n" + sina + lape, "", false, {}, mi + moku + u"\n" + sina + lape},
+                      {"<left><left><bs>", mi + moku + sina + lape, "", false, at(4)},
+                      {"<C-z>", mi + moku + u"\n" + sina + lape, "", false, at(5)},
+                      {"<end><C-z>", mi + moku + u"\n" + sina, ""},
+                      {"<C-z>", mi + moku + u"\n", ""},
+                      {"<C-z>", mi + moku, ""},
+                      {"<C-y>", mi + moku + u"\n", ""},
+                      {"Sonja<S-enter><S-enter>", mi + moku + u"\nSonja\n\n", ""}}},
+        // Other programs end lines with CR, LF or both: each is one break.
+        SequenceCase{
+            "pastedLineBreaksAreKept",
+            {{"=mi moku\r\nsina lape\rale\npona\n\nSonja", u"", ""},
+             {"<C-v>", mi + moku + u"\n" + sina + lape + u"\n" + ale + u"\n" + pona + u"\n\nSonja", ""},
+             {"<C-z>", u"", ""},
+             {"a<S-left><C-v>", mi + moku + u"\n" + sina + lape + u"\n" + ale + u"\n" + pona + u"\n\nSonja", ""}}},
         SequenceCase{"otherCharactersAreLeftOut", {{"mi5", mi, ""}, {"a,", mi + a, ""}}},
         SequenceCase{"bracketsMakeACartouche",
                      {{"[", g(0xDD90), ""}, {"toki", g(0xDD90), "toki"}, {"]", g(0xDD90) + toki + g(0xDD91), ""}}}),
@@ -702,7 +724,11 @@ TEST_F(Typing, thePictureIsTheTypesettersOfTheSameCharacters)
           Case{"cursorBackAtTheEnd", "toki pona. mi moku e kili<space><home><right><S-right><left><end><C-enter>",
                "'toki pona. mi moku e kili'"},
           Case{"latinWords", "jan Sonja li pona. [Sonja] Ana<space><C-enter>",
-               "--latin 'jan Sonja li pona. [Sonja] Ana'"}}) {
+               "--latin 'jan Sonja li pona. [Sonja] Ana'"},
+          // The shell strips the newline after the last line, as a break at the end
+          // leaves no trace in the picture either.
+          Case{"twoLinesAndAnEmptyOne", "mi moku<S-enter>sina lape<S-enter><S-enter>ale<S-enter><C-enter>",
+               "--latin \"$(printf 'mi moku\\nsina lape\\n\\nale\\n')\""}}) {
         SCOPED_TRACE(c.name);
         program::clearLine();
         std::size_t at = 0;

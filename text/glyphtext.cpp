@@ -17,6 +17,16 @@ char32_t codePointAt(const GlyphText& line, std::size_t offset, std::size_t leng
     return decodeAt(std::u16string_view(line).substr(offset, length), 0).value;
 }
 
+std::vector<GlyphText> splitLines(const GlyphText& text)
+{
+    std::vector<GlyphText> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find(lineBreak, at)) != GlyphText::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    lines.push_back(text.substr(at));
+    return lines;
+}
+
 void appendText(GlyphText& line, const GlyphText& s) { line += s; }
 
 std::int64_t charCount(const GlyphText& text)

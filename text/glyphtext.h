@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The one line of sitelen pona being written: glyphs as UTF-16 surrogate pairs and spaces.
 // A character is any high surrogate together with the unit after it, or any other single
@@ -14,6 +15,12 @@ namespace text {
 using GlyphText = std::u16string;
 
 constexpr char16_t glyphHighUnit = 0xDB86;
+
+// Where one line of the text ends and the next begins. A text without it is one line,
+// and is set, copied and spoken as before there were lines.
+constexpr char16_t lineBreak = u'\n';
+// The text's lines, without their breaks: one more than it has breaks.
+std::vector<GlyphText> splitLines(const GlyphText& text);
 
 // The glyph whose low surrogate is the low 16 bits of `low`.
 GlyphText glyphChar(std::int64_t low);

@@ -88,6 +88,14 @@
         <translation>Picture not saved: %1</translation>
     </message>
     <message>
+        <source>Bildbreite höchstens</source>
+        <translation>Picture width at most</translation>
+    </message>
+    <message>
+        <source>Bilder behalten</source>
+        <translation>Pictures kept</translation>
+    </message>
+    <message>
         <source>Bildfarben</source>
         <translation>Picture colours</translation>
     </message>
@@ -412,8 +420,16 @@
         <translation>Words</translation>
     </message>
     <message>
+        <source>Zeilen im Bild</source>
+        <translation>Lines in the picture</translation>
+    </message>
+    <message>
         <source>alles Löschen</source>
         <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>auch behalten als %1</source>
+        <translation>also kept as %1</translation>
     </message>
     <message>
         <source>aus</source>
@@ -480,6 +496,10 @@
         <translation>at most %1 pixels high</translation>
     </message>
     <message>
+        <source>jedes, dazu mit Datum und Uhrzeit im Namen</source>
+        <translation>every one, also named by date and time</translation>
+    </message>
+    <message>
         <source>kein Platz mehr auf dem Datenträger (%1)</source>
         <translation>no space left on the disk (%1)</translation>
     </message>
@@ -488,16 +508,32 @@
         <translation>no folder to write in (neither the program&apos;s nor the pictures folder)</translation>
     </message>
     <message>
+        <source>keine Kopie mit Datum behalten: %1</source>
+        <translation>no dated copy kept: %1</translation>
+    </message>
+    <message>
         <source>keine Schreibrechte in %1</source>
         <translation>no permission to write in %1</translation>
+    </message>
+    <message>
+        <source>linksbündig</source>
+        <translation>left</translation>
     </message>
     <message>
         <source>n, Summlaut</source>
         <translation>n, hum</translation>
     </message>
     <message>
+        <source>neue Zeile</source>
+        <translation>new line</translation>
+    </message>
+    <message>
         <source>nicht genug Speicher</source>
         <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>nur das letzte (vavazoduv.png)</source>
+        <translation>only the last (vavazoduv.png)</translation>
     </message>
     <message>
         <source>oben</source>
@@ -508,12 +544,24 @@
         <translation>fits %1</translation>
     </message>
     <message>
+        <source>rechtsbündig</source>
+        <translation>right</translation>
+    </message>
+    <message>
         <source>schwarz auf weiß</source>
         <translation>black on white</translation>
     </message>
     <message>
+        <source>unbegrenzt (eine Reihe je Zeile)</source>
+        <translation>no limit (one row a line)</translation>
+    </message>
+    <message>
         <source>unten</source>
         <translation>bottom</translation>
+    </message>
+    <message>
+        <source>zentriert</source>
+        <translation>centred</translation>
     </message>
     <message>
         <source>zu viele Zeilen: %1</source>

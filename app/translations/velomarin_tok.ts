@@ -88,6 +88,14 @@
         <translation>sitelen lukin li awen ala: %1</translation>
     </message>
     <message>
+        <source>Bildbreite höchstens</source>
+        <translation>suli poka pi sitelen lukin</translation>
+    </message>
+    <message>
+        <source>Bilder behalten</source>
+        <translation>sitelen lukin seme li awen</translation>
+    </message>
+    <message>
         <source>Bildfarben</source>
         <translation>kule pi sitelen lukin</translation>
     </message>
@@ -412,8 +420,16 @@
         <translation>nimi</translation>
     </message>
     <message>
+        <source>Zeilen im Bild</source>
+        <translation>linja lon sitelen lukin</translation>
+    </message>
+    <message>
         <source>alles Löschen</source>
         <translation>weka e ale</translation>
+    </message>
+    <message>
+        <source>auch behalten als %1</source>
+        <translation>kin li awen sama %1</translation>
     </message>
     <message>
         <source>aus</source>
@@ -480,6 +496,10 @@
         <translation>suli sewi ken li %1 taso</translation>
     </message>
     <message>
+        <source>jedes, dazu mit Datum und Uhrzeit im Namen</source>
+        <translation>ale, kin la nimi li jo e tenpo</translation>
+    </message>
+    <message>
         <source>kein Platz mehr auf dem Datenträger (%1)</source>
         <translation>poki awen li jo ala e lupa (%1)</translation>
     </message>
@@ -488,16 +508,32 @@
         <translation>tomo pi ken sitelen li lon ala (lon ilo ala, lon tomo pi sitelen lukin ala)</translation>
     </message>
     <message>
+        <source>keine Kopie mit Datum behalten: %1</source>
+        <translation>sitelen sama pi tenpo li awen ala: %1</translation>
+    </message>
+    <message>
         <source>keine Schreibrechte in %1</source>
         <translation>mi ken ala sitelen lon %1</translation>
+    </message>
+    <message>
+        <source>linksbündig</source>
+        <translation>open lon poka open</translation>
     </message>
     <message>
         <source>n, Summlaut</source>
         <translation>n, kalama</translation>
     </message>
     <message>
+        <source>neue Zeile</source>
+        <translation>linja sin</translation>
+    </message>
+    <message>
         <source>nicht genug Speicher</source>
         <translation>poki sona li lili ike</translation>
+    </message>
+    <message>
+        <source>nur das letzte (vavazoduv.png)</source>
+        <translation>pini taso (vavazoduv.png)</translation>
     </message>
     <message>
         <source>oben</source>
@@ -508,12 +544,24 @@
         <translation>ken kama %1</translation>
     </message>
     <message>
+        <source>rechtsbündig</source>
+        <translation>open lon poka pini</translation>
+    </message>
+    <message>
         <source>schwarz auf weiß</source>
         <translation>pimeja lon walo</translation>
     </message>
     <message>
+        <source>unbegrenzt (eine Reihe je Zeile)</source>
+        <translation>suli ale (linja wan li sitelen wan)</translation>
+    </message>
+    <message>
         <source>unten</source>
         <translation>anpa</translation>
+    </message>
+    <message>
+        <source>zentriert</source>
+        <translation>lon insa</translation>
     </message>
     <message>
         <source>zu viele Zeilen: %1</source>
