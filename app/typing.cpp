@@ -225,6 +225,12 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
 
 ReadText readLines(std::u16string_view text, UnknownWords unknown)
 {
+    // The end of the last line is no break: files and terminals end every line so, and a
+    // line copied from them is one line.
+    if (text.ends_with(u'\n'))
+        text.remove_suffix(1);
+    if (text.ends_with(u'\r'))
+        text.remove_suffix(1);
     ReadText read;
     for (std::size_t at = 0;;) {
         const std::size_t end = std::min(text.find_first_of(u"\r\n", at), text.size());

@@ -36,7 +36,8 @@ std::string nextWordOf(std::string_view stem, std::string_view current);
 std::u16string completionsNotice(const std::vector<std::string>& words, std::string_view current);
 
 // Text from outside read line by line, its breaks (CR, LF or CR LF, as other programs end
-// lines) kept as the line's own, each line's words as readTokiPona reads them.
+// lines) kept as the line's own, but for the one that ends the last line; each line's
+// words as readTokiPona reads them.
 ReadText readLines(std::u16string_view text, UnknownWords unknown);
 
 // The status line's notice for what text from outside left out; the pieces as read.

@@ -402,12 +402,15 @@ INSTANTIATE_TEST_SUITE_P(
                       {"<C-y>", mi + moku + u"\n", ""},
                       {"Sonja<S-enter><S-enter>", mi + moku + u"\nSonja\n\n", ""}}},
         // Other programs end lines with CR, LF or both: each is one break.
-        SequenceCase{
-            "pastedLineBreaksAreKept",
-            {{"=mi moku\r\nsina lape\rale\npona\n\nSonja", u"", ""},
-             {"<C-v>", mi + moku + u"\n" + sina + lape + u"\n" + ale + u"\n" + pona + u"\n\nSonja", ""},
-             {"<C-z>", u"", ""},
-             {"a<S-left><C-v>", mi + moku + u"\n" + sina + lape + u"\n" + ale + u"\n" + pona + u"\n\nSonja", ""}}},
+        SequenceCase{"pastedLineBreaksAreKept",
+                     {{"=mi moku\r\nsina lape\rale\npona\n\nSonja", u"", ""},
+                      {"<C-v>", mi + moku + u"\n" + sina + lape + u"\n" + ale + u"\n" + pona + u"\n\nSonja", ""},
+                      {"<C-z>", u"", ""},
+                      {"=sina\r\n", u"", ""},
+                      // The end of a line copied whole is no break.
+                      {"<C-v><C-v>", sina + sina, ""},
+                      {"=mi moku\r\nsina lape\rale\npona\n\nSonja", sina + sina, ""},
+                      {"<C-a><C-v>", mi + moku + u"\n" + sina + lape + u"\n" + ale + u"\n" + pona + u"\n\nSonja", ""}}},
         SequenceCase{"otherCharactersAreLeftOut", {{"mi5", mi, ""}, {"a,", mi + a, ""}}},
         SequenceCase{"bracketsMakeACartouche",
                      {{"[", g(0xDD90), ""}, {"toki", g(0xDD90), "toki"}, {"]", g(0xDD90) + toki + g(0xDD91), ""}}}),
