@@ -62,7 +62,7 @@ MARKS = ("tp.cartoucheExtension", "tp.longpi.ext", "tp.longpi.ext.last", "tp.lon
 SYLLABLE_MARKS = {"under": ("u10FF00", "tp.syllable.under.framed", "tp.syllable.under.latin", "comma"),
                   "over": ("u10FF01", "tp.syllable.over.framed", "tp.syllable.over.latin", "quotesingle")}
 MARKED = {"under": (0.75, 590), "over": (0.75, 410)}
-HIDDEN = ["uni200C", "uni200D"] + [f"uniFE0{i}" for i in range(9)]
+HIDDEN = ["uni200C", "uni200D"] + [f"uniFE0{i:X}" for i in range(16)]
 LETTERS = ([chr(c) for c in range(ord("A"), ord("Z") + 1)] + [chr(c) for c in range(ord("a"), ord("z") + 1)]
            + ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"])
 # The direction of ni that each arrow asks for, in clockwise order from up (cc02's order).

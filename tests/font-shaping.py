@@ -400,9 +400,9 @@ def key_line_unchanged():
 
 def character_map():
     wanted = (set(range(0x20, 0x7F)) | {0x200C, 0x200D} | set(range(0x2190, 0x2194)) | set(range(0x2196, 0x219A))
-              | {0x3000} | set(range(0xFE00, 0xFE09)) | set(range(0xF1900, 0xF1989)) | set(range(0xF1990, 0xF19A7))
+              | {0x3000} | set(range(0xFE00, 0xFE10)) | set(range(0xF1900, 0xF1989)) | set(range(0xF1990, 0xF19A7))
               | {0xF19AE, 0xF19C0, 0x10FF00, 0x10FF01})
-    expect(len(wanted) == 279 and set(cmap) == wanted, f"differs: {sorted(set(cmap) ^ wanted)}")
+    expect(len(wanted) == 286 and set(cmap) == wanted, f"differs: {sorted(set(cmap) ^ wanted)}")
     tables = {(t.platformID, t.platEncID, t.format): set(t.cmap) for t in font["cmap"].tables}
     expect(tables.get((3, 1, 4)) == {c for c in wanted if c <= 0xFFFF}, "format 4")
     expect(tables.get((3, 10, 12)) == wanted, "format 12")

@@ -437,6 +437,42 @@ def coverage():
             expect("Satisfy the coverage" in out, out.strip())
 
 
+# The code points of the sitelen pona block that the fonts carry (docs/font.md says what
+# each is and which are uncertain): first, last, whether each draws ink alone.
+UCSUR_BLOCK = [
+    (0xF1900, 0xF1988, True),   # the words, a .. ku
+    (0xF1990, 0xF1994, True),   # cartouche start, end, extension; long pi's start, extension
+    (0xF1995, 0xF1996, False),  # the joiners: one that joins nothing draws nothing
+    (0xF1997, 0xF199F, True),   # long glyphs' pieces, middle dot, colon, corner brackets
+    (0xF19A0, 0xF19A6, True),   # pake, apeja, majuna, powe, linluwi, kiki, su
+    (0xF19AE, 0xF19AE, True),   # nja
+    (0xF19C0, 0xF19C0, True),   # the full stop
+    (0xFE00, 0xFE0F, False),    # the variation selectors
+]
+
+
+def ucsur_coverage():
+    # Every code point of the list is mapped in the program's font and both families, and
+    # shapes alone to a glyph of the font (no .notdef), with ink unless it is a joiner or
+    # a selector.
+    from fontTools.pens.boundsPen import BoundsPen
+    failures = []
+    for font in (OWN, LATIN, UCSUR):
+        tt = TTFont(font)
+        cmap, glyph_set = tt.getBestCmap(), tt.getGlyphSet()
+
+        def inked(name):
+            pen = BoundsPen(glyph_set)
+            glyph_set[name].draw(pen)
+            return pen.bounds is not None
+        for first, last, ink in UCSUR_BLOCK:
+            for cp in range(first, last + 1):
+                got = names(font, chr(cp)) if cp in cmap else []
+                if not got or ".notdef" in got or any(inked(n) for n in got) != ink:
+                    failures.append(f"{os.path.basename(font)} U+{cp:X}: {got or 'not mapped'}")
+    expect(not failures, "; ".join(failures))
+
+
 def baseline():
     # Flat-footed accented capitals on one baseline beside DejaVu Sans at 48 pixels: the
     # lowest inked row of each within one pixel of the other's.
@@ -516,6 +552,7 @@ CASES = {
     "ucsur_family": ucsur_family,
     "pango_wrap": pango_wrap,
     "coverage": coverage,
+    "ucsur_coverage": ucsur_coverage,
     "baseline": baseline,
     "embedded_metrics": embedded_metrics,
     "installed_metrics": installed_metrics,
