@@ -219,7 +219,7 @@ def case_strip(case):
     choose_compact_from_menu(program)
     strip = Strip(program, FILE_TIMEOUT)
     check_docked(session, strip, "bottom")
-    text_program.focus()  # the menu held the keyboard while it was open
+    check_focus_kept(text_program, "the strip chosen from the menu")
     click_and_wait(strip, text_program, [2], got)
     check_focus_kept(text_program, "a click on the strip chosen from the menu")
 
