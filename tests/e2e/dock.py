@@ -7,7 +7,8 @@ Under openbox, which honours struts: the strip is a dock window a third of the s
 height or less, its strut set and the work area shrunk by it; its keys type into a GTK
 text field that keeps the focus, and its last key brings the window back. Under sway: the
 strip is a layer surface whose exclusive zone the compositor keeps from the windows, and
-its keys type into a Wayland client."""
+its keys type into a Wayland client. Under weston: an ordinary window, its keys on the
+clipboard."""
 
 import json
 import math
@@ -24,7 +25,8 @@ from direct import RESTORE_TIMEOUT, TextProgram, check_focus_kept, click_at_rate
 from pictures import ink_on_face  # noqa: E402
 from program import (CLIENT_SIZE, COPY_KEY, FIRST_WORD_KEY, KEY_CHARACTERS, WINDOW_TIMEOUT, key_character,  # noqa: E402
                      key_rect)
-from steps import FILE_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
+from screens import WESTON_OUTPUT, Wayland, start_weston  # noqa: E402
+from steps import CLIPBOARD_TIMEOUT, FILE_TIMEOUT, Skipped, check, describe_text, file_bytes, main  # noqa: E402
 from xsession import SCREEN, START_TIMEOUT, ToolError, poll  # noqa: E402
 
 KEY_COUNT = 150
@@ -278,6 +280,9 @@ def sway_module():
     return module
 
 
+FALLBACK_SAID = "this desktop lets no program type into another"
+
+
 def output_sizes(sway):
     return [(o["rect"]["width"], o["rect"]["height"]) for o in json.loads(sway.message("-t", "get_outputs"))]
 
@@ -372,11 +377,76 @@ def case_sway(case):
     check(program.poll() is None, "Velomarin ended under sway: %s" % case.session.log("velomarin-sway.log")[-1500:])
 
 
+def case_weston(case):
+    """Under weston, which lets no program type into another nor put a window at an edge:
+    with --compact the strip is an ordinary window (the tests' kiosk shell gives it the
+    whole output, its keys standing at the top as the grid lays them out), its keys'
+    characters collect on the clipboard as direct mode's do there, and its last key brings
+    the window back. Last: weston's socket stays in the session's environment."""
+    if not shutil.which("weston") or not shutil.which("wl-paste"):
+        raise Skipped("no weston or wl-paste here")
+    start_weston(case.session)
+    wayland = Wayland(case.session)
+    program = case.program()
+    env = dict(wayland.env, XDG_CACHE_HOME=program.cache)
+    program.process = case.session.spawn([program.path, "--compact"], env=env, log_name=program.log_name,
+                                         cwd=env["HOME"])
+    width, height = WESTON_OUTPUT
+    places = dock_grid(width, height)[1]
+    ox, oy = wayland.output_origin()
+    # Weston's X11 backend moves its pointer by the differences between X motion events:
+    # entered afresh, the two agree.
+    case.session.run(["xdotool", "mousemove", str(max(ox - 10, 0)), str(max(oy - 10, 0))])
+    case.session.run(["xdotool", "mousemove", str(ox + width // 2), str(oy + height // 2)])
+
+    def drawn(artefact):
+        """weston's output and the box of what is not its black background."""
+        output = case.session.screenshot(artefact).crop((ox, oy, ox + width, oy + height))
+        return output, output.convert("L").point(lambda v: 255 if v else 0).getbbox()
+
+    def strip_shown():
+        output, box = drawn(case.artefact("weston-strip"))
+        if not box or box[2] - box[0] != width:
+            return None
+        x, y, w, h = places[0]
+        return box if len(ink_on_face(output.crop((box[0] + x, box[1] + y, box[0] + x + w, box[1] + y + h)),
+                                      inset=3)) > 10 else None
+    box = poll(strip_shown, WINDOW_TIMEOUT, 0.2)
+    check(box, "weston shows no strip %d wide with its keys (drawn: %s, see %s); output: %s"
+          % (width, drawn(case.artefact("weston-strip"))[1], case.artefact("weston-strip"),
+             program.output()[-1500:]))
+    check(FALLBACK_SAID in program.output(), "under weston the strip did not say it cannot type there")
+
+    def click(key):
+        x, y, w, h = places[key]
+        case.session.run(["xdotool", "mousemove", str(ox + box[0] + x + w // 2), str(oy + box[1] + y + h // 2),
+                          "click", "1"])
+    want = ""
+    for key in (0, 149):
+        click(key)
+        want += typed([key])
+        check(poll(lambda: wayland.clipboard() == (True, want.encode()), CLIPBOARD_TIMEOUT, 0.05),
+              "after a click on the strip's key %d the clipboard gives %s; expected %s"
+              % (key, describe_text(wayland.clipboard()[1]), describe_text(want.encode())))
+    click(BACK)
+
+    def window_back():
+        # The window's copy key, where the strip has none.
+        output, shown = drawn(case.artefact("weston-window-back"))
+        x, y, w, h = key_rect(COPY_KEY)
+        return shown and len(ink_on_face(output.crop((shown[0] + x, shown[1] + y, shown[0] + x + w,
+                                                      shown[1] + y + h)), inset=3)) > 10
+    check(poll(window_back, FILE_TIMEOUT, 0.2), "the strip's last key did not bring the window back under weston "
+          "(see %s)" % case.artefact("weston-window-back"))
+    check(program.process.poll() is None, "Velomarin ended under weston: %s" % program.output()[-1500:])
+
+
 CASES = [
     ("strip", case_strip),
     ("words-on-top", case_words_on_top),
     ("rate", case_rate),
     ("sway", case_sway),
+    ("weston", case_weston),
 ]
 
 if __name__ == "__main__":
