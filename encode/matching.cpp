@@ -21,6 +21,9 @@ constexpr int fewestHashBits = 10;
 // short blocks follow the picture's changes along the line. Measured on line pictures:
 // 4,000 symbols gave streams 2 to 4 % smaller than 16,000 or 32,000.
 constexpr std::size_t blockSymbols = 4000;
+// The first block's costs come from a parse of its first symbols: a quarter of a block
+// gave codes nearly as good as a whole one, in a quarter of the time.
+constexpr std::size_t probeSymbols = 1000;
 // Candidates tried from the chain of eight-byte sequences (a third of that once a match
 // this long is found), and from the chain of three-byte ones. Deeper chains found almost
 // nothing more on line pictures (16 against 4,096: 0.1 %).
@@ -299,7 +302,7 @@ public:
     }
 
     std::vector<std::uint8_t> run(bool last);
-    // Parses the first block only, for its codes: the costs the real parse starts from.
+    // Parses the first symbols only, for their codes: the costs the real parse starts from.
     Costs firstBlockCosts()
     {
         probe_ = true;
@@ -386,7 +389,8 @@ Match Matcher::search(std::size_t p, int depth) const
     const std::size_t limit = std::min<std::size_t>(longestMatch, end_ - p);
     if (limit < shortestMatch)
         return best;
-    auto consider = [&](std::size_t distance) {
+    auto consider = [&](std::size_t distance) __attribute__((always_inline))
+    {
         if (distance == 0 || distance > p || distance > matchWindow)
             return;
         const std::size_t q = p - distance;
@@ -473,7 +477,7 @@ void Matcher::extendBack(std::size_t& p, Match& match)
 void Matcher::take(const Symbol& s)
 {
     symbols_.push_back(s);
-    if (probe_ && symbols_.size() >= blockSymbols) {
+    if (probe_ && symbols_.size() >= probeSymbols) {
         BitWriter scratch;
         writeBlock(scratch, symbols_.data(), symbols_.size(), false, costs_);
         probed_ = true;
@@ -560,8 +564,9 @@ std::vector<std::uint8_t> deflateMatching(const std::uint8_t* bytes, std::size_t
                                           const MatchShape& shape, bool last)
 {
     const std::size_t used = std::min(history, matchWindow);
-    // The first block is parsed twice: first with costs guessed, then with the costs of
-    // the codes that parse gave, as the blocks after it are.
+    // The first block's start is parsed twice: first with costs guessed, then with the
+    // costs of the codes that parse gave, as each block after it is with the codes of the
+    // one before.
     Costs costs;
     {
         Matcher probe(bytes - used, used, used + length, shape);

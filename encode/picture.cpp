@@ -102,10 +102,11 @@ bool fillStream(const PixelRows& pixels, std::int64_t from, std::int64_t to, std
     return true;
 }
 
-// Below this many bytes of rows zlib's own best compression is tried too, and the
-// smaller stream kept: it takes a fraction of a millisecond there, and on the smallest
-// pictures (a glyph or a few) its parse came out a few bytes ahead of ours.
-constexpr std::size_t smallPicture = std::size_t{1} << 14;
+// Up to this many bytes of rows (a glyph or two) zlib's own best compression is tried
+// too, and the smaller stream kept: there its parse came out a few bytes ahead of ours
+// at times, in a tenth of a millisecond; on longer lines ours is smaller, and zlib's
+// time grows fast.
+constexpr std::size_t smallPicture = std::size_t{1} << 13;
 
 void keepSmallerOfZlib(const std::uint8_t* bytes, std::size_t length, std::vector<std::uint8_t>& stream)
 {

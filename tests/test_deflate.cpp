@@ -211,8 +211,8 @@ TEST(PngBytes, ofLongLineRowsAreThoseMadeBefore)
         rgb.insert(rgb.end(), row + 1, row + 1 + 3 * width);
     }
     const Bytes png = encode::encodePng({rgb.data(), 3 * std::int64_t{width}, width, height});
-    EXPECT_EQ(crc32(0, png.data(), static_cast<uInt>(png.size())), 284141283u);
-    EXPECT_EQ(png.size(), 98906u);
+    EXPECT_EQ(crc32(0, png.data(), static_cast<uInt>(png.size())), 3847456196u);
+    EXPECT_EQ(png.size(), 98862u);
     EXPECT_EQ(pngcheck::decode(png).rgb, rgb);
     const encode::RowMaker make = [&](int y, int first, int count, std::uint8_t* into) {
         std::memcpy(into, rgb.data() + (static_cast<std::size_t>(y) * width + first) * 3, std::size_t(count) * 3);
