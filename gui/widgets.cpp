@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -185,6 +186,10 @@ public:
         fitPending_ = true;
     }
 
+    // Put back where it was left: its frame's top-left there once the window manager has
+    // told the frame. Until then a move places the client area, a title bar too high.
+    void placeFrameOnceFramed(const QPoint& frameAt) { frameAt_ = frameAt; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
@@ -197,6 +202,16 @@ protected:
     {
         QWidget::moveEvent(event);
         keepInside();
+    }
+
+    // A window manager that frames the window where its client area was asked for moves
+    // and resizes nothing: the frame is known by the first paint, once it is mapped.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (fitPending_ && !std::exchange(painted_, true))
+            QMetaObject::invokeMethod(
+                this, [this] { keepInside(); }, Qt::QueuedConnection);
     }
 
     // The window stays open: the program decides when to end.
@@ -247,6 +262,8 @@ private:
         if (!fitPending_ || frameGeometry().size() == size())
             return;
         fitPending_ = false;
+        if (frameAt_)
+            move(*std::exchange(frameAt_, std::nullopt));
         const QRect frame = frameGeometry();
         if (available_.contains(frame))
             return;
@@ -264,6 +281,8 @@ private:
     QString composing_;
     QRect available_;
     bool fitPending_ = false;
+    std::optional<QPoint> frameAt_;
+    bool painted_ = false;
 };
 
 // Static text and image views report clicks as buttons do.
@@ -546,9 +565,12 @@ void placeWindow(const WindowPlace& place)
     const QSize outer =
         size + QSize(likelyFrame.left() + likelyFrame.right(), likelyFrame.top() + likelyFrame.bottom());
     const QPoint at = QPoint(place.x, place.y) + windows().cascade;
+    const QPoint frameAt(
+        std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())),
+        std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
     w->resize(size);
-    w->move(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())),
-            std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+    w->move(frameAt);
+    static_cast<MainWindow*>(w)->placeFrameOnceFramed(frameAt);
 }
 
 int addButton(int id, int x, int y, int width, int height, std::u16string_view caption)

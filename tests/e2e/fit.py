@@ -20,6 +20,7 @@ from xsession import ToolError, poll  # noqa: E402
 
 LAPTOP = (1366, 768)
 PANEL_HEIGHT = 40
+TOP_PANEL_HEIGHT = 30
 LARGE = (1920, 1080)
 KEYS = [0, 60, 149, FIRST_WORD_KEY + 2, SPACE_KEY, FIRST_WORD_KEY + 149]
 
@@ -119,10 +120,11 @@ def check_clicks(session, program, label):
     check(got == want, "%s: the keys gave %s, not %s" % (label, describe_text(got), describe_text(want)))
 
 
-def start_panel(session):
+def start_panel(session, top=False):
+    height = TOP_PANEL_HEIGHT if top else PANEL_HEIGHT
     panel = session.spawn([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "panel.py"),
-                           str(PANEL_HEIGHT)], log_name="panel.log")
-    want = (0, 0, LAPTOP[0], LAPTOP[1] - PANEL_HEIGHT)
+                           str(height)] + (["top"] if top else []), log_name="panel.log")
+    want = (0, height, LAPTOP[0], LAPTOP[1] - height) if top else (0, 0, LAPTOP[0], LAPTOP[1] - height)
     if not poll(lambda: work_area(session) == want, SCREEN_TIMEOUT, 0.1):
         raise ToolError("the panel left the work area at %s" % (work_area(session),))
     return panel
@@ -218,6 +220,49 @@ def case_signal_with_menu_open(case):
     check(client[2:] == size, "the window opened at %dx%d, not the %dx%d it was left at" % (client[2:] + size))
 
 
+def frame_of(program):
+    """The frame's (x, y) and the client area's size, once the window holds still."""
+    (x, y, w, h), (left, right, top, bottom) = program.wait_placed()
+    return (x - left, y - top), (w, h)
+
+
+def case_remembered_place(case):
+    """Moved and resized under a top panel, closed and started again: the frame comes back
+    exactly where it was, not shifted by the title bar's height."""
+    area = work_area(case.session)
+    first = case.start(kind=FittedProgram)
+    size = (1000, 560)
+    first.session.run(["xdotool", "windowsize", first.window, str(size[0]), str(size[1])])
+    first.wait_placed(size)
+    # Moved by the window manager as a drag moves it: the frame to (120, 90).
+    first.session.run(["wmctrl", "-i", "-r", first.window, "-e", "0,120,90,-1,-1"])
+    check(poll(lambda: frame_of(first)[0] == (120, 90), SCREEN_TIMEOUT, 0.1),
+          "the window manager did not move the frame to (120, 90): %s" % (frame_of(first),))
+    left = frame_of(first)
+    first.close_politely()
+    check(first.wait_exit(30.0) == 0, "the program did not end when closed")
+    again = case.start(kind=FittedProgram, subdirectory="again", env={"XDG_CONFIG_HOME": first.config})
+    back = frame_of(again)
+    again.screenshot_client(case.artefact("again"))
+    check(back == left, "the frame came back at %s, size %s, not at %s, size %s" % (back + left))
+    check_inside(again, area, "started again")
+
+
+def case_title_bar_inside(case):
+    """A place remembered above the work area (a panel added since): the title bar comes
+    back below the panel, where it can be dragged."""
+    config = os.path.join(case.directory, "config")
+    os.makedirs(os.path.join(config, "velomarin"))
+    with open(os.path.join(config, "velomarin", "settings.ini"), "w", encoding="utf-8") as f:
+        f.write("[General]\nversion=1\nwindow.x=200\nwindow.y=4\nwindow.width=1000\nwindow.height=560\n")
+    program = case.start(kind=FittedProgram, env={"XDG_CONFIG_HOME": config})
+    frame, client = frame_of(program)
+    program.screenshot_client(case.artefact("opened"))
+    check(frame == (200, TOP_PANEL_HEIGHT) and client == (1000, 560),
+          "the frame opened at %s, size %s, not just below the panel at (200, %d)" % (frame, client, TOP_PANEL_HEIGHT))
+    check_inside(program, work_area(case.session), "opened")
+
+
 def case_scaled(case):
     """At 150 % on a 1920 x 1080 screen: the window scaled to fit, all of it inside."""
     area = work_area(case.session)
@@ -233,4 +278,8 @@ if __name__ == "__main__":
                              ("signal-with-menu-open", case_signal_with_menu_open)],
                   "fit.py", prepare=start_panel, tools=("xprop",), screen=LAPTOP)
     large = main(sys.argv, [("scaled", case_scaled)], "fit.py", screen=LARGE)
-    sys.exit(max(laptop, large))
+    under_top_panel = main(sys.argv, [("remembered-place", case_remembered_place),
+                                      ("title-bar-inside", case_title_bar_inside)],
+                           "fit.py", prepare=lambda session: start_panel(session, top=True), tools=("xprop", "wmctrl"),
+                           screen=LAPTOP)
+    sys.exit(max(laptop, large, under_top_panel))
