@@ -262,6 +262,7 @@ std::optional<int> Shell::handleEvent(int event)
             carryOut({*choice});
         break;
     case gui::directTargetEvent: noteDirectTarget(state_.status); break;
+    case gui::scanSwitchEvent: learnedScanSwitch(gui::eventSource()); break;
     case gui::scrollEvent:
         if (gui::eventSource() == previewId)
             scrollPreview(gui::eventScroll());

@@ -105,6 +105,9 @@ private:
     void scanAsSet();
     void switchScanning();
     void noteScanning();
+    Refresh chooseScanning(const intents::ChooseScanning& choice);
+    // The key scanning waited for (learnScanSwitch) as its switch from now on.
+    void learnedScanSwitch(int keyCode);
     // What screen readers get of the keys and the line: names, their order, the
     // display's words.
     void speakLine(bool pendingUnknown);

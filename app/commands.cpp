@@ -162,11 +162,7 @@ Shell::Refresh Shell::apply(const Intent& intent)
                 enterKeyMode();
                 return Refresh::none;
             },
-            [&](const ChooseScanning& choice) {
-                const bool saved = changeSetting(choice.setting, choice.value);
-                scanAsSet();
-                return afterChoice(saved);
-            },
+            [&](const ChooseScanning& choice) { return chooseScanning(choice); },
             [&](const SwitchScanning&) {
                 switchScanning();
                 return Refresh::none;

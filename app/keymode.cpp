@@ -87,7 +87,8 @@ const ScanSetting scanSettings[] = {
     {scanSwitchSetting,
      german("Scan-Schalter"),
      {{"keys", german("Leertaste oder Eingabe (zwei: Leertaste geht weiter)")},
-      {"mouse", german("Maustaste (zwei: die rechte geht weiter)")}}},
+      {"mouse", german("Maustaste (zwei: die rechte geht weiter)")},
+      {"key", german("eine eigene Taste: die nächste gedrückte (zwei: Leertaste geht weiter)")}}},
 };
 
 const ScanSetting& scanSetting(std::string_view setting)
@@ -98,12 +99,28 @@ const ScanSetting& scanSetting(std::string_view setting)
     return scanSettings[0];
 }
 
+// A key of its own as the switch: "key:" and the platform's code of the key.
+constexpr std::string_view ownKeyPrefix = "key:";
+
+std::optional<int> ownSwitchKey(const Settings& settings)
+{
+    const std::optional<std::string> value = settings.text(scanSwitchSetting);
+    int code = 0;
+    if (!value || !value->starts_with(ownKeyPrefix))
+        return std::nullopt;
+    const char* digits = value->data() + ownKeyPrefix.size();
+    const auto [end, error] = std::from_chars(digits, value->data() + value->size(), code);
+    if (error != std::errc() || end != value->data() + value->size() || code <= 0)
+        return std::nullopt;
+    return code;
+}
+
 // The index of the choice the settings hold: the default where they hold none of its values.
 std::size_t chosenIndex(const Settings& settings, const ScanSetting& s)
 {
     const std::optional<std::string> value = settings.text(s.setting);
     for (std::size_t i = 0; value && i < s.choices.size(); ++i)
-        if (*value == s.choices[i].value)
+        if (*value == s.choices[i].value || (s.choices[i].value == "key" && ownSwitchKey(settings)))
             return i;
     return 0;
 }
@@ -124,6 +141,8 @@ gui::Scanning scanningOf(const Settings& settings)
     std::from_chars(pace.data(), pace.data() + pace.size(), scanning.paceMilliseconds);
     if (chosen(settings, scanSwitchSetting) == "mouse")
         scanning.pick.kind = gui::ScanSwitch::mouse;
+    if (const std::optional<int> key = ownSwitchKey(settings))
+        scanning.pick = {gui::ScanSwitch::key, *key};
     scanning.rowSaid = say("Reihe %1: %2");
     return scanning;
 }
@@ -178,6 +197,28 @@ void Shell::scanAsSet()
     noteScanning();
 }
 
+Shell::Refresh Shell::chooseScanning(const intents::ChooseScanning& choice)
+{
+    if (choice.setting == scanSwitchSetting && choice.value == "key") {
+        // The setting waits for the key itself (scanSwitchEvent).
+        gui::learnScanSwitch();
+        showNotice(state_.status, say("Scan-Schalter: Drücke die Taste, die wählen soll (Escape: keine)"));
+        return afterChoice(true);
+    }
+    const bool saved = changeSetting(choice.setting, choice.value);
+    scanAsSet();
+    return afterChoice(saved);
+}
+
+void Shell::learnedScanSwitch(int keyCode)
+{
+    const bool saved = changeSetting(scanSwitchSetting, std::string(ownKeyPrefix) + std::to_string(keyCode));
+    if (gui::scanningOn())
+        gui::startScanning(scanningOf(settings_.settings));
+    showNotice(state_.status, say("Scan-Schalter: diese Taste wählt"));
+    afterChoice(saved);
+}
+
 void Shell::switchScanning()
 {
     if (gui::scanningOn()) {
@@ -191,15 +232,21 @@ void Shell::switchScanning()
 
 void Shell::noteScanning()
 {
+    // What the switches do, by the switch (Space or Enter, a mouse button, a key of its
+    // own) and by one switch or two.
+    constexpr GermanText how[3][2] = {
+        {german("Scannen: Leertaste oder Eingabe wählt die Reihe, dann die Taste; Escape oder F7 beendet"),
+         german("Scannen: Leertaste geht weiter, Eingabe wählt; Escape oder F7 beendet")},
+        {german("Scannen: eine Maustaste wählt die Reihe, dann die Taste; Escape oder F7 beendet"),
+         german("Scannen: die rechte Maustaste geht weiter, die linke wählt; Escape oder F7 beendet")},
+        {german("Scannen: die eigene Taste wählt die Reihe, dann die Taste; Escape oder F7 beendet"),
+         german("Scannen: Leertaste geht weiter, die eigene Taste wählt; Escape oder F7 beendet")},
+    };
     const gui::Scanning scanning = scanningOf(settings_.settings);
-    const bool mouse = scanning.pick.kind == gui::ScanSwitch::mouse;
-    GermanText how =
-        mouse ? german("Scannen: eine Maustaste wählt die Reihe, dann die Taste; Escape oder F7 beendet")
-              : german("Scannen: Leertaste oder Eingabe wählt die Reihe, dann die Taste; Escape oder F7 beendet");
-    if (scanning.twoSwitches)
-        how = mouse ? german("Scannen: die rechte Maustaste geht weiter, die linke wählt; Escape oder F7 beendet")
-                    : german("Scannen: Leertaste geht weiter, Eingabe wählt; Escape oder F7 beendet");
-    showNotice(state_.status, say(how));
+    const int kind = scanning.pick.kind == gui::ScanSwitch::mouse ? 1
+                     : scanning.pick.kind == gui::ScanSwitch::key ? 2
+                                                                  : 0;
+    showNotice(state_.status, say(how[kind][scanning.twoSwitches ? 1 : 0]));
 }
 
 void Shell::enterKeyMode()

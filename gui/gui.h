@@ -42,6 +42,7 @@ enum EventNumber : int {
     scrollEvent = 13206, // a scrolling image view moved by the user: eventSource(), eventScroll()
     directTargetEvent = 13207, // direct mode: the focused field became a password field or stopped being one
     optionEvent = 13208, // an item of the options menu chosen: eventOption()
+    scanSwitchEvent = 13220, // the key learnScanSwitch waited for was pressed: eventSource() its code
 };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:

@@ -276,7 +276,7 @@ public:
         rows_ = gridRows(layout_);
         if (rows_.empty())
             return false;
-        if (!scanning_)
+        if (!scanning_ && !learning_)
             qApp->installEventFilter(this);
         scan_ = scanning;
         scanning_ = true;
@@ -293,7 +293,8 @@ public:
         if (!scanning_)
             return;
         scanning_ = false;
-        qApp->removeEventFilter(this);
+        if (!learning_)
+            qApp->removeEventFilter(this);
         pace_.stop();
         unhighlight();
         window_->setProperty(scanningProperty, false);
@@ -303,6 +304,13 @@ public:
     }
 
     bool scanning() const { return scanning_; }
+
+    void learnSwitch()
+    {
+        if (!learning_ && !scanning_)
+            qApp->installEventFilter(this);
+        learning_ = true;
+    }
 
     void step()
     {
@@ -318,6 +326,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (learning_ && learns(watched, event))
+            return true;
         if (scanning_ && takesSwitch(watched, event))
             return true;
         if (watched == window_) {
@@ -498,9 +508,41 @@ private:
                 press(s);
             return true;
         }
-        case QEvent::ShortcutOverride: return switchOfKey(*static_cast<QKeyEvent*>(event)) != Switch::none;
+        case QEvent::ShortcutOverride:
+            if (switchOfKey(*static_cast<QKeyEvent*>(event)) == Switch::none)
+                return false;
+            event->accept(); // the switch is no shortcut
+            return true;
         default: return false;
         }
+    }
+
+    // The key pressed next in the window, taken as the switch; the key's release too.
+    bool learns(QObject* watched, QEvent* event)
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_ || QApplication::activePopupWidget())
+            return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        switch (key.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr: return false; // half a chord: the key is still to come
+        default: break;
+        }
+        event->accept(); // no shortcut either
+        if (event->type() == QEvent::ShortcutOverride)
+            return true;
+        learning_ = false;
+        if (!scanning_)
+            qApp->removeEventFilter(this);
+        if (key.key() != Qt::Key_Escape)
+            postEvent(scanSwitchEvent, key.key());
+        return true;
     }
 
     void press(Switch s)
@@ -587,6 +629,7 @@ private:
 
     Scanning scan_;
     bool scanning_ = false;
+    bool learning_ = false; // the next key pressed becomes the switch
     std::vector<std::vector<int>> rows_;
     int row_ = 0;
     int key_ = -1; // the key highlighted in the row; -1: the row as a whole
@@ -641,6 +684,12 @@ void describeKey(int id, std::u16string_view description)
 {
     if (KeyGrid* keys = grid())
         keys->setDescription(id, toQString(description));
+}
+
+void learnScanSwitch()
+{
+    if (KeyGrid* keys = grid())
+        keys->learnSwitch();
 }
 
 bool startScanning(const Scanning& scanning)

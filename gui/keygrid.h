@@ -83,6 +83,9 @@ struct Scanning {
 };
 constexpr int slowestPace = 10000;
 constexpr int fastestPace = 250;
+// The next key pressed in the window (but Escape, which gives up) becomes scanning's own
+// switch: it is taken, and scanSwitchEvent brings its code for ScanSwitch::key.
+void learnScanSwitch();
 // Starts (or starts again) with the first row highlighted; false without a grid.
 bool startScanning(const Scanning& scanning);
 void stopScanning();

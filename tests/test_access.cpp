@@ -264,6 +264,29 @@ TEST_P(Scanning, aSwitchSequencePicksTheKey)
 INSTANTIATE_TEST_SUITE_P(Table, Scanning, testing::ValuesIn(scanCases),
                          [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
+// A key of the writer's own as the switch: the next key pressed once it is chosen; then
+// it picks, and Space is typing's again.
+TEST(ScanningKeys, aKeyOfOnesOwnIsTheSwitch)
+{
+    program::start();
+    program::clearLine();
+    ASSERT_TRUE(gui::inspect::driveScanning());
+    chooseOption(u"Scan-Schalter", "eine eigene Taste");
+    gui::inspect::pressKey({gui::Key::character, 'x', 0, u"x"});
+    program::handleEvents();
+    chooseOption(u"Scannen (F7)", "ein Schalter");
+    ASSERT_TRUE(gui::scanningOn());
+    EXPECT_TRUE(program::state().pending.letters.empty()) << "the key learnt went on to typing";
+    press(gui::Key::space, u" "); // no switch now: nothing pending, nothing typed
+    for (int i = 0; i < 2; ++i) {
+        gui::inspect::pressKey({gui::Key::character, 'x', 0, u"x"});
+        program::handleEvents();
+    }
+    EXPECT_EQ(program::state().line, g(0xDD00));
+    chooseOption(u"Scannen (F7)", "aus");
+    program::clearLine();
+}
+
 // F7 starts scanning as the options left it (one switch), Escape ends it, and the keys
 // are typing's again.
 TEST(ScanningKeys, f7StartsAndEscapeEnds)
@@ -273,6 +296,15 @@ TEST(ScanningKeys, f7StartsAndEscapeEnds)
     ASSERT_TRUE(gui::inspect::driveScanning());
     press(gui::Key::f7);
     ASSERT_TRUE(gui::scanningOn());
+    // The first row's keys drawn with the ring, the second row's without.
+    const auto edge = [](int id) {
+        const gui::inspect::Drawn key = gui::inspect::drawnControl(id);
+        const std::size_t at = (static_cast<std::size_t>(key.height / 2) * key.width + 1) * 3;
+        return std::vector<std::uint8_t>(key.rgb.begin() + at, key.rgb.begin() + at + 3);
+    };
+    EXPECT_EQ(edge(0), edge(64)) << "the row's first and last keys";
+    EXPECT_NE(edge(0), edge(5)) << "a key of the first row and one of the second";
+    EXPECT_EQ(edge(5), edge(65));
     press(gui::Key::enter, u"\r"); // the first row
     press(gui::Key::space, u" "); // its first key: "a"
     EXPECT_EQ(program::state().line, g(0xDD00));

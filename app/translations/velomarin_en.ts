@@ -292,6 +292,14 @@
         <translation>Scanning switch</translation>
     </message>
     <message>
+        <source>Scan-Schalter: Drücke die Taste, die wählen soll (Escape: keine)</source>
+        <translation>Scanning switch: press the key that is to pick (Escape: none)</translation>
+    </message>
+    <message>
+        <source>Scan-Schalter: diese Taste wählt</source>
+        <translation>Scanning switch: this key picks</translation>
+    </message>
+    <message>
         <source>Scan-Tempo</source>
         <translation>Scanning pace</translation>
     </message>
@@ -308,8 +316,16 @@
         <translation>Scanning: Space steps, Enter picks; Escape or F7 ends</translation>
     </message>
     <message>
+        <source>Scannen: Leertaste geht weiter, die eigene Taste wählt; Escape oder F7 beendet</source>
+        <translation>Scanning: Space steps, your own key picks; Escape or F7 ends</translation>
+    </message>
+    <message>
         <source>Scannen: Leertaste oder Eingabe wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
         <translation>Scanning: Space or Enter picks the row, then the key; Escape or F7 ends</translation>
+    </message>
+    <message>
+        <source>Scannen: die eigene Taste wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
+        <translation>Scanning: your own key picks the row, then the key; Escape or F7 ends</translation>
     </message>
     <message>
         <source>Scannen: die rechte Maustaste geht weiter, die linke wählt; Escape oder F7 beendet</source>
@@ -470,6 +486,10 @@
     <message>
         <source>ein Zeichen löschen</source>
         <translation>Delete one character</translation>
+    </message>
+    <message>
+        <source>eine eigene Taste: die nächste gedrückte (zwei: Leertaste geht weiter)</source>
+        <translation>A key of your own: the next one pressed (two: Space steps)</translation>
     </message>
     <message>
         <source>eine passende Taste</source>

@@ -292,6 +292,14 @@
         <translation>nena pi lukin tawa</translation>
     </message>
     <message>
+        <source>Scan-Schalter: Drücke die Taste, die wählen soll (Escape: keine)</source>
+        <translation>nena pi lukin tawa: o luka e nena ni: ona li kama jo (Escape: ala)</translation>
+    </message>
+    <message>
+        <source>Scan-Schalter: diese Taste wählt</source>
+        <translation>nena pi lukin tawa: nena ni li kama jo</translation>
+    </message>
+    <message>
         <source>Scan-Tempo</source>
         <translation>tenpo pi lukin tawa</translation>
     </message>
@@ -308,8 +316,16 @@
         <translation>lukin tawa: Space li tawa, Enter li kama jo; Escape anu F7 li pini</translation>
     </message>
     <message>
+        <source>Scannen: Leertaste geht weiter, die eigene Taste wählt; Escape oder F7 beendet</source>
+        <translation>lukin tawa: Space li tawa, nena sina li kama jo; Escape anu F7 li pini</translation>
+    </message>
+    <message>
         <source>Scannen: Leertaste oder Eingabe wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
         <translation>lukin tawa: Space anu Enter li kama jo e linja, e nena; Escape anu F7 li pini</translation>
+    </message>
+    <message>
+        <source>Scannen: die eigene Taste wählt die Reihe, dann die Taste; Escape oder F7 beendet</source>
+        <translation>lukin tawa: nena sina li kama jo e linja, e nena; Escape anu F7 li pini</translation>
     </message>
     <message>
         <source>Scannen: die rechte Maustaste geht weiter, die linke wählt; Escape oder F7 beendet</source>
@@ -470,6 +486,10 @@
     <message>
         <source>ein Zeichen löschen</source>
         <translation>weka e sitelen wan</translation>
+    </message>
+    <message>
+        <source>eine eigene Taste: die nächste gedrückte (zwei: Leertaste geht weiter)</source>
+        <translation>nena sina: nena kama (tu: Space li tawa)</translation>
     </message>
     <message>
         <source>eine passende Taste</source>
