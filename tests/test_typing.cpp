@@ -792,7 +792,10 @@ TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
         }
         ASSERT_TRUE(gui::inspect::helpControl().has_value()) << open;
         const std::u16string rules = gui::inspect::controlText(program::helpId());
-        for (const std::u16string_view shortcut : {u"Strg+Z", u"Strg+A", u"Entf", u"jan Sonja"})
+        // The shortcuts, names, line breaks, where the picture goes, its options, direct mode.
+        for (const std::u16string_view shortcut :
+             {u"Strg+Z", u"Strg+A", u"Entf", u"jan Sonja", u"[Sonja]", u"Umschalt+Eingabe", u"Tab", u"„?“",
+              u"vavazoduv.png", u"Bilderordner", u"Bildbreite", u"Bilder behalten", u"direkt tippen"})
             EXPECT_NE(rules.find(shortcut), std::u16string::npos) << open;
         // Read by a screen reader at once: a text it has the focus on.
         EXPECT_EQ(gui::inspect::focusedControl(), program::helpId()) << open;

@@ -108,6 +108,14 @@
         <translation>The cursor and the selection</translation>
     </message>
     <message>
+        <source>Das Bild</source>
+        <translation>The picture</translation>
+    </message>
+    <message>
+        <source>Das Bild erscheint unter der Zeile und liegt in der Zwischenablage, zum Einfügen in Chats und Dokumente. Gespeichert wird es als vavazoduv.png neben dem Programm, wo dessen Ordner beschreibbar ist, sonst im Bilderordner; die Statuszeile nennt die Datei.</source>
+        <translation>The picture shows under the line and is on the clipboard, to paste into chats and documents. It is saved as vavazoduv.png beside the program where the program&apos;s folder is writable, else in your pictures folder; the status line names the file.</translation>
+    </message>
+    <message>
         <source>Das ganze Fenster wieder statt der Leiste</source>
         <translation>The whole window again instead of the strip</translation>
     </message>
@@ -126,6 +134,10 @@
     <message>
         <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
         <translation>Typing into a password field: what you type goes there alone; the line here keeps none of it.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen</source>
+        <translation>Typing directly</translation>
     </message>
     <message>
         <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
@@ -148,8 +160,8 @@
         <translation>colon</translation>
     </message>
     <message>
-        <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) – so schreibt man Namen: jan Sonja, [Sonja].</source>
-        <translation>A word that no key has goes in as its Latin letters (red, with a dotted underline): that is how names are written, jan Sonja, [Sonja].</translation>
+        <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile. Mit großem Anfangsbuchstaben ist es ein Name (blau): jan Sonja; in „[“ und „]“ steht er in einer Kartusche: [Sonja]. Klein geschrieben gilt es als Tippfehler (rot, gepunktet unterstrichen).</source>
+        <translation>A word that no key has goes in as its Latin letters. Starting with a capital it is a name (blue): jan Sonja; between “[” and “]” it stands in a cartouche: [Sonja]. In small letters it counts as a typo (red, with a dotted underline).</translation>
     </message>
     <message>
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
@@ -268,6 +280,14 @@
         <translation>Options</translation>
     </message>
     <message>
+        <source>Optionen → Bilder behalten → jedes: Jedes Bild wird zusätzlich mit Datum und Uhrzeit im Namen im selben Ordner gespeichert (vavazoduv-2027-01-04-194512.png); eine vorhandene Datei wird nie überschrieben.</source>
+        <translation>Options → Pictures kept → every one: each picture is also saved in the same folder, named by its date and time (vavazoduv-2027-01-04-194512.png); a file already there is never overwritten.</translation>
+    </message>
+    <message>
+        <source>Optionen: Bildgröße und Bildfarben; Bildbreite höchstens 400, 600 oder 800 Pixel bricht lange Zeilen zwischen Wörtern um (nie in einer Kartusche), damit ein Chat das Bild nicht verkleinert; Zeilen im Bild: linksbündig, zentriert oder rechtsbündig.</source>
+        <translation>Options: Picture size and Picture colours; Picture width at most 400, 600 or 800 pixels breaks long lines between words (never inside a cartouche), so that a chat need not shrink the picture; Lines in the picture: left, centred or right.</translation>
+    </message>
+    <message>
         <source>Ordner fehlt: %1</source>
         <translation>missing folder: %1</translation>
     </message>
@@ -380,6 +400,10 @@
         <translation>Ctrl+Z: undo.   Ctrl+Shift+Z or Ctrl+Y: redo.   Every change is one step.</translation>
     </message>
     <message>
+        <source>Tab ergänzt das Wort: das eine, das passt, sonst den Anfang, den alle passenden teilen; jedes weitere Tab nimmt das nächste passende Wort (die Statuszeile zeigt sie alle).</source>
+        <translation>Tab completes the word: the one that fits, else the beginning all that fit share; each further Tab takes the next word that fits (the status line shows them all).</translation>
+    </message>
+    <message>
         <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
         <translation>Click the keys or type Toki Pona: letters build a word (grey at the cursor, its keys marked in amber); Space or Enter puts its glyph in.</translation>
     </message>
@@ -412,6 +436,10 @@
         <translation>Type Toki Pona or click the keys · F1 or Options → Help: how it works</translation>
     </message>
     <message>
+        <source>Umschalt+Eingabe beginnt eine neue Zeile.   Eingefügter Text behält seine Zeilen.   Im Bild stehen die Zeilen untereinander, beim Kopieren als Zeilenumbrüche.</source>
+        <translation>Shift+Enter starts a new line.   Pasted text keeps its lines.   In the picture the lines stand one under the other; a copy holds them as line breaks.</translation>
+    </message>
+    <message>
         <source>Umschalt+Leertaste oder „.“</source>
         <translation>Shift+Space or “.”</translation>
     </message>
@@ -430,6 +458,10 @@
     <message>
         <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
         <translation>What you type or click goes in at the cursor and replaces the selection.   Backspace: the character before it (or the selection).   Delete: the one after it.</translation>
+    </message>
+    <message>
+        <source>Wo der Desktop das nicht erlaubt, sagt es die Statuszeile, und das Getippte sammelt sich in der Zwischenablage, zum Einfügen auf einmal.</source>
+        <translation>Where the desktop does not allow it, the status line says so, and what you type collects on the clipboard, to paste at once.</translation>
     </message>
     <message>
         <source>Wörter</source>
@@ -600,8 +632,12 @@
         <translation>“%1”</translation>
     </message>
     <message>
-        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
-        <translation>“.” or Shift+Space: two spaces.   “[” and “]”: a cartouche.   Tab completes the word when only one fits.   Escape drops the word being typed.</translation>
+        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Escape verwirft das getippte Wort.   „,“, „!“ und „?“ haben keine Glyphe und werden ausgelassen; die Statuszeile sagt es.</source>
+        <translation>“.” or Shift+Space: two spaces.   “[” and “]”: a cartouche.   Escape drops the word being typed.   “,”, “!” and “?” have no glyph and are left out; the status line says so.</translation>
+    </message>
+    <message>
+        <source>„direkt tippen“ (oder velomarin --direct): Das Fenster bleibt über den anderen und nimmt nie den Tastaturfokus; jede Taste tippt auch in das Programm, in dem Sie schreiben, und die Bild-Taste fügt dort das Bild ein.</source>
+        <translation>“Type directly” (or velomarin --direct): the window stays above the others and never takes the keyboard focus; every key types into the program you are writing in as well, and the picture key pastes the picture there.</translation>
     </message>
 </context>
 </TS>

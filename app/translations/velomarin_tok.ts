@@ -108,6 +108,14 @@
         <translation>linja lili en kulupu</translation>
     </message>
     <message>
+        <source>Das Bild</source>
+        <translation>sitelen lukin</translation>
+    </message>
+    <message>
+        <source>Das Bild erscheint unter der Zeile und liegt in der Zwischenablage, zum Einfügen in Chats und Dokumente. Gespeichert wird es als vavazoduv.png neben dem Programm, wo dessen Ordner beschreibbar ist, sonst im Bilderordner; die Statuszeile nennt die Datei.</source>
+        <translation>sitelen lukin li kama lon anpa linja, li lon poki, la sina ken pana e ona lon ilo toki ante. ona li awen sama vavazoduv.png lon tomo pi ilo ni, anu lon tomo pi sitelen lukin sina; linja sona li toki e nimi ona.</translation>
+    </message>
+    <message>
         <source>Das ganze Fenster wieder statt der Leiste</source>
         <translation>o lukin e ilo ale lon poka pi linja nena</translation>
     </message>
@@ -126,6 +134,10 @@
     <message>
         <source>Direkt in ein Passwortfeld: Was du tippst, geht nur dorthin; die Zeile hier behält nichts davon.</source>
         <translation>sitelen lon poki nimi len: sitelen sina li tawa poki ni taso; linja ni li jo ala e ona.</translation>
+    </message>
+    <message>
+        <source>Direkt tippen</source>
+        <translation>sitelen lon ilo ante</translation>
     </message>
     <message>
         <source>Direkt tippen aus: Die Tasten schreiben nur in die Zeile.</source>
@@ -148,8 +160,8 @@
         <translation>toki kama</translation>
     </message>
     <message>
-        <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile (rot, gepunktet unterstrichen) – so schreibt man Namen: jan Sonja, [Sonja].</source>
-        <translation>nimi pi nena ala li kama lon linja kepeken sitelen Lasina (ona li loje): ni li nasin pi nimi jan, jan Sonja, [Sonja].</translation>
+        <source>Ein Wort, das keine Taste hat, kommt als lateinische Buchstaben in die Zeile. Mit großem Anfangsbuchstaben ist es ein Name (blau): jan Sonja; in „[“ und „]“ steht er in einer Kartusche: [Sonja]. Klein geschrieben gilt es als Tippfehler (rot, gepunktet unterstrichen).</source>
+        <translation>nimi li jo ala e nena la, ona li kama lon linja kepeken sitelen Lasina. open ona li suli la, ona li nimi (laso): jan Sonja; ona li lon insa “[” en “]” la, ona li lon sitelen nimi: [Sonja]. open ona li lili la, ona li ken pakala (loje, linja lili li lon anpa).</translation>
     </message>
     <message>
         <source>Einfügen in das andere Programm ist fehlgeschlagen.</source>
@@ -268,6 +280,14 @@
         <translation>ante</translation>
     </message>
     <message>
+        <source>Optionen → Bilder behalten → jedes: Jedes Bild wird zusätzlich mit Datum und Uhrzeit im Namen im selben Ordner gespeichert (vavazoduv-2027-01-04-194512.png); eine vorhandene Datei wird nie überschrieben.</source>
+        <translation>ante → sitelen lukin seme li awen → ale: sitelen lukin ale li awen kin lon tomo sama, li jo e tenpo lon nimi (vavazoduv-2027-01-04-194512.png); lipu lon li weka ala.</translation>
+    </message>
+    <message>
+        <source>Optionen: Bildgröße und Bildfarben; Bildbreite höchstens 400, 600 oder 800 Pixel bricht lange Zeilen zwischen Wörtern um (nie in einer Kartusche), damit ein Chat das Bild nicht verkleinert; Zeilen im Bild: linksbündig, zentriert oder rechtsbündig.</source>
+        <translation>ante: suli pi sitelen lukin en kule pi sitelen lukin; suli poka pi sitelen lukin li 400 anu 600 anu 800 pixel la, linja suli li kama linja mute lon poka nimi (lon insa pi sitelen nimi ala), la ilo toki li lili ala e sitelen; linja lon sitelen lukin: open lon poka open, lon insa, anu open lon poka pini.</translation>
+    </message>
+    <message>
         <source>Ordner fehlt: %1</source>
         <translation>tomo li lon ala: %1</translation>
     </message>
@@ -380,6 +400,10 @@
         <translation>Ctrl+Z: ante monsi.   Ctrl+Shift+Z anu Ctrl+Y: ante sin.   ante ale li tenpo wan.</translation>
     </message>
     <message>
+        <source>Tab ergänzt das Wort: das eine, das passt, sonst den Anfang, den alle passenden teilen; jedes weitere Tab nimmt das nächste passende Wort (die Statuszeile zeigt sie alle).</source>
+        <translation>nena Tab li pini e nimi: nimi wan li ken la, ona; nimi mute li ken la, open sama ona; nena Tab sin li pana e nimi ken kama (linja sona li toki e ona ale).</translation>
+    </message>
+    <message>
         <source>Tasten anklicken oder Toki Pona tippen: Buchstaben bilden ein Wort (grau am Cursor, seine Tasten gelb markiert); Leertaste oder Eingabe setzt seine Glyphe ein.</source>
         <translation>o luka e nena, anu o sitelen e toki pona: sitelen Lasina li kama nimi (ona li lon sinpin pi linja lili, nena ona li jelo); nena lupa anu nena Enter li pana e sitelen pona ona.</translation>
     </message>
@@ -412,6 +436,10 @@
         <translation>o sitelen e toki pona, anu o luka e nena · F1 anu ante → sona: nasin</translation>
     </message>
     <message>
+        <source>Umschalt+Eingabe beginnt eine neue Zeile.   Eingefügter Text behält seine Zeilen.   Im Bild stehen die Zeilen untereinander, beim Kopieren als Zeilenumbrüche.</source>
+        <translation>Shift+Enter li open e linja sin.   sitelen pi kama jo li awen jo e linja ona.   lon sitelen lukin la, linja li lon anpa pi linja ante; lon poki la, ona li linja sama.</translation>
+    </message>
+    <message>
         <source>Umschalt+Leertaste oder „.“</source>
         <translation>Shift+Space anu “.”</translation>
     </message>
@@ -430,6 +458,10 @@
     <message>
         <source>Was man tippt oder klickt, kommt an den Cursor und ersetzt die Auswahl.   Rücktaste: das Zeichen davor (oder die Auswahl).   Entf: das Zeichen danach.</source>
         <translation>sitelen sin li kama lon linja lili, li weka e kulupu.   Backspace: weka e sitelen monsi.   Delete: weka e sitelen sinpin.</translation>
+    </message>
+    <message>
+        <source>Wo der Desktop das nicht erlaubt, sagt es die Statuszeile, und das Getippte sammelt sich in der Zwischenablage, zum Einfügen auf einmal.</source>
+        <translation>ilo lawa li ken ala e ni la, linja sona li toki e ni, li pana e sitelen sina ale tawa poki, la sina ken pana e ona lon tenpo wan.</translation>
     </message>
     <message>
         <source>Wörter</source>
@@ -600,8 +632,12 @@
         <translation>“%1”</translation>
     </message>
     <message>
-        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Tab ergänzt das Wort, wenn nur eines passt.   Escape verwirft das getippte Wort.</source>
-        <translation>“.” anu Shift+lupa: lupa tu.   “[” en “]”: sitelen pi nimi jan.   Tab li pini e nimi.   Escape li weka e nimi ni.</translation>
+        <source>„.“ oder Umschalt+Leertaste: zwei Leerzeichen.   „[“ und „]“: eine Kartusche.   Escape verwirft das getippte Wort.   „,“, „!“ und „?“ haben keine Glyphe und werden ausgelassen; die Statuszeile sagt es.</source>
+        <translation>“.” anu Shift+Space: lupa tu.   “[” en “]”: sitelen nimi.   Escape li weka e nimi sina.   “,” en “!” en “?” li jo ala e sitelen pona, li weka; linja sona li toki e ni.</translation>
+    </message>
+    <message>
+        <source>„direkt tippen“ (oder velomarin --direct): Das Fenster bleibt über den anderen und nimmt nie den Tastaturfokus; jede Taste tippt auch in das Programm, in dem Sie schreiben, und die Bild-Taste fügt dort das Bild ein.</source>
+        <translation>“o sitelen lon ilo ante” (anu velomarin --direct): ilo ni li lon sewi pi ilo ante, li kama jo ala e nena sitelen; nena ale li sitelen kin lon ilo sina, nena pi sitelen lukin li pana e sitelen lukin lon ilo sina.</translation>
     </message>
 </context>
 </TS>
