@@ -12,6 +12,7 @@
 #include "gui/inspect.h"
 #include "gui/testsupport.h"
 #include "encode/deflate.h"
+#include "encode/matching.h"
 #include "encode/picture.h"
 #include "text/glyphtext.h"
 #include "text/history.h"
@@ -342,10 +343,11 @@ BENCHMARK(BM_DeflateRows)->Apply(lineLengths);
 
 // --- (e2) The encoders one could use, one stream each, on the same rows ---------------------
 //
-// Ours (encode/deflate.cpp) against zlib's strategies and levels and libdeflate, each
-// on one thread: the one-core cost of the PNG's deflate. Each stream is inflated once by
-// zlib and must give the rows back. level9_ratio is the stream's size against zlib's
-// level 9 (default strategy) on the same rows, the size the pictures are held to.
+// Ours (encode/matching.cpp, the PNG's, and encode/deflate.cpp's run-length parse, the
+// kept inks') against zlib's strategies and levels and libdeflate, each on one thread:
+// the one-core cost of the PNG's deflate. Each stream is inflated once by zlib and must
+// give the rows back. level9_ratio is the stream's size against zlib's level 9 (default
+// strategy) on the same rows, the size the pictures are held to.
 
 enum class Encoder {
     ours,
@@ -359,7 +361,8 @@ enum class Encoder {
     zlibDefault9,
     libdeflate9,
     libdeflate10,
-    libdeflate12
+    libdeflate12,
+    matching
 };
 
 std::vector<std::uint8_t> zlibStream(const std::vector<std::uint8_t>& rows, int level, int strategy)
@@ -378,9 +381,22 @@ std::vector<std::uint8_t> zlibStream(const std::vector<std::uint8_t>& rows, int 
     return out;
 }
 
-std::vector<std::uint8_t> encoded(Encoder encoder, const std::vector<std::uint8_t>& rows)
+// The PNG's deflater as one stream: its blocks between zlib's header and Adler-32.
+std::vector<std::uint8_t> matchingStream(const std::vector<std::uint8_t>& rows, std::size_t rowBytes)
+{
+    std::vector<std::uint8_t> out{0x78, 0xDA};
+    const std::vector<std::uint8_t> blocks = encode::deflateMatching(rows.data(), 0, rows.size(), {3, rowBytes}, true);
+    out.insert(out.end(), blocks.begin(), blocks.end());
+    const uLong sum = adler32(adler32(0, nullptr, 0), rows.data(), static_cast<uInt>(rows.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(sum >> shift));
+    return out;
+}
+
+std::vector<std::uint8_t> encoded(Encoder encoder, const std::vector<std::uint8_t>& rows, std::size_t rowBytes)
 {
     switch (encoder) {
+    case Encoder::matching: return matchingStream(rows, rowBytes);
     case Encoder::ours: {
         encode::RunLengthDeflater deflater;
         deflater.add(rows.data(), rows.size());
@@ -424,24 +440,26 @@ void BM_Encoders(benchmark::State& state)
         state.SkipWithError("typesetLine made no picture");
         return;
     }
-    const std::vector<std::uint8_t> stream = encoded(encoder, picture.rows);
+    const auto rowBytes = 1 + 3 * static_cast<std::size_t>(picture.width);
+    const std::vector<std::uint8_t> stream = encoded(encoder, picture.rows, rowBytes);
     if (stream.empty() || inflate(stream, picture.rows.size()) != picture.rows) {
         state.SkipWithError("no stream that inflates to the rows (libdeflate not built in?)");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(encoded(encoder, picture.rows));
+        benchmark::DoNotOptimize(encoded(encoder, picture.rows, rowBytes));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(picture.rows.size()));
     state.counters["stream_bytes"] = static_cast<double>(stream.size());
-    state.counters["level9_ratio"] =
-        static_cast<double>(stream.size()) / static_cast<double>(encoded(Encoder::zlibDefault9, picture.rows).size());
+    state.counters["level9_ratio"] = static_cast<double>(stream.size()) /
+                                     static_cast<double>(encoded(Encoder::zlibDefault9, picture.rows, rowBytes).size());
     static const char* const names[] = {
         "ours (run-length, own Huffman)", "zlib Z_RLE level 1",      "zlib Z_RLE level 9",  "zlib Z_HUFFMAN_ONLY",
         "zlib default level 1",           "zlib Z_FILTERED level 1", "libdeflate level 1",  "libdeflate level 6",
-        "zlib default level 9",           "libdeflate level 9",      "libdeflate level 10", "libdeflate level 12"};
+        "zlib default level 9",           "libdeflate level 9",      "libdeflate level 10", "libdeflate level 12",
+        "ours (matching, the PNG's)"};
     state.SetLabel(lengthLabel(state.range(0)) + ", " + names[state.range(1)]);
 }
-BENCHMARK(BM_Encoders)->ArgsProduct({{1000}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}});
+BENCHMARK(BM_Encoders)->ArgsProduct({{1000}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}});
 
 // --- (f) The whole command: typeset, encode, write the file ----------------------------------
 

@@ -168,11 +168,16 @@ std::size_t usableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// A thread is started for each this many bytes of rows beyond the first: the deflater
+// takes a few milliseconds for them, while a new thread on a busy machine may wait that
+// long for a core, and the picture waits for its last slice.
+constexpr std::int64_t threadShareBytes = std::int64_t{1} << 21;
+
 // Slices of about pngSliceBytes each, of equal size, each starting where a pixel or a
-// row does, deflated by a thread for each core the process may use, up to one a slice;
-// the calling thread works too, and a thread that can't start leaves its share to the
-// others. The slicing depends on the picture alone, so the bytes are the same on every
-// machine.
+// row does, deflated by a thread for each core the process may use, up to one for each
+// threadShareBytes; the calling thread works too, and a thread that can't start leaves
+// its share to the others. The slicing depends on the picture alone, so the bytes are
+// the same on every machine.
 std::vector<Slice> deflateSlices(const PixelRows& pixels)
 {
     const std::int64_t total = lineBytes(pixels) * pixels.height;
@@ -192,7 +197,8 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
         for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
             deflateSlice(pixels, slices[i], alone, i + 1 == slices.size());
     };
-    const std::size_t helpers = std::min(slices.size(), usableCores()) - 1;
+    const auto shares = static_cast<std::size_t>(1 + total / threadShareBytes);
+    const std::size_t helpers = std::min({slices.size(), usableCores(), shares}) - 1;
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         try {
