@@ -337,6 +337,27 @@ TEST(TypesetterInput, latinTakesUnknownWordsAsTheirLetters)
     EXPECT_LT(one->width, apart->width);
 }
 
+// A Latin word stands as far from the glyphs beside it as glyphs stand from each other:
+// the white between units is the same at every size, whatever the unit.
+TEST(TypesetterInput, aLatinWordIsSpacedAsGlyphsAre)
+{
+    TempDir dir;
+    for (const std::string size : {"25", "50", "75"}) {
+        ASSERT_EQ(typesetter(dir, "--size " + size + " -o " + (dir / "glyphs.png") + " 'jan li'").status, 0);
+        ASSERT_EQ(typesetter(dir, "--latin --size " + size + " -o " + (dir / "name.png") + " 'jan Sonja li'").status,
+                  0);
+        const Pixels glyphs{pngcheck::decode(pngcheck::readFile(dir / "glyphs.png"))};
+        const Pixels name{pngcheck::decode(pngcheck::readFile(dir / "name.png"))};
+        const std::vector<int> glyphGap = whiteBetween(glyphs.columnRuns({0, glyphs.png.height - 1}));
+        // jan, the letters of Sonja (each a run of its own or touching), li.
+        const std::vector<int> nameGaps = whiteBetween(name.columnRuns({0, name.png.height - 1}));
+        ASSERT_EQ(glyphGap.size(), 1u) << size;
+        ASSERT_GE(nameGaps.size(), 2u) << size;
+        EXPECT_EQ(nameGaps.front(), glyphGap[0]) << "from jan to the name at " << size;
+        EXPECT_EQ(nameGaps.back(), glyphGap[0]) << "from the name to li at " << size;
+    }
+}
+
 TEST(TypesetterInput, invalidUtf8IsRefusedWithItsOffset)
 {
     TempDir dir;
