@@ -219,7 +219,8 @@ def derived(source, word, matrix, advance, bars, stroke):
         # The bars reach BAR_OVERLAP beyond both cell edges: glyphs are rasterised one by
         # one, and bars that merely abut on an edge inside a pixel leave it grey.
         left, right = BAR_REACH
-        span = advance + left + right
+        # A combining form's cell is the 1000 units before its origin.
+        span = (advance or 1000) + left + right
         g.fills += [bar.dup().transform((span / 1000, 0, 0, 1, advance + right, 0)) for bar in CARTOUCHE_BARS]
     # A scaled form, or the framed form of one, keeps the counters of the glyph it is made of.
     scaled = (a, b, c, d) != (1, 0, 0, 1)

@@ -248,6 +248,12 @@ WITH_BAR = {"bar.under": ("tp.longpi.ext", "tp.long.ext", "tp.long.ext.run"),
 BARS_DRAWN_IN = []
 
 
+# The last part of a joined cell. In the installed families it has a framed form too, the
+# frame's bars over the cell before it: programs space a cell's parts apart, and a frame
+# whose only bars were the first part's would break after the cell.
+CELL_LASTS = ("stack.bottom", "scale.right", "stack3.bottom", "scale3.right", "quad.br")
+
+
 def keep_bars_under_spacing():
     BARS_DRAWN_IN[:] = [True]
 
@@ -277,6 +283,12 @@ def forms(glyphs, name_of, make):
                 g.fills += [c.dup().transform(shift) for c in mark.fills]
                 g.dots += [(x + g.advance, y, r) for x, y, r in mark.dots]
                 out.append(g)
+    if BARS_DRAWN_IN and "tp.cartoucheExtension" in by_name:
+        for name in Inventory(glyphs, name_of).joinable():
+            for form in CELL_LASTS:
+                if form_name(name, form) in by_name:
+                    out.append(make(by_name[form_name(name, form)], word_of(name, form + ".cartouche"),
+                                    (1, 0, 0, 1, 0, 0), 0, True, 1))
     if "tp.cartoucheExtension" in by_name:
         inv = Inventory(glyphs + out, name_of)
         letter_matrix = framed_letter_matrix([by_name[n] for n in inv.latin_letters])
@@ -462,7 +474,33 @@ def cartouches(inv, lookup, fea, seconds, latin_at):
     lookup("frameBack", back, "rlig", "IgnoreMarks")
     lookup("unframe", ["sub @Framed by @Framable;"])
     lookup("frameForth", forth + ["sub @Framed' lookup unframe;"], "rlig", "IgnoreMarks")
+    framed_cell_lasts(inv, lookup, fea)
     syllable_marks(inv, lookup, fea, latin_at)
+
+
+def framed_cell_lasts(inv, lookup, fea):
+    """rlig, the installed families: in a name, the last part of a joined cell takes its
+    framed form (CELL_LASTS), after the cell's framed first part and any parts between."""
+    if not BARS_DRAWN_IN:
+        return
+    firsts = [form_name(form_name(n, f), "cartouche") for f in FIRSTS for n in inv.joinable()]
+    firsts = [n for n in firsts if inv.has(n)]
+    middles = [form_name(n, f) for f in ("stack3.mid", "scale3.mid", "quad.tr", "quad.bl") for n in inv.joinable()]
+    middles = [n for n in middles if inv.has(n)]
+    if not firsts:
+        return
+    fea.append(f"@FramedCellFirst = {glyph_list(firsts)};")
+    fea.append(f"@CellMiddle = {glyph_list(middles)};")
+    rules = []
+    for form in CELL_LASTS:
+        plain = [form_name(n, form) for n in inv.joinable() if inv.has(form_name(n, form), form_name(n, form + ".cartouche"))]
+        if not plain:
+            continue
+        fea.append(f"@Last{cls(form)} = {glyph_list(plain)};")
+        fea.append(f"@Last{cls(form)}Framed = {glyph_list(p + '.cartouche' for p in plain)};")
+        for between in range(3 if middles else 1):
+            rules.append(f"sub @FramedCellFirst {'@CellMiddle ' * between}@Last{cls(form)}' by @Last{cls(form)}Framed;")
+    lookup("frameCellLasts", rules, "rlig", "IgnoreMarks")
 
 
 def long_glyphs(inv, lookup, fea):

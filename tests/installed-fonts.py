@@ -185,12 +185,15 @@ def ink_width(picture):
 
 
 # The structures letter spacing must leave whole, spaced by 0.2 em (twice what writers
-# space headings by): a name, a long glyph, long pi, a reverse long glyph and a glyph
-# running its own stroke, each with the bars that must stay one stroke. And a stacked
-# pair, spaced by 0.1 em, which must keep its cell.
+# space headings by): a name (one with a joined pair, one with a chain of three), a long
+# glyph, long pi, a reverse long glyph and a glyph running its own stroke, each with the
+# bars that must stay one stroke. And a stacked pair, spaced by 0.1 em, which must keep
+# its cell.
 TOKI, PONA, SONA = "\U000F196C", "\U000F1954", "\U000F1961"
 SPACED = [
     ("name", f"\U000F1990\U000F1911{TOKI}{PONA}{SONA}\U000F1991", ("top", "bottom")),
+    ("name-pair", f"\U000F1990\U000F1911{TOKI}\U000F1995{PONA}\U000F1991", ("top", "bottom")),
+    ("name-chain", f"\U000F1990{TOKI}\U000F1996{PONA}\U000F1996{SONA}\U000F1911\U000F1991", ("top", "bottom")),
     ("name-extended", f"\U000F1990\U000F1911\U000F1992{TOKI}\U000F1992{PONA}\U000F1992\U000F1991", ("top", "bottom")),
     ("long", f"\U000F1997{TOKI}\U000F1999{PONA}\U000F1999{SONA}\U000F1999\U000F1998", ("bottom",)),
     ("long-pi", f"\U000F194D{TOKI}\U000F1994{PONA}\U000F1994{SONA}\U000F1994", ("bottom",)),
