@@ -207,6 +207,8 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
         return new Notification(widget);
     if (auto* key = qobject_cast<QAbstractButton*>(widget); key && widget->property(quietDescriptionProperty).isValid())
         return new QuietlyDescribedKey(key);
+    if (widget->property(pictureViewProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
     // A panel of the key grid: the keys grouped by block, named.
     if (widget->property(panelProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Grouping);

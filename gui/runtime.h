@@ -87,6 +87,8 @@ void watchButtonKeys(QWidget* button);
 void announceWidget(QWidget* widget);
 // A button's description as screen readers read it, changed without an event unless the
 // button has the focus (gui/accessible.cpp).
+// A view of a picture, its bars within it: an image to screen readers (gui/accessible.cpp).
+constexpr char pictureViewProperty[] = "velomarinPictureView";
 constexpr char quietDescriptionProperty[] = "velomarinQuietDescription";
 void describeQuietly(QWidget* widget, const QString& description);
 // Before the window is made: what screen readers are told of the program's controls.

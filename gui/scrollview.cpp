@@ -34,6 +34,7 @@ public:
         , down_(new QScrollBar(Qt::Vertical, this))
     {
         picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setProperty(pictureViewProperty, true); // screen readers meet it as the picture it shows
         parent->installEventFilter(this);
         for (QScrollBar* bar : {across_, down_}) {
             bar->setFocusPolicy(Qt::NoFocus);
