@@ -22,11 +22,10 @@ constexpr int fewestHashBits = 10;
 // 4,000 symbols gave streams 2 to 4 % smaller than 16,000 or 32,000.
 constexpr std::size_t blockSymbols = 4000;
 // The first block's costs come from a parse of its first symbols: a quarter of a block
-// gave codes nearly as good as a whole one, in a quarter of the time. Only in long
-// slices: in a small picture that parse is most of the work, and it saved little there
-// over the guess.
+// gave codes nearly as good as a whole one, in a quarter of the time. Small pictures,
+// where that parse is most of the work, need it as well: without it a few words'
+// picture came out over zlib's level 9.
 constexpr std::size_t probeSymbols = 1000;
-constexpr std::size_t probedSlice = std::size_t{1} << 18;
 // Candidates tried from the chain of eight-byte sequences (a third of that once a match
 // this long is found), and from the chain of three-byte ones. Deeper chains found almost
 // nothing more on line pictures (16 against 4,096: 0.1 %).
@@ -109,8 +108,8 @@ struct Costs {
     std::array<int, distanceCodes> distance;
     int averageLiteral;
 
-    // The first block's guess, where no parse of its start gave better: a literal at 9
-    // bits (a line picture's many greys cost more than 8).
+    // The guess the first block's start is parsed with: a literal at 9 bits (a line
+    // picture's many greys cost more than 8).
     Costs()
     {
         literal.fill(9 * costScale);
@@ -573,7 +572,7 @@ std::vector<std::uint8_t> deflateMatching(const std::uint8_t* bytes, std::size_t
     // costs of the codes that parse gave, as each block after it is with the codes of the
     // one before.
     Costs costs;
-    if (length >= probedSlice) {
+    {
         Matcher probe(bytes - used, used, used + length, shape);
         costs = probe.firstBlockCosts();
     }
