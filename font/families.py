@@ -176,8 +176,9 @@ class Family:
     # ---- layout
 
     def features(self, glyphs, name_of):
-        rules = latin_input.rules if self.latin_words else (lambda inv, lookup, fea: None)
-        return layout.features(glyphs, name_of, rules)
+        if not self.latin_words:
+            return layout.features(glyphs, name_of, lambda inv, lookup, fea: None)
+        return layout.features(glyphs, name_of, latin_input.rules, latin_input.latin_names)
 
     # ---- tables
 

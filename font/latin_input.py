@@ -139,7 +139,6 @@ def rules(inv, lookup, fea):
         lookup("latinCartouche", [f"sub bracketleft' {joinable} by tp.cartoucheStart;",
                                   "sub bracketleft' @LatinCapital by tp.cartoucheStart;",
                                   f"sub {joinable} bracketright' by tp.cartoucheEnd;"], "clig")
-        latin_names(inv, lookup, fea)
 
     # { }: the glyphs between take the extension one by one; a space between two of them
     # goes, since the extension spans a glyph's cell. pi{ starts long pi instead.
@@ -163,13 +162,13 @@ def rules(inv, lookup, fea):
 
 
 def latin_names(inv, lookup, fea):
-    """clig: the ] of a name. Whether a ] closes a name is known only from the name's
+    """clig, after the syllable marks: the ] of a name. Whether a ] closes a name is known only from the name's
     start, however far back: so a reverse pass frames back from each ] over what a name
     may hold (glyph words, letters, spaces), a forward pass keeps the frames that reach
     back to a start and takes the others back, and a ] after a framed glyph is the end.
     The rlig framing then frames what a closed name holds, as for UCSUR text."""
     framable = [n for n in inv.framable() if inv.has(form_name(n, "cartouche"))]
-    if not framable:
+    if not framable or not inv.has("bracketright", "tp.cartoucheStart", "tp.cartoucheEnd"):
         return
     fea.append(f"@NameFramable = {glyph_list(framable)};")
     fea.append(f"@NameFramed = {glyph_list(form_name(n, 'cartouche') for n in framable)};")

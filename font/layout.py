@@ -333,9 +333,11 @@ def glyph_list(names):
     return "[" + " ".join(names) + "]"
 
 
-def features(glyphs, name_of, latin_input=None):
+def features(glyphs, name_of, latin_input=None, latin_names=None):
     """The layout in feature syntax. latin_input(inv, lookup, fea) adds the rules that turn
-    Latin text into glyphs, ahead of the joiners and cartouches (latin_words by default)."""
+    Latin text into glyphs, ahead of the joiners and cartouches (latin_words by default);
+    latin_names(inv, lookup, fea) those that find the names typed in Latin letters, once
+    the syllable marks typed in them are marks."""
     inv = Inventory(glyphs, name_of)
     fea = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
     lookups, feature_lookups = [], {t: [] for t in ("ccmp", "rlig", "liga", "calt", "rand", "ss01", "ss02", "cv01", "cv02", "cc01", "cc02")}
@@ -357,6 +359,8 @@ def features(glyphs, name_of, latin_input=None):
     joinable = inv.joinable()
     fea.append(f"@Joinable = {glyph_list(joinable)};")
     latin_at = latin_syllable_marks(inv, lookup) if latin else False
+    if latin and latin_names:
+        latin_names(inv, lookup, fea)
     seconds = joiners(inv, lookup, fea, joinable)
     cartouches(inv, lookup, fea, seconds, latin_at)
     long_glyphs(inv, lookup, fea)

@@ -265,6 +265,10 @@ def mixed_names():
         expect(names(font, text) == framed, f"{os.path.basename(font)} {text!r}: {names(font, text)}")
     got = names(LATIN, "[Sonja Lang] li")
     expect(got[-3:] == ["tp.cartoucheEnd", "space", "tp.li"] and all(n.endswith(".cartouche") for n in got[1:-3]), got)
+    # A syllable mark on a glyph word before the letters.
+    got = names(LATIN, "[jan, Sonja]")
+    expect(got[1:3] == ["tp.jan.under.cartouche", "tp.syllable.under.framed"] and got[-1] == "tp.cartoucheEnd"
+           and all(n.endswith(".cartouche") for n in got[3:-1]), got)
     got = names(LATIN, "[Sonja li pona")
     expect(not [n for n in got if n.endswith(".cartouche")], f"an unclosed name framed: {got}")
     with tempfile.TemporaryDirectory() as scratch:
