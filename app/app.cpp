@@ -110,8 +110,7 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
     if (options.compact)
         showCompact(state_.status, settings_);
     orderControlsForReaders();
-    if (scanningAsked(settings_.settings))
-        scanAsSet();
+    scanAsSet();
     return {};
 }
 

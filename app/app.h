@@ -101,9 +101,9 @@ private:
     // to the keys (F6); else the key is typing's. The key grid moves it from there.
     bool steerFocus(const gui::KeyPress& key);
     void enterKeyMode();
-    // Scanning started or ended as the settings now ask; F7's start or end at will.
+    // Scanning started or ended as the settings now ask (F7 starts or ends it at will,
+    // in the grid).
     void scanAsSet();
-    void switchScanning();
     void noteScanning();
     Refresh chooseScanning(const intents::ChooseScanning& choice);
     // The key scanning waited for (learnScanSwitch) as its switch from now on.

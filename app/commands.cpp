@@ -163,10 +163,6 @@ Shell::Refresh Shell::apply(const Intent& intent)
                 return Refresh::none;
             },
             [&](const ChooseScanning& choice) { return chooseScanning(choice); },
-            [&](const SwitchScanning&) {
-                switchScanning();
-                return Refresh::none;
-            },
             [&](const Quit&) {
                 quitAsked_ = true;
                 return Refresh::none;

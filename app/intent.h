@@ -101,7 +101,6 @@ struct ChooseScanning {
     std::string_view setting;
     std::string_view value;
 };
-struct SwitchScanning { }; // F7: scanning starts, or ends
 struct Quit { }; // the window closes, as its close box closes it (Ctrl+Q)
 
 } // namespace intents
@@ -113,9 +112,9 @@ using Intent =
                  intents::ExtendWord, intents::EraseLetter, intents::DropWord, intents::CommitWord, intents::EndWord,
                  intents::CompleteWord, intents::NextCompletion, intents::InsertText, intents::Paste, intents::Compose,
                  intents::ChooseLanguage, intents::ChoosePictureSize, intents::ChoosePictureLook, intents::FocusKeys,
-                 intents::ChooseScanning, intents::SwitchScanning, intents::Quit, intents::SwitchCompact,
-                 intents::ChooseCompactKeys, intents::ChooseCompactEdge, intents::BreakLine,
-                 intents::ChoosePictureWidth, intents::ChoosePictureAlign, intents::ChooseKeepEveryPicture>;
+                 intents::ChooseScanning, intents::Quit, intents::SwitchCompact, intents::ChooseCompactKeys,
+                 intents::ChooseCompactEdge, intents::BreakLine, intents::ChoosePictureWidth,
+                 intents::ChoosePictureAlign, intents::ChooseKeepEveryPicture>;
 
 // For std::visit with one lambda a case.
 template <typename... Cases> struct Overloaded : Cases... {

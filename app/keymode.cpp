@@ -176,12 +176,17 @@ bool Shell::steerFocus(const gui::KeyPress& key)
     // With Ctrl or Alt a key is a shortcut.
     if (key.modifiers & (gui::controlModifier | gui::altModifier))
         return false;
+    // The grid moved the focus or switched scanning as the key came, in the order of the
+    // keys around it; what is left is saying so.
     if (key.key == gui::Key::f6) {
-        enterKeyMode();
+        enterKeyMode(); // where the key came by another widget than the window, the grid did not see it
         return true;
     }
     if (key.key == gui::Key::f7) {
-        switchScanning();
+        if (gui::scanningOn())
+            noteScanning();
+        else
+            showNotice(state_.status, say("Scannen beendet"));
         return true;
     }
     return false;
@@ -189,6 +194,7 @@ bool Shell::steerFocus(const gui::KeyPress& key)
 
 void Shell::scanAsSet()
 {
+    gui::prepareScanning(scanningOf(settings_.settings));
     if (!scanningAsked(settings_.settings)) {
         gui::stopScanning();
         return;
@@ -206,28 +212,25 @@ Shell::Refresh Shell::chooseScanning(const intents::ChooseScanning& choice)
         return afterChoice(true);
     }
     const bool saved = changeSetting(choice.setting, choice.value);
-    scanAsSet();
+    if (choice.setting == scanModeSetting) {
+        scanAsSet();
+    } else {
+        // The pace or the switch: scanning goes on, so.
+        gui::prepareScanning(scanningOf(settings_.settings));
+        if (gui::scanningOn())
+            gui::startScanning(scanningOf(settings_.settings));
+    }
     return afterChoice(saved);
 }
 
 void Shell::learnedScanSwitch(int keyCode)
 {
     const bool saved = changeSetting(scanSwitchSetting, std::string(ownKeyPrefix) + std::to_string(keyCode));
+    gui::prepareScanning(scanningOf(settings_.settings));
     if (gui::scanningOn())
         gui::startScanning(scanningOf(settings_.settings));
     showNotice(state_.status, say("Scan-Schalter: diese Taste wählt"));
     afterChoice(saved);
-}
-
-void Shell::switchScanning()
-{
-    if (gui::scanningOn()) {
-        gui::stopScanning();
-        showNotice(state_.status, say("Scannen beendet"));
-        return;
-    }
-    gui::startScanning(scanningOf(settings_.settings));
-    noteScanning();
 }
 
 void Shell::noteScanning()

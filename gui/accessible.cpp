@@ -384,15 +384,6 @@ bool focusControl(int id)
     return true;
 }
 
-bool pressControl(int id)
-{
-    auto* button = qobject_cast<QAbstractButton*>(controlWidget(id));
-    if (!button)
-        return false;
-    button->click();
-    return true;
-}
-
 void orderControls(std::span<const int> ids)
 {
     // A widget raised goes to the end of its parent's children, the order screen readers

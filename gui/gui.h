@@ -204,12 +204,10 @@ bool accessibilityActive();
 // announced once. Call it again after each change to announce the new text.
 void announceControl(int id);
 // A button with the keyboard's focus is drawn with a ring; keys pressed then still go to
-// the program as keyEvent. focusControl(mainWindowFocus) gives the focus back to the window.
+// the program as keyEvent, but those the key grid takes (gui/keygrid.h).
+// focusControl(mainWindowFocus) gives the focus back to the window.
 constexpr int mainWindowFocus = -1;
 bool focusControl(int id);
-// A click on the button as the user makes it (a menu button opens its menu); false when
-// there is no such button.
-bool pressControl(int id);
 // The controls in this order for screen readers, as they stand on screen; those not named
 // keep their place before them.
 void orderControls(std::span<const int> ids);

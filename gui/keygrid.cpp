@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -172,6 +173,22 @@ QString substituted(const std::u16string& pattern, const QString& number, const 
     return said;
 }
 
+// The application's events while scanning waits for a switch, or for the key that is to
+// be one: a filter apart from the grid's own, which watches the window and its keys.
+class SwitchWatch : public QObject {
+public:
+    explicit SwitchWatch(std::function<bool(QObject*, QEvent*)> take)
+        : take_(std::move(take))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return take_(watched, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> take_;
+};
+
 class KeyGrid : public QObject {
 public:
     explicit KeyGrid(QWidget* window)
@@ -277,7 +294,7 @@ public:
         if (rows_.empty())
             return false;
         if (!scanning_ && !learning_)
-            qApp->installEventFilter(this);
+            qApp->installEventFilter(&switches_);
         scan_ = scanning;
         scanning_ = true;
         window_->setProperty(scanningProperty, true);
@@ -294,7 +311,7 @@ public:
             return;
         scanning_ = false;
         if (!learning_)
-            qApp->removeEventFilter(this);
+            qApp->removeEventFilter(&switches_);
         pace_.stop();
         unhighlight();
         window_->setProperty(scanningProperty, false);
@@ -308,7 +325,7 @@ public:
     void learnSwitch()
     {
         if (!learning_ && !scanning_)
-            qApp->installEventFilter(this);
+            qApp->installEventFilter(&switches_);
         learning_ = true;
     }
 
@@ -326,14 +343,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (learning_ && learns(watched, event))
-            return true;
-        if (scanning_ && takesSwitch(watched, event))
-            return true;
         if (watched == window_) {
             if (event->type() == QEvent::Resize)
                 for (QWidget* panel : panels_)
                     panel->setGeometry(window_->rect());
+            if (event->type() == QEvent::KeyPress)
+                takeSwitchKeys(*static_cast<QKeyEvent*>(event));
             return false;
         }
         const std::optional<int> key = gridKeyOf(watched);
@@ -404,6 +419,25 @@ private:
         }
     }
 
+    // F6 and F7 at the window: the focus to the keys, scanning on or off, at once, so that
+    // the keys typed right after them find it done. They go on to the program too.
+    void takeSwitchKeys(const QKeyEvent& event)
+    {
+        if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier) ||
+            event.isAutoRepeat())
+            return;
+        if (event.key() == Qt::Key_F6)
+            focusLast();
+        else if (event.key() == Qt::Key_F7 && scanning_)
+            stopScan();
+        else if (event.key() == Qt::Key_F7)
+            startScan(prepared_);
+    }
+
+public:
+    void prepare(const Scanning& scanning) { prepared_ = scanning; }
+
+private:
     bool steer(QWidget* widget, int id, const QKeyEvent& event)
     {
         // With Ctrl or Alt a key is a shortcut (Ctrl+C copies the line), typing's as the rest.
@@ -539,7 +573,7 @@ private:
             return true;
         learning_ = false;
         if (!scanning_)
-            qApp->removeEventFilter(this);
+            qApp->removeEventFilter(&switches_);
         if (key.key() != Qt::Key_Escape)
             postEvent(scanSwitchEvent, key.key());
         return true;
@@ -627,6 +661,7 @@ private:
     QString note_, count_;
     std::map<int, QString> descriptions_;
 
+    Scanning prepared_; // what F7 starts
     Scanning scan_;
     bool scanning_ = false;
     bool learning_ = false; // the next key pressed becomes the switch
@@ -635,6 +670,9 @@ private:
     int key_ = -1; // the key highlighted in the row; -1: the row as a whole
     std::vector<QPointer<QWidget>> highlighted_;
     QTimer pace_;
+    SwitchWatch switches_{[this](QObject* watched, QEvent* event) {
+        return (learning_ && learns(watched, event)) || (scanning_ && takesSwitch(watched, event));
+    }};
 };
 
 // The window's grid, made the first time: the keys are described and marked before the
@@ -684,6 +722,12 @@ void describeKey(int id, std::u16string_view description)
 {
     if (KeyGrid* keys = grid())
         keys->setDescription(id, toQString(description));
+}
+
+void prepareScanning(const Scanning& scanning)
+{
+    if (KeyGrid* keys = grid())
+        keys->prepare(scanning);
 }
 
 void learnScanSwitch()

@@ -86,6 +86,9 @@ constexpr int fastestPace = 250;
 // The next key pressed in the window (but Escape, which gives up) becomes scanning's own
 // switch: it is taken, and scanSwitchEvent brings its code for ScanSwitch::key.
 void learnScanSwitch();
+// What F7 starts: the grid takes F6 and F7 as they come, before any key after them, and
+// the program hears them as well (keyEvent) to say so.
+void prepareScanning(const Scanning& scanning);
 // Starts (or starts again) with the first row highlighted; false without a grid.
 bool startScanning(const Scanning& scanning);
 void stopScanning();
