@@ -11,6 +11,7 @@
 #include "text/utf16.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -238,7 +239,9 @@ namespace {
     F(XConfigureWindow) \
     F(XCheckTypedWindowEvent) \
     F(XConnectionNumber) \
-    F(XGetGeometry)
+    F(XGetGeometry) \
+    F(XCheckTypedEvent) \
+    F(XGetWindowProperty)
 // clang-format on
 #define VELOMARIN_XTEST_FUNCTIONS(F) F(XTestQueryExtension) F(XTestFakeKeyEvent)
 
@@ -297,6 +300,22 @@ Keymap fetchKeymap(const XFunctions& x, Display* display)
     return map;
 }
 
+// Whether a window manager says it runs (EWMH's check window on the root).
+bool windowManagerRuns(const XFunctions& x, Display* display)
+{
+    const Atom check = x.XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool said = x.XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                           &format, &count, &after, &data) == Success &&
+                      type == XA_WINDOW && count == 1;
+    if (data)
+        x.XFree(data);
+    return said;
+}
+
 // Keys the layout has (BackSpace, space, Control and V for the paste) go out on the
 // layout's own keycodes: some programs (Chromium) take editing keys and shortcuts by the
 // physical key, and a borrowed code is none. Only characters the layout lacks borrow one.
@@ -309,6 +328,7 @@ public:
         , keymap_(std::move(keymap))
         , pool_(std::move(spare))
         , own_(std::move(own))
+        , windowManager_(windowManagerRuns(x_, display_.get()))
     {
     }
 
@@ -455,8 +475,8 @@ private:
     // The window's id when the pointer is over it and the grab succeeded, else 0.
     unsigned long grabPointerIfOver()
     {
-        if (!own_.display || !own_.window)
-            return 0;
+        if (!windowManager_ || !own_.display || !own_.window)
+            return 0; // without a window manager no grab of its own holds a click
         auto* shared = static_cast<Display*>(own_.display);
         const Window window = own_.window();
         if (!window)
@@ -471,10 +491,19 @@ private:
             x >= static_cast<int>(width) || y >= static_cast<int>(height))
             return 0;
         // Owner events: the window's own clicks reach it as they would without the grab.
-        const int grabbed =
-            x_.XGrabPointer(shared, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-        return grabbed == GrabSuccess ? window : 0;
+        // The window manager may hold a click of its own just now: it replays it before it
+        // reads the change to come, and lets go then.
+        const auto deadline = std::chrono::steady_clock::now() + grabWait;
+        for (;;) {
+            const int grabbed =
+                x_.XGrabPointer(shared, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+            if (grabbed == GrabSuccess)
+                return window;
+            if ((grabbed != AlreadyGrabbed && grabbed != GrabFrozen) || std::chrono::steady_clock::now() > deadline)
+                return 0;
+            std::this_thread::sleep_for(grabRetry);
+        }
     }
 
     void releasePointerOnceRead(unsigned long window)
@@ -488,13 +517,17 @@ private:
 
     // A ConfigureRequest that changes nothing: the window manager answers it with a
     // synthetic ConfigureNotify (as ICCCM asks) once it has read every event before it,
-    // the keymap's notices among them. Bounded: a window manager that does not answer
-    // costs one wait, and is not asked again.
+    // the keymap's notices among them. Bounded: without a window manager nothing answers
+    // (and no grab of its own can hold a click), and one that stays silent a few times
+    // in a row is not asked again.
     bool awaitWindowManager(unsigned long window)
     {
-        if (!windowManagerAnswers_)
+        if (!windowManager_ || silences_ >= silencesTaken)
             return false;
         Display* display = display_.get();
+        // Every program is told of each keymap change: this connection reads none of it.
+        XEvent notice;
+        while (x_.XCheckTypedEvent(display, MappingNotify, &notice)) { }
         if (window != watched_) {
             x_.XSelectInput(display, window, StructureNotifyMask);
             watched_ = window;
@@ -506,8 +539,10 @@ private:
         x_.XFlush(display);
         const auto deadline = std::chrono::steady_clock::now() + windowManagerWait;
         for (;;) {
-            if (x_.XCheckTypedWindowEvent(display, window, ConfigureNotify, &event))
+            if (x_.XCheckTypedWindowEvent(display, window, ConfigureNotify, &event)) {
+                silences_ = 0;
                 return true;
+            }
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
@@ -515,7 +550,7 @@ private:
             pollfd readable{x_.XConnectionNumber(display), POLLIN, 0};
             poll(&readable, 1, static_cast<int>(left.count()));
         }
-        windowManagerAnswers_ = false;
+        ++silences_;
         return false;
     }
 
@@ -576,7 +611,11 @@ private:
     }
 
     // Long enough for a busy window manager, short enough not to stall typing where none answers.
-    static constexpr auto windowManagerWait = std::chrono::milliseconds(1000);
+    static constexpr auto windowManagerWait = std::chrono::milliseconds(2000);
+    static constexpr int silencesTaken = 3;
+    // Another program's grab (a menu open) lasts: the change then goes without the hold.
+    static constexpr auto grabWait = std::chrono::milliseconds(300);
+    static constexpr auto grabRetry = std::chrono::milliseconds(2);
     // Where no window manager answers: time for every program to read the keys sent.
     static constexpr auto readersGrace = std::chrono::milliseconds(50);
 
@@ -586,7 +625,8 @@ private:
     KeycodePool pool_;
     OwnWindow own_;
     std::vector<std::uint8_t> unread_; // borrowed codes pressed since every program surely read them
-    bool windowManagerAnswers_ = true;
+    bool windowManager_;
+    int silences_ = 0; // the window manager's unanswered requests in a row
     unsigned long watched_ = 0;
 };
 

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <unistd.h>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -184,6 +185,15 @@ private:
         return bus_.call(call, QDBus::Block, static_cast<int>(left.count()));
     }
 
+    bool isThisProcess(const QString& service)
+    {
+        const QDBusMessage answer =
+            ask({QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")},
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {service});
+        return answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty() &&
+               answer.arguments().constFirst().toUInt() == static_cast<unsigned>(getpid());
+    }
+
     std::optional<unsigned> roleOf(const Widget& widget)
     {
         const QDBusMessage answer = ask(widget, accessibleInterface, QStringLiteral("GetRole"));
@@ -210,6 +220,9 @@ private:
         searchEnd_ = std::chrono::steady_clock::now() + searchTime;
         for (const Widget& program : widgetsIn(ask({QString::fromLatin1(registryService), rootPath},
                                                    accessibleInterface, QStringLiteral("GetChildren")))) {
+            // This window's own accessibility answers from the thread that waits here.
+            if (isThisProcess(program.service))
+                continue;
             const QDBusMessage matches = ask(program, QStringLiteral("org.a11y.atspi.Collection"),
                                              QStringLiteral("GetMatches"), {focusedRule(), canonicalOrder, 1, true});
             if (matches.type() == QDBusMessage::ReplyMessage) {
