@@ -32,7 +32,9 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
                      bar, the bar over it and its end
 The first of a joined cell (.stack.top, .scale.left, .stack3.top, .scale3.left, .quad.tl)
 also has a framed form, which frames
-the pair's one cell, so a joined pair may stand in a name. The forms that run a glyph's own
+the pair's one cell, so a joined pair may stand in a name; in the installed families so
+has the last (.stack.bottom.cartouche, ..., CELL_LASTS), whose bars keep the frame closed
+when programs space the cell's parts apart. The forms that run a glyph's own
 stroke on under a long glyph (lon.long, ...) are drawn in extras.strokes, not generated.
 The joined forms scale the skeleton and stroke it afterwards, at the font's own weight, so
 they stay monoline and as bold as the rest; dots stay round.
@@ -539,6 +541,7 @@ def bars_drawn_in(inv, lookup):
                 rules += [f"sub {name} {mark} by {form_name(name, form)};" for mark in marks if inv.has(mark)]
     if inv.has("tp.cartoucheExtension"):
         framed = [form_name(n, "cartouche") for n in inv.framable()]
+        framed += [form_name(n, f"{last}.cartouche") for last in CELL_LASTS for n in inv.joinable()]
         rules += [f"sub {f} tp.cartoucheExtension by {f};" for f in framed if inv.has(f)]
     lookup("barsDrawnIn", rules, "rlig")
     # A second pass: a glyph that took its bar in now meets the inkless end after it.
