@@ -265,9 +265,9 @@ void Shell::speakLine(bool pendingUnknown)
     // The words of a long line cost a pass over it for each key: only for a listener.
     if (!gui::accessibilityActive())
         return;
-    const SpokenDisplay spoken =
-        spokenDisplay(state_.line, state_.selection.cursor, state_.pending.letters, pendingUnknown, state_.composing);
-    gui::setControlSpokenText(textDisplayId, spoken.text, spoken.caret);
+    gui::setControlSpokenView(textDisplayId,
+                              spokenDisplay(state_.line, state_.selection.cursor, state_.selection.anchor,
+                                            state_.pending.letters, pendingUnknown, state_.composing));
 }
 
 void orderControlsForReaders()

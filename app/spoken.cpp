@@ -151,30 +151,51 @@ SpokenLine spokenLine(const text::GlyphText& line)
     return spoken;
 }
 
-SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std::string_view pendingLetters,
-                            bool pendingUnknown, std::u16string_view composing)
+SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std::size_t anchor,
+                            std::string_view pendingLetters, bool pendingUnknown, std::u16string_view composing)
 {
-    const SpokenLine spoken = spokenLine(line);
-    std::size_t character = 0; // the character the cursor stands before
+    SpokenLine spoken = spokenLine(line);
+    SpokenDisplay display;
+    display.offsets.clear();
+    std::size_t character = 0, anchorCharacter = 0; // the characters the cursor and anchor stand before
     text::forEachChar(line, [&](std::int64_t, std::size_t offset, std::size_t) {
-        if (offset < cursor)
-            ++character;
+        display.offsets.push_back(offset);
+        character += offset < cursor;
+        anchorCharacter += offset < anchor;
     });
-    const std::size_t at = spoken.starts[std::min(character, spoken.starts.size() - 1)];
+    display.offsets.push_back(line.size());
+    const auto startOf = [&](std::size_t k) { return spoken.starts[std::min(k, spoken.starts.size() - 1)]; };
+    const std::size_t at = startOf(character);
     const std::u16string typed = latin(pendingLetters) + std::u16string(composing);
-    if (typed.empty())
-        return {spoken.text, at};
+    display.anchor = startOf(anchorCharacter);
+    if (typed.empty()) {
+        display.text = std::move(spoken.text);
+        display.caret = display.typedBegin = display.typedEnd = at;
+        display.starts = std::move(spoken.starts);
+        return display;
+    }
     constexpr GermanText beingTyped = german("%1, getippt"), noWord = german("%1, kein Wort");
     std::u16string said = say(pendingUnknown ? noWord : beingTyped, typed);
     if (at > 0 && spoken.text[at - 1] != u' ')
         said.insert(said.begin(), u' ');
     if (at < spoken.text.size() && spoken.text[at] != u' ')
         said += u' ';
-    return {spoken.text.substr(0, at) + said + spoken.text.substr(at), at + said.size()};
+    display.text = spoken.text.substr(0, at) + said + spoken.text.substr(at);
+    display.typedBegin = at;
+    display.caret = display.typedEnd = at + said.size();
+    // What stands after the word being typed begins that much later.
+    display.starts = std::move(spoken.starts);
+    for (std::size_t k = character; k < display.starts.size(); ++k)
+        display.starts[k] += said.size();
+    if (anchorCharacter >= character)
+        display.anchor += said.size();
+    return display;
 }
 
 void nameKeys()
 {
+    // The line's name is what it is, never what it holds: its words are its text.
+    gui::setControlAccessibleName(textDisplayId, say("Zeile"));
     for (int i = 0; i < glyphKeyCount; ++i) {
         gui::setControlAccessibleName(firstGlyphKeyId + i, glyphKeyName(i));
         gui::setControlAccessibleName(firstWordKeyId + i, wordKeyName(i));

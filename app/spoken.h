@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/gui.h"
 #include "text/glyphtext.h"
 
 #include <cstddef>
@@ -32,13 +33,11 @@ SpokenLine spokenLine(const text::GlyphText& line);
 
 // The display's spoken text: the line, and at the cursor (a code unit offset in the line)
 // the word being typed, said to be one ("ko, getippt") or, when no key has it, no word.
-// The caret is after it, where the next character goes.
-struct SpokenDisplay {
-    std::u16string text;
-    std::size_t caret;
-};
-SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std::string_view pendingLetters,
-                            bool pendingUnknown, std::u16string_view composing);
+// The caret is after it, where the next character goes; the selection's other end is at
+// the anchor's character.
+using SpokenDisplay = gui::SpokenView;
+SpokenDisplay spokenDisplay(const text::GlyphText& line, std::size_t cursor, std::size_t anchor,
+                            std::string_view pendingLetters, bool pendingUnknown, std::u16string_view composing);
 
 // "U+F196C".
 std::u16string codePointName(char32_t codePoint);

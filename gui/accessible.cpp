@@ -28,9 +28,10 @@ namespace {
 // of what the program said.
 constexpr char notificationProperty[] = "velomarinNotification";
 
-// The line editor read as its spoken text: the name and a read-only text with a caret.
-// Without it a screen reader gets the line's raw private-use characters, which no voice
-// can say.
+// The line editor as a text field read as its spoken text: named by its label, the
+// line's words its text, each glyph one character read as its word, the caret, the
+// selection, and each character's extents where its glyph is drawn. Without it a screen
+// reader gets the line's raw private-use characters, which no voice can say.
 class SpokenText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit SpokenText(LineEditor* editor)
@@ -47,27 +48,40 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // Never its content: a reader says the name and then the text, which would be
+        // said twice.
         if (t == QAccessible::Name)
-            return widget()->accessibleName().isEmpty() ? spoken() : widget()->accessibleName();
+            return widget()->accessibleName();
+        if (t == QAccessible::Value)
+            return {};
         return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.editable = false;
+        s.readOnly = false;
+        s.editable = true;
         s.selectableText = true;
+        s.multiLine = false;
         return s;
     }
 
+    void selection(int index, int* start, int* end) const override
+    {
+        const auto [from, to] = selected();
+        *start = *end = 0;
+        if (index == 0 && from < to) {
+            *start = from;
+            *end = to;
+        }
+    }
+    int selectionCount() const override { return selected().first < selected().second ? 1 : 0; }
     // Only the program moves the caret and makes selections.
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
     void addSelection(int, int) override { }
     void removeSelection(int) override { }
     void setSelection(int, int, int) override { }
-    int cursorPosition() const override { return std::clamp(editor()->spokenCaret(), 0, characterCount()); }
+    int cursorPosition() const override { return clamped(view().caret); }
     void setCursorPosition(int) override { }
     QString text(int start, int end) const override
     {
@@ -91,8 +105,20 @@ public:
     {
         return piece(offset, type, text::Side::after, start, end);
     }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset > characterCount())
+            return {};
+        LineEditor* line = editor();
+        const QRect box =
+            inTyped(static_cast<std::size_t>(offset)) ? line->typedBox() : line->characterBox(characterOf(offset));
+        return box.isNull() ? QRect{} : QRect(line->mapToGlobal(box.topLeft()), box.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const std::optional<std::size_t> k = editor()->characterAt(editor()->mapFromGlobal(point));
+        return k ? static_cast<int>(view().starts[*k]) : -1;
+    }
     void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int* start, int* end) const override
     {
@@ -101,8 +127,79 @@ public:
     }
 
 private:
-    const LineEditor* editor() const { return static_cast<const LineEditor*>(widget()); }
+    LineEditor* editor() const { return static_cast<LineEditor*>(widget()); }
+    const SpokenView& view() const { return editor()->spoken(); }
     const QString& spoken() const { return editor()->spokenText(); }
+    int clamped(std::size_t offset) const { return static_cast<int>(std::min<std::size_t>(offset, spoken().size())); }
+
+    std::pair<int, int> selected() const { return std::minmax(clamped(view().caret), clamped(view().anchor)); }
+
+    bool inTyped(std::size_t offset) const { return offset >= view().typedBegin && offset < view().typedEnd; }
+
+    // The line's character whose words hold the offset; past the end, the count.
+    std::size_t characterOf(int offset) const
+    {
+        const std::vector<std::size_t>& starts = view().starts;
+        const auto after = std::upper_bound(starts.begin(), starts.end(), static_cast<std::size_t>(offset));
+        return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - starts.begin() - 1));
+    }
+
+    // The character's piece holding the offset (the last at the end): a glyph's word with
+    // the space after it, a Latin letter, the word being typed. Tiles the text.
+    std::pair<std::size_t, std::size_t> characterPiece(std::size_t offset) const
+    {
+        const SpokenView& v = view();
+        const std::size_t size = static_cast<std::size_t>(spoken().size());
+        offset = std::min(offset, size - 1);
+        if (inTyped(offset))
+            return {v.typedBegin, v.typedEnd};
+        const std::size_t k = characterOf(static_cast<int>(offset));
+        std::size_t begin = k < v.starts.size() ? v.starts[k] : size;
+        std::size_t end = k + 1 < v.starts.size() ? v.starts[k + 1] : size;
+        if (v.typedBegin < v.typedEnd) {
+            if (offset < v.typedBegin)
+                end = std::min(end, v.typedBegin);
+            else
+                begin = std::max(begin, v.typedEnd);
+        }
+        return {std::min(begin, offset), std::max(end, offset + 1)};
+    }
+
+    QString characterPieceText(std::pair<std::size_t, std::size_t> piece, int* start, int* end) const
+    {
+        const QString& all = spoken();
+        auto [begin, finish] = piece;
+        // Said as its word, without the space that parts it from the next.
+        while (finish > begin + 1 && all[static_cast<qsizetype>(finish - 1)] == u' ')
+            --finish;
+        *start = static_cast<int>(begin);
+        *end = static_cast<int>(finish);
+        return all.mid(*start, *end - *start);
+    }
+
+    QString character(int offset, text::Side side, int* start, int* end) const
+    {
+        const auto size = static_cast<std::size_t>(spoken().size());
+        if (offset < 0 || size == 0) {
+            *start = *end = -1;
+            return {};
+        }
+        auto piece = characterPiece(static_cast<std::size_t>(offset));
+        if (side == text::Side::before) {
+            if (piece.first == 0) {
+                *start = *end = -1;
+                return {};
+            }
+            piece = characterPiece(piece.first - 1);
+        } else if (side == text::Side::after) {
+            if (piece.second >= size) {
+                *start = *end = -1;
+                return {};
+            }
+            piece = characterPiece(piece.second);
+        }
+        return characterPieceText(piece, start, end);
+    }
 
     QString piece(int offset, QAccessible::TextBoundaryType type, text::Side side, int* start, int* end) const
     {
@@ -112,8 +209,9 @@ private:
             *end = static_cast<int>(all.size());
             return all;
         }
-        const text::Boundary boundary = type == QAccessible::CharBoundary       ? text::Boundary::character
-                                        : type == QAccessible::WordBoundary     ? text::Boundary::word
+        if (type == QAccessible::CharBoundary)
+            return character(offset, side, start, end);
+        const text::Boundary boundary = type == QAccessible::WordBoundary       ? text::Boundary::word
                                         : type == QAccessible::SentenceBoundary ? text::Boundary::sentence
                                                                                 : text::Boundary::line;
         const std::u16string_view units(reinterpret_cast<const char16_t*>(all.utf16()), all.size());
@@ -201,7 +299,7 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (auto* editor = dynamic_cast<LineEditor*>(widget); editor && editor->speaks())
+    if (auto* editor = dynamic_cast<LineEditor*>(widget))
         return new SpokenText(editor);
     if (widget->property(notificationProperty).toBool())
         return new Notification(widget);
@@ -307,42 +405,153 @@ void watchButtonKeys(QWidget* button)
     button->installEventFilter(new KeyFocus(button)); // the button's own, gone with it
 }
 
-void LineEditor::speak(const QString& now, int caret)
+namespace {
+
+bool isSpace(char16_t c) { return c == u' '; }
+
+std::u16string_view trimmed(std::u16string_view text)
 {
-    const QString old = std::exchange(spoken_, now);
-    const int oldCaret = std::exchange(spokenCaret_, std::clamp(caret, 0, static_cast<int>(now.size())));
-    // The first time, the text comes as a whole, to an interface made anew to carry it.
-    if (!std::exchange(speaks_, true))
-        renewInterface(this);
-    if (old != now) {
-        // Only what changed: a screen reader then speaks the word added, not the line.
-        qsizetype head = 0;
-        while (head < old.size() && head < now.size() && old[head] == now[head])
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Whether a piece of the spoken text begins or ends at the offset: a character's start,
+// the end of its word before the spaces that part it from the next, the word being
+// typed's ends, and, with `letters`, every offset inside that word.
+bool isBoundary(const SpokenView& v, std::size_t at, bool letters)
+{
+    if (at == 0 || at >= v.text.size() || at == v.typedBegin || at == v.typedEnd)
+        return true;
+    if (at > v.typedBegin && at < v.typedEnd)
+        return letters;
+    std::size_t next = at;
+    while (next < v.text.size() && isSpace(v.text[next]) && !std::binary_search(v.starts.begin(), v.starts.end(), next))
+        ++next;
+    return next == v.text.size() || next == v.typedBegin || std::binary_search(v.starts.begin(), v.starts.end(), next);
+}
+
+// The words of the line (not the word being typed) from character k to before character j.
+std::u16string_view lineWords(const SpokenView& v, std::size_t k, std::size_t j)
+{
+    std::size_t begin = v.starts[k], end = v.starts[j];
+    if (v.typedBegin < v.typedEnd && begin <= v.typedBegin && end > v.typedBegin) {
+        // The word being typed stands at a character's start: at one end of the run.
+        if (begin == v.typedBegin)
+            begin = v.typedEnd;
+        else
+            end = v.typedBegin;
+    }
+    return trimmed(std::u16string_view(v.text).substr(begin, end > begin ? end - begin : 0));
+}
+
+// The line's words that came and went between two views, whole words: what a listener
+// is told went in or out, apart from the word being typed.
+std::pair<std::u16string_view, std::u16string_view> wordsChanged(const SpokenView& before, const SpokenView& now)
+{
+    const std::size_t oldCount = before.starts.size() - 1, newCount = now.starts.size() - 1;
+    std::size_t head = 0;
+    while (head < oldCount && head < newCount && lineWords(before, head, head + 1) == lineWords(now, head, head + 1))
+        ++head;
+    std::size_t tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           lineWords(before, oldCount - 1 - tail, oldCount - tail) ==
+               lineWords(now, newCount - 1 - tail, newCount - tail))
+        ++tail;
+    return {lineWords(now, head, newCount - tail), lineWords(before, head, oldCount - tail)};
+}
+
+} // namespace
+
+void LineEditor::speak(SpokenView now)
+{
+    const SpokenView old = std::exchange(spoken_, std::move(now));
+    spokenText_ = toQString(spoken_.text);
+    const SpokenView& v = spoken_;
+    if (old.text != v.text) {
+        const std::u16string_view was(old.text), is(v.text);
+        std::size_t head = 0;
+        while (head < was.size() && head < is.size() && was[head] == is[head])
             ++head;
-        qsizetype tail = 0;
-        while (tail < old.size() - head && tail < now.size() - head &&
-               old[old.size() - 1 - tail] == now[now.size() - 1 - tail])
+        std::size_t tail = 0;
+        while (tail < was.size() - head && tail < is.size() - head &&
+               was[was.size() - 1 - tail] == is[is.size() - 1 - tail])
             ++tail;
-        if (const QString gone = old.mid(head, old.size() - head - tail); !gone.isEmpty()) {
+        // A letter typed or taken back is said as that letter; any other change as whole
+        // words, so that a reader says "pona" and not "na".
+        const bool oneLetter = was.size() + is.size() - 2 * (head + tail) == 1 && head > v.typedBegin &&
+                               head < std::max(v.typedEnd, old.typedEnd) && lastKey_ != Qt::Key_Tab;
+        while (head > 0 && !(isBoundary(old, head, oneLetter) && isBoundary(v, head, oneLetter)))
+            --head;
+        while (tail > 0 &&
+               !(isBoundary(old, was.size() - tail, oneLetter) && isBoundary(v, is.size() - tail, oneLetter)))
+            --tail;
+        const QString gone = toQString(was.substr(head, was.size() - tail - head));
+        const QString came = toQString(is.substr(head, is.size() - tail - head));
+        if (!gone.isEmpty()) {
             QAccessibleTextRemoveEvent removed(this, static_cast<int>(head), gone);
             QAccessible::updateAccessibility(&removed);
         }
-        if (const QString came = now.mid(head, now.size() - head - tail); !came.isEmpty()) {
+        if (!came.isEmpty()) {
             QAccessibleTextInsertEvent inserted(this, static_cast<int>(head), came);
             QAccessible::updateAccessibility(&inserted);
         }
-        notify(this, QAccessible::NameChanged);
+        const auto [wordsIn, wordsOut] = wordsChanged(old, v);
+        if (!wordsIn.empty() ? !readerSaysInsertion() : !wordsOut.empty() && !readerSaysRemoval())
+            sayAside(toQString(!wordsIn.empty() ? wordsIn : wordsOut));
     }
-    if (old != now || oldCaret != spokenCaret_) {
-        QAccessibleTextCursorEvent moved(this, spokenCaret_);
+    const auto selection = [](const SpokenView& s) {
+        return s.caret == s.anchor
+                   ? std::pair<std::size_t, std::size_t>{}
+                   : std::pair<std::size_t, std::size_t>{std::min(s.caret, s.anchor), std::max(s.caret, s.anchor)};
+    };
+    if (selection(old) != selection(v)) {
+        QAccessibleTextSelectionEvent selected(this, static_cast<int>(selection(v).first),
+                                               static_cast<int>(selection(v).second));
+        QAccessible::updateAccessibility(&selected);
+    }
+    if (old.text != v.text || old.caret != v.caret) {
+        QAccessibleTextCursorEvent moved(this, static_cast<int>(v.caret));
         QAccessible::updateAccessibility(&moved);
     }
 }
 
-void setControlSpokenText(int id, std::u16string_view text, std::size_t caret)
+// Screen readers present a change of the focused text themselves only where they see its
+// cause in their own last key: undo and other commands, Enter and Tab putting text in,
+// Backspace taking it out. A key pressed from the keys, Space or "." ending a word,
+// Delete, and a paste, whose text comes once the keys are up, they pass over.
+bool LineEditor::readerSaysInsertion() const
+{
+    if (!hasFocus())
+        return false;
+    if (lastModifiers_ & Qt::ControlModifier)
+        return lastKey_ != Qt::Key_V;
+    return lastKey_ == Qt::Key_Return || lastKey_ == Qt::Key_Enter || lastKey_ == Qt::Key_Tab;
+}
+
+bool LineEditor::readerSaysRemoval() const { return hasFocus() && lastKey_ == Qt::Key_Backspace; }
+
+void LineEditor::sayAside(const QString& words)
+{
+    if (!echo_) {
+        // Out of sight, its name said when it shows, as the status line's is.
+        auto* echo = new QLabel(this);
+        echo->setGeometry(0, 0, 0, 0);
+        echo->setProperty(notificationProperty, true);
+        echo->show();
+        echo_ = echo;
+    }
+    static_cast<QLabel*>(echo_)->setText(words);
+    notify(echo_, QAccessible::NameChanged);
+    notify(echo_, QAccessible::ObjectShow);
+}
+
+void setControlSpokenView(int id, const SpokenView& view)
 {
     if (LineEditor* editor = controlAs<LineEditor>(id))
-        editor->speak(toQString(text), static_cast<int>(std::min<std::size_t>(caret, text.size())));
+        editor->speak(view);
 }
 
 bool accessibilityActive() { return QAccessible::isActive(); }

@@ -194,9 +194,19 @@ void setControlFont(int id, FontHandle font);
 void setControlTooltip(int id, std::u16string_view text);
 void setControlAccessibleName(int id, std::u16string_view name);
 // --- Screen readers and the keyboard's focus -----------------------------------------------
-// The control reads to a screen reader as this text (its name and its text), with the
-// caret at an offset in it; a change is announced as the text that went and came.
-void setControlSpokenText(int id, std::u16string_view text, std::size_t caret);
+// What a screen reader reads of a line display: its text as words, with the caret and the
+// selection's other end in it (code units of the text); where each of the line's
+// characters begins in it (`starts`, the last entry the end of the last one) and at which
+// code unit of the line it stands (`offsets`, the last entry the line's length), so that a
+// character reads as its word and its extents are where its glyph is drawn; and where the
+// word being typed stands in it. A change is announced as the words that went and came.
+struct SpokenView {
+    std::u16string text;
+    std::size_t caret = 0, anchor = 0;
+    std::vector<std::size_t> starts{0}, offsets{0};
+    std::size_t typedBegin = 0, typedEnd = 0;
+};
+void setControlSpokenView(int id, const SpokenView& view);
 // Whether a screen reader (or another assistive technology) is listening: what only it
 // hears need not be made without one.
 bool accessibilityActive();

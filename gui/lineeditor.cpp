@@ -1,6 +1,9 @@
 #include "gui/lineeditor.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,8 +33,96 @@ LineEditor::LineEditor(int id, QWidget* parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
-    setFocusPolicy(Qt::NoFocus); // the window takes the keys
+    // The focus stands here while one types, for screen readers to follow the line; the
+    // keys and the input method's text go on to the window, which gives them to the
+    // program. The window passes its own focus on to it.
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::IBeamCursor);
+    if (parent)
+        parent->setFocusProxy(this);
+}
+
+void LineEditor::keyPressEvent(QKeyEvent* event)
+{
+    lastKey_ = event->key();
+    lastModifiers_ = event->modifiers();
+    event->ignore(); // on to the window
+}
+
+void LineEditor::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (QWidget* window = parentWidget())
+        QCoreApplication::sendEvent(window, event);
+}
+
+QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText);
+    case Qt::ImCursorRectangle: {
+        // The input method's list of words opens at the caret.
+        auto* self = const_cast<LineEditor*>(this);
+        self->freshen();
+        const QTextLine line = layout_.lineAt(0);
+        if (!line.isValid())
+            return contentsRect();
+        const int shown = static_cast<int>(view_.cursor + view_.inserted.size());
+        return QRect(QPointF(textOrigin().x() + line.cursorToX(shown), textOrigin().y()).toPoint(),
+                     QSize(caretWidth, static_cast<int>(std::ceil(line.height()))));
+    }
+    default: return QFrame::inputMethodQuery(query);
+    }
+}
+
+QRect LineEditor::characterBox(std::size_t k)
+{
+    freshen();
+    const QTextLine line = layout_.lineAt(0);
+    if (!line.isValid())
+        return {};
+    const QPointF origin = textOrigin();
+    const auto box = [&](std::size_t fromShown, std::size_t toShown) {
+        const qreal left = line.cursorToX(static_cast<int>(fromShown)),
+                    right = line.cursorToX(static_cast<int>(toShown));
+        return QRectF(origin.x() + std::min(left, right), origin.y(),
+                      std::max<qreal>(std::abs(right - left), caretWidth), line.height())
+            .toAlignedRect();
+    };
+    const std::vector<std::size_t>& offsets = spoken_.offsets;
+    if (k + 1 < offsets.size())
+        return box(shownOffset(offsets[k]), shownOffset(offsets[k + 1]));
+    // Past the last character: where the next one would go.
+    const std::size_t end = view_.text.size() + view_.inserted.size();
+    return box(end, end);
+}
+
+QRect LineEditor::typedBox()
+{
+    freshen();
+    const QTextLine line = layout_.lineAt(0);
+    if (!line.isValid())
+        return {};
+    const qreal left = line.cursorToX(static_cast<int>(view_.cursor)),
+                right = line.cursorToX(static_cast<int>(view_.cursor + view_.inserted.size()));
+    return QRectF(textOrigin().x() + left, textOrigin().y(), std::max<qreal>(right - left, caretWidth), line.height())
+        .toAlignedRect();
+}
+
+std::optional<std::size_t> LineEditor::characterAt(QPoint point)
+{
+    freshen();
+    const QTextLine line = layout_.lineAt(0);
+    if (!line.isValid() || !contentsRect().contains(point))
+        return std::nullopt;
+    const int shown = line.xToCursor(point.x() - textOrigin().x(), QTextLine::CursorOnCharacter);
+    const std::size_t offset = textOffset(static_cast<std::size_t>(std::max(shown, 0)));
+    const std::vector<std::size_t>& offsets = spoken_.offsets;
+    const auto after = std::upper_bound(offsets.begin(), offsets.end(), offset);
+    if (after == offsets.begin() || after == offsets.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(after - offsets.begin() - 1);
 }
 
 void LineEditor::showView(const LineView& view)

@@ -7,7 +7,11 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <optional>
+
 class QMouseEvent;
+class QKeyEvent;
+class QInputMethodEvent;
 
 // Internal to the layer: the line editor, the window's one row of the line. It shows what
 // the program gives it (showLine), draws the line with a text layout so that the font
@@ -25,15 +29,22 @@ public:
     // Where the cursor before the text's unit at the offset is drawn, in its own pixels.
     double cursorX(std::size_t offset);
 
-    // What a screen reader hears: the line as words, with the caret at an offset in them;
-    // a change is announced as the text that went and came, and the caret's move.
-    void speak(const QString& text, int caret);
-    const QString& spokenText() const { return spoken_; }
-    int spokenCaret() const { return spokenCaret_; }
-    // Whether the program has said anything for it to speak yet.
-    bool speaks() const { return speaks_; }
+    // What a screen reader hears: the line as words, with the caret and the selection in
+    // them; a change is announced as the words that went and came, and the caret's move.
+    void speak(SpokenView view);
+    const SpokenView& spoken() const { return spoken_; }
+    const QString& spokenText() const { return spokenText_; }
+    // Where the line's character k (from 0) is drawn, in its own pixels (past the last,
+    // where the next would be drawn), and the word being typed.
+    QRect characterBox(std::size_t k);
+    QRect typedBox();
+    // The character (from 0) drawn at a point in its own pixels, or none.
+    std::optional<std::size_t> characterAt(QPoint point);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +58,10 @@ private:
     // The offset in the text for one in what is shown: within the insertion, the cursor.
     std::size_t textOffset(std::size_t shown) const;
     void post(PointerKind kind, const QMouseEvent& event);
+    bool readerSaysInsertion() const;
+    bool readerSaysRemoval() const;
+    // Words said once, by a notification of the editor's own.
+    void sayAside(const QString& words);
     void freshen();
     void relayOut();
     qreal visibleWidth() const;
@@ -63,9 +78,13 @@ private:
     qreal scroll_ = 0;
     bool stale_ = true;
     std::size_t lastDragOffset_ = 0;
-    QString spoken_;
-    int spokenCaret_ = 0;
-    bool speaks_ = false;
+    SpokenView spoken_;
+    QString spokenText_;
+    // A change that a screen reader does not present by itself (it presents only those it
+    // sees a cause for among its own keys) is said through the echo, a notification.
+    QWidget* echo_ = nullptr;
+    int lastKey_ = 0;
+    Qt::KeyboardModifiers lastModifiers_;
 };
 
 } // namespace gui

@@ -121,18 +121,18 @@ INSTANTIATE_TEST_SUITE_P(Table, SpokenLines, testing::ValuesIn(spokenLines),
 TEST(SpokenDisplay, theWordBeingTypedIsReadAtTheCursor)
 {
     const GlyphText line = toki + pona;
-    const app::SpokenDisplay atEnd = app::spokenDisplay(line, line.size(), "", false, u"");
+    const app::SpokenDisplay atEnd = app::spokenDisplay(line, line.size(), line.size(), "", false, u"");
     EXPECT_EQ(atEnd.text, u"toki pona");
     EXPECT_EQ(atEnd.caret, atEnd.text.size());
 
-    const app::SpokenDisplay between = app::spokenDisplay(line, toki.size(), "ko", false, u"");
+    const app::SpokenDisplay between = app::spokenDisplay(line, toki.size(), toki.size(), "ko", false, u"");
     EXPECT_EQ(between.text, u"toki ko, getippt pona");
     EXPECT_EQ(between.caret, std::u16string(u"toki ko, getippt ").size());
 
-    const app::SpokenDisplay unknown = app::spokenDisplay(line, line.size(), "kox", true, u"");
+    const app::SpokenDisplay unknown = app::spokenDisplay(line, line.size(), line.size(), "kox", true, u"");
     EXPECT_EQ(unknown.text, u"toki pona kox, kein Wort");
 
-    const app::SpokenDisplay first = app::spokenDisplay(line, 0, "", false, u"");
+    const app::SpokenDisplay first = app::spokenDisplay(line, 0, 0, "", false, u"");
     EXPECT_EQ(first.caret, 0u);
 }
 
@@ -149,7 +149,7 @@ TEST(KeyMode, movesPressesAndGivesTypingBack)
 {
     program::start();
     program::clearLine();
-    ASSERT_EQ(gui::inspect::focusedControl(), std::nullopt);
+    ASSERT_EQ(gui::inspect::focusedControl(), app::textDisplayId);
     press(gui::Key::f6);
     EXPECT_EQ(gui::inspect::focusedControl(), 0);
     press(gui::Key::right);
@@ -162,7 +162,7 @@ TEST(KeyMode, movesPressesAndGivesTypingBack)
     EXPECT_EQ(gui::inspect::controlAccessibleName(6), u"ante, Glyphe");
 
     press(gui::Key::escape, u"\x1b");
-    EXPECT_EQ(gui::inspect::focusedControl(), std::nullopt);
+    EXPECT_EQ(gui::inspect::focusedControl(), app::textDisplayId); // typing: the focus on the line
     press(gui::Key::space, u" "); // no word pending: nothing
     press(gui::Key::character, u"a");
     press(gui::Key::space, u" ");
@@ -172,7 +172,7 @@ TEST(KeyMode, movesPressesAndGivesTypingBack)
     program::handleEvents();
     EXPECT_EQ(gui::inspect::focusedControl(), 6);
     press(gui::Key::f6);
-    EXPECT_EQ(gui::inspect::focusedControl(), std::nullopt);
+    EXPECT_EQ(gui::inspect::focusedControl(), app::textDisplayId); // typing: the focus on the line
     program::clearLine();
 }
 

@@ -468,6 +468,10 @@
         <translation>Words</translation>
     </message>
     <message>
+        <source>Zeile</source>
+        <translation>Line</translation>
+    </message>
+    <message>
         <source>Zeilen im Bild</source>
         <translation>Lines in the picture</translation>
     </message>

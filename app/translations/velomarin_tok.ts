@@ -468,6 +468,10 @@
         <translation>nimi</translation>
     </message>
     <message>
+        <source>Zeile</source>
+        <translation>linja</translation>
+    </message>
+    <message>
         <source>Zeilen im Bild</source>
         <translation>linja lon sitelen lukin</translation>
     </message>

@@ -450,11 +450,51 @@ def case_dark_theme(case):
         events.close()
 
 
+def case_line_field(case):
+    """The line is a text field from the start: named by its label, never its content,
+    editable, focused while one types (and again after the keys' focus); each glyph one
+    character read as its word; the selection exposed; each character's extents where
+    its glyph is drawn, left to right inside the line."""
+    program, frame = start(case)
+    activate(program)
+    line = child_by_role(frame, "text")
+    states = line.getState()
+    check(line.name == "Zeile", "the line is named %r" % line.name)
+    for state in ("FOCUSABLE", "FOCUSED", "EDITABLE"):
+        check(states.contains(getattr(pyatspi, "STATE_" + state)), "the empty line is not %s" % state.lower())
+    check(not states.contains(pyatspi.STATE_READ_ONLY), "the line is read-only")
+    check(line.queryText().characterCount == 0, "the empty line's text has %d characters"
+          % line.queryText().characterCount)
+    program.click(TOKI_KEY, PONA_KEY)
+    activate(program)
+    press(program, "F6", "Escape")
+    check(poll(lambda: line.getState().contains(pyatspi.STATE_FOCUSED), EVENT_TIMEOUT, 0.05),
+          "after F6 and Escape the focus is not on the line")
+    press(program, "shift+Left")
+    text = line.queryText()
+    check(poll(lambda: text.getNSelections() == 1, EVENT_TIMEOUT, 0.05), "Shift+Left exposes no selection")
+    start_, end = text.getSelection(0)
+    check(text.getText(start_, end).strip() == "pona", "the selection reads %r" % text.getText(start_, end))
+    check(line.name == "Zeile", "with words in it the line is named %r" % line.name)
+    for offset, word in ((0, "toki"), (2, "toki"), (5, "pona"), (9, "pona")):
+        got = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_CHAR)
+        check(got[0] == word, "the character at %d reads %r, not %r" % (offset, got[0], word))
+    box = line.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    first = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+    second = text.getCharacterExtents(5, pyatspi.DESKTOP_COORDS)
+    for name, (x, y, w, h) in (("toki", first), ("pona", second)):
+        check(w > 0 and h > 0 and box.x <= x and x + w <= box.x + box.width and box.y <= y
+              and y + h <= box.y + box.height, "%s's extents %r lie outside the line's %r"
+              % (name, (x, y, w, h), (box.x, box.y, box.width, box.height)))
+    check(first[0] + first[2] <= second[0], "pona's extents %r do not follow toki's %r" % (second, first))
+
+
 CASES = [
     ("text-queries", case_text_queries),
     ("tree", case_tree),
     ("candidates", case_candidates),
     ("display", case_display),
+    ("line-field", case_line_field),
     ("status", case_status),
     ("keys-by-keyboard", case_keys_by_keyboard),
     ("every-key", case_every_key),

@@ -25,7 +25,9 @@ from steps import Failed, Skipped, check  # noqa: E402
 from xsession import poll  # noqa: E402
 
 SPEECH_TIMEOUT = 30.0
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'")
+# A line of the log: SPEECH OUTPUT: 'what was said' {'established': False}, the braces
+# in brackets for some.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{'established'")
 # The glyph font's characters, and every other private-use one: no voice can say them.
 PRIVATE_USE = re.compile("[\ue000-\uf8ff\U000f0000-\U000ffffd\U00100000-\U0010fffd]")
 
@@ -168,7 +170,54 @@ def case_key_grid(case):
     check_nothing_unspeakable(orca)
 
 
+def case_writing(case):
+    """A short writing task with the keyboard alone: the line has the focus, named by its
+    label; each word going in (typed and ended with Space, completed with Tab, a key by F6
+    and Enter, a paste) and out (Backspace, Delete) is spoken as its word; a step by a
+    glyph speaks its word, Shift says "selected"; the line reads back as words; the
+    picture's and the copy's status are spoken once each; nothing unspeakable is said."""
+    orca, program = start(case)
+    orca.wait_spoken(lambda s: s.startswith("Zeile text"), "the line, focused at start")
+
+    def said_after(keys, predicate, what, typed=None):
+        before = len(orca.spoken())
+        if typed:
+            program.session.run(["xdotool", "type", "--delay", "40", typed])
+        else:
+            access.press(program, *keys, delay=40)
+        return orca.wait_spoken(lambda s: predicate(s.strip()), what, since=before)
+
+    said_after(None, lambda s: s.endswith("toki."), "'toki' after Space", typed="toki ")
+    # The letters echoed before Tab: else the program may take Tab in the same burst.
+    said_after(None, lambda s: s == "n", "the last letter typed", typed="pon")
+    said_after(["Tab"], lambda s: s.startswith("pona"), "'pona' completed by Tab")
+    said_after(["space"], lambda s: s.endswith("pona."), "'pona' ended by Space")
+    said_after(["F6"], lambda s: s.startswith("a, Glyphe"), "the first key after F6")
+    said_after(["Return"], lambda s: s.endswith(" a."), "the key 'a' pressed with Enter")
+    said_after(["Escape"], lambda s: s.startswith("Zeile text"), "the line, focused again")
+    said_after(["BackSpace"], lambda s: s == "a", "'a' taken out by Backspace")
+    said_after(["Left"], lambda s: s == "pona", "'pona' at the caret after Left")
+    said_after(["shift+Left"], lambda s: s == "selected", "'selected' after Shift+Left")
+    said_after(["End"], lambda s: s == "pona", "the last word after End")
+    # Orca's key to read the current line (desktop layout, keypad 8).
+    said_after(["KP_Up"], lambda s: s == "toki pona", "the line read back as words")
+
+    said_after(["ctrl+Return"], lambda s: "Bild gespeichert" in s, "the picture's status")
+    before = len(orca.spoken())
+    said_after(["ctrl+c"], lambda s: "Text kopiert: 2 Zeichen" in s, "the copy's status")
+    said_after(["ctrl+v"], lambda s: s.endswith("toki pona."), "the pasted words")
+    said_after(["Home", "Delete"], lambda s: s.endswith("toki."), "'toki' taken out by Delete")
+    said_after(["KP_Up"], lambda s: s == "pona toki pona", "the line read back after the edits")
+    for status in ("Bild gespeichert", "Text kopiert"):
+        told = [s for s in orca.spoken() if status in s]
+        check(len(told) == 1, "%r was spoken %d times: %r" % (status, len(told), told))
+    check(not any("(lateinisch)" in s or "getippt" in s for s in orca.spoken()[before:]),
+          "a word after the copy was not put in as a glyph: %r" % orca.spoken()[before:])
+    check_nothing_unspeakable(orca)
+
+
 CASES = [
+    ("writing", case_writing),
     ("status-spoken-once", case_status_spoken_once),
     ("keys-spoken-as-words", case_keys_spoken_as_words),
     ("key-grid", case_key_grid),
