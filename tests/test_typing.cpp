@@ -802,7 +802,7 @@ TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
         EXPECT_EQ(gui::inspect::readableText(program::helpId()), rules) << open;
         press(open == "<f1>" ? "<esc>" : "<f1>");
         EXPECT_FALSE(gui::inspect::helpControl().has_value()) << open;
-        EXPECT_EQ(gui::inspect::focusedControl(), std::nullopt) << "the focus back with the window: " << open;
+        EXPECT_EQ(gui::inspect::focusedControl(), app::textDisplayId) << "the focus back on the line: " << open;
     }
     program::clearLine();
     EXPECT_FALSE(gui::inspect::lineHint(app::textDisplayId).empty());
