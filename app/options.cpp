@@ -209,7 +209,7 @@ void Shell::buildOptionsMenu()
     keep.chosen = keepsEveryPicture(settings) ? 1 : 0;
     addCompactChoices(menu, settings);
     addScanningChoices(menu, settings);
-    menu.commands.resize(helpCommand + 1);
+    menu.commands.resize(compactCommand + 1);
     menu.commands[compactCommand] = say("Kompakte Leiste am Bildschirmrand (direkt tippen)");
     menu.commands[keyModeCommand] = say("Tasten mit der Tastatur wählen (F6)");
     menu.commands[helpCommand] = say("Hilfe: Tippen und Tastenkürzel (F1)");

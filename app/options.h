@@ -29,9 +29,9 @@ enum MenuChoice : std::size_t {
     keepPicturesChoice, // its items: only the last, every one
 };
 enum MenuCommand : std::size_t {
-    compactCommand, // the compact strip in the window's place
     keyModeCommand, // the keyboard's focus to the keys
     helpCommand, // the typing rules and shortcuts, as F1 shows them
+    compactCommand, // the compact strip in the window's place; the menu's last item
 };
 
 // The picture's em in pixels at the standard dpi, as velomarin-typeset --size takes it;

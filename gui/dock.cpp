@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 #include <xcb/xcb.h>
 
@@ -179,17 +181,25 @@ bool setStrut(QWidget* window, DockEdge edge)
     if (!x11 || !x || !screen || !window->windowHandle())
         return false;
     xcb_connection_t* connection = x11->connection();
-    const double ratio = window->devicePixelRatioF();
-    const QRect at = window->geometry();
-    const QRect root = screen->virtualGeometry();
-    const std::uint32_t left = static_cast<std::uint32_t>(rounded(at.left() * ratio));
-    const std::uint32_t right = static_cast<std::uint32_t>(rounded((at.right() + 1) * ratio)) - 1;
+    // In the X server's own pixels, as the platform has them: a scaled screen's logical
+    // sizes, rounded, can reach a pixel past the root window.
+    const QPlatformWindow* native = window->windowHandle()->handle();
+    const QPlatformScreen* nativeScreen = screen->handle();
+    if (!native || !nativeScreen)
+        return false;
+    const QRect at = native->geometry();
+    QRect root;
+    for (const QPlatformScreen* sibling : nativeScreen->virtualSiblings())
+        root |= sibling->geometry();
+    const auto pixels = [](int value) { return static_cast<std::uint32_t>(std::max(value, 0)); };
+    const std::uint32_t left = pixels(std::max(at.left(), root.left()));
+    const std::uint32_t right = pixels(std::min(at.right(), root.right()));
     std::uint32_t strut[12] = {};
     if (edge == DockEdge::bottom) {
-        strut[3] = static_cast<std::uint32_t>(rounded((root.bottom() + 1 - at.top()) * ratio));
+        strut[3] = pixels(root.bottom() + 1 - at.top());
         strut[10] = left, strut[11] = right;
     } else {
-        strut[2] = static_cast<std::uint32_t>(rounded((at.bottom() + 1 - root.top()) * ratio));
+        strut[2] = pixels(at.bottom() + 1 - root.top());
         strut[8] = left, strut[9] = right;
     }
     const auto id = static_cast<xcb_window_t>(window->windowHandle()->winId());

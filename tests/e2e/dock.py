@@ -38,9 +38,9 @@ KEY_SIZE, GAP, MARGIN, BACK_CELLS, SCALE_STEP, MINIMUM_SCALE = (50, 24), 4, 4, 2
 BACK = "back"
 NARROWER_OUTPUT = (1400, 800)  # sway's output made narrower while the strip is shown
 OPTIONS_RECT = (1190, 510, 140, 30)  # the options menu's button in the window
-# The options menu through the keyboard: after the submenus (language, size, colours,
-# the strip's keys and edge) its first command, the compact strip.
-COMPACT_ITEM = ["Down"] * 6 + ["Return"]
+# The options menu through the keyboard: its last item is the compact strip (Up, with no
+# item chosen, chooses the last).
+COMPACT_ITEM = ["Up", "Return"]
 
 
 def _round(value):
@@ -126,23 +126,29 @@ class Strip:
         return not viewable(self.session, self.window)
 
 
-def check_docked(session, strip, edge):
+def check_docked(session, strip, edge, scaled=False):
     """A dock window across the screen's edge, a third of its height or less, with the
-    strut that keeps it clear and the work area without it."""
+    strut that keeps it clear and the work area without it. On a scaled screen the grid
+    is laid out in its logical pixels: only the bound is checked of its height, and its
+    window may reach a pixel past the edge (the strut and the work area may not)."""
     width, height = SCREEN
-    check(strip.height == strip.want_height and 3 * strip.height <= height and strip.width == width,
+    over = 1 if scaled else 0
+    check((scaled or strip.height == strip.want_height) and 3 * strip.height <= height and strip.width == width,
           "the strip is %dx%d; expected %dx%d, at most a third of the screen's %d"
           % (strip.width, strip.height, width, strip.want_height, height))
-    want_y = height - strip.height if edge == "bottom" else 0
-    check((strip.x, strip.y) == (0, want_y), "the strip stands at %s, not at (0, %d)" % ((strip.x, strip.y), want_y))
+    # The room it keeps: from the edge to its far side, on the screen.
+    room = height - strip.y if edge == "bottom" else strip.y + strip.height
+    check(strip.x == 0 and (height - strip.y - strip.height if edge == "bottom" else strip.y) in range(-over, 1)
+          and room <= strip.height, "the strip stands at %s, %dx%d, not at the %s edge"
+          % ((strip.x, strip.y), strip.width, strip.height, edge))
     strut = [int(v) for v in x_property(session, strip.window, "_NET_WM_STRUT_PARTIAL") or []]
     want = [0] * 12
     if edge == "bottom":
-        want[3], want[10], want[11] = strip.height, 0, width - 1
+        want[3], want[10], want[11] = room, 0, width - 1
     else:
-        want[2], want[8], want[9] = strip.height, 0, width - 1
+        want[2], want[8], want[9] = room, 0, width - 1
     check(strut == want, "the strip's _NET_WM_STRUT_PARTIAL is %s; expected %s" % (strut, want))
-    area = (0, 0 if edge == "bottom" else strip.height, width, height - strip.height)
+    area = (0, 0 if edge == "bottom" else room, width, height - room)
     check(poll(lambda: work_area(session) == area, FILE_TIMEOUT, 0.1),
           "the work area is %s with the strip; expected %s" % (work_area(session), area))
     said = session.run(["xprop", "-id", strip.window, "WM_HINTS", "WM_PROTOCOLS"]).stdout.decode()
@@ -267,6 +273,18 @@ def case_rate(case):
                  describe_text(want[len(got):].encode())))
         got = want
     check_focus_kept(text_program, "fast clicks on the strip")
+
+
+def case_scaled(case):
+    """On a screen scaled to 150 % the strip, its strut and the work area are in the X
+    server's own pixels: the strip ends at the screen's last row and column, and the strut
+    names no pixel beyond them."""
+    text_program = TextProgram(case, sys.executable)
+    text_program.focus()
+    program, strip = start_compact(case, env={"QT_SCALE_FACTOR": "1.5"})
+    check_docked(case.session, strip, "bottom", scaled=True)
+    case.session.screenshot(case.artefact("scaled"))
+    check_focus_kept(text_program, "the scaled strip came up")
 
 
 def sway_module():
@@ -445,6 +463,7 @@ CASES = [
     ("strip", case_strip),
     ("words-on-top", case_words_on_top),
     ("rate", case_rate),
+    ("scaled", case_scaled),
     ("sway", case_sway),
     ("weston", case_weston),
 ]
