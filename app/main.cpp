@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "gui/gui.h"
 #include "app/direct.h"
 
 #include <cstdio>
@@ -53,5 +54,7 @@ int main(int argc, char** argv)
         if (arg == "--compact")
             options.compact = true;
     }
+    // The platform layer's state, for the whole run.
+    gui::Runtime runtime(&gui::windowsPart());
     return app::run(argc, argv, options);
 }

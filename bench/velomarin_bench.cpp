@@ -514,6 +514,7 @@ int measureWindowMemory(std::int64_t characters)
     static char name[] = "velomarin";
     static char* argv[] = {name, nullptr};
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gui::Runtime runtime(&gui::windowsPart());
     app::Shell shell;
     if (!shell.startUp(argc, argv))
         return 1;
@@ -624,6 +625,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
+    gui::Runtime runtime(&gui::windowsPart());
     const std::string cache = temporaryDirectory("velomarin-bench-cache");
     outputFolder() = temporaryDirectory("velomarin-bench-out");
     if (cache.empty() || outputFolder().empty() || !startRuntime(cache)) {

@@ -41,6 +41,14 @@ struct Started {
     }
 };
 
+// The platform layer's state, from start to shutdown: the module's, as main's is the
+// window's.
+std::unique_ptr<gui::Runtime>& runtime()
+{
+    static std::unique_ptr<gui::Runtime> held;
+    return held;
+}
+
 std::optional<Started>& started()
 {
     static std::optional<Started> kept;
@@ -55,6 +63,7 @@ try {
     static char* argv[] = {nullptr, nullptr};
     name = program;
     argv[0] = name.data();
+    runtime() = std::make_unique<gui::Runtime>();
     // Every character accepted is in the glyph font, so no system font is needed: the
     // headless runtime takes the font configuration beside the program, which names none.
     if (!gui::start(argc, argv, gui::Mode::headless, dpi))
@@ -131,6 +140,7 @@ void shutdown()
 {
     started().reset();
     gui::shutdown();
+    runtime().reset();
 }
 
 const VelomarinDrawing drawing{start,   rasterizer,  referenceHeight, drawUnit, app::freeUnitInk,

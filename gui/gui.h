@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <climits>
 #include <optional>
 #include <span>
@@ -101,6 +102,24 @@ constexpr std::uint32_t sunkenEdge = 0x20000; // addTextLabel flag
 constexpr std::uint32_t opaque = 0x1; // addTextLabel flag: hides what lies under it
 
 constexpr int fontProofQuality = 16;
+
+// The layer's state, whole: the program's main holds one runtime from before its first
+// call into the layer until after shutdown(), and every call works on it. One at a time:
+// while one lives, another made does nothing. A program with windows gives the part that
+// makes them (windowsPart(), in velomarin_widgets); one without gives none.
+struct WindowsPart;
+const WindowsPart& windowsPart();
+class Runtime {
+public:
+    explicit Runtime(const WindowsPart* windows = nullptr);
+    ~Runtime(); // shuts down first when start() was not undone
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 // The runtime itself. start() must come before any other call; argv is the process's.
 // A headless runtime draws off-screen images and has fonts, but no window or controls;

@@ -70,10 +70,10 @@ struct RawFont {
     QRawFont font;
 };
 
-// Everything the images keep from one call to the next. Emptied by releaseImages when
-// the runtime shuts down, and never destroyed, as the runtime's own state: when the
-// display goes away Qt ends the process from inside its event processing, and Qt's
-// objects must not be destroyed after Qt's state is gone.
+// Everything the images keep from one call to the next, a part of the runtime main holds.
+// Emptied by releaseImages when the runtime shuts down, so that no Qt object in it is
+// destroyed after Qt's state is gone; when the display goes away, Qt ends the process
+// from inside its event processing, which leaves main's runtime alone.
 struct ImageState {
     std::uint64_t lastVersion = 0;
     EncodedPng lastEncoding;
@@ -84,11 +84,7 @@ struct ImageState {
     std::optional<RawFont> rawFont;
 };
 
-ImageState& imageState()
-{
-    static ImageState* const state = new ImageState;
-    return *state;
-}
+ImageState& imageState() { return runtimePart<ImageState>(); }
 
 std::uint64_t newVersion() { return ++imageState().lastVersion; }
 EncodedPng& lastEncoding() { return imageState().lastEncoding; }

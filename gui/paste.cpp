@@ -16,19 +16,15 @@ namespace gui {
 
 namespace {
 
-// Never destroyed, as the runtime's state: Qt may end the process with exit() from inside
-// its event processing. endClipboardReads() stops the reader on the ordinary way out.
+// A part of the runtime main holds, which exit() from inside Qt's event processing leaves
+// alone. endClipboardReads() stops the reader on the ordinary way out.
 struct Paste {
     std::unique_ptr<X11ClipboardReader> reader;
     int wake[2] = {-1, -1}; // the reader's thread says "done" into it
     std::unique_ptr<QSocketNotifier> notifier;
 };
 
-Paste& paste()
-{
-    static Paste* const state = new Paste;
-    return *state;
-}
+Paste& paste() { return runtimePart<Paste>(); }
 
 void deliver()
 {

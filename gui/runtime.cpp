@@ -20,6 +20,7 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -52,7 +53,9 @@ struct Event {
     ScrollPosition scroll = {};
 };
 
-struct Runtime {
+} // namespace
+
+struct Runtime::State {
     std::unique_ptr<QGuiApplication> application; // a QApplication with the windows
     bool widgets = false;
     std::map<int, std::unique_ptr<Font>> fonts;
@@ -68,23 +71,40 @@ struct Runtime {
     ScrollPosition lastScroll;
     OptionPick lastOption;
     std::unique_ptr<QSocketNotifier> signalNotifier;
+    int signalPipe[2] = {-1, -1};
     double headlessDpi = standardDpi;
     QString desktopEntry;
     std::vector<std::span<const std::uint8_t>> iconPngs;
-    WindowsPart windowsPart; // set before main, by the windows' part when it is linked
+    WindowsPart windowsPart; // the runtime's maker gave it when it links the windows
     bool cleanupRegistered = false;
+    // How Qt's messages are read while it starts (endOnFatal) and after (endOnDisplayLoss).
+    bool startingHeadless = false;
+    bool displayUnreachable = false;
+    QtMessageHandler qtHandler = nullptr;
+    // Set by returnFreeMemory: the event loop gives back once more what the command's
+    // aftermath freed, when it is about to wait.
+    bool trimWhenIdle = false;
+    std::vector<std::pair<const std::type_info*, std::unique_ptr<RuntimePart>>> parts;
 };
 
-// Never destroyed: when the display goes away, Qt ends the process with exit() from
-// inside its event processing, and destroying widgets after Qt's own state is gone
-// crashes. shutdown() releases everything on the ordinary way out.
-Runtime& runtime()
+namespace {
+
+// The runtime main holds: what Qt calls back (its message handler, the signal handler,
+// a widget's event) reaches the layer through functions that take no state, and finds it
+// here. Atomic, so that the signal handler may read it.
+std::atomic<Runtime::State*> current{nullptr};
+
+Runtime::State& runtime()
 {
-    static Runtime* const instance = new Runtime;
-    return *instance;
+    Runtime::State* const state = current.load();
+    if (!state) {
+        std::fprintf(stderr, "velomarin: the platform layer was called without its runtime\n");
+        std::abort();
+    }
+    return *state;
 }
 
-WindowsPart& windowsPart() { return runtime().windowsPart; }
+WindowsPart& linkedWindows() { return runtime().windowsPart; }
 
 constexpr double pointsPerInch = 72;
 
@@ -102,8 +122,6 @@ double screenScale()
 // 0. Any other failure to start (no platform plugin could be loaded, say for want of
 // file descriptors) is a failure, exit code 1, for the window and the headless runtime
 // alike. Qt's messages still go to standard error.
-bool startingHeadless = false;
-bool displayUnreachable = false;
 
 bool shortOfResources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
 
@@ -116,8 +134,6 @@ bool noDisplayNamed()
     return unset("DISPLAY") && unset("WAYLAND_DISPLAY");
 }
 
-QtMessageHandler qtHandler = nullptr;
-
 // Once the window runs: Qt's messages go on as before, but the display's loss ends the
 // process at once. Qt would call exit() right after this message, whose destructors of
 // Qt's own threads and connections were seen to hang the window for good; nothing of
@@ -125,8 +141,8 @@ QtMessageHandler qtHandler = nullptr;
 void endOnDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (!message.startsWith(QLatin1String("The X11 connection broke"))) {
-        if (qtHandler)
-            qtHandler(type, context, message);
+        if (runtime().qtHandler)
+            runtime().qtHandler(type, context, message);
         else
             std::fprintf(stderr, "%s\n", qPrintable(message));
         return;
@@ -141,20 +157,20 @@ void endOnFatal(QtMsgType type, const QMessageLogContext&, const QString& messag
     const int error = errno;
     // Drawing without a display, Qt's own chatter (no XDG_RUNTIME_DIR outside a login
     // session, say) is not for the command line's user: only what ends it is told.
-    if (!startingHeadless || type == QtFatalMsg)
+    if (!runtime().startingHeadless || type == QtFatalMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
     // Out of descriptors, connecting fails as if there were no display: it is not that.
     if ((message.contains(QLatin1String("could not connect to display")) ||
          message.contains(QLatin1String("Failed to create wl_display"))) &&
         !shortOfResources(error))
-        displayUnreachable = true;
+        runtime().displayUnreachable = true;
     if (type != QtFatalMsg)
         return;
     files::removeTemporaryFiles();
-    if (!startingHeadless && (displayUnreachable || noDisplayNamed()))
+    if (!runtime().startingHeadless && (runtime().displayUnreachable || noDisplayNamed()))
         std::_Exit(0);
     std::fprintf(stderr, "%s: could not start %s\n", program_invocation_short_name,
-                 startingHeadless ? "drawing without a display" : "the window");
+                 runtime().startingHeadless ? "drawing without a display" : "the window");
     std::_Exit(1);
 }
 
@@ -204,31 +220,30 @@ std::optional<base::Failure> displayProblem()
 // is done: the handler only writes the signal's number into a pipe, which the event loop
 // watches like any other source of events. An open menu runs a loop of its own, which
 // would hold the event until the user closed it: it is closed.
-int signalPipe[2] = {-1, -1};
-
 void noteSignal(int number)
 {
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(number);
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    if (Runtime::State* const state = current.load()) [[maybe_unused]]
+        const ssize_t written = ::write(state->signalPipe[1], &byte, 1);
     errno = saved;
 }
 
 void readSignals()
 {
     unsigned char byte = 0;
-    while (::read(signalPipe[0], &byte, 1) == 1)
+    while (::read(runtime().signalPipe[0], &byte, 1) == 1)
         postEvent(byte == SIGINT ? interruptEvent : closeEvent, 0);
-    if (windowsPart().endNestedLoops)
-        windowsPart().endNestedLoops();
+    if (linkedWindows().endNestedLoops)
+        linkedWindows().endNestedLoops();
 }
 
 void watchEndingSignals()
 {
-    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (runtime().signalPipe[0] < 0 && ::pipe2(runtime().signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    Runtime& r = runtime();
-    r.signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    Runtime::State& r = runtime();
+    r.signalNotifier = std::make_unique<QSocketNotifier>(runtime().signalPipe[0], QSocketNotifier::Read);
     QObject::connect(r.signalNotifier.get(), &QSocketNotifier::activated, readSignals);
     struct sigaction action { };
     action.sa_handler = noteSignal;
@@ -245,6 +260,40 @@ void restoreEndingSignals()
 }
 
 } // namespace
+
+Runtime::Runtime(const WindowsPart* windows)
+{
+    auto state = std::make_unique<State>();
+    if (windows)
+        state->windowsPart = *windows;
+    State* expected = nullptr;
+    if (current.compare_exchange_strong(expected, state.get()))
+        state_ = std::move(state);
+}
+
+Runtime::~Runtime()
+{
+    if (!state_)
+        return;
+    if (state_->application)
+        shutdown();
+    // Each part goes before those made ahead of it, which it may still use.
+    while (!state_->parts.empty())
+        state_->parts.pop_back();
+    for (const int end : state_->signalPipe)
+        if (end >= 0)
+            ::close(end);
+    current.store(nullptr);
+}
+
+std::unique_ptr<RuntimePart>& runtimeSlot(const std::type_info& part)
+{
+    auto& parts = runtime().parts;
+    for (auto& [type, held] : parts)
+        if (*type == part)
+            return held;
+    return parts.emplace_back(&part, nullptr).second;
+}
 
 void postEvent(int number, int source, KeyPress key, std::u16string text)
 {
@@ -263,8 +312,6 @@ void postPointerEvent(int source, const PointerAction& pointer)
 
 void postOptionEvent(const OptionPick& pick) { runtime().events.push_back({optionEvent, 0, {}, {}, {}, pick}); }
 
-void setWindowsPart(const WindowsPart& part) { windowsPart() = part; }
-
 QString toQString(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
@@ -277,7 +324,7 @@ std::u16string toU16(const QString& text)
 
 int takeQueuedEvent()
 {
-    Runtime& r = runtime();
+    Runtime::State& r = runtime();
     if (r.events.empty())
         return 0;
     Event event = std::move(r.events.front());
@@ -390,7 +437,7 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
         prepareHeadless();
     // Positions are in 1/96 inch and Qt's device-independent pixels are exactly that.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    runtime().widgets = mode == Mode::windows && windowsPart().makeApplication;
+    runtime().widgets = mode == Mode::windows && linkedWindows().makeApplication;
     // A write beyond the file-size limit then fails with EFBIG, as a full disk does,
     // instead of killing the process halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -406,7 +453,7 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
     // However the process ends, exit() included, no temporary file of ours stays behind.
     if (!runtime().cleanupRegistered)
         runtime().cleanupRegistered = std::atexit(files::removeTemporaryFiles) == 0;
-    startingHeadless = !runtime().widgets;
+    runtime().startingHeadless = !runtime().widgets;
     // Qt's own event dispatcher: GLib's aborts the process when it runs out of file
     // descriptors, where Qt's ends with a fatal message that endOnFatal handles.
     ::setenv("QT_NO_GLIB", "1", 0);
@@ -419,11 +466,11 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
     if (runtime().widgets && !runtime().desktopEntry.isEmpty())
         QGuiApplication::setDesktopFileName(runtime().desktopEntry);
     if (runtime().widgets)
-        runtime().application = windowsPart().makeApplication(argc, argv);
+        runtime().application = linkedWindows().makeApplication(argc, argv);
     else
         runtime().application = std::make_unique<QGuiApplication>(argc, argv);
-    if (!startingHeadless) {
-        qtHandler = previous;
+    if (!runtime().startingHeadless) {
+        runtime().qtHandler = previous;
         qInstallMessageHandler(endOnDisplayLoss);
     }
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -439,40 +486,32 @@ base::Result<void> start(int& argc, char** argv, Mode mode, double headlessDpi)
 
 void shutdown()
 {
-    Runtime& r = runtime();
+    Runtime::State& r = runtime();
     files::closeAllOutputFiles();
     if (r.signalNotifier) {
         restoreEndingSignals();
         r.signalNotifier.reset();
     }
-    if (windowsPart().closeWindows)
-        windowsPart().closeWindows();
+    if (linkedWindows().closeWindows)
+        linkedWindows().closeWindows();
     r.fonts.clear();
     r.events.clear();
     releaseImages();
     r.application.reset();
 }
 
-namespace {
-
-// Set by returnFreeMemory: the event loop gives back once more what the command's
-// aftermath freed, when it is about to wait.
-bool trimWhenIdle = false;
-
-} // namespace
-
 int nextEvent()
 {
-    Runtime& r = runtime();
+    Runtime::State& r = runtime();
     if (!r.application)
         return closeEvent;
     while (r.events.empty()) {
-        if (trimWhenIdle) {
+        if (runtime().trimWhenIdle) {
             // Once what the last command left for Qt (repaints, deferred deletions) is
             // done, and before the wait.
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            trimWhenIdle = false;
+            runtime().trimWhenIdle = false;
             ::malloc_trim(0);
             continue;
         }
@@ -536,14 +575,14 @@ base::Result<void> addPrivateFont(const std::string& path, std::span<const std::
     for (const std::u16string& family : families)
         runtime().privateFamilies[toQString(family).toLower()] = added.front();
     runtime().privateFamilies[added.front().toLower()] = added.front();
-    if (startingHeadless)
+    if (runtime().startingHeadless)
         runtime().privateBytes[added.front().toLower()] = std::move(bytes);
     return {};
 }
 
 QFont outlineFont(const QFont& font)
 {
-    Runtime& r = runtime();
+    Runtime::State& r = runtime();
     const QString key = font.family().toLower();
     auto twin = r.outlineFamilies.find(key);
     if (twin == r.outlineFamilies.end()) {
@@ -570,7 +609,7 @@ QFont outlineFont(const QFont& font)
 
 double displayDpi()
 {
-    Runtime& r = runtime();
+    Runtime::State& r = runtime();
     if (!r.application)
         return standardDpi;
     if (!r.widgets)
@@ -736,7 +775,7 @@ bool putClipboardPngMaker(std::function<std::vector<std::uint8_t>()> make)
 void returnFreeMemory()
 {
     ::malloc_trim(0);
-    trimWhenIdle = true;
+    runtime().trimWhenIdle = true;
 }
 
 } // namespace gui

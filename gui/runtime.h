@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,24 @@ void keepNaturalSize(int id, int width, int height);
 // A scroll bar's breadth in device pixels (gui/scrollview.cpp).
 int scrollBarExtent();
 
+// What each part of the layer keeps from one call to the next, held by the runtime that
+// main owns (gui::Runtime): made at its first use, gone with the runtime, in the reverse
+// order of their making.
+struct RuntimePart {
+    virtual ~RuntimePart() = default;
+};
+std::unique_ptr<RuntimePart>& runtimeSlot(const std::type_info& part);
+template <typename Part> Part& runtimePart()
+{
+    struct Held : RuntimePart {
+        Part part;
+    };
+    std::unique_ptr<RuntimePart>& slot = runtimeSlot(typeid(Part));
+    if (!slot)
+        slot = std::make_unique<Held>();
+    return static_cast<Held&>(*slot).part;
+}
+
 // The windows' part (gui/widgets.cpp), when a program links it: start() has it make the
 // application for Mode::windows, shutdown() has it close the windows first.
 struct WindowsPart {
@@ -146,6 +165,5 @@ struct WindowsPart {
     // main loop gets the next event: a signal must not wait for the user to close a menu.
     void (*endNestedLoops)() = nullptr;
 };
-void setWindowsPart(const WindowsPart& part);
 
 } // namespace gui

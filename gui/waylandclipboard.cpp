@@ -26,7 +26,8 @@ namespace gui {
 
 namespace {
 
-// Never destroyed, as the runtime's state: the proxies live as long as Qt's connection.
+// A part of the runtime main holds: the proxies live as long as Qt's connection, which
+// the runtime outlives.
 struct Clipboard {
     bool tried = false;
     wl_display* display = nullptr;
@@ -43,11 +44,7 @@ struct Clipboard {
     std::unique_ptr<QTimer> patience;
 };
 
-Clipboard& clipboard()
-{
-    static Clipboard* const state = new Clipboard;
-    return *state;
-}
+Clipboard& clipboard() { return runtimePart<Clipboard>(); }
 
 void forget(wl_data_offer* offer)
 {

@@ -55,14 +55,11 @@ struct Windows {
     Scaling scaling;
 };
 
-// Never destroyed, as the runtime's own state: when the display goes away, Qt ends the
-// process with exit() from inside its event processing, and destroying widgets after
-// Qt's own state is gone crashes. shutdown() closes the windows on the ordinary way out.
-Windows& windows()
-{
-    static Windows* const instance = new Windows;
-    return *instance;
-}
+// The runtime's: when the display goes away, Qt ends the process with exit() from inside
+// its event processing, which leaves main's runtime, and so the widgets, alone (destroying
+// widgets after Qt's own state is gone crashes). shutdown() closes the windows on the
+// ordinary way out.
+Windows& windows() { return runtimePart<Windows>(); }
 
 constexpr int firstFreshControlId = firstFreshId;
 int freshControlId()
@@ -349,9 +346,13 @@ void endNestedLoops()
         modal = QApplication::activeModalWidget();
 }
 
-const bool windowsPartKnown = (setWindowsPart({&makeApplication, &closeWindows, &endNestedLoops}), true);
-
 } // namespace
+
+const WindowsPart& windowsPart()
+{
+    static constexpr WindowsPart part{&makeApplication, &closeWindows, &endNestedLoops};
+    return part;
+}
 
 // A caption too wide for its button in its font is drawn smaller to fit, rather than cut
 // at both ends, but never below smallestCaptionPixels (at 96 dpi; a screen scaled

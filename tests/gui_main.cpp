@@ -57,6 +57,7 @@ int main(int argc, char** argv)
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
+    gui::Runtime runtime(&gui::windowsPart());
     if (!gui::start(argc, argv))
         return 1;
     const int result = RUN_ALL_TESTS();

@@ -121,6 +121,7 @@ int main(int argc, char** argv)
                                        << "</cachedir></fontconfig>";
     ::setenv("FONTCONFIG_FILE", (home / "fonts.conf").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", home.path().c_str(), 1);
+    gui::Runtime runtime;
     if (!gui::start(argc, argv))
         return 1;
     if (!typeset::installGlyphFont({app::glyphsLargeFont})) {

@@ -28,6 +28,7 @@ TEST(Start, withoutADisplaySaysWhyAndReturns)
         int argc = 1;
         char name[] = "velomarin";
         char* argv[] = {name, nullptr};
+        gui::Runtime runtime;
         const base::Result<void> started = gui::start(argc, argv);
         ASSERT_FALSE(started) << (c.display ? c.display : "no display");
         EXPECT_EQ(started.failure().fault, base::Fault::noDisplay);
