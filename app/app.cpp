@@ -242,33 +242,33 @@ std::optional<int> Shell::handleEvent(int event)
         break;
     case gui::keyEvent:
         endNotice(state_.status);
-        if (!steerFocus(gui::eventKey()))
-            carryOut(intentsOfKey(gui::eventKey(), state_.pending));
+        if (!steerFocus(gui::eventDetail().key))
+            carryOut(intentsOfKey(gui::eventDetail().key, state_.pending));
         break;
     case gui::inputTextEvent:
         endNotice(state_.status);
-        carryOut({intents::InsertText{gui::eventText()}});
+        carryOut({intents::InsertText{gui::eventDetail().text}});
         break;
-    case gui::composingEvent: carryOut({intents::Compose{gui::eventText()}}); break;
-    case gui::clipboardTextEvent: carryOut({intents::InsertText{gui::eventText()}}); break;
+    case gui::composingEvent: carryOut({intents::Compose{gui::eventDetail().text}}); break;
+    case gui::clipboardTextEvent: carryOut({intents::InsertText{gui::eventDetail().text}}); break;
     case gui::clipboardSilentEvent:
         showNotice(state_.status, say("Nicht eingefügt: die Zwischenablage antwortete %1 s lang nicht",
                                       latin(std::to_string(gui::pastePatienceMilliseconds / 1000))));
         break;
     case gui::optionEvent:
         endNotice(state_.status);
-        if (const std::optional<Intent> choice = intentOfOption(gui::eventOption()))
+        if (const std::optional<Intent> choice = intentOfOption(gui::eventDetail().option))
             carryOut({*choice});
         break;
     case gui::directTargetEvent: noteDirectTarget(state_.status); break;
     case gui::scanSwitchEvent: learnedScanSwitch(gui::eventSource()); break;
     case gui::scrollEvent:
         if (gui::eventSource() == previewId)
-            scrollPreview(gui::eventScroll());
+            scrollPreview(gui::eventDetail().scroll);
         break;
     case gui::pointerEvent: {
         endNotice(state_.status);
-        const gui::PointerAction& p = gui::eventPointer();
+        const gui::PointerAction& p = gui::eventDetail().pointer;
         const Pointer pointer = p.kind == gui::PointerKind::drag          ? Pointer::drag
                                 : p.kind == gui::PointerKind::doubleClick ? Pointer::doubleClick
                                                                           : Pointer::press;

@@ -34,15 +34,15 @@ enum EventNumber : int {
     clickEvent = 13100,
     closeEvent = 13116, // also SIGTERM and SIGHUP
     interruptEvent = 13117, // SIGINT
-    keyEvent = 13200, // a key pressed while the window is active: eventKey()
-    inputTextEvent = 13201, // text an input method committed: eventText()
-    composingEvent = 13202, // what an input method composes, not yet committed: eventText(); empty when done
-    pointerEvent = 13203, // a press, drag or double-click in a line display: eventSource(), eventPointer()
-    clipboardTextEvent = 13204, // the text requestClipboardText asked for: eventText(); empty for none
+    keyEvent = 13200, // a key pressed while the window is active: eventDetail().key
+    inputTextEvent = 13201, // text an input method committed: eventDetail().text
+    composingEvent = 13202, // what an input method composes, not yet committed: eventDetail().text; empty when done
+    pointerEvent = 13203, // a press, drag or double-click in a line display: eventSource(), eventDetail().pointer
+    clipboardTextEvent = 13204, // the text requestClipboardText asked for: eventDetail().text; empty for none
     clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
-    scrollEvent = 13206, // a scrolling image view moved by the user: eventSource(), eventScroll()
+    scrollEvent = 13206, // a scrolling image view moved by the user: eventSource(), eventDetail().scroll
     directTargetEvent = 13207, // direct mode: the focused field became a password field or stopped being one
-    optionEvent = 13208, // an item of the options menu chosen: eventOption()
+    optionEvent = 13208, // an item of the options menu chosen: eventDetail().option
     scanSwitchEvent = 13220, // the key learnScanSwitch waited for was pressed: eventSource() its code
 };
 
@@ -229,14 +229,6 @@ void setControlSpokenView(int id, const SpokenView& view);
 // Whether a screen reader (or another assistive technology) is listening: what only it
 // hears need not be made without one.
 bool accessibilityActive();
-// The control is a notification: its text, now and after each setControlText, is
-// announced once. Call it again after each change to announce the new text.
-void announceControl(int id);
-// A button with the keyboard's focus is drawn with a ring; keys pressed then still go to
-// the program as keyEvent, but those the key grid takes (gui/keygrid.h).
-// focusControl(mainWindowFocus) gives the focus back to the window.
-constexpr int mainWindowFocus = -1;
-bool focusControl(int id);
 // The controls in this order for screen readers, as they stand on screen; those not named
 // keep their place before them.
 void orderControls(std::span<const int> ids);
@@ -287,14 +279,18 @@ int nextEvent();
 // Whether nextEvent has an event queued already, so that it would return at once.
 bool eventsPending();
 int eventSource();
-// The key of the last keyEvent, the text of the last inputTextEvent, composingEvent or
-// clipboardTextEvent, the pointer of the last pointerEvent.
-const KeyPress& eventKey();
-const PointerAction& eventPointer();
-// The top-left pixel a scrolling image view is to show, after the last scrollEvent.
-const ScrollPosition& eventScroll();
-const std::u16string& eventText();
-const OptionPick& eventOption();
+// What the last event brings besides its source: the key of a keyEvent, the text of an
+// inputTextEvent, composingEvent or clipboardTextEvent, the pointer of a pointerEvent, the
+// top-left pixel a scrolling image view is to show after a scrollEvent, the item of an
+// optionEvent.
+struct EventDetail {
+    KeyPress key;
+    std::u16string text;
+    PointerAction pointer;
+    ScrollPosition scroll;
+    OptionPick option;
+};
+const EventDetail& eventDetail();
 
 // --- Fonts ---------------------------------------------------------------------------
 // Makes the font file usable by this process only, when it holds exactly the expected
@@ -317,13 +313,10 @@ FontHandle fontHandle(int slot);
 // Takes the clipboard with no content, so that whatever any program left there is gone.
 bool emptyClipboard();
 bool putClipboardText(std::u16string_view text);
-// Offers a picture given as its PNG, which the clipboard keeps as it is, as image/png and
-// image/bmp. With no bytes the clipboard is left empty and false returned.
-bool putClipboardPng(std::vector<std::uint8_t> png);
-
-// The same for a picture whose PNG is made each time a program asks for it, by a
-// function that gives the same bytes every time (none when it can't): a long line's
-// picture need not be held as well as what it is made from.
+// Offers a picture whose PNG is made each time a program asks for it, by a function that
+// gives the same bytes every time (none when it can't), as image/png and image/bmp: a
+// long line's picture need not be held as well as what it is made from. With no function
+// the clipboard is left as it is and false returned.
 bool putClipboardPngMaker(std::function<std::vector<std::uint8_t>()> make);
 // Gives the memory freed since back to the system, which the allocator would otherwise
 // keep for the process.
@@ -369,12 +362,8 @@ int makeImage(int id, int width, int height);
 // with the colour's grey; cutImage keeps the kind, copyPixels copies only between images
 // of one kind; putPixels and the image files take 24-bit images alone.
 int makeGreyImage(int id, int width, int height);
-// 3 for a 24-bit image, 1 for a grey one, 0 for none.
-int imageBytesPerPixel(int id);
 void dropImage(int id);
 ImageHandle imageHandle(int id);
-int imageWidth(int id);
-int imageHeight(int id);
 // Direct read access to a row of pixels, 3 bytes each in red, green, blue order (one grey
 // byte in a grey image); null when there is no such image or row.
 const std::uint8_t* imageRow(int id, int y);

@@ -188,12 +188,6 @@ int bytesPerPixel(const QImage& pixels) { return pixels.format() == QImage::Form
 
 } // namespace
 
-int imageBytesPerPixel(int id)
-{
-    const Image* image = find(id);
-    return image ? bytesPerPixel(image->pixels) : 0;
-}
-
 std::string rasterizerVersion()
 {
     FT_Int major = 0, minor = 0, patch = 0;
@@ -221,18 +215,6 @@ void dropImage(int id)
 }
 
 ImageHandle imageHandle(int id) { return find(id); }
-
-int imageWidth(int id)
-{
-    const Image* image = find(id);
-    return image ? image->pixels.width() : 0;
-}
-
-int imageHeight(int id)
-{
-    const Image* image = find(id);
-    return image ? image->pixels.height() : 0;
-}
 
 const std::uint8_t* imageRow(int id, int y)
 {

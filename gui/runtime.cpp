@@ -65,11 +65,7 @@ struct Runtime::State {
     std::map<QString, QString> outlineFamilies;
     std::deque<Event> events;
     int lastSource = 0;
-    KeyPress lastKey;
-    std::u16string lastText;
-    PointerAction lastPointer;
-    ScrollPosition lastScroll;
-    OptionPick lastOption;
+    EventDetail last;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     int signalPipe[2] = {-1, -1};
     double headlessDpi = standardDpi;
@@ -331,15 +327,15 @@ int takeQueuedEvent()
     r.events.pop_front();
     r.lastSource = event.source;
     if (event.number == keyEvent)
-        r.lastKey = std::move(event.key);
+        r.last.key = std::move(event.key);
     if (event.number == inputTextEvent || event.number == composingEvent || event.number == clipboardTextEvent)
-        r.lastText = std::move(event.text);
+        r.last.text = std::move(event.text);
     if (event.number == pointerEvent)
-        r.lastPointer = event.pointer;
+        r.last.pointer = event.pointer;
     if (event.number == scrollEvent)
-        r.lastScroll = event.scroll;
+        r.last.scroll = event.scroll;
     if (event.number == optionEvent)
-        r.lastOption = event.option;
+        r.last.option = event.option;
     return event.number;
 }
 
@@ -524,15 +520,7 @@ bool eventsPending() { return !runtime().events.empty(); }
 
 int eventSource() { return runtime().lastSource; }
 
-const KeyPress& eventKey() { return runtime().lastKey; }
-
-const std::u16string& eventText() { return runtime().lastText; }
-
-const PointerAction& eventPointer() { return runtime().lastPointer; }
-
-const ScrollPosition& eventScroll() { return runtime().lastScroll; }
-
-const OptionPick& eventOption() { return runtime().lastOption; }
+const EventDetail& eventDetail() { return runtime().last; }
 
 namespace {
 

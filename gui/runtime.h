@@ -113,6 +113,14 @@ void postEvent(int number, int source, KeyPress key = {}, std::u16string text = 
 void postPointerEvent(int source, const PointerAction& pointer);
 void postScrollEvent(int source, ScrollPosition at);
 void postOptionEvent(const OptionPick& pick);
+// The control is a notification: its text, now and after each change, is announced
+// once. Call it again after each change to announce the new text (gui/accessible.cpp).
+void announceControl(int id);
+// A button with the keyboard's focus is drawn with a ring; keys pressed then still go to
+// the program as keyEvent, but those the key grid takes (gui/keygrid.h).
+// focusControl(mainWindowFocus) gives the focus back to the window.
+constexpr int mainWindowFocus = -1;
+bool focusControl(int id);
 // The status line, when there is one, read right before the line display, and help over
 // everything: the order orderControls gives the rest keeps them there.
 void keepReadingOrder();

@@ -6,6 +6,24 @@
 
 namespace gui {
 
+int imageBytesPerPixel(int id)
+{
+    const QImage* pixels = imagePixels(imageHandle(id));
+    return !pixels ? 0 : pixels->format() == QImage::Format_Grayscale8 ? 1 : 3;
+}
+
+int imageWidth(int id)
+{
+    const QImage* pixels = imagePixels(imageHandle(id));
+    return pixels ? pixels->width() : 0;
+}
+
+int imageHeight(int id)
+{
+    const QImage* pixels = imagePixels(imageHandle(id));
+    return pixels ? pixels->height() : 0;
+}
+
 bool imageExists(int id) { return imageBytesPerPixel(id) != 0; }
 
 int duplicateImage(int source, int target)

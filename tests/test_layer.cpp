@@ -148,7 +148,7 @@ TEST_F(Layer, aSubmenusItemsAreOneChoiceAndTheMenusOwnAreCommands)
     std::vector<std::pair<bool, std::size_t>> chosen;
     while (const int event = gui::inspect::pollEvent())
         if (event == gui::optionEvent)
-            chosen.push_back({gui::eventOption().command, gui::eventOption().item});
+            chosen.push_back({gui::eventDetail().option.command, gui::eventDetail().option.item});
     EXPECT_EQ(chosen, (std::vector<std::pair<bool, std::size_t>>{{false, 1}, {false, 1}, {true, 0}}));
 
     for (const auto key : {gui::inspect::MenuKey::f10, gui::inspect::MenuKey::shiftF10, gui::inspect::MenuKey::menu}) {
