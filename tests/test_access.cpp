@@ -136,6 +136,27 @@ TEST(SpokenDisplay, theWordBeingTypedIsReadAtTheCursor)
     EXPECT_EQ(first.caret, 0u);
 }
 
+// What the line editor reads each glyph and the selection by: where each character's
+// words begin in the spoken text, where it stands in the line, the selection's other end,
+// and the word being typed, which moves what follows it.
+TEST(SpokenDisplay, charactersAndTheSelectionStandWhereTheirWordsAre)
+{
+    const GlyphText line = toki + pona;
+    const app::SpokenDisplay selected = app::spokenDisplay(line, line.size(), toki.size(), "", false, u"");
+    EXPECT_EQ(selected.starts, (std::vector<std::size_t>{0, 5, 9}));
+    EXPECT_EQ(selected.offsets, (std::vector<std::size_t>{0, toki.size(), line.size()}));
+    EXPECT_EQ(selected.anchor, 5u);
+    EXPECT_EQ(selected.caret, 9u);
+    EXPECT_EQ(selected.typedBegin, selected.typedEnd);
+
+    const app::SpokenDisplay typing = app::spokenDisplay(line, toki.size(), line.size(), "ko", false, u"");
+    EXPECT_EQ(typing.text.substr(typing.typedBegin, typing.typedEnd - typing.typedBegin), u"ko, getippt ");
+    EXPECT_EQ(typing.starts, (std::vector<std::size_t>{0, 17, 21}));
+    EXPECT_EQ(typing.text.substr(typing.starts[1], 4), u"pona");
+    EXPECT_EQ(typing.anchor, typing.text.size());
+    EXPECT_EQ(app::spokenDisplay(line, toki.size(), 0, "ko", false, u"").anchor, 0u);
+}
+
 void press(gui::Key key, std::u16string text = {})
 {
     gui::inspect::pressKey({key, 0, 0, std::move(text)});
