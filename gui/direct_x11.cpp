@@ -525,9 +525,6 @@ private:
         if (!windowManager_ || silences_ >= silencesTaken)
             return false;
         Display* display = display_.get();
-        // Every program is told of each keymap change: this connection reads none of it.
-        XEvent notice;
-        while (x_.XCheckTypedEvent(display, MappingNotify, &notice)) { }
         if (window != watched_) {
             x_.XSelectInput(display, window, StructureNotifyMask);
             watched_ = window;
@@ -558,6 +555,10 @@ private:
     // taken one of the borrowed codes, which is then left to it.
     void refreshKeymap()
     {
+        // Every program is told of each keymap change: this connection reads the mapping
+        // itself, and the notices would pile up unread.
+        XEvent notice;
+        while (x_.XCheckTypedEvent(display_.get(), MappingNotify, &notice)) { }
         Keymap now = fetchKeymap(x_, display_.get());
         if (now.symbols.empty() || now.symbolsPerCode != keymap_.symbolsPerCode)
             return;
