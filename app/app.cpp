@@ -88,9 +88,11 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
     language_.start(settings_.settings);
     state_ = {};
     prepareDirectMode(directAsked_ || options.compact, settings_.settings);
-    if (!gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
-                         gui::standardWindow | gui::windowCentred | gui::windowScalable))
-        return base::Failure{base::Fault::noDisplay, "the window could not be made"};
+    if (base::Result<void> made =
+            gui::makeWindow(mainWindowId, gui::noPosition, gui::noPosition, windowWidth, windowHeight, u"Velomarin",
+                            gui::standardWindow | gui::windowCentred | gui::windowScalable);
+        !made)
+        return made;
     openedPlace_ = restoreWindowPlace(settings_.settings);
     // The window is on its way to the screen meanwhile: nothing here shows before its keys.
     files::removeStaleTemporaryFiles(files::directoryOf(files::programPath()) + pictureFileName);

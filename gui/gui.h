@@ -140,7 +140,10 @@ void setApplicationIdentity(std::string_view desktopEntry, std::span<const std::
 void shutdown();
 
 // --- Windows and controls ------------------------------------------------------------
-int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags);
+// Made, or why not: the runtime started without windows (cannotStart), or an id other
+// than 0 or no size (badUsage).
+base::Result<void> makeWindow(int id, int x, int y, int width, int height, std::u16string_view title,
+                              std::uint32_t flags);
 // A scalable window's place: its frame's top-left and its client area's size, in 1/96 inch.
 struct WindowPlace {
     int x, y, width, height;

@@ -482,11 +482,15 @@ std::vector<std::pair<int, QWidget*>> controls()
     return ordered;
 }
 
-int makeWindow(int id, int x, int y, int width, int height, std::u16string_view title, std::uint32_t flags)
+base::Result<void> makeWindow(int id, int x, int y, int width, int height, std::u16string_view title,
+                              std::uint32_t flags)
 {
     Windows& r = windows();
-    if (!r.started || id != 0 || width <= 0 || height <= 0)
-        return 0;
+    if (!r.started)
+        return base::Failure{base::Fault::cannotStart, "no windows: the runtime was not started with them"};
+    if (id != 0 || width <= 0 || height <= 0)
+        return base::Failure{base::Fault::badUsage, "window " + std::to_string(id) + " of " + std::to_string(width) +
+                                                        " x " + std::to_string(height)};
     r.controls.clear();
     installAccessibleFactory();
     auto window = std::make_unique<MainWindow>(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -542,7 +546,7 @@ int makeWindow(int id, int x, int y, int width, int height, std::u16string_view 
         window->show();
     window->setFocus(Qt::ActiveWindowFocusReason);
     r.window = std::move(window);
-    return 1;
+    return {};
 }
 
 std::optional<WindowPlace> windowPlace()

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -163,6 +164,14 @@ TEST_F(Layer, aSubmenusItemsAreOneChoiceAndTheMenusOwnAreCommands)
 
 TEST_F(Layer, failingCallsAnswerZeroAndChangeNothing)
 {
+    // A window refused says why, and the one there stays with its controls.
+    const std::vector<int> before = gui::inspect::controlIds();
+    for (const auto& [id, width, height] : {std::tuple{1, 100, 100}, std::tuple{0, 0, 100}, std::tuple{0, 100, -1}}) {
+        const base::Result<void> made = gui::makeWindow(id, gui::noPosition, gui::noPosition, width, height, u"x", 0);
+        ASSERT_FALSE(made) << id << " " << width << " " << height;
+        EXPECT_EQ(made.failure().fault, base::Fault::badUsage);
+    }
+    EXPECT_EQ(gui::inspect::controlIds(), before);
     whiteImage(43, 10, 10);
     EXPECT_EQ(gui::makeImage(43, 0, 5), 0);
     EXPECT_EQ(gui::imageWidth(43), 10);
