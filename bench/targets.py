@@ -2,7 +2,9 @@
 """Every speed and memory target of velomarin-typeset and the window, on this machine.
 
 First the pictures' compression: the IDAT of lines of 1, 20, 1,000 and 10,000 glyphs
-against zlib level 9 on the same rows. Then, on all the cores this process may use, and
+against zlib level 9 on the same rows, and then of lines of 1 to 300 glyphs in the
+typesetter's other options (larger ems, transparent, light on dark, broken into rows),
+each one over zlib's size listed. Then, on all the cores this process may use, and
 pinned to one of them (children inherit the affinity), it times, as medians of
 alternating runs:
 
@@ -338,7 +340,38 @@ def compression_targets(build):
             print(f"  TARGET {count} glyphs: {len(ours)} bytes, zlib level 9 {level9}: {ratio:.2f} x "
                   f"({verdict(ratio, COMPRESSION_TARGET)})")
             holding.append(ratio <= COMPRESSION_TARGET)
+        over = []
+        for options, kind, text in other_pictures(glyphs):
+            out = os.path.join(folder, "other.png")
+            subprocess.run([program, *options, "-o", out, text], env=environment, check=True,
+                           stdout=subprocess.DEVNULL)
+            with open(out, "rb") as f:
+                ours = idat_bytes(f.read())
+            rows = zlib.decompress(ours)
+            level9 = len(zlib.compress(rows, 9))
+            if len(ours) > level9:
+                over.append(f"{' '.join(options) or 'default'}, {kind} of {len(text)} characters, {len(rows)} bytes "
+                            f"of rows: {len(ours)} against {level9} ({len(ours) / level9:.4f} x)")
+        count = len(other_pictures(glyphs))
+        print(f"  TARGET {count} other pictures (sizes, colours, widths, short and long lines): "
+              f"{count - len(over)} at most zlib level 9 (target: every one: {'holds' if not over else 'does NOT hold'})")
+        for line in over:
+            print(f"    over: {line}")
+        holding.append(not over)
     return holding
+
+
+def other_pictures(glyphs):
+    """Lines in the typesetter's other options: its plain line (every glyph in turn, seven
+    apart) and random glyphs, from one glyph to a few hundred."""
+    plain = [chr(0xF1900 + 7 * i % 137) for i in range(300)]
+    pictures = []
+    for options in ([], ["--size", "50"], ["--size", "75"], ["--transparent"], ["--fg", "white", "--bg", "#202830"],
+                    ["--width", "600"]):
+        for count in (1, 3, 4, 6, 9, 12, 15, 18, 20, 50, 300):
+            pictures.append((options, "plain line", "".join(plain[:count])))
+            pictures.append((options, "random line", compare.make_line(count, glyphs, seed=count)))
+    return pictures
 
 
 def status_kib(pid, field):
