@@ -134,6 +134,9 @@ struct BlockCodes {
     int literalCount = 257, distanceCount = 1;
 };
 
+// The code lengths of deflate's fixed literal/length codes (its distances' are all 5).
+int fixedLiteralLength(int symbol) { return symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8; }
+
 void writeBlock(BitWriter& out, const Symbol* symbols, std::size_t count, bool last, Costs& costs)
 {
     std::array<std::uint32_t, literalCodes> literalCounts{};
@@ -209,25 +212,64 @@ void writeBlock(BitWriter& out, const Symbol* symbols, std::size_t count, bool l
     int sent = lengthCodeLengths;
     while (sent > 4 && runLengths[lengthCodeOrder[sent - 1]] == 0)
         --sent;
-    canonicalCodes(c.lengths.data(), c.literalCount, c.codes.data());
+
+    // A few symbols send their own codes for less than the header costs: deflate's fixed
+    // codes may then be the smaller block. The extra bits are the same in both.
+    std::uint64_t headerBits = 14 + 3 * static_cast<std::uint64_t>(sent), ownBits = 0, fixedBits = 0;
+    for (std::size_t i = 0; i < runCount; ++i)
+        headerBits += runLengths[runs[i].symbol] + (runs[i].symbol == 16   ? 2
+                                                    : runs[i].symbol == 17 ? 3
+                                                    : runs[i].symbol == 18 ? 7
+                                                                           : 0);
+    for (int s = 0; s < literalCodes; ++s) {
+        ownBits += std::uint64_t{literalCounts[static_cast<std::size_t>(s)]} * c.lengths[static_cast<std::size_t>(s)];
+        fixedBits += std::uint64_t{literalCounts[static_cast<std::size_t>(s)]} * fixedLiteralLength(s);
+    }
+    for (int d = 0; d < distanceCodes; ++d) {
+        ownBits +=
+            std::uint64_t{distanceCounts[static_cast<std::size_t>(d)]} * distanceLengths[static_cast<std::size_t>(d)];
+        fixedBits += std::uint64_t{distanceCounts[static_cast<std::size_t>(d)]} * 5;
+    }
+    const bool fixed = fixedBits < headerBits + ownBits;
+    if (fixed) {
+        c.literalCount = literalCodes;
+        c.distanceCount = distanceCodes;
+        for (int s = 0; s < literalCodes; ++s)
+            c.lengths[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(fixedLiteralLength(s));
+        std::fill_n(c.lengths.begin() + literalCodes, distanceCodes, std::uint8_t{5});
+    }
+    if (fixed) {
+        // The fixed code has 288 literal/length symbols: the last two, never sent, still
+        // come before the 9-bit codes.
+        std::array<std::uint8_t, 288> fixedLengths{};
+        std::array<std::uint16_t, 288> fixedCodes{};
+        for (int s = 0; s < 288; ++s)
+            fixedLengths[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(fixedLiteralLength(s));
+        canonicalCodes(fixedLengths.data(), 288, fixedCodes.data());
+        std::copy_n(fixedCodes.begin(), literalCodes, c.codes.begin());
+    } else {
+        canonicalCodes(c.lengths.data(), c.literalCount, c.codes.data());
+    }
     canonicalCodes(c.lengths.data() + c.literalCount, c.distanceCount, c.codes.data() + c.literalCount);
 
     out.put(last ? 1 : 0, 1);
-    out.put(2, 2);
-    out.put(static_cast<std::uint32_t>(c.literalCount - 257), 5);
-    out.put(static_cast<std::uint32_t>(c.distanceCount - 1), 5);
-    out.put(static_cast<std::uint32_t>(sent - 4), 4);
-    for (int i = 0; i < sent; ++i)
-        out.put(runLengths[lengthCodeOrder[i]], 3);
-    for (std::size_t i = 0; i < runCount; ++i) {
-        const LengthSymbol& r = runs[i];
-        out.put(runCodes[r.symbol], runLengths[r.symbol]);
-        if (r.symbol == 16)
-            out.put(r.extra, 2);
-        else if (r.symbol == 17)
-            out.put(r.extra, 3);
-        else if (r.symbol == 18)
-            out.put(r.extra, 7);
+    out.put(fixed ? 1 : 2, 2);
+    if (!fixed) {
+        out.put(static_cast<std::uint32_t>(c.literalCount - 257), 5);
+        out.put(static_cast<std::uint32_t>(c.distanceCount - 1), 5);
+        out.put(static_cast<std::uint32_t>(sent - 4), 4);
+        for (int i = 0; i < sent; ++i)
+            out.put(runLengths[lengthCodeOrder[i]], 3);
+        for (std::size_t i = 0; i < runCount; ++i) {
+            const LengthSymbol& r = runs[i];
+            out.put(runCodes[r.symbol], runLengths[r.symbol]);
+            if (r.symbol == 16)
+                out.put(r.extra, 2);
+            else if (r.symbol == 17)
+                out.put(r.extra, 3);
+            else if (r.symbol == 18)
+                out.put(r.extra, 7);
+        }
     }
     const std::uint16_t* distanceCodesOut = c.codes.data() + c.literalCount;
     const std::uint8_t* distanceLengthsOut = c.lengths.data() + c.literalCount;

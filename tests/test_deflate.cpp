@@ -306,6 +306,23 @@ INSTANTIATE_TEST_SUITE_P(
         MatchingCase{"transparentRows", [] { return transparentRows(4000, 20, 6); }, {4, 16001}, {16001 * 7}}),
     [](const testing::TestParamInfo<MatchingCase>& info) { return info.param.name; });
 
+// A few symbols cost less in deflate's fixed codes than a header of their own: the block
+// takes them, 9-bit literals and the longest match's code included, and is no larger
+// than zlib's best.
+TEST(MatchingDeflate, aFewSymbolsTakeTheFixedCodes)
+{
+    const Bytes input = noise(40, 12, 256) + repeated(600, 200) + noise(30, 13, 256);
+    const Bytes stream = encode::deflateMatching(input.data(), 0, input.size(), {3, 0}, true);
+    ASSERT_FALSE(stream.empty());
+    EXPECT_EQ(stream[0] & 7, 3) << "the last block, with fixed codes";
+    EXPECT_EQ(rawInflated(stream, {}, input.size()), input);
+    uLongf size = compressBound(static_cast<uLong>(input.size()));
+    Bytes zlibStream(size);
+    ASSERT_EQ(compress2(zlibStream.data(), &size, input.data(), static_cast<uLong>(input.size()), Z_BEST_COMPRESSION),
+              Z_OK);
+    EXPECT_LE(stream.size() + 6, size) << "zlib's stream has a header of 2 bytes and a sum of 4";
+}
+
 // A piece that repeats its history is a few matches into it, and inflates to itself with
 // that history as the dictionary.
 TEST(MatchingDeflate, matchesReachIntoTheHistory)
