@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int padding = 4; // between the frame and the text
 constexpr int caretWidth = 2;
+constexpr int maxRowsInSight = 4; // more scroll
 const QColor hintColour(150, 150, 150);
 constexpr qreal wheelStep = 0.5; // pixels scrolled per eighth of a degree of the wheel
 
@@ -65,11 +67,11 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const
         // The input method's list of words opens at the caret.
         auto* self = const_cast<LineEditor*>(this);
         self->freshen();
-        const QTextLine line = layout_.lineAt(0);
+        const int shown = static_cast<int>(view_.cursor + view_.inserted.size());
+        const QTextLine line = self->rowAt(shown);
         if (!line.isValid())
             return contentsRect();
-        const int shown = static_cast<int>(view_.cursor + view_.inserted.size());
-        return QRect(QPointF(textOrigin().x() + line.cursorToX(shown), textOrigin().y()).toPoint(),
+        return QRect(QPointF(textOrigin().x() + line.cursorToX(shown), textOrigin().y() + line.y()).toPoint(),
                      QSize(caretWidth, static_cast<int>(std::ceil(line.height()))));
     }
     default: return QFrame::inputMethodQuery(query);
@@ -79,14 +81,14 @@ QVariant LineEditor::inputMethodQuery(Qt::InputMethodQuery query) const
 QRect LineEditor::characterBox(std::size_t k)
 {
     freshen();
-    const QTextLine line = layout_.lineAt(0);
-    if (!line.isValid())
+    if (layout_.lineCount() == 0)
         return {};
     const QPointF origin = textOrigin();
     const auto box = [&](std::size_t fromShown, std::size_t toShown) {
+        const QTextLine line = rowAt(static_cast<int>(fromShown));
         const qreal left = line.cursorToX(static_cast<int>(fromShown)),
                     right = line.cursorToX(static_cast<int>(toShown));
-        return QRectF(origin.x() + std::min(left, right), origin.y(),
+        return QRectF(origin.x() + std::min(left, right), origin.y() + line.y(),
                       std::max<qreal>(std::abs(right - left), caretWidth), line.height())
             .toAlignedRect();
     };
@@ -101,19 +103,20 @@ QRect LineEditor::characterBox(std::size_t k)
 QRect LineEditor::typedBox()
 {
     freshen();
-    const QTextLine line = layout_.lineAt(0);
+    const QTextLine line = rowAt(static_cast<int>(view_.cursor));
     if (!line.isValid())
         return {};
     const qreal left = line.cursorToX(static_cast<int>(view_.cursor)),
                 right = line.cursorToX(static_cast<int>(view_.cursor + view_.inserted.size()));
-    return QRectF(textOrigin().x() + left, textOrigin().y(), std::max<qreal>(right - left, caretWidth), line.height())
+    return QRectF(textOrigin().x() + left, textOrigin().y() + line.y(), std::max<qreal>(right - left, caretWidth),
+                  line.height())
         .toAlignedRect();
 }
 
 std::optional<std::size_t> LineEditor::characterAt(QPoint point)
 {
     freshen();
-    const QTextLine line = layout_.lineAt(0);
+    const QTextLine line = rowAtY(point.y());
     if (!line.isValid() || !contentsRect().contains(point))
         return std::nullopt;
     const int shown = line.xToCursor(point.x() - textOrigin().x(), QTextLine::CursorOnCharacter);
@@ -132,13 +135,41 @@ void LineEditor::showView(const LineView& view)
     // Laid out when next drawn or asked: a burst of clicks changes it many times
     // between two paints, and a long line costs its shaping each time.
     stale_ = true;
+    fitRows();
     update();
+}
+
+void LineEditor::fitRows()
+{
+    // A few rows in sight: the display grows down from its place over what lies below it
+    // (never past the window), and is back in its place with one row.
+    const auto rows = 1 + std::count(view_.text.begin(), view_.text.end(), u'\n') +
+                      std::count(view_.inserted.begin(), view_.inserted.end(), u'\n');
+    if (!grown_)
+        placedHeight_ = height();
+    int wanted = placedHeight_;
+    if (rows > 1) {
+        const qreal row = QFontMetricsF(font()).height();
+        const int needed =
+            static_cast<int>(std::ceil(std::min<qreal>(rows, maxRowsInSight) * row)) + 2 * (frameWidth() + padding);
+        wanted = std::max(placedHeight_, needed);
+        if (const QWidget* window = parentWidget())
+            wanted = std::max(placedHeight_, std::min(wanted, window->height() - y()));
+    }
+    if (wanted == height())
+        return;
+    growing_ = true;
+    resize(width(), wanted);
+    growing_ = false;
+    grown_ = wanted != placedHeight_;
+    if (grown_)
+        raise();
 }
 
 double LineEditor::cursorX(std::size_t offset)
 {
     freshen();
-    const QTextLine line = layout_.lineAt(0);
+    const QTextLine line = rowAt(static_cast<int>(shownOffset(offset)));
     return textOrigin().x() + (line.isValid() ? line.cursorToX(static_cast<int>(shownOffset(offset))) : 0);
 }
 
@@ -147,6 +178,7 @@ void LineEditor::changeEvent(QEvent* event)
     QFrame::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         stale_ = true;
+        fitRows();
         update();
     }
 }
@@ -155,6 +187,11 @@ void LineEditor::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
     stale_ = true;
+    if (!growing_) {
+        // Placed anew by the window's layout: that is its height with one row.
+        grown_ = false;
+        fitRows();
+    }
 }
 
 void LineEditor::paintEvent(QPaintEvent* event)
@@ -231,7 +268,7 @@ std::size_t LineEditor::textOffset(std::size_t shown) const
 void LineEditor::post(PointerKind kind, const QMouseEvent& event)
 {
     freshen();
-    const QTextLine line = layout_.lineAt(0);
+    const QTextLine line = rowAtY(event.position().y());
     const qreal x = event.position().x() - textOrigin().x();
     // A double-click picks the character under the pointer, the others the gap nearest it.
     const auto position =
@@ -255,8 +292,11 @@ void LineEditor::freshen()
 
 void LineEditor::relayOut()
 {
-    const std::u16string shown = view_.text.substr(0, view_.cursor) + view_.inserted +
-                                 view_.text.substr(std::min(view_.cursor, view_.text.size()));
+    std::u16string shown = view_.text.substr(0, view_.cursor) + view_.inserted +
+                           view_.text.substr(std::min(view_.cursor, view_.text.size()));
+    // The layout breaks rows at the line separator only; one code unit for one, so every
+    // offset stays the text's.
+    std::replace(shown.begin(), shown.end(), u'\n', char16_t{0x2028});
     layout_.clearLayout();
     layout_.setText(toQString(shown));
     layout_.setFont(font());
@@ -287,9 +327,12 @@ void LineEditor::relayOut()
     }
     layout_.setFormats(formats);
     layout_.beginLayout();
-    QTextLine line = layout_.createLine();
-    if (line.isValid())
+    qreal y = 0;
+    for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
         line.setLineWidth(std::numeric_limits<int>::max() / 4);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
     layout_.endLayout();
 }
 
@@ -297,8 +340,10 @@ qreal LineEditor::visibleWidth() const { return std::max(1, contentsRect().width
 
 qreal LineEditor::naturalWidth() const
 {
-    const QTextLine line = layout_.lineAt(0);
-    return line.isValid() ? line.naturalTextWidth() + caretWidth : 0;
+    qreal widest = 0;
+    for (int i = 0; i < layout_.lineCount(); ++i)
+        widest = std::max(widest, layout_.lineAt(i).naturalTextWidth() + caretWidth);
+    return widest;
 }
 
 qreal LineEditor::clampedScroll(qreal scroll) const
@@ -308,9 +353,16 @@ qreal LineEditor::clampedScroll(qreal scroll) const
 
 void LineEditor::keepCursorInSight()
 {
-    const QTextLine line = layout_.lineAt(0);
+    const QTextLine line = rowAt(static_cast<int>(view_.cursor + view_.inserted.size()));
     if (!line.isValid())
         return;
+    // Its row in sight, the rows before it as many as fit.
+    const qreal room = contentsRect().height();
+    if (line.y() < scrollY_)
+        scrollY_ = line.y();
+    if (line.y() + line.height() > scrollY_ + room)
+        scrollY_ = line.y() + line.height() - room;
+    scrollY_ = std::clamp(scrollY_, qreal{0}, std::max(qreal{0}, rowsHeight() - room));
     const qreal start = line.cursorToX(static_cast<int>(view_.cursor));
     const qreal end = line.cursorToX(static_cast<int>(view_.cursor + view_.inserted.size())) + caretWidth;
     const qreal margin = std::min(visibleWidth() / 4, qreal{60});
@@ -324,9 +376,41 @@ void LineEditor::keepCursorInSight()
 QPointF LineEditor::textOrigin() const
 {
     const QRect area = contentsRect();
-    const QTextLine line = layout_.lineAt(0);
-    const qreal height = line.isValid() ? line.height() : 0;
-    return {area.left() + padding - std::round(scroll_), area.top() + std::max(qreal{0}, (area.height() - height) / 2)};
+    const qreal height = rowsHeight();
+    // Rows that fit stand in the middle; more scroll up and down.
+    const qreal top = height <= area.height() ? (area.height() - height) / 2 : -std::round(scrollY_);
+    return {area.left() + padding - std::round(scroll_), area.top() + top};
+}
+
+qreal LineEditor::rowsHeight() const
+{
+    const int rows = layout_.lineCount();
+    return rows == 0 ? 0 : layout_.lineAt(rows - 1).y() + layout_.lineAt(rows - 1).height();
+}
+
+QTextLine LineEditor::rowAt(int shown) const
+{
+    // The last row starting at or before it: a break ends its row, the offset after it is
+    // the next row's start.
+    QTextLine found;
+    for (int i = 0; i < layout_.lineCount(); ++i) {
+        const QTextLine line = layout_.lineAt(i);
+        if (line.textStart() > shown)
+            break;
+        found = line;
+    }
+    return found;
+}
+
+QTextLine LineEditor::rowAtY(qreal y) const
+{
+    const int rows = layout_.lineCount();
+    if (rows == 0)
+        return {};
+    const qreal inText = y - textOrigin().y();
+    const QTextLine first = layout_.lineAt(0);
+    const int row = first.height() > 0 ? static_cast<int>(std::floor(inText / first.height())) : 0;
+    return layout_.lineAt(std::clamp(row, 0, rows - 1));
 }
 
 int addLineDisplay(int id, int x, int y, int width, int height)

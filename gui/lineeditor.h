@@ -63,6 +63,7 @@ private:
     // Words said once, by a notification of the editor's own.
     void sayAside(const QString& words);
     void freshen();
+    void fitRows();
     void relayOut();
     qreal visibleWidth() const;
     qreal naturalWidth() const;
@@ -70,12 +71,20 @@ private:
     // The cursor and what is shown at it, all in sight: the end of the insertion first.
     void keepCursorInSight();
     QPointF textOrigin() const;
+    // The rows, the text's lines: their height, the row an offset in what is shown lies
+    // on, and the row drawn at a height in its own pixels (the nearest).
+    qreal rowsHeight() const;
+    QTextLine rowAt(int shown) const;
+    QTextLine rowAtY(qreal y) const;
 
     int id_;
     LineView view_;
     LabelContent content_;
     QTextLayout layout_;
     qreal scroll_ = 0;
+    qreal scrollY_ = 0;
+    int placedHeight_ = 0;
+    bool growing_ = false, grown_ = false;
     bool stale_ = true;
     std::size_t lastDragOffset_ = 0;
     SpokenView spoken_;

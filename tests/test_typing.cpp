@@ -809,3 +809,53 @@ TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
 }
 
 } // namespace
+
+// The runs of pixel rows of the display with ink in them (its frame left out).
+std::vector<std::pair<int, int>> inkBands(const gui::inspect::Drawn& drawn)
+{
+    std::vector<std::pair<int, int>> bands;
+    bool inBand = false;
+    for (int y = 3; y < drawn.height - 3; ++y) {
+        bool ink = false;
+        for (int x = 3; x < drawn.width - 3 && !ink; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * drawn.width + x) * 3;
+            ink = drawn.rgb[i] + drawn.rgb[i + 1] + drawn.rgb[i + 2] < 300;
+        }
+        if (ink && !inBand)
+            bands.push_back({y, y});
+        if (ink)
+            bands.back().second = y;
+        inBand = ink;
+    }
+    return bands;
+}
+
+// Each line of the text is a row of its own; a line without breaks stays one row.
+TEST_F(Typing, lineBreaksAreRows)
+{
+    press("mi moku<space>");
+    const gui::inspect::Drawn one = gui::inspect::drawnControl(app::textDisplayId);
+    EXPECT_EQ(inkBands(one).size(), 1u);
+    press("<S-enter>sina lape<space>");
+    const gui::inspect::Drawn two = gui::inspect::drawnControl(app::textDisplayId);
+    const auto bands = inkBands(two);
+    ASSERT_EQ(bands.size(), 2u) << "display " << two.width << " x " << two.height;
+    EXPECT_GT(bands[1].first, bands[0].second) << "the rows overlap";
+    EXPECT_GT(two.height, one.height) << "the display did not grow";
+
+    // Past four rows the display scrolls, the cursor's row (here the widest) in sight.
+    press("<S-enter>mi<S-enter>mi<S-enter>mi mi mi mi mi mi mi mi<space>");
+    const gui::inspect::Drawn five = gui::inspect::drawnControl(app::textDisplayId);
+    EXPECT_LE(inkBands(five).size(), 4u);
+    int rightmost = 0;
+    for (int y = 3; y < five.height - 3; ++y)
+        for (int x = 3; x < five.width - 3; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * five.width + x) * 3;
+            if (five.rgb[i] + five.rgb[i + 1] + five.rgb[i + 2] < 300)
+                rightmost = std::max(rightmost, x);
+        }
+    EXPECT_GT(rightmost, cursorX(program::state().line.size() - 3)) << "the cursor's row is out of sight";
+    press("<C-bs>");
+    EXPECT_EQ(gui::inspect::drawnControl(app::textDisplayId).height, one.height)
+        << "one row again: the display back in its place";
+}
