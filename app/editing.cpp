@@ -57,19 +57,34 @@ void Shell::clearText()
 
 void Shell::move(Motion motion, bool extend)
 {
+    const bool wordWasPending = !state_.pending.letters.empty();
     endWord();
     WindowState& s = state_;
     const text::GlyphText& line = s.line;
     const std::size_t from = s.selection.cursor;
     std::size_t to = from;
+    // The rows are the text's lines: each break ends one.
+    const std::size_t rowStart = from == 0 ? 0 : line.find_last_of(text::lineBreak, from - 1) + 1;
+    const std::size_t rowEnd = std::min(line.find(text::lineBreak, from), line.size());
     switch (motion) {
     case Motion::left:
         // Without Shift, a selection collapses to the side the arrow points to.
         to = !extend && !s.selection.empty() ? s.selection.begin() : text::previousStop(line, from);
         break;
     case Motion::right: to = !extend && !s.selection.empty() ? s.selection.end() : text::nextStop(line, from); break;
-    case Motion::home: to = 0; break;
-    case Motion::end: to = line.size(); break;
+    case Motion::home: to = rowStart; break;
+    case Motion::end: to = rowEnd; break;
+    case Motion::up:
+    case Motion::down: {
+        // Nearest by where the display draws it; past the first or last row, the text's end.
+        // The word just put in is drawn first, for the display to measure the line as it is.
+        if (wordWasPending)
+            showPendingWord();
+        const bool down = motion == Motion::down;
+        const std::optional<std::size_t> onRow = gui::lineOffsetOnRow(textDisplayId, from, down ? 1 : -1);
+        to = onRow ? text::nearestStop(line, std::min(*onRow, line.size())) : down ? line.size() : 0;
+        break;
+    }
     case Motion::wordLeft: to = text::previousWordStart(line, from); break;
     case Motion::wordRight: to = text::nextWordEnd(line, from); break;
     }

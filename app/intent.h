@@ -9,7 +9,7 @@
 // each thing asked, so that every handler (std::visit) must say what it does with each.
 namespace app {
 
-enum class Motion { left, right, home, end, wordLeft, wordRight };
+enum class Motion { left, right, home, end, up, down, wordLeft, wordRight };
 enum class Pointer { press, drag, doubleClick };
 
 namespace intents {

@@ -113,7 +113,8 @@ void typeText(Plan& plan, std::u16string_view typed)
     }
 }
 
-// The arrows, Home and End; with Ctrl by words, with Shift selecting.
+// The arrows, Home and End (of the row the cursor is on); with Ctrl by words, with Shift
+// selecting.
 std::optional<Intent> moveOfKey(const gui::KeyPress& key)
 {
     const bool byWord = key.modifiers & gui::controlModifier;
@@ -123,6 +124,8 @@ std::optional<Intent> moveOfKey(const gui::KeyPress& key)
     case gui::Key::right: return intents::Move{byWord ? Motion::wordRight : Motion::right, extend};
     case gui::Key::home: return intents::Move{Motion::home, extend};
     case gui::Key::end: return intents::Move{Motion::end, extend};
+    case gui::Key::up: return intents::Move{Motion::up, extend};
+    case gui::Key::down: return intents::Move{Motion::down, extend};
     default: return std::nullopt;
     }
 }
@@ -211,9 +214,9 @@ std::vector<Intent> intentsOfKey(const gui::KeyPress& key, const PendingWord& pe
     case gui::Key::left:
     case gui::Key::right:
     case gui::Key::home:
-    case gui::Key::end: break; // moves, above
+    case gui::Key::end:
     case gui::Key::up:
-    case gui::Key::down:
+    case gui::Key::down: break; // moves, above
     case gui::Key::pageUp:
     case gui::Key::pageDown:
     case gui::Key::f6: // the keys' focus and scanning (app/keymode.cpp)

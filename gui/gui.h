@@ -267,6 +267,9 @@ struct LineView {
 int addLineDisplay(int id, int x, int y, int width, int height);
 // False when there is no line display of that id.
 bool showLine(int id, const LineView& view);
+// The offset in the shown text on the row `rows` below the offset's (above when negative),
+// the nearest to it as drawn; none when there is no such row or display.
+std::optional<std::size_t> lineOffsetOnRow(int id, std::size_t offset, int rows);
 enum class PointerKind { press, drag, doubleClick };
 struct PointerAction {
     PointerKind kind = PointerKind::press;

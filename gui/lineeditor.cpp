@@ -173,6 +173,24 @@ double LineEditor::cursorX(std::size_t offset)
     return textOrigin().x() + (line.isValid() ? line.cursorToX(static_cast<int>(shownOffset(offset))) : 0);
 }
 
+std::optional<std::size_t> LineEditor::offsetOnRow(std::size_t offset, int rows)
+{
+    freshen();
+    const int shown = static_cast<int>(shownOffset(offset));
+    const QTextLine from = rowAt(shown);
+    if (!from.isValid())
+        return std::nullopt;
+    const int row = from.lineNumber() + rows;
+    if (row < 0 || row >= layout_.lineCount())
+        return std::nullopt;
+    const QTextLine to = layout_.lineAt(row);
+    // Never past the break that ends the row: that offset is the next row's start.
+    const bool broken = row + 1 < layout_.lineCount();
+    const int last = to.textStart() + to.textLength() - (broken ? 1 : 0);
+    const int at = std::clamp(to.xToCursor(from.cursorToX(shown)), to.textStart(), last);
+    return textOffset(static_cast<std::size_t>(at));
+}
+
 void LineEditor::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
@@ -419,6 +437,12 @@ int addLineDisplay(int id, int x, int y, int width, int height)
     if (!taken)
         return 0;
     return placeControl(*taken, std::make_unique<LineEditor>(*taken, mainWindowWidget()), x, y, width, height);
+}
+
+std::optional<std::size_t> lineOffsetOnRow(int id, std::size_t offset, int rows)
+{
+    LineEditor* editor = controlAs<LineEditor>(id);
+    return editor ? editor->offsetOnRow(offset, rows) : std::nullopt;
 }
 
 bool showLine(int id, const LineView& view)

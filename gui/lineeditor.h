@@ -28,6 +28,8 @@ public:
     const LabelContent& content() const { return content_; }
     // Where the cursor before the text's unit at the offset is drawn, in its own pixels.
     double cursorX(std::size_t offset);
+    // The offset in the text on the row `rows` away from the offset's, nearest it by x.
+    std::optional<std::size_t> offsetOnRow(std::size_t offset, int rows);
 
     // What a screen reader hears: the line as words, with the caret and the selection in
     // them; a change is announced as the words that went and came, and the caret's move.

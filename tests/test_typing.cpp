@@ -43,6 +43,10 @@ std::vector<gui::KeyPress> pressesOf(const std::string& keys)
         {"<S-right>", {gui::Key::right, 0, gui::shiftModifier, u""}},
         {"<S-home>", {gui::Key::home, 0, gui::shiftModifier, u""}},
         {"<S-end>", {gui::Key::end, 0, gui::shiftModifier, u""}},
+        {"<up>", {gui::Key::up, 0, 0, u""}},
+        {"<down>", {gui::Key::down, 0, 0, u""}},
+        {"<S-up>", {gui::Key::up, 0, gui::shiftModifier, u""}},
+        {"<S-down>", {gui::Key::down, 0, gui::shiftModifier, u""}},
         {"<C-left>", {gui::Key::left, 0, gui::controlModifier, u""}},
         {"<C-right>", {gui::Key::right, 0, gui::controlModifier, u""}},
         {"<C-S-left>", {gui::Key::left, 0, gui::controlModifier | gui::shiftModifier, u""}},
@@ -401,6 +405,22 @@ INSTANTIATE_TEST_SUITE_P(
                       {"<C-z>", mi + moku, ""},
                       {"<C-y>", mi + moku + u"\n", ""},
                       {"Sonja<S-enter><S-enter>", mi + moku + u"\nSonja\n\n", ""}}},
+        // The rows are the text's lines: Up and Down to the nearest place on the next row
+        // (the first or last row's end past them), Home and End to the row's ends.
+        SequenceCase{"upDownHomeEndByRows",
+                     {{"mi moku<S-enter>sina<space>", mi + moku + u"\n" + sina, "", false, at(7)},
+                      {"<up>", mi + moku + u"\n" + sina, "", false, at(2)},
+                      {"<down>", mi + moku + u"\n" + sina, "", false, at(7)},
+                      {"<home>", mi + moku + u"\n" + sina, "", false, at(5)},
+                      {"<up><end>", mi + moku + u"\n" + sina, "", false, at(4)},
+                      {"<S-down>", mi + moku + u"\n" + sina, "", false, sel(4, 7)},
+                      {"<S-home>", mi + moku + u"\n" + sina, "", false, sel(4, 5)},
+                      {"<S-up>", mi + moku + u"\n" + sina, "", false, sel(4, 0)},
+                      {"<up>", mi + moku + u"\n" + sina, "", false, at(0)},
+                      {"<down><down>", mi + moku + u"\n" + sina, "", false, at(7)},
+                      // A word being typed goes in first, then the cursor moves up.
+                      {"<up>lape<down>", mi + lape + moku + u"\n" + sina, "", false, at(9)},
+                      {"<C-a><del>pona<left><up>", pona, "", false, at(0)}}},
         // Other programs end lines with CR, LF or both: each is one break.
         SequenceCase{"pastedLineBreaksAreKept",
                      {{"=mi moku\r\nsina lape\rale\npona\n\nSonja", u"", ""},
@@ -858,4 +878,29 @@ TEST_F(Typing, lineBreaksAreRows)
     press("<C-bs>");
     EXPECT_EQ(gui::inspect::drawnControl(app::textDisplayId).height, one.height)
         << "one row again: the display back in its place";
+}
+
+// A press, a drag and a double-click land on the row under the pointer.
+TEST_F(Typing, thePointerFindsTheRow)
+{
+    // After moku on the first row and after sina on the second are drawn at the same x.
+    press("mi moku<S-enter>sina lape<space>");
+    const auto g = gui::inspect::controlGeometry(app::textDisplayId);
+    const int first = g->y + g->height / 4, second = g->y + g->height * 3 / 4;
+    ASSERT_EQ(cursorX(2), cursorX(7));
+    gui::inspect::clickAt(cursorX(2), second);
+    program::handleEvents();
+    EXPECT_EQ(program::state().selection, at(7)) << "a click on the second row";
+    gui::inspect::clickAt(cursorX(7), first);
+    program::handleEvents();
+    EXPECT_EQ(program::state().selection, at(2)) << "a click on the first row";
+    gui::inspect::dragFrom(cursorX(2), first, cursorX(9), second);
+    program::handleEvents();
+    EXPECT_EQ(program::state().selection, sel(2, 9)) << "a drag down a row";
+    gui::inspect::doubleClickAt(cursorX(7) + 3, second);
+    program::handleEvents();
+    EXPECT_EQ(program::state().selection, sel(7, 9)) << "a double-click on the second row's word";
+    gui::inspect::doubleClickAt(cursorX(2) + 3, first);
+    program::handleEvents();
+    EXPECT_EQ(program::state().selection, sel(2, 4)) << "a double-click on the first row's word";
 }
