@@ -652,7 +652,7 @@ def main():
         set_weight(glyphs, family.stroke_share())
         glyphs = family.glyphs(glyphs, lambda word, cp, advance, stroke: Glyph(word, cp, advance, stroke, 0))
     CARTOUCHE_BARS.extend(next((g.fills for g in glyphs if g.codepoint == 0xF1992), []))
-    layout.fit_side_by_side()
+    layout.fit_pairs()
     if family:
         layout.keep_bars_under_spacing()
         try:

@@ -12,9 +12,14 @@ Generated forms, named after the glyph they come from (tp.toki -> tp.toki.cartou
                      under the neighbours' bars, so no grey seam shows where they meet
     .stack.top       the glyph at half height and full width in the upper half of its
                      cell (advance 1000)
-    .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0)
+    .stack.bottom    the same in the lower half, drawn over the cell before it (advance 0);
+                     both as tall as the glyph, up to half of the box y 40..960 less the
+                     gap (FIT), as tall as a half needs, with no bars to keep clear of
+    .stack.top.inset, .stack.bottom.inset
+                     the same in halves of the ink box y 100..900, clear of the bars: the
+                     pair in a name and under (or over) a long glyph's bar
     .scale.left      the glyph at full height and as wide as it is, up to half of the box
-                     x 40..960 less the gap (FIT_X), in the left half of its cell (advance
+                     x 40..960 less the gap (FIT), in the left half of its cell (advance
                      1000)
     .scale.right     the same in the right half of the cell before it (advance 0)
     .stack3.top, .stack3.mid, .stack3.bottom, .scale3.left, .scale3.mid, .scale3.right
@@ -97,6 +102,8 @@ _LOW, _HIGH = JOIN_INK[0] + _HALF_INK / 2, JOIN_INK[1] - _HALF_INK / 2
 CELLS = {
     "stack.top": (1, JOIN_SCALE, 500, _HIGH, 1000),
     "stack.bottom": (1, JOIN_SCALE, 500 - 1000, _LOW, 0),
+    "stack.top.inset": (1, JOIN_SCALE, 500, _HIGH, 1000),
+    "stack.bottom.inset": (1, JOIN_SCALE, 500 - 1000, _LOW, 0),
     "scale.left": (JOIN_SCALE, 1, _LOW, 500, 1000),
     "scale.right": (JOIN_SCALE, 1, _HIGH - 1000, 500, 0),
 }
@@ -132,7 +139,7 @@ CHAINS = (
     (("stack", "stack"), ("stack3.top", "stack3.mid", "stack3.bottom")),
     (("scale", "scale"), ("scale3.left", "scale3.mid", "scale3.right")),
     (("stack", "scale"), ("quad.tl", "quad.bl", "scale.right")),
-    (("scale", "stack"), ("quad.tl", "quad.tr", "stack.bottom")),
+    (("scale", "stack"), ("quad.tl", "quad.tr", "stack.bottom.inset")),
     (("stack",), ("stack.top", "stack.bottom")),
     (("scale",), ("scale.left", "scale.right")),
 )
@@ -214,27 +221,33 @@ def form_name(name, form):
     return f"{name}.{form}" if name.startswith("tp.") else f"tp.{name}.{form}"
 
 
-# Side-by-side pairs: each half as wide as its glyph, up to the half of a wider box (x
-# 40..960, no frame's bars to keep clear of across the line), so that a half is never
-# under 40 % of the em for want of room. Set by fit_side_by_side(); without it the halves
-# take CELLS' half of the ink box.
-FIT_X = []
+# Pairs alone: each half as large as its glyph along the pair's axis, up to the half of a
+# wider box (x 40..960 side by side, y 40..960 stacked: no frame's bars to keep clear of),
+# so that a half is never under 40 % of the em for want of room. Set by fit_pairs(); without
+# it the halves take CELLS' half of the ink box. In a name or under a long glyph's bar a
+# stacked pair takes its inset forms, which keep CELLS' halves.
+FIT = {}
+FITTED = {"scale.left": (0, False), "scale.right": (0, True), "stack.top": (1, True), "stack.bottom": (1, False)}
 
 
-def fit_side_by_side(ink=(40, 960)):
-    FIT_X[:] = [ink]
+def fit_pairs(ink=(40, 960)):
+    FIT["ink"] = ink
 
 
 def fitted(g, form, cell):
-    """The matrix of a side-by-side half fitted to its half of FIT_X's box."""
+    """The matrix of a half of a pair alone, fitted to its half of FIT's box."""
     sx, sy, cx, cy, advance = cell
-    (x_low, x_high), = FIT_X
-    half = (x_high - x_low - JOIN_GAP) / 2
+    axis, high = FITTED[form]
+    low_edge, high_edge = FIT["ink"]
+    half = (high_edge - low_edge - JOIN_GAP) / 2
     boxes = [c.boundingBox() for c in g.strokes + g.fills] + [(x - r, y - r, x + r, y + r) for x, y, r in g.dots]
-    x0, x1 = min(b[0] for b in boxes), max(b[2] for b in boxes)
-    sx = min(1.0, (half - g.stroke) / max(x1 - x0, 1))
-    target = (x_low + half / 2) if form == "scale.left" else (x_high - half / 2 - 1000)
-    return (sx, 0, 0, sy, target - sx * (x0 + x1) / 2, cy - 500 * sy)
+    lo, hi = min(b[axis] for b in boxes), max(b[axis + 2] for b in boxes)
+    scale = min(1.0, (half - g.stroke) / max(hi - lo, 1))
+    target = (high_edge - half / 2) if high else (low_edge + half / 2)
+    if axis == 0:
+        target -= 1000 if high else 0
+        return (scale, 0, 0, sy, target - scale * (lo + hi) / 2, cy - 500 * sy)
+    return (sx, 0, 0, scale, cx - 500 * sx, target - scale * (lo + hi) / 2)
 
 
 # The installed families' glyphs with a long stroke's combining bar drawn in, for the
@@ -271,7 +284,7 @@ def forms(glyphs, name_of, make):
         g = by_name[name]
         for form, (sx, sy, cx, cy, advance) in CELLS.items():
             matrix = (sx, 0, 0, sy, cx - 500 * sx, cy - 500 * sy)
-            if FIT_X and form in ("scale.left", "scale.right") and (g.strokes or g.fills or g.dots):
+            if FIT and form in FITTED and (g.strokes or g.fills or g.dots):
                 matrix = fitted(g, form, CELLS[form])
             out.append(make(g, word_of(name, form), matrix, advance, False, 1))
     by_name.update((name_of(g), g) for g in out)
@@ -289,7 +302,8 @@ def forms(glyphs, name_of, make):
         for name in Inventory(glyphs, name_of).joinable():
             for form in CELL_LASTS:
                 if form_name(name, form) in by_name:
-                    out.append(make(by_name[form_name(name, form)], word_of(name, form + ".cartouche"),
+                    source = by_name.get(form_name(name, form + ".inset"), by_name[form_name(name, form)])
+                    out.append(make(source, word_of(name, form + ".cartouche"),
                                     (1, 0, 0, 1, 0, 0), 0, True, 1))
     if "tp.cartoucheExtension" in by_name:
         inv = Inventory(glyphs + out, name_of)
@@ -300,6 +314,8 @@ def forms(glyphs, name_of, make):
                 scale = letter_matrix[0]
                 out.append(make(g, word_of(name, "cartouche"), letter_matrix, round(g.advance * scale), True, 1))
             else:
+                # A pair's first half in a name is its inset form, clear of the bars.
+                g = by_name.get(name + ".inset", g)
                 out.append(make(g, word_of(name, "cartouche"), (1, 0, 0, 1, 0, 0), g.advance, True, 1))
         # A glyph of a name carrying a syllable mark: smaller, leaving the mark its room.
         if any(mark in by_name for mark, *_ in SYLLABLE_MARKS.values()):
@@ -453,7 +469,24 @@ def joiners(inv, lookup, fea, joinable):
     # After a part that more parts follow, the joiner goes.
     lookup("dropJoiners", [f"sub {glyph_list('@' + cls(f) for f in sorted(drops))} {glyph_list(every)}' by NULL;"]
            if every else [], "rlig")
+    if "stack.top" in used and "stack.bottom" in used:
+        inset_under_bars(inv, lookup, fea, joinable)
     return [f"@{cls(form)}" for form in used if form not in FIRSTS]
+
+
+def inset_under_bars(inv, lookup, fea, joinable):
+    """rlig: a stacked pair with a long glyph's extension after it takes its inset forms, whose ink keeps clear of the bar. In a name the frame
+    gives them their inset forms (framed_cell_lasts)."""
+    bars = [m for m in ("tp.longpi.ext", "tp.long.ext", "tp.revlong.ext") if inv.has(m)]
+    parts = {f: [form_name(n, f) for n in joinable] for f in ("stack.top", "stack.bottom")}
+    if not bars or not all(inv.has(n + ".inset") for ns in parts.values() for n in ns):
+        return
+    for form, ns in parts.items():
+        part = form.split(".")[1].capitalize()
+        fea.append(f"@Inset{part} = {glyph_list(n + '.inset' for n in ns)};")
+        lookup(f"toInset{part}", [f"sub @{cls(form)} by @Inset{part};"])
+    lookup("insetUnderBars", [f"sub @StackTop' lookup toInsetTop @StackBottom' lookup toInsetBottom {glyph_list(bars)};"],
+           "rlig")
 
 
 def cartouches(inv, lookup, fea, seconds, latin_at):
@@ -485,10 +518,9 @@ def cartouches(inv, lookup, fea, seconds, latin_at):
 
 
 def framed_cell_lasts(inv, lookup, fea):
-    """rlig, the installed families: in a name, the last part of a joined cell takes its
-    framed form (CELL_LASTS), after the cell's framed first part and any parts between."""
-    if not BARS_DRAWN_IN:
-        return
+    """rlig: in a name, the last part of a joined cell takes its framed form (CELL_LASTS,
+    the installed families), after the cell's framed first part and any parts between;
+    where the font has no such forms, a stacked last part takes its inset form."""
     firsts = [form_name(form_name(n, f), "cartouche") for f in FIRSTS for n in inv.joinable()]
     firsts = [n for n in firsts if inv.has(n)]
     middles = [form_name(n, f) for f in ("stack3.mid", "scale3.mid", "quad.tr", "quad.bl") for n in inv.joinable()]
@@ -498,12 +530,15 @@ def framed_cell_lasts(inv, lookup, fea):
     fea.append(f"@FramedCellFirst = {glyph_list(firsts)};")
     fea.append(f"@CellMiddle = {glyph_list(middles)};")
     rules = []
-    for form in CELL_LASTS:
-        plain = [form_name(n, form) for n in inv.joinable() if inv.has(form_name(n, form), form_name(n, form + ".cartouche"))]
+    # A stacked last part as tall as a pair alone's, or a chain's inset one.
+    lasts = [(f, f, ".cartouche" if BARS_DRAWN_IN else ".inset") for f in CELL_LASTS]
+    lasts += [("stack.bottom.inset", "stack.bottom", ".cartouche")] if BARS_DRAWN_IN else []
+    for form, framed_from, framed in lasts:
+        plain = [form_name(n, form) for n in inv.joinable() if inv.has(form_name(n, form), form_name(n, framed_from + framed))]
         if not plain:
             continue
         fea.append(f"@Last{cls(form)} = {glyph_list(plain)};")
-        fea.append(f"@Last{cls(form)}Framed = {glyph_list(p + '.cartouche' for p in plain)};")
+        fea.append(f"@Last{cls(form)}Framed = {glyph_list(form_name(n, framed_from + framed) for n in inv.joinable() if form_name(n, form) in plain)};")
         for between in range(3 if middles else 1):
             rules.append(f"sub @FramedCellFirst {'@CellMiddle ' * between}@Last{cls(form)}' by @Last{cls(form)}Framed;")
     lookup("frameCellLasts", rules, "rlig", "IgnoreMarks")

@@ -173,8 +173,9 @@ def placed_boxes(text, pick=lambda name: True):
 # splits (so a glyph of the full 780 units stays 360 units, near half the em), and this
 # share across it (as wide, or as tall, as the glyph itself).
 HALF_SHARE, FULL_SHARE = 0.46, 0.95
-# And a side-by-side half is never under this share of the em wide, when its glyph is as wide.
-SIDE_BY_SIDE_EM = 400
+# And a half of a pair alone is never under this share of the em along the pair's axis
+# (wide side by side, tall stacked), when its glyph is as large.
+SIDE_BY_SIDE_EM = STACKED_EM = 400
 
 
 def expect_pair_sizes(text, first, glyphs, where=""):
@@ -191,9 +192,13 @@ def expect_pair_sizes(text, first, glyphs, where=""):
                f"{where}{cmap[glyph]} joined ({first}) is {size[0]:.0f} x {size[1]:.0f}, itself {own[0]:.0f} x {own[1]:.0f}")
         expect(stacked or size[0] >= min(SIDE_BY_SIDE_EM, own[0]),
                f"{where}{cmap[glyph]} side by side is {size[0]:.0f} wide, under {SIDE_BY_SIDE_EM} of the em")
+        expect(where or not stacked or size[1] >= min(STACKED_EM, own[1]),
+               f"{cmap[glyph]} stacked is {size[1]:.0f} tall, under {STACKED_EM} of the em")
     (a, b) = got
     left = min(a[0], b[0]) - (500 if where else 0)
-    expect(all(bx[1] >= 90 and bx[3] <= 910 for bx in got), f"{where}into the frame's bars: {got}")
+    # Alone, the halves keep to the cell's height; in a name, clear of the frame's bars.
+    low, high = (90, 910) if where else (0, 1000)
+    expect(all(bx[1] >= low and bx[3] <= high for bx in got), f"{where}out of the cell or into the frame's bars: {got}")
     expect((a[1] > b[3]) if stacked else (a[2] < b[0]), f"{where}the halves overlap: {got}")
     expect(left >= 0 and max(a[2], b[2]) - min(a[0], b[0]) <= 1000, f"{where}not in one cell: {got}")
 
@@ -219,7 +224,10 @@ def joined(joiner, first, second):
 
 def joined_forms_in_their_halves():
     # Every glyph's joined forms keep to their half of the cell and clear of a frame's bars.
-    halves = {"stack.top": (0, 500, 1000, 920), "stack.bottom": (0, 80, 1000, 500),
+    # Stacked pairs alone have the cell's whole height; their inset forms (in names and
+    # under long glyphs) keep clear of the bars.
+    halves = {"stack.top": (0, 500, 1000, 960), "stack.bottom": (0, 40, 1000, 500),
+              "top.inset": (0, 500, 1000, 920), "bottom.inset": (0, 80, 1000, 500),
               "scale.left": (0, 80, 500, 920), "scale.right": (500, 80, 1000, 920)}
     for name in font.getGlyphOrder():
         form = ".".join(name.split(".")[-2:])
@@ -246,6 +254,23 @@ def joined_forms_keep_counters():
                 if f"{name}.{form}" in glyph_set and contours(f"{name}.{form}") < contours(name):
                     lost.append(f"{name}.{form}")
     expect(not lost, f"strokes run together in {lost}")
+
+
+def stacked_under_long_bars():
+    # Under a long glyph's bar (below: long pi, a long glyph; above: a reverse one) a
+    # stacked pair takes its inset forms, clear of the bar, as does a chain's stacked last part.
+    for text, bar in ((cp(PI, TOKI, LONGPI_EXT, MI, STACK, MOKU, LONGPI_EXT), "under"),
+                      (cp(0xF192C, 0xF1997, TOKI, STACK, PONA, 0xF1999, 0xF1998), "under"),
+                      (cp(0xF192C, 0xF1997, TOKI, SCALE, PONA, STACK, SONA, 0xF1999, 0xF1998), "under"),
+                      (cp(0xF199A, NANPA, STACK, IJO, 0xF1999, 0xF199B), "over")):
+        got = names(text)
+        halves = [n for n in got if ".stack." in n]
+        expect(halves and all(n.endswith(".inset") for n in halves), f"{text!r}: {got}")
+        boxes = placed_boxes(text, lambda name: ".stack." in name or ".quad." in name)
+        expect(all(b[1] >= 90 and b[3] <= 910 for b in boxes), f"{text!r} {bar} the bar: {boxes}")
+    # Alone, or with a bar after another cell, a pair keeps its full height.
+    expect_names(cp(TOKI, STACK, PONA, PI, TOKI, LONGPI_EXT),
+                 ["tp.toki.stack.top", "tp.pona.stack.bottom", "tp.longpi.pi", "tp.toki", "tp.longpi.ext.last"])
 
 
 def zwnj_keeps_apart():
@@ -483,7 +508,7 @@ def chains():
         ((TOKI, ZWJ, PONA, S, SONA), ["stack3.top", "stack3.mid", "stack3.bottom"]),
         ((TOKI, C, PONA, C, SONA), ["scale3.left", "scale3.mid", "scale3.right"]),
         ((TOKI, S, PONA, C, SONA), ["quad.tl", "quad.bl", "scale.right"]),
-        ((TOKI, C, PONA, S, SONA), ["quad.tl", "quad.tr", "stack.bottom"]),
+        ((TOKI, C, PONA, S, SONA), ["quad.tl", "quad.tr", "stack.bottom.inset"]),
         ((TOKI, S, PONA, C, SONA, S, MI), ["quad.tl", "quad.bl", "quad.tr", "quad.br"]),
         ((TOKI, C, PONA, S, SONA, C, MI), ["quad.tl", "quad.tr", "quad.bl", "quad.br"]),
     ]
@@ -561,7 +586,7 @@ CASES = {
     "cartouche_5": lambda: frame_closes([JAN, SONA, MI, KALA, 0xF199C]),
     "cartouche_joined": lambda: frame_closes(
         [JAN, TOKI, STACK, PONA, SONA, SCALE, MI],
-        ["tp.jan.cartouche", "tp.toki.stack.top.cartouche", "tp.pona.stack.bottom",
+        ["tp.jan.cartouche", "tp.toki.stack.top.cartouche", "tp.pona.stack.bottom.inset",
          "tp.sona.scale.left.cartouche", "tp.mi.scale.right"]),
     "cartouche_broken": cartouche_broken_cases,
     "cartouche_extensions": cartouche_with_extensions,
@@ -570,6 +595,7 @@ CASES = {
     "scaling_joiner": joined(SCALE, "scale.left", "scale.right"),
     "joined_forms_in_their_halves": joined_forms_in_their_halves,
     "joined_forms_keep_counters": joined_forms_keep_counters,
+    "stacked_under_long_bars": stacked_under_long_bars,
     "zwnj_keeps_apart": zwnj_keeps_apart,
     "alternates": alternates,
     "ni_directions": ni_directions,

@@ -368,9 +368,10 @@ def ucsur_upright_forms():
     expect(gasp.get(0xFFFF, 0) & 0x0F == 0x0F, f"gasp {gasp}")
 
 
-def side_by_side_halves():
-    # Each half of a side-by-side pair at least 40 % of the em wide, both in one cell with
-    # a gap between them, for the pairs of the program's own joined-pair test.
+def joined_halves():
+    # Each half of a pair alone at least 40 % of the em wide side by side, and tall stacked,
+    # both in one cell with a gap between them, for the pairs of the program's own
+    # joined-pair test; in a name the stacked halves keep clear of the frame's bars.
     from fontTools.pens.boundsPen import BoundsPen
     for font in (LATIN, UCSUR):
         glyph_set = TTFont(font).getGlyphSet()
@@ -383,6 +384,49 @@ def side_by_side_halves():
             (l0, l1), (r0, r1) = boxes
             expect(min(l1 - l0, r1 - r0) >= 400 and l0 >= 0 and r1 <= 1000 and r0 - l1 >= 40,
                    f"{os.path.basename(font)}: {a}+{b} halves at x {boxes}")
+            for top, bottom, low, high in (("stack.top", "stack.bottom", 0, 1000),
+                                           ("stack.top.cartouche", "stack.bottom.cartouche", 90, 910)):
+                boxes = []
+                for name in (f"tp.{a}.{top}", f"tp.{b}.{bottom}"):
+                    pen = BoundsPen(glyph_set)
+                    glyph_set[name].draw(pen)
+                    boxes.append((pen.bounds[1], pen.bounds[3]))
+                (t0, t1), (b0, b1) = boxes
+                if top == "stack.top":
+                    # 400 units tall, or as tall as the glyph itself where it is shorter.
+                    for (y0, y1), word in zip(boxes, (a, b)):
+                        pen = BoundsPen(glyph_set)
+                        glyph_set[f"tp.{word}"].draw(pen)
+                        own = pen.bounds[3] - pen.bounds[1]
+                        expect(y1 - y0 >= min(400, own - 1), f"{os.path.basename(font)}: {a}/{b} halves at y {boxes}, {word} {own:.0f}")
+                else:
+                    # The framed forms draw the bars too: their ink between them is what counts.
+                    boxes = [inner_ink(glyph_set, n) for n in (f"tp.{a}.{top}", f"tp.{b}.{bottom}")]
+                    (t0, t1), (b0, b1) = boxes
+                expect(b0 >= low and t1 <= high and t0 - b1 >= 40, f"{os.path.basename(font)}: {a}/{b} {top} at y {boxes}")
+
+
+def inner_ink(glyph_set, name):
+    """The y extent of a framed glyph's contours that are not the frame's bars (y 0..80, 920..1000)."""
+    from fontTools.pens.boundsPen import BoundsPen
+    low, high = None, None
+    for contour in closed_contours(outline(glyph_set, name)):
+        pen = BoundsPen(glyph_set)
+        for op, args in contour:
+            getattr(pen, op)(*args)
+        if pen.bounds and not (pen.bounds[1] >= 920 or pen.bounds[3] <= 80):
+            low = pen.bounds[1] if low is None else min(low, pen.bounds[1])
+            high = pen.bounds[3] if high is None else max(high, pen.bounds[3])
+    return low, high
+
+
+def closed_contours(value):
+    contour = []
+    for op, args in value:
+        contour.append((op, args))
+        if op in ("closePath", "endPath"):
+            yield contour
+            contour = []
 
 
 def outline(glyph_set, name):
@@ -571,7 +615,7 @@ CASES = {
     "weights": weights,
     "distinct_at_12_px": distinct_at_12_px,
     "ucsur_upright_forms": ucsur_upright_forms,
-    "side_by_side_halves": side_by_side_halves,
+    "joined_halves": joined_halves,
 }
 
 
