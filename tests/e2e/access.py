@@ -74,10 +74,15 @@ def start_buses(session):
     session.env["DBUS_SESSION_BUS_ADDRESS"] = address
     session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+    os.environ["DISPLAY"] = session.display
     os.environ.pop("AT_SPI_BUS_ADDRESS", None)
     import pyatspi as atspi
-    from gi.repository import GLib as glib
+    from gi.repository import Atspi, GLib as glib
     pyatspi, GLib = atspi, glib
+    # Each call waits for the program's answer up to the bound of any event's wait: the
+    # library's own 0.8 s is often passed by a window on a machine at full load, and the
+    # call then fails as if the window had hung (an event's source unnamed, a query lost).
+    Atspi.set_timeout(int(EVENT_TIMEOUT * 1000), -1)
 
 
 class Events:
@@ -111,11 +116,20 @@ class Events:
         pyatspi.Registry.deregisterEventListener(self._note, *self.kinds)
 
 
-def application(timeout=EVENT_TIMEOUT):
+def application(pid, timeout=EVENT_TIMEOUT):
+    """The program of process pid on the bus, once it shows its window. A run of the
+    program that has ended can stay on the desktop's list for a while: its tree
+    answers nothing, or only in part."""
     def find():
+        context = GLib.MainContext.default()  # the list's changes as they came
+        while context.pending():
+            context.iteration(False)
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "velomarin" and app.childCount:
-                return app
+            try:
+                if app is not None and app.get_process_id() == pid and app.name == "velomarin" and app.childCount:
+                    return app
+            except Exception:  # an application gone meanwhile
+                continue
         return None
     app = poll(find, timeout, 0.1)
     check(app is not None, "the program never showed on the accessibility bus")
@@ -170,7 +184,7 @@ def focused(name):
 
 def start(case, **kwargs):
     program = case.start(**kwargs)
-    return program, frame_of(application())
+    return program, frame_of(application(program.process.pid))
 
 
 def case_tree(case):
@@ -253,8 +267,10 @@ def case_display(case):
 
 
 # What a screen reader asks of the line: every kind of boundary, before, at and after
-# every offset (and one either side of the text). Each must be answered at once.
-QUERY_BOUND = 2.0  # seconds: far above any answer, far below a hang
+# every offset (and one either side of the text). Each must be answered: a window that
+# spins on one answers nothing more, so a call unanswered within every call's bound (set
+# in start_buses) is a hang; a slow answer on a loaded machine is none.
+QUERY_BOUND = EVENT_TIMEOUT / 2  # seconds: the calls' own bound is twice this
 QUERIES = ("getTextBeforeOffset", "getTextAtOffset", "getTextAfterOffset")
 
 
@@ -262,13 +278,10 @@ def case_text_queries(case):
     """Every text query on the line answers at once, whatever the line holds: empty, spaces
     alone, a sentence's end, a Latin name, a cartouche. A word or sentence query on spaces
     once kept the window's thread spinning for good."""
-    from gi.repository import Atspi
     boundaries = [getattr(pyatspi, "TEXT_BOUNDARY_" + kind) for kind in
                   ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END")]
     program, frame = start(case)
     activate(program)
-    # A hung window answers no call: each then fails after this long instead of D-Bus's 25 s.
-    Atspi.set_timeout(int(QUERY_BOUND * 2000), -1)
     for typed in ([], ["shift+space"], ["t", "o", "k", "i", "period"], ["j", "a", "n", "space", "S", "o", "n",
                                                                           "j", "a", "space"],
                   ["bracketleft", "s", "o", "n", "a", "space", "p", "o", "n", "a", "bracketright", "space"]):
@@ -378,6 +391,7 @@ def case_every_key(case):
     """Every key and command takes the focus by the arrows alone: a walk along each row
     and back along the next one, from the first glyph key to the last command."""
     events = Events("object:state-changed:focused")
+    everything = set()  # known once the program is up: a failure before that names none
     try:
         program, frame = start(case)
         everything = {c.name for c in keys_of(frame)}
