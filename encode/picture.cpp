@@ -199,11 +199,19 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
     };
     const auto shares = static_cast<std::size_t>(1 + total / threadShareBytes);
     const std::size_t helpers = std::min({slices.size(), usableCores(), shares}) - 1;
+    // Nothing may throw past a started thread (its destructor would end the program): the
+    // room for them comes first, and a thread's own state that can't be had stops the rest.
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i) {
+    try {
+        threads.reserve(helpers);
+    } catch (const std::bad_alloc&) {
+    }
+    for (std::size_t i = 0; i < threads.capacity() && i < helpers; ++i) {
         try {
             threads.emplace_back(work);
         } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
             break;
         }
     }
