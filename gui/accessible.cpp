@@ -6,6 +6,7 @@
 #include "gui/lineeditor.h"
 #include "gui/runtime.h"
 #include "text/boundaries.h"
+#include "text/glyphtext.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -214,7 +215,16 @@ private:
         const text::Boundary boundary = type == QAccessible::WordBoundary       ? text::Boundary::word
                                         : type == QAccessible::SentenceBoundary ? text::Boundary::sentence
                                                                                 : text::Boundary::line;
-        const std::u16string_view units(reinterpret_cast<const char16_t*>(all.utf16()), all.size());
+        std::u16string units(reinterpret_cast<const char16_t*>(all.utf16()), all.size());
+        if (boundary == text::Boundary::line) {
+            // A row ends with the words its break is said as: their last unit marks it.
+            const std::u16string& line = editor()->content().text;
+            const SpokenView& v = view();
+            for (std::size_t k = 0; k + 1 < v.starts.size() && k < v.offsets.size(); ++k)
+                if (v.offsets[k] < line.size() && line[v.offsets[k]] == text::lineBreak && v.starts[k + 1] > 0 &&
+                    v.starts[k + 1] <= units.size())
+                    units[v.starts[k + 1] - 1] = u'\n';
+        }
         const text::Piece found =
             offset < 0 ? text::Piece{} : text::pieceOf(units, boundary, side, static_cast<std::size_t>(offset));
         if (!found.found) {

@@ -213,6 +213,33 @@ std::optional<std::u16string> readableText(int id)
     return toU16(text->text(0, text->characterCount()));
 }
 
+namespace {
+QAccessibleTextInterface* readableOf(int id)
+{
+    QWidget* widget = control(id);
+    QAccessibleInterface* readable = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    return readable ? readable->textInterface() : nullptr;
+}
+} // namespace
+
+std::optional<std::u16string> readableLineAt(int id, int offset)
+{
+    QAccessibleTextInterface* text = readableOf(id);
+    if (!text)
+        return std::nullopt;
+    int start = 0, end = 0;
+    return toU16(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end));
+}
+
+std::optional<Geometry> readableCharacterBox(int id, int offset)
+{
+    QAccessibleTextInterface* text = readableOf(id);
+    if (!text)
+        return std::nullopt;
+    const QRect box = text->characterRect(offset);
+    return Geometry{box.x(), box.y(), box.width(), box.height()};
+}
+
 std::optional<int> statusLineControl() { return controlNamed(statusLineName); }
 
 std::optional<int> helpControl() { return controlNamed(helpName); }

@@ -80,6 +80,10 @@ void closeMenus();
 // What a screen reader reads of the control through its text interface; nothing when it
 // has none.
 std::optional<std::u16string> readableText(int id);
+// What a screen reader gets of the control's text at an offset: the line (row) there, and
+// the character's extents on the screen.
+std::optional<std::u16string> readableLineAt(int id, int offset);
+std::optional<Geometry> readableCharacterBox(int id, int offset);
 // The controls gui/ makes itself: nothing when they are not shown.
 std::optional<int> statusLineControl();
 std::optional<int> helpControl();

@@ -1,5 +1,6 @@
 #include "app/options.h"
 #include "words/textinput.h"
+#include "app/spoken.h"
 #include "app/typing.h"
 #include "files/files.h"
 #include "pngcheck.h"
@@ -903,4 +904,31 @@ TEST_F(Typing, thePointerFindsTheRow)
     gui::inspect::doubleClickAt(cursorX(2) + 3, first);
     program::handleEvents();
     EXPECT_EQ(program::state().selection, sel(2, 4)) << "a double-click on the first row's word";
+}
+
+// A screen reader's line is the row: it ends with the words its break is said as; each
+// character's extents stand on its own row.
+TEST_F(Typing, aScreenReaderGetsEachRow)
+{
+    press("toki pona<S-enter>mi moku<space>");
+    // The words as the window gives them when a reader listens (none listens here).
+    const app::WindowState& s = program::state();
+    gui::setControlSpokenView(app::textDisplayId,
+                              app::spokenDisplay(s.line, s.selection.cursor, s.selection.anchor, "", false, u""));
+    const std::u16string all = gui::inspect::readableText(app::textDisplayId).value_or(u"");
+    const int second = static_cast<int>(all.find(u"mi"));
+    ASSERT_GT(second, 0) << std::string(all.begin(), all.end());
+    const std::u16string first = gui::inspect::readableLineAt(app::textDisplayId, 0).value_or(u"");
+    EXPECT_TRUE(first.starts_with(u"toki pona") && first.find(u"mi") == std::u16string::npos)
+        << std::string(first.begin(), first.end());
+    EXPECT_EQ(gui::inspect::readableLineAt(app::textDisplayId, second), all.substr(first.size()));
+    EXPECT_EQ(first + all.substr(first.size()), all);
+    const auto toki = gui::inspect::readableCharacterBox(app::textDisplayId, 0);
+    const auto miBox = gui::inspect::readableCharacterBox(app::textDisplayId, second);
+    const auto mokuBox = gui::inspect::readableCharacterBox(app::textDisplayId, static_cast<int>(all.find(u"moku")));
+    ASSERT_TRUE(toki && miBox && mokuBox);
+    EXPECT_GE(miBox->y, toki->y + toki->height) << "mi is not on the second row";
+    EXPECT_EQ(mokuBox->y, miBox->y);
+    EXPECT_GE(mokuBox->x, miBox->x + miBox->width);
+    EXPECT_EQ(miBox->x, toki->x) << "each row starts at the left";
 }

@@ -35,7 +35,10 @@ std::size_t pieceEnd(std::u16string_view text, Boundary boundary, std::size_t fr
             ++at;
         }
         return n;
-    case Boundary::line: return n;
+    case Boundary::line: {
+        const std::size_t lineBreak = text.find(u'\n', from);
+        return lineBreak == std::u16string_view::npos ? n : lineBreak + 1;
+    }
     }
     return n;
 }

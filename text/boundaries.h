@@ -18,7 +18,8 @@ struct Piece {
 
 // A word is a run of characters other than spaces, with the spaces after it (spaces before
 // the first word stand alone); a sentence ends after ".", "!", "?" or ":" and the spaces
-// after them, or after a run of two or more spaces; a line is the whole text. The piece at
+// after them, or after a run of two or more spaces; a line runs to a line break (U+000A,
+// its last unit) or the text's end. The piece at
 // the text's end is its last one.
 Piece pieceOf(std::u16string_view text, Boundary boundary, Side side, std::size_t offset);
 
