@@ -65,10 +65,19 @@ std::optional<Intent> intentOfControl(int controlId)
     case clearKey: return intents::ClearLine{};
     case deleteKey: return intents::DeleteLast{};
     case copyTextKey: return intents::CopyText{};
-    case directModeKey: return intents::SwitchDirectMode{};
-    case compactBackKey: return intents::SwitchCompact{false};
     default: return std::nullopt; // the display, the preview and anything else
     }
+}
+
+// What a click on one of the window's own controls asks for.
+std::optional<Intent> intentOfCommand(gui::WindowCommand command)
+{
+    switch (command) {
+    case gui::WindowCommand::switchDirectMode: return intents::SwitchDirectMode{};
+    case gui::WindowCommand::windowBack: return intents::SwitchCompact{false};
+    case gui::WindowCommand::none: break;
+    }
+    return std::nullopt;
 }
 
 // As the desktop entry and the metainfo are installed.
@@ -194,9 +203,10 @@ void Shell::markKeys(const std::vector<int>& keys)
     gui::markCandidateKeys(ids, say("passt zu %1", letters), count);
 }
 
-void Shell::dispatch(int controlId)
+void Shell::dispatch(int controlId) { dispatchIntent(intentOfControl(controlId)); }
+
+void Shell::dispatchIntent(const std::optional<Intent>& intent)
 {
-    const std::optional<Intent> intent = intentOfControl(controlId);
     if (!intent)
         return;
     // In direct mode a clicked key also goes to the program being written in. Keys
@@ -261,6 +271,10 @@ std::optional<int> Shell::handleEvent(int event)
         endNotice(state_.status);
         if (const std::optional<Intent> choice = intentOfOption(gui::eventDetail().option))
             carryOut({*choice});
+        break;
+    case gui::commandEvent:
+        endNotice(state_.status);
+        dispatchIntent(intentOfCommand(gui::eventDetail().command));
         break;
     case gui::directTargetEvent: noteDirectTarget(state_.status); break;
     case gui::scanSwitchEvent: learnedScanSwitch(gui::eventSource()); break;

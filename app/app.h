@@ -50,6 +50,8 @@ public:
     std::optional<int> handleEvent(int event);
     // What a click on the control with this id does.
     void dispatch(int controlId);
+    // What a click on a key or one of the window's own controls asks for, done.
+    void dispatchIntent(const std::optional<Intent>& intent);
     // In order, then the display refreshed once as far as they changed it: at once when
     // no other event waits, else once the events queued behind them are handled too.
     void carryOut(const std::vector<Intent>& intents);

@@ -50,7 +50,7 @@ gui::DockLayout compactLayout(const Settings& settings)
             layout.keys.push_back({firstGlyphKeyId + i, text::fromCodePoint(key.codePoint), word});
     }
     layout.font = gui::fontHandle(words ? wordsFont : glyphsSmallFont);
-    layout.back = {compactBackKey, say(backCaption), say(backTooltip)};
+    layout.back = {gui::stripBackKey, say(backCaption), say(backTooltip)};
     layout.edge = &chosen(compactEdgeChoices, settings, compactEdgeSetting) == &compactEdgeChoices[1]
                       ? gui::DockEdge::top
                       : gui::DockEdge::bottom;

@@ -47,11 +47,11 @@ constexpr char directSetting[] = "direct";
 void showSwitch(bool on)
 {
     const std::u16string caption = say(on ? switchCaptionOn : switchCaption);
-    if (!gui::setControlText(directModeKey, caption))
-        gui::addButton(directModeKey, directSwitchPlace.x, directSwitchPlace.y, directSwitchPlace.width,
+    if (!gui::setControlText(gui::directSwitch, caption))
+        gui::addButton(gui::directSwitch, directSwitchPlace.x, directSwitchPlace.y, directSwitchPlace.width,
                        directSwitchPlace.height, caption);
-    gui::setControlTooltip(directModeKey, say(tooltip));
-    gui::setControlMarked(directModeKey, on);
+    gui::setControlTooltip(gui::directSwitch, say(tooltip));
+    gui::setControlMarked(gui::directSwitch, on);
 }
 
 std::u16string wayReport(gui::DirectWay way)

@@ -24,9 +24,6 @@ constexpr int firstGlyphKeyId = 0;
 constexpr int textDisplayId = 185;
 constexpr int firstWordKeyId = 190; // word key firstWordKeyId + i inserts what glyph key i does
 constexpr int previewId = 360;
-constexpr int optionsMenuId = 381;
-constexpr int directModeKey = 390; // switches direct mode
-constexpr int compactBackKey = 391; // on the compact strip: the window back in its place
 
 enum ActionId : int {
     twoSpacesKey = 370,
@@ -43,12 +40,12 @@ constexpr IdRange wordKeyIds{firstWordKeyId, firstWordKeyId + glyphKeyCount - 1}
 constexpr IdRange previewIds{previewId, previewId};
 constexpr IdRange actionKeyIds{twoSpacesKey, twoSpacesKey + actionKeyCount - 1};
 static_assert(copyTextKey == actionKeyIds.last);
-constexpr IdRange optionsMenuIds{optionsMenuId, optionsMenuId};
-constexpr IdRange directModeIds{directModeKey, directModeKey};
-constexpr IdRange compactIds{compactBackKey, compactBackKey};
+// The window's own controls, which gui/ names: app/'s must keep clear of them.
+constexpr IdRange windowControlIds{gui::optionsButton, gui::stripBackKey};
+static_assert(gui::directSwitch > gui::optionsButton && gui::directSwitch < gui::stripBackKey);
 
-constexpr IdRange controlRanges[] = {glyphKeyIds,  textDisplayIds, wordKeyIds,    previewIds,
-                                     actionKeyIds, optionsMenuIds, directModeIds, compactIds};
+constexpr IdRange controlRanges[] = {glyphKeyIds, textDisplayIds, wordKeyIds,
+                                     previewIds,  actionKeyIds,   windowControlIds};
 
 constexpr bool allApart(const IdRange* ranges, int count)
 {

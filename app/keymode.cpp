@@ -50,8 +50,8 @@ gui::KeyGridLayout keyboardGrid()
     std::vector<gui::GridKey>& commands = grid[2].keys;
     for (const ActionKey& key : actionKeys)
         commands.push_back({key.id, placeOf(key.place), say(key.caption)});
-    commands.push_back({optionsMenuId, {optionsX, optionsY, optionsWidth, optionsHeight}, say("Optionen")});
-    commands.push_back({directModeKey, placeOf(directSwitchPlace), say("direkt tippen")});
+    commands.push_back({gui::optionsButton, {optionsX, optionsY, optionsWidth, optionsHeight}, say("Optionen")});
+    commands.push_back({gui::directSwitch, placeOf(directSwitchPlace), say("direkt tippen")});
     std::sort(commands.begin(), commands.end(), [](const gui::GridKey& a, const gui::GridKey& b) {
         return a.place.y != b.place.y ? a.place.y < b.place.y : a.place.x < b.place.x;
     });

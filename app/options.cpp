@@ -213,7 +213,7 @@ void Shell::buildOptionsMenu()
     menu.commands[compactCommand] = say("Kompakte Leiste am Bildschirmrand (direkt tippen)");
     menu.commands[keyModeCommand] = say("Tasten mit der Tastatur wählen (F6)");
     menu.commands[helpCommand] = say("Hilfe: Tippen und Tastenkürzel (F1)");
-    gui::showOptionsMenu(optionsMenuId, optionsX, optionsY, optionsWidth, optionsHeight, menu);
+    gui::showOptionsMenu(gui::optionsButton, optionsX, optionsY, optionsWidth, optionsHeight, menu);
 }
 
 void Shell::labelKeys()

@@ -21,6 +21,15 @@
 namespace gui {
 
 constexpr int freshId = -1;
+// The window's own controls beyond the keys, the display and the preview, which gui/
+// names: the options menu's button, the direct-mode switch (a click on it comes as the
+// command switchDirectMode) and the compact strip's key that brings the window back
+// (the command windowBack). The keyboard's focus and the screen reader know them by these.
+enum WindowControl : int {
+    optionsButton = 381,
+    directSwitch = 390,
+    stripBackKey = 391,
+};
 // Fresh control and image ids are taken from here up: ids a caller chooses lie below.
 constexpr int firstFreshId = 100000;
 
@@ -44,7 +53,10 @@ enum EventNumber : int {
     directTargetEvent = 13207, // direct mode: the focused field became a password field or stopped being one
     optionEvent = 13208, // an item of the options menu chosen: eventDetail().option
     scanSwitchEvent = 13220, // the key learnScanSwitch waited for was pressed: eventSource() its code
+    commandEvent = 13221, // a click on one of the window's own controls: eventDetail().command
 };
+// What a click on the direct-mode switch or the strip's back key asks for.
+enum class WindowCommand { none, switchDirectMode, windowBack };
 
 // A key press as the program sees it. Tab, Space and Enter are keys like the others:
 // they neither move the focus nor press a button; a key with the focus (focusControl)
@@ -288,13 +300,14 @@ int eventSource();
 // What the last event brings besides its source: the key of a keyEvent, the text of an
 // inputTextEvent, composingEvent or clipboardTextEvent, the pointer of a pointerEvent, the
 // top-left pixel a scrolling image view is to show after a scrollEvent, the item of an
-// optionEvent.
+// optionEvent, the command of a commandEvent.
 struct EventDetail {
     KeyPress key;
     std::u16string text;
     PointerAction pointer;
     ScrollPosition scroll;
     OptionPick option;
+    WindowCommand command = WindowCommand::none;
 };
 const EventDetail& eventDetail();
 

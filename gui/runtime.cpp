@@ -336,6 +336,11 @@ int takeQueuedEvent()
         r.last.scroll = event.scroll;
     if (event.number == optionEvent)
         r.last.option = event.option;
+    // Wherever the click came from (the window, the strip, a test's), one typed command.
+    if (event.number == clickEvent && (event.source == directSwitch || event.source == stripBackKey)) {
+        r.last.command = event.source == directSwitch ? WindowCommand::switchDirectMode : WindowCommand::windowBack;
+        return commandEvent;
+    }
     return event.number;
 }
 

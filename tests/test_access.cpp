@@ -40,15 +40,15 @@ const MoveCase moves[] = {
     {"downIntoTheLowerRows", 59, FocusMove::down, 124},
     {"downToTheNearestCommand", 140, FocusMove::down, app::deleteKey},
     {"downBetweenCommands", app::renderKey, FocusMove::down, app::copyTextKey},
-    {"rightToTheDirectSwitch", app::copyTextKey, FocusMove::right, app::directModeKey},
-    {"upFromTheDirectSwitch", app::directModeKey, FocusMove::up, app::optionsMenuId},
+    {"rightToTheDirectSwitch", app::copyTextKey, FocusMove::right, gui::directSwitch},
+    {"upFromTheDirectSwitch", gui::directSwitch, FocusMove::up, gui::optionsButton},
     {"upStopsAtTheTop", 2, FocusMove::up, 2},
     {"homeIsTheBlocksFirst", 108, FocusMove::blockStart, 60},
     {"endIsTheBlocksLast", 108, FocusMove::blockEnd, 119},
     {"pageDownKeepsThePlace", 130, FocusMove::nextBlock, 200},
     {"pageDownIntoAShorterBlock", 108, FocusMove::nextBlock, 149},
     {"pageUpFromTheFirstToTheCommands", 0, FocusMove::previousBlock, app::deleteKey},
-    {"pageDownFromTheCommandsToTheFirst", app::directModeKey, FocusMove::nextBlock, 6},
+    {"pageDownFromTheCommandsToTheFirst", gui::directSwitch, FocusMove::nextBlock, 6},
 };
 
 class FocusMoves : public testing::TestWithParam<MoveCase> { };
@@ -189,7 +189,7 @@ TEST(KeyMode, movesPressesAndGivesTypingBack)
     press(gui::Key::space, u" ");
     EXPECT_EQ(program::state().line, ante + ante + g(0xDD00));
 
-    ASSERT_TRUE(gui::inspect::chooseCommand(app::optionsMenuId, app::keyModeCommand));
+    ASSERT_TRUE(gui::inspect::chooseCommand(gui::optionsButton, app::keyModeCommand));
     program::handleEvents();
     EXPECT_EQ(gui::inspect::focusedControl(), 6);
     press(gui::Key::f6);
@@ -241,9 +241,9 @@ const ScanCase scanCases[] = {
 
 void chooseOption(std::u16string_view heading, std::string_view captionStart)
 {
-    for (const gui::inspect::MenuItem& item : gui::inspect::menuItems(app::optionsMenuId))
+    for (const gui::inspect::MenuItem& item : gui::inspect::menuItems(gui::optionsButton))
         if (item.submenu == heading && app::toUtf8(item.caption).starts_with(captionStart)) {
-            ASSERT_TRUE(gui::inspect::chooseMenuItem(app::optionsMenuId, item.pick));
+            ASSERT_TRUE(gui::inspect::chooseMenuItem(gui::optionsButton, item.pick));
             program::handleEvents();
             return;
         }

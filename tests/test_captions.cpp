@@ -110,7 +110,7 @@ TEST(Captions, actionKeysKeepTheWindowsFaceInEveryLocale)
     ASSERT_FALSE(expected.empty()) << "fc-match gave no face";
     for (const auto& key : app::actionKeys)
         EXPECT_EQ(gui::inspect::controlFontFace(key.id), expected) << "action key " << key.id;
-    EXPECT_EQ(gui::inspect::controlFontFace(app::optionsMenuId), expected);
+    EXPECT_EQ(gui::inspect::controlFontFace(gui::optionsButton), expected);
 }
 
 } // namespace

@@ -26,13 +26,13 @@ protected:
     {
         program::start();
         program::clearLine();
-        ASSERT_TRUE(program::clickControl(app::directModeKey));
+        ASSERT_TRUE(program::clickControl(gui::directSwitch));
         ASSERT_TRUE(app::directModeOn());
     }
     void TearDown() override
     {
         if (app::directModeOn())
-            program::clickControl(app::directModeKey);
+            program::clickControl(gui::directSwitch);
         program::clearLine();
     }
 };
@@ -40,16 +40,16 @@ protected:
 TEST_F(DirectMode, switchKeyShowsTheModeAndSaysWhereCharactersGo)
 {
     EXPECT_EQ(gui::directWay(), gui::DirectWay::clipboard);
-    EXPECT_TRUE(gui::inspect::controlMarked(app::directModeKey));
-    EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen: an");
+    EXPECT_TRUE(gui::inspect::controlMarked(gui::directSwitch));
+    EXPECT_EQ(gui::inspect::controlText(gui::directSwitch), u"direkt tippen: an");
     EXPECT_TRUE(mentions(program::statusLineId(), u"erlaubt dieser Desktop nicht"));
     EXPECT_EQ(program::shell().settings().settings.number("direct", 0, 1), 1) << "remembered for the next start";
 
-    program::clickControl(app::directModeKey);
+    program::clickControl(gui::directSwitch);
     EXPECT_FALSE(app::directModeOn());
     EXPECT_EQ(program::shell().settings().settings.number("direct", 0, 1), 0);
-    EXPECT_FALSE(gui::inspect::controlMarked(app::directModeKey));
-    EXPECT_EQ(gui::inspect::controlText(app::directModeKey), u"direkt tippen");
+    EXPECT_FALSE(gui::inspect::controlMarked(gui::directSwitch));
+    EXPECT_EQ(gui::inspect::controlText(gui::directSwitch), u"direkt tippen");
     // Off again, keys leave the clipboard alone.
     gui::putClipboardText(u"left by another program");
     program::clickControl(0);
@@ -76,8 +76,8 @@ TEST_F(DirectMode, theClipboardHoldsEverythingTypedSinceItCameOnForOnePaste)
     EXPECT_TRUE(mentions(program::statusLineId(), u"In der Zwischenablage: 5 Zeichen")) << "a glyph counts once";
 
     // Switched off and on again, it starts anew.
-    program::clickControl(app::directModeKey);
-    program::clickControl(app::directModeKey);
+    program::clickControl(gui::directSwitch);
+    program::clickControl(gui::directSwitch);
     program::clickControl(4);
     EXPECT_EQ(clipboardText(), "\xF3\xB1\xA4\x84"); // U+F1904
 }

@@ -65,20 +65,20 @@ protected:
     void TearDown() override
     {
         if (app::compactOn())
-            gui::inspect::clickDockKey(app::compactBackKey);
+            gui::inspect::clickDockKey(gui::stripBackKey);
         program::handleEvents();
         if (app::directModeOn())
-            program::clickControl(app::directModeKey);
+            program::clickControl(gui::directSwitch);
         program::clearLine();
     }
     static void showStrip()
     {
-        ASSERT_TRUE(gui::inspect::chooseCommand(app::optionsMenuId, app::compactCommand));
+        ASSERT_TRUE(gui::inspect::chooseCommand(gui::optionsButton, app::compactCommand));
         program::handleEvents();
     }
     static void choose(app::MenuChoice choice, std::size_t item)
     {
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, choice, item));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, choice, item));
         program::handleEvents();
     }
     static std::vector<int> ids(const std::vector<gui::inspect::DockKeyView>& keys)
@@ -104,7 +104,7 @@ TEST_F(Compact, fromTheMenuTheGlyphKeysTypeInPlaceOfTheWindowAndTheBackKeyBrings
         EXPECT_EQ(keys[i].id, app::firstGlyphKeyId + i);
         EXPECT_EQ(keys[i].caption, text::fromCodePoint(app::glyphKeys[i].codePoint)) << "key " << i;
     }
-    EXPECT_EQ(keys.back().id, app::compactBackKey);
+    EXPECT_EQ(keys.back().id, gui::stripBackKey);
 
     // The strip's keys do what the window's do: into the line, and here onto the clipboard.
     ASSERT_TRUE(gui::inspect::clickDockKey(0));
@@ -114,7 +114,7 @@ TEST_F(Compact, fromTheMenuTheGlyphKeysTypeInPlaceOfTheWindowAndTheBackKeyBrings
     EXPECT_EQ(program::state().line, want);
     EXPECT_EQ(gui::directlyCollected(), want);
 
-    ASSERT_TRUE(gui::inspect::clickDockKey(app::compactBackKey));
+    ASSERT_TRUE(gui::inspect::clickDockKey(gui::stripBackKey));
     program::handleEvents();
     EXPECT_FALSE(app::compactOn());
     EXPECT_TRUE(gui::inspect::dockKeys().empty());
@@ -137,7 +137,7 @@ TEST_F(Compact, theWordKeysAndTheEdgeAreTheWritersChoiceKeptInTheSettings)
     EXPECT_EQ(saved.text(app::compactKeysSetting), "words");
     EXPECT_EQ(saved.text(app::compactEdgeSetting), "top");
     std::vector<bool> checked;
-    for (const auto& item : gui::inspect::menuItems(app::optionsMenuId))
+    for (const auto& item : gui::inspect::menuItems(gui::optionsButton))
         if (!item.pick.command &&
             (item.pick.choice == app::compactKeysChoice || item.pick.choice == app::compactEdgeChoice))
             checked.push_back(item.checked);

@@ -88,7 +88,7 @@ TEST_F(Keyboard, keysAreCreatedGlyphsFirstThenWordsThenActions)
 {
     std::vector<int> keys;
     for (const int id : gui::inspect::controlIds())
-        if (id != app::textDisplayId && id != app::previewId && id != app::optionsMenuId && id != app::directModeKey)
+        if (id != app::textDisplayId && id != app::previewId && id != gui::optionsButton && id != gui::directSwitch)
             keys.push_back(id);
     std::vector<int> expected;
     for (int i = 0; i < app::glyphKeyCount; ++i)

@@ -73,7 +73,7 @@ void expectWindowIn(std::string_view language)
     program::clickControl(app::renderKey);
     EXPECT_EQ(gui::inspect::controlText(program::statusLineId()).substr(0, words.saved.size()), words.saved);
     EXPECT_EQ(gui::inspect::controlText(app::firstWordKeyId + 3), u"alasa") << "word keys keep their words";
-    for (const auto& item : gui::inspect::menuItems(app::optionsMenuId)) {
+    for (const auto& item : gui::inspect::menuItems(gui::optionsButton)) {
         if (!item.pick.command && item.pick.choice == app::languageChoice && item.pick.item < 3) {
             EXPECT_EQ(item.checked, app::languages[item.pick.item].code == language) << item.pick.item;
         }
@@ -106,7 +106,7 @@ TEST(Language, chosenFromTheMenuRelabelsTheWindowAndIsRemembered)
     program::start();
     const std::string_view before = program::shell().language().code();
     for (const int i : {1, 2, 0}) {
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::languageChoice, i));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::languageChoice, i));
         program::handleEvents();
         EXPECT_EQ(program::shell().language().code(), app::languages[i].code);
         expectWindowIn(app::languages[i].code);
@@ -158,7 +158,7 @@ TEST(Language, aSwitchSaysTheStatusLineAgainInTheNewLanguage)
     program::handleEvents();
     for (const int i : {1, 2, 0}) {
         const std::string_view code = app::languages[i].code;
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::languageChoice, i));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::languageChoice, i));
         program::handleEvents();
         EXPECT_EQ(gui::inspect::controlText(program::statusLineId()), expected.find(code)->second.saved + path)
             << "the picture's status line in " << code;

@@ -39,8 +39,8 @@ protected:
 
     static void choose(int size, int look)
     {
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureSizeChoice, size));
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureLookChoice, look));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::pictureSizeChoice, size));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::pictureLookChoice, look));
         program::handleEvents();
     }
 };
@@ -49,7 +49,7 @@ TEST_P(PictureOptions, makeTheTypesettersPicture)
 {
     const PictureCase& c = GetParam();
     choose(c.size, c.look);
-    for (const auto& item : gui::inspect::menuItems(app::optionsMenuId)) {
+    for (const auto& item : gui::inspect::menuItems(gui::optionsButton)) {
         const bool size =
             item.pick.choice == app::pictureSizeChoice && item.pick.item == static_cast<std::size_t>(c.size);
         const bool look =
@@ -96,9 +96,9 @@ protected:
 
     static void choose(int width, int align, int size)
     {
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureWidthChoice, width));
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureAlignChoice, align));
-        ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureSizeChoice, size));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::pictureWidthChoice, width));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::pictureAlignChoice, align));
+        ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::pictureSizeChoice, size));
         program::handleEvents();
     }
 };
@@ -157,7 +157,7 @@ TEST(KeepEveryPicture, keepsEachPictureBesideTheLast)
         std::filesystem::remove(folder + name);
     program::shell().carryOut({app::intents::InsertText{u"toki"}, app::intents::Render{}});
     EXPECT_TRUE(keptCopies(folder).empty()) << "kept with the option off";
-    ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::keepPicturesChoice, 1));
+    ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::keepPicturesChoice, 1));
     program::handleEvents();
     std::vector<std::vector<std::uint8_t>> made;
     for (const char16_t* text : {u" pona", u" mi moku"}) {
@@ -174,7 +174,7 @@ TEST(KeepEveryPicture, keepsEachPictureBesideTheLast)
     EXPECT_EQ(pngcheck::readFile(folder + kept[0]), made[0]);
     EXPECT_EQ(pngcheck::readFile(folder + kept[1]), made[1]);
     EXPECT_NE(made[0], made[1]);
-    ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::keepPicturesChoice, 0));
+    ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::keepPicturesChoice, 0));
     program::handleEvents();
     for (const std::string& name : kept)
         std::filesystem::remove(folder + name);

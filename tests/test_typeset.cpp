@@ -635,7 +635,7 @@ TEST_F(Typesetting, aLongPictureScrollsInThePreview)
 TEST_F(Typesetting, aLargePictureScrollsBothWaysInsideTheWindow)
 {
     program::clearLine();
-    ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureSizeChoice, 3));
+    ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::pictureSizeChoice, 3));
     program::handleEvents();
     for (int i = 0; i < 40; ++i)
         program::clickControl(i);
@@ -677,7 +677,7 @@ TEST_F(Typesetting, aLargePictureScrollsBothWaysInsideTheWindow)
     inside("in a smaller window");
     gui::placeWindow(*before);
     program::handleEvents();
-    ASSERT_TRUE(gui::inspect::chooseOption(app::optionsMenuId, app::pictureSizeChoice, 0));
+    ASSERT_TRUE(gui::inspect::chooseOption(gui::optionsButton, app::pictureSizeChoice, 0));
     program::handleEvents();
     program::clearLine();
 }

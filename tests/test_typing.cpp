@@ -806,7 +806,7 @@ TEST_F(Typing, theWindowSaysWhatHappenedAndHowToType)
     EXPECT_EQ(statusWords(), u"Unbekanntes Wort: olinn");
     for (const std::string open : {"<f1>", "menu"}) {
         if (open == "menu") {
-            ASSERT_TRUE(gui::inspect::chooseCommand(app::optionsMenuId, app::helpCommand));
+            ASSERT_TRUE(gui::inspect::chooseCommand(gui::optionsButton, app::helpCommand));
             program::handleEvents();
         } else {
             press(open);
