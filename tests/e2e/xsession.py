@@ -162,7 +162,9 @@ class Session:
                 os.close(write_end)
         self.env["DISPLAY"] = self.display
         openbox = self.spawn(["openbox"], log_name="openbox.log")
-        if not poll(self._wm_running, START_TIMEOUT, 0.1) or not self.wait_wm_manages():
+        # An openbox that could not open the display ends at once: no use waiting on it.
+        if (not poll(lambda: self._wm_running() or openbox.poll() is not None, START_TIMEOUT, 0.1)
+                or openbox.poll() is not None or not self.wait_wm_manages()):
             self.stop_process(openbox)
             return ("openbox did not come up on %s (Xvfb %s): %s %s"
                     % (self.display, "running" if xvfb.poll() is None else "ended with %s" % xvfb.returncode,
