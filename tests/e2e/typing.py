@@ -21,11 +21,13 @@ from program import (COPY_KEY, DISPLAY_RECT, FIRST_WORD_KEY, STATUS_LINE_RECT, k
                      key_rect)
 from steps import (CLIPBOARD_TIMEOUT, SCREEN_TIMEOUT, Failed, check, check_picture_pixels,  # noqa: E402
                    clipboard_pictures, describe_text, wait_clipboard_change)
+from pictures import dark_pixels  # noqa: E402
 from xsession import poll  # noqa: E402
 
 # The characters of the words typed here, written out on their own.
 A, TOKI, PONA, MI, MOKU = "\U000F1900", "\U000F196C", "\U000F1954", "\U000F1934", "\U000F1936"
 KILI = "\U000F191A"
+SINA, LAPE, ONA, E = "\U000F195E", "\U000F1922", "\U000F1946", "\U000F1909"
 LONG_WORDS = ("toki", "pona", "mi", "moku", "sina", "li", "e", "ona")
 # Glyph keys of the words that "ko" can still become: ko, kon, kokosila; and two it can't.
 KO_KEYS, OTHER_KEYS = (28, 29, 132), (30, 27)
@@ -89,6 +91,33 @@ def case_typed_sentence(case):
         check_picture_pixels(png, bmp)
     type_keys(program, "mi", ["shift+space", "ctrl+BackSpace"])
     check_copied(session, program, "", "Ctrl+Backspace")
+
+
+def case_two_rows(case):
+    """Shift+Return starts a second row: the display grows and shows both lines one under
+    the other (the screenshot kept), Up goes back to the first, and Ctrl+C gives the lines
+    with a newline between."""
+    session = case.session
+    program = case.start()
+    activate(program)
+    type_keys(program, "mi moku", ["shift+Return"])
+    type_keys(program, "sina lape", ["Return"])
+    check_copied(session, program, MI + MOKU + "\n" + SINA + LAPE, "two lines typed")
+    x, y, w, h = DISPLAY_RECT
+
+    def bands():
+        # The grown display reaches below its place, over the top of the preview.
+        dark = dark_pixels(program.screenshot_client(case.artefact("two-rows")).crop(
+            (x + 3, y + 3, x + w - 3, y + 2 * h)))
+        rows = sorted({py for _, py in dark})
+        return [r for i, r in enumerate(rows) if i == 0 or rows[i - 1] + 1 < r]
+
+    starts = []
+    check(poll(lambda: len(starts.__setitem__(slice(None), bands()) or starts) == 2, SCREEN_TIMEOUT, 0.1),
+          "the display shows %d bands of ink, not two rows (starting at %r)" % (len(starts), starts))
+    type_keys(program, "ona", ["Up"])
+    type_keys(program, "e", ["Return"])
+    check_copied(session, program, MI + MOKU + E + "\n" + SINA + LAPE + ONA, "Up and a word typed on the first row")
 
 
 def case_marked_keys(case):
@@ -291,6 +320,7 @@ def copy_text(session, program):
 CASES = [
     ("long-line", case_long_line),
     ("typed-sentence", case_typed_sentence),
+    ("two-rows", case_two_rows),
     ("marked-keys", case_marked_keys),
     ("paste", case_paste),
     ("paste-late-owner", functools.partial(case_paste_from, "late", ["2000", "pona"], "text")),
