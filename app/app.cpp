@@ -112,6 +112,8 @@ base::Result<void> Shell::startUp(int& argc, char** argv, const StartOptions& op
     gui::makeFont(wordsFont, u"Arial", wordFontPoints, 0);
     gui::makeFont(typedWordFont, u"Arial", typedWordFontPoints, 0);
     refreshDisplay(glyphsSmallFont);
+    // The grid's panels first, for the keys to be made in them in reading order.
+    gui::arrangeKeyGrid(keyboardGrid());
     buildKeyboard();
     labelKeys();
     buildOptionsMenu();

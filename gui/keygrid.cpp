@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace gui {
 
@@ -221,17 +222,27 @@ public:
     void arrange(const KeyGridLayout& layout)
     {
         layout_ = layout;
+        homes_.clear();
+        for (std::size_t p = 0; p < layout.size(); ++p)
+            for (const GridKey& key : layout[p].keys)
+                homes_.emplace(key.id, p);
         QWidget* previous = nullptr;
         for (std::size_t p = 0; p < layout.size(); ++p) {
             QWidget* panel = panelAt(p);
             panel->setAccessibleName(toQString(layout[p].name));
             panel->raise();
-            for (const GridKey& key : layout[p].keys) {
-                QWidget* widget = controlWidget(key.id);
-                if (!widget)
-                    continue;
-                adopt(widget, key.id, panel);
-                widget->raise(); // the reading order within the panel
+            std::vector<QWidget*> keys;
+            for (const GridKey& key : layout[p].keys)
+                if (QWidget* widget = controlWidget(key.id)) {
+                    adopt(widget, key.id, panel);
+                    keys.push_back(widget);
+                }
+            // Keys made in their panel in reading order are in it already: raising each
+            // again costs the start a repaint of the panel for every key.
+            if (!inOrder(panel, keys))
+                for (QWidget* widget : keys)
+                    widget->raise(); // the reading order within the panel
+            for (QWidget* widget : keys) {
                 if (previous)
                     QWidget::setTabOrder(previous, widget);
                 previous = widget;
@@ -253,6 +264,12 @@ public:
             return false;
         key->setFocus(Qt::OtherFocusReason);
         return true;
+    }
+
+    QWidget* panelFor(int id)
+    {
+        const auto home = homes_.find(id);
+        return home == homes_.end() ? nullptr : panelAt(home->second);
     }
 
     bool focused() const { return gridKeyOf(QApplication::focusWidget()).has_value(); }
@@ -395,6 +412,16 @@ private:
             widget->setParent(panel); // the panel stands at the window's origin: the same place
             widget->setVisible(!hidden);
         }
+    }
+
+    // Whether the panel's children stack as `keys` lists them (others between them aside).
+    static bool inOrder(const QWidget* panel, const std::vector<QWidget*>& keys)
+    {
+        std::size_t next = 0;
+        for (const QObject* child : panel->children())
+            if (next < keys.size() && child == keys[next])
+                ++next;
+        return next == keys.size();
     }
 
     // A click between a panel's keys goes to what lies under the panel.
@@ -654,6 +681,7 @@ private:
     QWidget* window_;
     KeyGridLayout layout_;
     std::vector<QWidget*> panels_; // children of the window
+    std::unordered_map<int, std::size_t> homes_; // a key's panel
     QLabel* announcer_;
     int lastKey_ = -1;
     bool inGrid_ = false; // the focus was on a key when it last was in the window
@@ -687,6 +715,12 @@ KeyGrid* grid()
 }
 
 } // namespace
+
+QWidget* keyPanelFor(int id)
+{
+    KeyGrid* keys = KeyGrid::of(mainWindowWidget());
+    return keys ? keys->panelFor(id) : nullptr;
+}
 
 void arrangeKeyGrid(const KeyGridLayout& layout)
 {

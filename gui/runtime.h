@@ -81,6 +81,9 @@ QFont outlineFont(const QFont& font);
 QWidget* mainWindowWidget();
 // Null when there is no control of that id.
 QWidget* controlWidget(int id);
+// The key grid's panel a new key of that id is made in (gui/keygrid.cpp), so that it need
+// not move there afterwards; null when no grid names it.
+QWidget* keyPanelFor(int id);
 // The button takes the keyboard's focus only when the program gives it (focusControl),
 // passes the keys on to the window meanwhile and shows a ring (gui/accessible.cpp).
 void watchButtonKeys(QWidget* button);

@@ -584,7 +584,8 @@ int addButton(int id, int x, int y, int width, int height, std::u16string_view c
     if (!taken)
         return 0;
     id = *taken;
-    auto button = std::make_unique<FittingButton>(toQString(caption), windows().window.get());
+    QWidget* panel = keyPanelFor(id);
+    auto button = std::make_unique<FittingButton>(toQString(caption), panel ? panel : windows().window.get());
     watchButtonKeys(button.get());
     QObject::connect(button.get(), &QPushButton::clicked, [id] { postEvent(clickEvent, id); });
     return placeControl(id, std::move(button), x, y, width, height);
