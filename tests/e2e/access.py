@@ -501,6 +501,24 @@ def case_line_field(case):
               and y + h <= box.y + box.height, "%s's extents %r lie outside the line's %r"
               % (name, (x, y, w, h), (box.x, box.y, box.width, box.height)))
     check(first[0] + first[2] <= second[0], "pona's extents %r do not follow toki's %r" % (second, first))
+    # A second row: its character stands under the first row's, inside the grown line, and
+    # the reader's line is the row.
+    press(program, "End", "shift+Return", "t", "o", "k", "i", "space")
+    check(poll(lambda: "toki" in text.getText(10, -1), EVENT_TIMEOUT, 0.05),
+          "the second row's toki is not in the text %r" % text.getText(0, -1))
+    row = text.getText(0, -1).index("toki", 10)
+    box = line.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    first = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+    below = text.getCharacterExtents(row, pyatspi.DESKTOP_COORDS)
+    x, y, w, h = below
+    check(w > 0 and h > 0 and box.x <= x and x + w <= box.x + box.width and box.y <= y
+          and y + h <= box.y + box.height, "the second row's extents %r lie outside the line's %r"
+          % (below, (box.x, box.y, box.width, box.height)))
+    check(y >= first[1] + first[3] and x == first[0], "the second row's toki %r is not under the first's %r"
+          % (below, first))
+    for offset, expected in ((0, text.getText(0, row)), (row, text.getText(row, -1))):
+        got = text.getTextAtOffset(offset, pyatspi.TEXT_BOUNDARY_LINE_START)
+        check(got[0] == expected, "the line at %d reads %r, not the row %r" % (offset, got[0], expected))
 
 
 CASES = [
