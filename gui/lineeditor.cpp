@@ -395,8 +395,11 @@ QPointF LineEditor::textOrigin() const
 {
     const QRect area = contentsRect();
     const qreal height = rowsHeight();
-    // Rows that fit stand in the middle; more scroll up and down.
-    const qreal top = height <= area.height() ? (area.height() - height) / 2 : -std::round(scrollY_);
+    // Rows that fit stand in the middle; more scroll up and down. One row stands as it
+    // always has, from the top when it is taller than the room.
+    const qreal top = height <= area.height()    ? (area.height() - height) / 2
+                      : layout_.lineCount() <= 1 ? 0
+                                                 : -std::round(scrollY_);
     return {area.left() + padding - std::round(scroll_), area.top() + top};
 }
 
