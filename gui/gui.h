@@ -252,7 +252,8 @@ void orderControls(std::span<const int> ids);
 void setControlMarked(int id, bool marked);
 constexpr std::uint32_t underlined = 0x1; // LineView::insertedFlags flag
 
-// A line display: one row of text in the control's font that scrolls sideways to keep
+// A line display: the text in the control's font, each of its lines a row (it grows
+// down to four rows, over what lies below it, then scrolls), that scrolls to keep
 // its cursor (and what is shown at it) in sight, with a selection, pieces marked and a
 // hint while it is empty. Only the program changes what it shows; the pointer's presses,
 // drags and double-clicks in it arrive as pointerEvent, with the offset in the text that

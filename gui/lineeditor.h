@@ -13,9 +13,10 @@ class QMouseEvent;
 class QKeyEvent;
 class QInputMethodEvent;
 
-// Internal to the layer: the line editor, the window's one row of the line. It shows what
+// Internal to the layer: the line editor, the window's line, a row for each line of its
+// text. It shows what
 // the program gives it (showLine), draws the line with a text layout so that the font
-// shapes it as it shapes the picture, scrolls sideways to keep the cursor in sight, sends
+// shapes it as it shapes the picture, scrolls to keep the cursor in sight, sends
 // the pointer's presses, drags and double-clicks as pointerEvent, and keeps what a screen
 // reader hears of it (gui/accessible.cpp gives it its accessible text interface).
 namespace gui {
