@@ -252,7 +252,7 @@ std::optional<int> Shell::handleEvent(int event)
     switch (event) {
     case gui::clickEvent:
         endNotice(state_.status);
-        dispatch(gui::eventSource());
+        dispatch(gui::eventDetail().source);
         break;
     case gui::keyEvent:
         endNotice(state_.status);
@@ -279,9 +279,9 @@ std::optional<int> Shell::handleEvent(int event)
         dispatchIntent(intentOfCommand(gui::eventDetail().command));
         break;
     case gui::directTargetEvent: noteDirectTarget(state_.status); break;
-    case gui::scanSwitchEvent: learnedScanSwitch(gui::eventSource()); break;
+    case gui::scanSwitchEvent: learnedScanSwitch(gui::eventDetail().source); break;
     case gui::scrollEvent:
-        if (gui::eventSource() == previewId)
+        if (gui::eventDetail().source == previewId)
             scrollPreview(gui::eventDetail().scroll);
         break;
     case gui::pointerEvent: {

@@ -46,13 +46,14 @@ enum EventNumber : int {
     keyEvent = 13200, // a key pressed while the window is active: eventDetail().key
     inputTextEvent = 13201, // text an input method committed: eventDetail().text
     composingEvent = 13202, // what an input method composes, not yet committed: eventDetail().text; empty when done
-    pointerEvent = 13203, // a press, drag or double-click in a line display: eventSource(), eventDetail().pointer
+    pointerEvent =
+        13203, // a press, drag or double-click in a line display: eventDetail().source, eventDetail().pointer
     clipboardTextEvent = 13204, // the text requestClipboardText asked for: eventDetail().text; empty for none
     clipboardSilentEvent = 13205, // its owner did not answer within pastePatienceMilliseconds
-    scrollEvent = 13206, // a scrolling image view moved by the user: eventSource(), eventDetail().scroll
+    scrollEvent = 13206, // a scrolling image view moved by the user: eventDetail().source, eventDetail().scroll
     directTargetEvent = 13207, // direct mode: the focused field became a password field or stopped being one
     optionEvent = 13208, // an item of the options menu chosen: eventDetail().option
-    scanSwitchEvent = 13220, // the key learnScanSwitch waited for was pressed: eventSource() its code
+    scanSwitchEvent = 13220, // the key learnScanSwitch waited for was pressed: eventDetail().source its code
     commandEvent = 13221, // a click on one of the window's own controls: eventDetail().command
 };
 // What a click on the direct-mode switch or the strip's back key asks for.
@@ -297,12 +298,12 @@ struct PointerAction {
 int nextEvent();
 // Whether nextEvent has an event queued already, so that it would return at once.
 bool eventsPending();
-int eventSource();
-// What the last event brings besides its source: the key of a keyEvent, the text of an
+// What the last event brings: its source, the key of a keyEvent, the text of an
 // inputTextEvent, composingEvent or clipboardTextEvent, the pointer of a pointerEvent, the
 // top-left pixel a scrolling image view is to show after a scrollEvent, the item of an
 // optionEvent, the command of a commandEvent.
 struct EventDetail {
+    int source = 0; // the control, or the scan switch's key code
     KeyPress key;
     std::u16string text;
     PointerAction pointer;
@@ -374,14 +375,14 @@ struct OutlineStep {
 };
 std::vector<OutlineStep> textOutline(FontHandle font, double size, std::u16string_view text);
 
-// 24-bit images; their first content is not defined.
-int makeImage(int id, int width, int height);
-// 8-bit grey images, a byte a pixel, for finding ink: black text drawn on white on one
+// 24-bit images, or 8-bit grey images (ImageKind::grey); their first content is not
+// defined. Grey images, a byte a pixel, for finding ink: black text drawn on white on one
 // has the pixels it has on a 24-bit image (each pixel's three bytes its grey), and is
 // drawn in half the time. Their rows (imageRow) hold a byte a pixel; fillRect fills them
 // with the colour's grey; cutImage keeps the kind, copyPixels copies only between images
 // of one kind; putPixels and the image files take 24-bit images alone.
-int makeGreyImage(int id, int width, int height);
+enum class ImageKind { colour, grey };
+int makeImage(int id, int width, int height, ImageKind kind = ImageKind::colour);
 void dropImage(int id);
 ImageHandle imageHandle(int id);
 // Direct read access to a row of pixels, 3 bytes each in red, green, blue order (one grey

@@ -168,18 +168,12 @@ void releaseImages()
     images().clear();
 }
 
-int makeImage(int id, int width, int height)
+int makeImage(int id, int width, int height, ImageKind kind)
 {
     if (width <= 0 || height <= 0 || vectorPassOpen() || rasterPassOpen())
         return 0;
-    return store(id, QImage(width, height, QImage::Format_RGB888));
-}
-
-int makeGreyImage(int id, int width, int height)
-{
-    if (width <= 0 || height <= 0 || vectorPassOpen() || rasterPassOpen())
-        return 0;
-    return store(id, QImage(width, height, QImage::Format_Grayscale8));
+    return store(id,
+                 QImage(width, height, kind == ImageKind::grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888));
 }
 
 namespace {

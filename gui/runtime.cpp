@@ -64,7 +64,6 @@ struct Runtime::State {
     std::map<QString, std::vector<std::uint8_t>> privateBytes;
     std::map<QString, QString> outlineFamilies;
     std::deque<Event> events;
-    int lastSource = 0;
     EventDetail last;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     int signalPipe[2] = {-1, -1};
@@ -325,7 +324,7 @@ int takeQueuedEvent()
         return 0;
     Event event = std::move(r.events.front());
     r.events.pop_front();
-    r.lastSource = event.source;
+    r.last.source = event.source;
     if (event.number == keyEvent)
         r.last.key = std::move(event.key);
     if (event.number == inputTextEvent || event.number == composingEvent || event.number == clipboardTextEvent)
@@ -522,8 +521,6 @@ int nextEvent()
 }
 
 bool eventsPending() { return !runtime().events.empty(); }
-
-int eventSource() { return runtime().lastSource; }
 
 const EventDetail& eventDetail() { return runtime().last; }
 

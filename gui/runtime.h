@@ -109,7 +109,7 @@ template <typename Widget> Widget* controlAs(int id)
             return dynamic_cast<Widget*>(widget);
     return nullptr;
 }
-// The next queued event's number (and its source becomes eventSource()), or 0.
+// The next queued event's number (and its source becomes eventDetail().source), or 0.
 int takeQueuedEvent();
 void releaseImages();
 void postEvent(int number, int source, KeyPress key = {}, std::u16string text = {});

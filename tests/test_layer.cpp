@@ -359,7 +359,7 @@ TEST_F(Layer, greyImagesTakeTextAsColourImagesDo)
 
     const int width = 400, height = 120;
     const int colour = gui::makeImage(gui::freshId, width, height);
-    const int grey = gui::makeGreyImage(gui::freshId, width, height);
+    const int grey = gui::makeImage(gui::freshId, width, height, gui::ImageKind::grey);
     ASSERT_NE(colour, 0);
     ASSERT_NE(grey, 0);
     EXPECT_EQ(gui::imageBytesPerPixel(colour), 3);
@@ -405,8 +405,8 @@ TEST_F(Layer, aCharacterAloneDrawsAsItsGlyph)
     EXPECT_FALSE(font::glyphAlone(0xF1989)) << "not in the font";
     ASSERT_TRUE(font::glyphAlone(0xF1900));
     const int width = 300, height = 300;
-    const int byText = gui::makeGreyImage(gui::freshId, width, height);
-    const int byGlyph = gui::makeGreyImage(gui::freshId, width, height);
+    const int byText = gui::makeImage(gui::freshId, width, height, gui::ImageKind::grey);
+    const int byGlyph = gui::makeImage(gui::freshId, width, height, gui::ImageKind::grey);
     int differing = 0;
     for (const double size : {12.0, 25.0, 38.0, 61.0})
         for (const float fraction : {0.0f, 0.5f})
@@ -437,7 +437,7 @@ TEST_F(Layer, aCharacterAloneDrawsAsItsGlyph)
 // 24-bit pixels are.
 TEST_F(Layer, greyImagesKeepTheirKind)
 {
-    const int grey = gui::makeGreyImage(gui::freshId, 6, 4);
+    const int grey = gui::makeImage(gui::freshId, 6, 4, gui::ImageKind::grey);
     ASSERT_NE(grey, 0);
     ASSERT_TRUE(gui::beginRaster(grey));
     gui::fillRect(0, 0, 6, 4, white);
@@ -453,7 +453,7 @@ TEST_F(Layer, greyImagesKeepTheirKind)
     EXPECT_EQ(gui::imageBytesPerPixel(piece), 1);
     EXPECT_EQ(gui::imageRow(piece, 1)[1], 90);
     EXPECT_EQ(gui::imageRow(piece, 1)[2], 255);
-    const int other = gui::makeGreyImage(gui::freshId, 6, 4);
+    const int other = gui::makeImage(gui::freshId, 6, 4, gui::ImageKind::grey);
     EXPECT_TRUE(gui::copyPixels(piece, 0, 0, 3, 2, other, 3, 2));
     EXPECT_EQ(gui::imageRow(other, 3)[4], 90);
 

@@ -56,7 +56,7 @@ struct QtDrawing {
     explicit QtDrawing(int side)
         : side(side)
     {
-        EXPECT_EQ(gui::makeGreyImage(scratchId, side, side), scratchId);
+        EXPECT_EQ(gui::makeImage(scratchId, side, side, gui::ImageKind::grey), scratchId);
     }
     ~QtDrawing() { gui::dropImage(scratchId); }
 

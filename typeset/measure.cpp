@@ -214,7 +214,8 @@ std::optional<DrawnInk> drawUnit(const Scratch& square, const text::GlyphText& u
     const std::int64_t reach = static_cast<std::int64_t>(std::ceil(std::max(advance, 0.0))) + side;
     const std::int64_t tileWidth = std::min(reach, std::max(maxUnitScratchWidth, side));
     DrawnInk box;
-    const int tile = gui::makeGreyImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(rows));
+    const int tile =
+        gui::makeImage(gui::freshId, static_cast<int>(tileWidth), static_cast<int>(rows), gui::ImageKind::grey);
     if (tile == 0) {
         box.blank = false; // no image: the picture can't be made
         return box;
@@ -266,8 +267,8 @@ std::optional<DrawnInk> drawUnit(const Scratch& square, const text::GlyphText& u
         box.image = pieces.front().image;
         pieces.clear();
     } else if (!pieces.empty()) {
-        box.image = gui::makeGreyImage(gui::freshId, static_cast<int>(box.right - box.left + 1),
-                                       static_cast<int>(box.bottom - box.top + 1));
+        box.image = gui::makeImage(gui::freshId, static_cast<int>(box.right - box.left + 1),
+                                   static_cast<int>(box.bottom - box.top + 1), gui::ImageKind::grey);
     }
     if (box.image != 0 && !pieces.empty()) {
         // The box is white where no piece lies.
@@ -365,7 +366,8 @@ std::optional<GreyInk> GlyphDrawer::drawGrey(const text::GlyphText& ch, std::int
         if (scratch)
             gui::dropImage(scratch->id);
         scratch.reset();
-        const int id = gui::makeGreyImage(gui::freshId, static_cast<int>(side), static_cast<int>(side));
+        const int id =
+            gui::makeImage(gui::freshId, static_cast<int>(side), static_cast<int>(side), gui::ImageKind::grey);
         if (id == 0)
             return std::nullopt;
         const double em = pictureEmPixels(gui::displayDpi(), size_);
