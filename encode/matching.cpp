@@ -315,12 +315,18 @@ struct Match {
     int gain = 0; // bits saved against literals, in sixteenths
 };
 
-// The hash tables, kept by each thread from one picture to the next: allocated anew,
-// their pages were a fifth of a small picture's time.
+// The hash tables in use on this thread: those a MatchTablesInUse lends it, or else the
+// thread's own, kept from one picture to the next (allocated anew, their pages were a
+// fifth of a small picture's time). A plain pointer: a thread-local object that needs a
+// destructor has glibc register one on first use, and short of memory glibc ends the
+// program there instead of failing the allocation.
+thread_local MatchTables* tablesInUse = nullptr;
+
 std::int32_t* tables(std::size_t which, std::size_t entries)
 {
-    thread_local std::array<std::vector<std::int32_t>, 4> kept;
-    std::vector<std::int32_t>& table = kept[which];
+    if (!tablesInUse)
+        tablesInUse = new MatchTables; // the encoding thread's own, for as long as it runs
+    std::vector<std::int32_t>& table = tablesInUse->kept[which];
     if (table.size() < entries)
         table.resize(entries);
     return table.data();
@@ -622,5 +628,13 @@ std::vector<std::uint8_t> deflateMatching(const std::uint8_t* bytes, std::size_t
     matcher.startFrom(costs);
     return matcher.run(last);
 }
+
+MatchTablesInUse::MatchTablesInUse(MatchTables& lent)
+    : before_(tablesInUse)
+{
+    tablesInUse = &lent;
+}
+
+MatchTablesInUse::~MatchTablesInUse() { tablesInUse = before_; }
 
 } // namespace encode

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +24,24 @@ struct MatchShape {
 // after an empty stored block, where the next piece's blocks can follow.
 std::vector<std::uint8_t> deflateMatching(const std::uint8_t* bytes, std::size_t history, std::size_t length,
                                           const MatchShape& shape, bool last);
+
+// Hash tables for matching. A thread of its own lends its tables to the matching it does
+// while a MatchTablesInUse lives, so that they go with it; a thread that lends none keeps
+// tables of its own from one picture to the next.
+struct MatchTables {
+    std::array<std::vector<std::int32_t>, 4> kept;
+};
+
+class MatchTablesInUse {
+public:
+    explicit MatchTablesInUse(MatchTables& lent);
+    ~MatchTablesInUse();
+    MatchTablesInUse(const MatchTablesInUse&) = delete;
+    MatchTablesInUse& operator=(const MatchTablesInUse&) = delete;
+
+private:
+    MatchTables* before_;
+};
 
 // The most bytes of history a piece can use: deflate's window.
 inline constexpr std::size_t matchWindow = std::size_t{1} << 15;

@@ -197,6 +197,12 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
         for (std::size_t i; (i = next.fetch_add(1)) < slices.size();)
             deflateSlice(pixels, slices[i], alone, i + 1 == slices.size());
     };
+    // A helper's hash tables go with it.
+    auto help = [&] {
+        MatchTables own;
+        const MatchTablesInUse lent(own);
+        work();
+    };
     const auto shares = static_cast<std::size_t>(1 + total / threadShareBytes);
     const std::size_t helpers = std::min({slices.size(), usableCores(), shares}) - 1;
     // Nothing may throw past a started thread (its destructor would end the program): the
@@ -208,7 +214,7 @@ std::vector<Slice> deflateSlices(const PixelRows& pixels)
     }
     for (std::size_t i = 0; i < threads.capacity() && i < helpers; ++i) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back(help);
         } catch (const std::system_error&) {
             break;
         } catch (const std::bad_alloc&) {
