@@ -589,6 +589,10 @@ private:
             x_.XChangeKeyboardMapping(display_.get(), taken->code, keymap_.symbolsPerCode, same.data(), 1);
             // The mapping reaches the server, and its notice every program, before the key.
             x_.XSync(display_.get(), False);
+            // Some toolkits (Chromium's) fetch the new mapping only after the notice, in a
+            // request of their own: a key read before that answer types nothing. A moment
+            // for it, at the first key on a code alone.
+            std::this_thread::sleep_for(remapGrace);
         }
         press(taken->code);
         if (std::find(unread_.begin(), unread_.end(), taken->code) == unread_.end())
@@ -617,6 +621,8 @@ private:
     // Another program's grab (a menu open) lasts: the change then goes without the hold.
     static constexpr auto grabWait = std::chrono::milliseconds(300);
     static constexpr auto grabRetry = std::chrono::milliseconds(2);
+    // For a program to fetch a changed mapping before the key sent on it.
+    static constexpr auto remapGrace = std::chrono::milliseconds(25);
     // Where no window manager answers: time for every program to read the keys sent.
     static constexpr auto readersGrace = std::chrono::milliseconds(50);
 
